@@ -1,0 +1,121 @@
+#include "algorithms/sets.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "core/numeric.h"
+
+namespace quorvane {
+namespace {
+
+int WriteInterval(int64_t lo, int64_t hi, int32_t& left, int32_t& right) {
+    left = SaturateToInt(lo);
+    right = SaturateToInt(hi);
+    return right >= left ? 1 : 0;
+}
+
+}  // namespace
+
+int Omega(const SeriesTask& t, int32_t k, int32_t& left, int32_t& right) {
+    const int64_t K = t.FragNum;
+    if (k > K || k < 1) {
+        return 0;
+    }
+    const int64_t lo = std::max<int64_t>(t.AMin + (k - 1) * int64_t{t.TMin}, t.BMid - (K - k) * t.TMax);
+    const int64_t hi = std::min<int64_t>(t.AMid + (k - 1) * int64_t{t.TMax}, t.BMax - (K - k) * t.TMin);
+    return WriteInterval(lo, hi, left, right);
+}
+
+int Gamma(const SeriesTask& t, int32_t n, int32_t k, int32_t& leftGam, int32_t& rightGam) {
+    const int64_t K = t.FragNum;
+    if (K < 2 || k < 2 || k > K) {
+        return 0;
+    }
+    const int64_t lo = std::max<int64_t>(t.AMin + (k - 2) * int64_t{t.TMin}, int64_t{n} - t.TMax);
+    const int64_t hi = std::min<int64_t>(t.AMid + (k - 2) * int64_t{t.TMax}, int64_t{n} - t.TMin);
+    return WriteInterval(lo, hi, leftGam, rightGam);
+}
+
+int OmegaFree(const SeriesTask& t, int32_t k, int32_t& left, int32_t& right) {
+    if (k < 0 || k > t.KMax) {
+        return 0;
+    }
+    const int64_t lo = std::max<int64_t>(t.AMin + (k - 1) * int64_t{t.TMin}, t.BMid - (int64_t{t.KMax} - k) * t.TMax);
+    return WriteInterval(lo, t.BMax, left, right);
+}
+
+int GammaFree(const SeriesTask& t, int32_t n, int32_t k, int32_t& leftGam, int32_t& rightGam) {
+    assert(k >= 1 && k <= t.KMax);
+    int32_t freeLeft = 0;
+    int32_t freeRight = t.BMax;
+    OmegaFree(t, k, freeLeft, freeRight);
+    const int64_t lo = std::max<int64_t>(freeLeft, int64_t{n} - t.TMax);
+    const int64_t hi = std::min<int64_t>(freeRight, int64_t{n} - t.TMin);
+    return WriteInterval(lo, hi, leftGam, rightGam);
+}
+
+namespace {
+
+// The least position at which a fragment can have a predecessor.
+int64_t FirstFollower(const SeriesTask& t) {
+    return std::max<int64_t>(int64_t{t.AMin} + t.TMin, t.BMid - (int64_t{t.KMax} - 2) * t.TMax);
+}
+
+}  // namespace
+
+int OmegaFirst(const SeriesTask& t, int32_t& left, int32_t& right) {
+    return WriteInterval(t.AMin, std::min<int64_t>(FirstFollower(t) - 1, t.AMid), left, right);
+}
+
+int OmegaFirstOrNext(const SeriesTask& t, int32_t& left, int32_t& right) {
+    return WriteInterval(FirstFollower(t), t.AMid, left, right);
+}
+
+int OmegaNext(const SeriesTask& t, int32_t& left, int32_t& right) {
+    return WriteInterval(std::max<int64_t>(int64_t{t.AMid} + 1, FirstFollower(t)), t.BMax, left, right);
+}
+
+bool IsAdmissiblePosition(int32_t n, int32_t aMin, int32_t aMid, int32_t bMid, int32_t bMax, int32_t tMin, int32_t tMax) {
+    // Integer division truncates toward zero, as the tests are defined.
+    const bool fromFirst = (int64_t{n} - aMin) / tMin >= (int64_t{n} - aMid + tMax - 1) / tMax;
+    const bool toLast = (int64_t{bMax} - n) / tMin >= (int64_t{bMid} - n + tMax - 1) / tMax;
+    return fromFirst && toLast;
+}
+
+bool IsAdmissible(const SeriesTask& t, int32_t n) {
+    return IsAdmissiblePosition(n, t.AMin, t.AMid, t.BMid, t.BMax, t.TMin, t.TMax);
+}
+
+int CheckParams(int32_t start, int32_t aMid, int32_t bMid, int32_t end, int32_t tMin, int32_t tMax) {
+    int64_t count = 0;
+    for (int64_t j = start; j <= end; ++j) {
+        if (IsAdmissiblePosition(static_cast<int32_t>(j), start, aMid, bMid, end, tMin, tMax)) {
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return 0;
+    }
+    return count == int64_t{end} - start + 1 ? 1 : 2;
+}
+
+bool HasArrangement(const SeriesTask& task, int32_t m) {
+    if (m < 1) {
+        return false;
+    }
+    SeriesTask probe;
+    probe.AMin = task.AMin;
+    probe.AMid = task.AMid;
+    probe.BMid = task.BMid;
+    probe.BMax = task.BMax;
+    probe.TMin = task.TMin;
+    probe.TMax = task.TMax;
+    probe.FragNum = m;
+    int32_t left = 0;
+    int32_t right = 0;
+    // The positions reachable by the last fragment form one interval; it is empty exactly when no
+    // arrangement of m fragments fits. A single fragment must also sit in both windows at once.
+    return Omega(probe, m, left, right) == 1;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/series_task.h"
+
+namespace quorvane {
+
+// Closed intervals of admissible fragment positions, computed from the task's geometry in constant
+// time. Each set query writes `left`/`right` and returns 1 when the interval is non-empty, 0 when
+// it is empty. A rejected index returns 0 and leaves both bounds untouched. Intermediate products
+// are formed in 64 bits; a bound beyond the 32-bit range is clamped, which keeps an empty
+// interval empty.
+
+/** Positions of fragment k (1..FragNum) of an arrangement of exactly FragNum fragments. */
+int Omega(const SeriesTask& task, int32_t k, int32_t& left, int32_t& right);
+/** Positions of fragment k-1 when fragment k (2..FragNum) sits at n. */
+int Gamma(const SeriesTask& task, int32_t n, int32_t k, int32_t& leftGam, int32_t& rightGam);
+/** Positions of a fragment of rank k (0..KMax) when the number of fragments is unknown. */
+int OmegaFree(const SeriesTask& task, int32_t k, int32_t& left, int32_t& right);
+/** Positions of the predecessor (of rank k, 1..KMax) of a fragment at n; asserts on a bad k. */
+int GammaFree(const SeriesTask& task, int32_t n, int32_t k, int32_t& leftGam, int32_t& rightGam);
+/** Positions that can only hold the first fragment. */
+int OmegaFirst(const SeriesTask& task, int32_t& left, int32_t& right);
+/** Positions of the first window that can also follow another fragment. */
+int OmegaFirstOrNext(const SeriesTask& task, int32_t& left, int32_t& right);
+/** Positions after the first window that can hold a later fragment. */
+int OmegaNext(const SeriesTask& task, int32_t& left, int32_t& right);
+/** True when some admissible arrangement can have a fragment at n. */
+bool IsAdmissible(const SeriesTask& task, int32_t n);
+
+/** IsAdmissible's two tests on explicit bounds in place of the task's. */
+bool IsAdmissiblePosition(int32_t n, int32_t aMin, int32_t aMid, int32_t bMid, int32_t bMax, int32_t tMin, int32_t tMax);
+
+/**
+ * Counts the admissible positions start..end under the given bounds: 0 when none is admissible,
+ * 1 when all are, 2 when some are. tMin and tMax must be positive.
+ */
+int CheckParams(int32_t start, int32_t aMid, int32_t bMid, int32_t end, int32_t tMin, int32_t tMax);
+
+/** True when an admissible arrangement of exactly m fragments exists (m >= 1). */
+bool HasArrangement(const SeriesTask& task, int32_t m);
+
+}  // namespace quorvane

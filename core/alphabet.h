@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/fix_pattern.h"
+#include "core/lcg.h"
+#include "core/signals.h"
+
+namespace quorvane {
+
+/** The letters a pattern is spelled in. Shapes[1..LetterCount] are the letters; Shapes[0] is empty. */
+struct Alphabet : FixAllocated {
+    int32_t LetterCount = 0;
+    int32_t LetterLength = 0;
+    std::vector<std::unique_ptr<Signal>> Shapes;
+    int32_t MaxAmplitude = 0;
+
+    /** Sample i (0-based) of letter `letter` (1-based); both must be in range. */
+    int32_t Sample(int32_t letter, int32_t i) const { return Shapes[static_cast<std::size_t>(letter)]->Samples[static_cast<std::size_t>(i)]; }
+};
+
+inline constexpr int32_t kStandardLetterCount = 21;
+inline constexpr int32_t kStandardLetterLength = 20;
+inline constexpr int32_t kStandardMaxAmplitude = 150;
+
+/**
+ * Fills `signal` with `length` samples of shape `kind` (0..9). The random kinds 5, 6 and 7 draw from
+ * `rng` in the order of their definition. An unknown kind gives `length` zeros.
+ */
+void MakeShape(Signal& signal, int32_t kind, int32_t length, int32_t amplitude, double parameter, Lcg& rng);
+
+/** Builds the 21 standard letters, letter 1 first; letters 16..21 draw from `rng`. */
+std::unique_ptr<Alphabet> BuildAlphabet(Lcg& rng);
+
+/** An alphabet of arbitrary letters (all of one length), letter 1 first; used by tests and the CLI. */
+std::unique_ptr<Alphabet> MakeAlphabet(const std::vector<std::vector<int32_t>>& letters, int32_t maxAmplitude = 0);
+
+}  // namespace quorvane

@@ -1,0 +1,177 @@
+#include "core/create_serie.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/numeric.h"
+
+namespace quorvane {
+namespace {
+
+std::size_t At(int32_t i) { return static_cast<std::size_t>(i); }
+
+// The correction loop of PlaceFragments ends exactly when the sum of the gaps can land in
+// BMid..BMax: the first gap spans 0..AMid-AMin and each later one TMin..TMax. With AMin = 0 this
+// is the same as the last fragment's admissible interval being non-empty.
+bool GapsCanReachLastWindow(const SeriesTask& t, int32_t m) {
+    if (m < 1 || t.AMid < t.AMin || t.TMin < 0 || t.TMax < t.TMin) {
+        return false;
+    }
+    const int64_t lowest = int64_t{m - 1} * t.TMin;
+    const int64_t highest = int64_t{t.AMid} - t.AMin + int64_t{m - 1} * t.TMax;
+    return std::max<int64_t>(lowest, t.BMid) <= std::min<int64_t>(highest, t.BMax);
+}
+
+// K - 1 distinct cuts among the M - 1 places between fragments, drawn until distinct.
+void DrawSeriesEnds(SeriesSignal& u, int32_t m, int32_t k, Lcg& rng) {
+    std::vector<char> marks(At(m) + 1, 0);
+    for (int32_t c = 1; c < k;) {
+        const int32_t j = rng.Next() % (u.FragCount - 1) + 1;
+        if (marks[At(j)] == 0) {
+            marks[At(j)] = 1;
+            ++c;
+        }
+    }
+    int32_t i = 1;
+    for (int32_t j = 1; j <= m - 1; ++j) {
+        if (marks[At(j)] == 1) {
+            u.SeriesEnd[At(i++)] = j;
+        }
+    }
+    u.SeriesEnd[At(k)] = m;
+}
+
+}  // namespace
+
+bool BuildSeries(SeriesTask& task, Lcg& rng) {
+    if (!task.Alphabet || !task.Pattern || task.Pattern->Count < 1 || task.KMax < 1) {
+        return false;
+    }
+    const int32_t k = task.Pattern->Count;
+    SeriesSignal& u = task.Unobservable;
+    u.Pos.assign(At(task.KMax) + 1, 0);
+    if (!ChooseFragNum(task, k, rng)) {
+        return false;
+    }
+    // ChooseFragNum has already refused an M whose last fragment has no admissible position.
+    const int32_t m = task.FragNum;
+    u.SeriesEnd.assign(At(k) + 1, 0);
+    DrawSeriesEnds(u, m, k, rng);
+    u.Length = task.N;
+    u.FragCount = m;
+    RenderSamples(u, *task.Alphabet, *task.Pattern);
+    return true;
+}
+
+bool ChooseFragNum(SeriesTask& task, int32_t patternCount, Lcg& rng) {
+    if (patternCount > task.KMax) {
+        return false;
+    }
+    const int32_t lo = patternCount > task.KMin ? patternCount : task.KMin;
+    // A KMin above KMax leaves no count to draw from; refuse rather than divide by zero.
+    if (task.KMax - lo + 1 <= 0) {
+        return false;
+    }
+    task.FragNum = lo + rng.Next() % (task.KMax - lo + 1);
+    return PlaceFragments(task, rng);
+}
+
+bool PlaceFragments(SeriesTask& task, Lcg& rng) {
+    const int32_t m = task.FragNum;
+    SeriesSignal& u = task.Unobservable;
+    if (!GapsCanReachLastWindow(task, m) || u.Pos.size() < At(m) + 1) {
+        return false;
+    }
+    u.FragCount = m;
+    std::vector<int32_t> g(At(m) + 1, 0);
+    g[1] = rng.Next() % (task.AMid - task.AMin + 1);
+    for (int32_t i = 2; i <= m; ++i) {
+        g[At(i)] = rng.Next() % (task.TMax - task.TMin + 1) + task.TMin;
+    }
+    int64_t s = 0;
+    for (int32_t i = 1; i <= m; ++i) {
+        s += g[At(i)];
+    }
+    while (s < task.BMid || s > task.BMax) {
+        const int32_t k = rng.Next() % m + 1;
+        int32_t& gap = g[At(k)];
+        if (s > task.BMax) {
+            const int32_t floor = k > 1 ? task.TMin : 0;
+            if (gap > floor) {
+                const int32_t delta = rng.Next() % (gap - floor) + 1;
+                gap -= delta;
+                s -= delta;
+            }
+        } else {
+            const int32_t ceiling = k > 1 ? task.TMax : task.AMid - task.AMin;
+            if (gap < ceiling) {
+                const int32_t delta = rng.Next() % (ceiling - gap) + 1;
+                gap += delta;
+                s += delta;
+            }
+        }
+    }
+    u.Pos[0] = 0;
+    u.Pos[1] = g[1] + task.AMin;
+    for (int32_t i = 2; i <= m; ++i) {
+        u.Pos[At(i)] = u.Pos[At(i - 1)] + g[At(i)];
+    }
+    return true;
+}
+
+void RenderSamples(SeriesSignal& signal, const Alphabet& alphabet, const Word& pattern) {
+    const int32_t length = std::max(signal.Length, 0);
+    signal.Samples.assign(At(length), 0);
+    const int32_t fragments = std::min<int64_t>(signal.FragCount, static_cast<int64_t>(signal.Pos.size()) - 1);
+    if (fragments < 1) {
+        return;
+    }
+    const int32_t seriesCount = static_cast<int32_t>(signal.SeriesEnd.size()) - 1;
+    int32_t j = 0;
+    int32_t k = 1;
+    for (int32_t i = std::max(signal.Pos[1], 0); i < length; ++i) {
+        if (j < fragments && i == signal.Pos[At(j + 1)]) {
+            ++j;
+            if (k <= seriesCount && j == signal.SeriesEnd[At(k)] + 1) {
+                ++k;
+            }
+        }
+        if (j == 0 || k > pattern.Count) {
+            continue;
+        }
+        const int64_t d = int64_t{i} - signal.Pos[At(j)];
+        const int32_t letter = pattern.Items[At(k)];
+        if (d < 0 || d >= alphabet.LetterLength || letter < 1 || letter > alphabet.LetterCount) {
+            continue;
+        }
+        const Signal& shape = *alphabet.Shapes[At(letter)];
+        if (d < shape.Length) {
+            signal.Samples[At(i)] = shape.Samples[static_cast<std::size_t>(d)];
+        }
+    }
+}
+
+void AddNoise(Signal& observable, double level, const Signal& source, Signal& noise, Lcg& rng) {
+    constexpr double kTwoPi = 6.283185307179586;
+    const int32_t length = std::max(source.Length, 0);
+    observable.Length = length;
+    noise.Length = length;
+    noise.Samples.assign(At(length), 0);
+    observable.Samples.assign(At(length), 0);
+    for (int32_t i = 0; i < length; ++i) {
+        int32_t r = rng.Next();
+        while (r == 0) {
+            r = rng.Next();
+        }
+        const double u1 = r / 32767.0;
+        const double u2 = rng.Next() / 32767.0;
+        const double t = i % 2 == 0 ? std::sin(kTwoPi * u2) : std::cos(kTwoPi * u2);
+        const int32_t n = TruncToInt(std::sqrt(std::log(u1) * -2.0) * level * t);
+        noise.Samples[At(i)] = n;
+        const int32_t base = At(i) < source.Samples.size() ? source.Samples[At(i)] : 0;
+        observable.Samples[At(i)] = SaturateToInt(int64_t{base} + n);
+    }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/alphabet.h"
+#include "core/lcg.h"
+#include "core/series_task.h"
+
+namespace quorvane {
+
+/**
+ * Draws FragNum, the fragment positions and the series cuts for the task's Pattern (K >= 1 letters,
+ * K <= KMax), and renders task.Unobservable from the task's own Alphabet. Returns false, with
+ * Unobservable's samples and series ends not renewed, when the last fragment has no admissible
+ * position or the pattern cannot be placed.
+ */
+bool BuildSeries(SeriesTask& task, Lcg& rng);
+
+/** FragNum = uniform over max(K, KMin)..KMax, then PlaceFragments. False (nothing changes) if K > KMax. */
+bool ChooseFragNum(SeriesTask& task, int32_t patternCount, Lcg& rng);
+
+/**
+ * Places FragNum fragments into task.Unobservable.Pos (which must hold FragNum + 1 entries) from
+ * random gaps, corrected until the last position lies in BMid..BMax. Returns false, leaving Pos
+ * unwritten, when no arrangement of FragNum fragments exists (the corrections would never end).
+ */
+bool PlaceFragments(SeriesTask& task, Lcg& rng);
+
+/**
+ * Samples of `signal` (Length, FragCount, Pos[1..FragCount] increasing, SeriesEnd[1..K] set): each
+ * fragment shows its series' letter of `pattern` from its position on, zeros elsewhere. Fragments,
+ * series and letters outside their arrays are skipped rather than read.
+ */
+void RenderSamples(SeriesSignal& signal, const Alphabet& alphabet, const Word& pattern);
+
+/**
+ * Observable = source + Gaussian noise of standard deviation `level` (one Box-Muller pair of draws
+ * per sample); the noise itself goes to `noise`. Noise and observable samples saturate at the
+ * 32-bit range, so any level is safe.
+ */
+void AddNoise(Signal& observable, double level, const Signal& source, Signal& noise, Lcg& rng);
+
+}  // namespace quorvane

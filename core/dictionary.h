@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/lcg.h"
+
+namespace quorvane {
+
+/**
+ * The user's words: slots 1..WordCount hold words of letters 1..21, at positions 1..Length.
+ * Slot 0 is never filled. Capacity is 99 words of 99 letters; a letter or a word beyond it is
+ * ignored and changes nothing.
+ */
+class Dictionary {
+public:
+    static constexpr int32_t kSlots = 100;
+    static constexpr int32_t kPositions = 100;
+    static constexpr int32_t kMaxWords = kSlots - 1;
+    static constexpr int32_t kMaxLetters = kPositions - 1;
+    static constexpr int32_t kNoMinimum = 2147483647;
+
+    struct WordSlot {
+        int32_t Length = 0;
+        std::array<int32_t, kPositions> Letters{};
+    };
+
+    int32_t WordCount = 0;
+    int32_t WordOpen = 0;
+    int32_t MaxWordLength = 0;
+    int32_t MinWordLength = kNoMinimum;
+    std::array<WordSlot, kSlots> Slots{};
+
+    void Reset();
+    /** Extends the open word or starts a new one; closeWord (Shift) closes it after the letter. */
+    void AppendLetter(int32_t letter, bool closeWord);
+    /** Removes the last letter of word 1, whatever WordCount is. */
+    void RemoveLastLetter();
+    void RemoveLastWord();
+    void ReopenLastWord() { WordOpen = 1; }
+    /** Word 1 becomes `length` random letters (at most 99 are kept); the bounds are left alone. */
+    void SetRandomFirstWord(int32_t length, Lcg& rng);
+    /** Positions 1..length of word 1 get new random letters; its Length is left alone. */
+    void RefillFirstWord(int32_t length, Lcg& rng);
+    /** Closes the open word and lowers MinWordLength to the last word's length. */
+    void CloseForRun();
+
+    const WordSlot& WordAt(int32_t i) const { return Slots[static_cast<std::size_t>(i)]; }
+};
+
+}  // namespace quorvane

@@ -1,0 +1,150 @@
+#include "core/experiment.h"
+
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <utility>
+
+#include "algorithms/budget.h"
+#include "algorithms/divide.h"
+#include "algorithms/local_costs.h"
+#include "algorithms/tables.h"
+#include "core/create_serie.h"
+
+namespace quorvane {
+namespace {
+
+RunOutcome Stop(RunOutcome outcome, std::string message) {
+    outcome.Status = RunStatus::Stopped;
+    outcome.Message = std::move(message);
+    return outcome;
+}
+
+// The previous run's records, kept until the new run has completed.
+struct SavedRun {
+    SeriesSignal Unobservable;
+    Signal Observable;
+    Signal Noise;
+    SeriesSignal Estimation;
+    int32_t FragNum;
+
+    explicit SavedRun(SeriesTask& t)
+        : Unobservable(std::move(t.Unobservable)), Observable(std::move(t.Observable)), Noise(std::move(t.Noise)),
+          Estimation(std::move(t.Estimation)), FragNum(t.FragNum) {}
+
+    void Restore(SeriesTask& t) {
+        t.Unobservable = std::move(Unobservable);
+        t.Observable = std::move(Observable);
+        t.Noise = std::move(Noise);
+        t.Estimation = std::move(Estimation);
+        t.FragNum = FragNum;
+        // Like every other stop, the run leaves a pattern without letters.
+        t.Pattern = std::make_unique<Word>();
+    }
+};
+
+// Checks that need only the pattern and the geometry; an empty string lets the run go on.
+std::string CheckPattern(const SeriesTask& task, const Dictionary::WordSlot& word, bool knownCount) {
+    if (word.Length < 1) {
+        return kMsgEmptyPattern;
+    }
+    for (int32_t j = 1; j <= word.Length; ++j) {
+        const int32_t letter = word.Letters[static_cast<std::size_t>(j)];
+        if (!task.Alphabet || letter < 1 || letter > task.Alphabet->LetterCount) {
+            return kMsgLetterOutside;
+        }
+    }
+    const long double needed = RunBytes(task.N, task.FragLen, task.KMax, word.Length, knownCount);
+    const uint64_t budget = MemoryBudgetBytes();
+    if (needed > static_cast<long double>(budget)) {
+        return TooLargeMessage(needed, budget);
+    }
+    return {};
+}
+
+// Generation, noise and division; the caller has checked the pattern and the memory they need.
+RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOutcome outcome, std::ostream& diag) {
+    SavedRun saved(task);
+    try {
+        if (!BuildSeries(task, rng)) {
+            saved.Restore(task);
+            return Stop(outcome, kMsgNoRoom);
+        }
+        AddNoise(task.Observable, task.NoiseLevel, task.Unobservable, task.Noise, rng);
+        if (!CostsFit(task, knownCount ? task.FragNum : task.KMax)) {
+            saved.Restore(task);
+            return Stop(outcome, kMsgNoiseTooLarge);
+        }
+        const int64_t cost = knownCount ? DivideKnown(task, diag) : DivideUnknown(task);
+        if (cost != kNoValue) {
+            outcome.Cost = cost;
+        }
+    } catch (const std::bad_alloc&) {
+        saved.Restore(task);
+        return Stop(outcome, kMsgOutOfMemory);
+    }
+    outcome.Status = RunStatus::Completed;
+    return outcome;
+}
+
+}  // namespace
+
+int32_t PresetLength(const std::string& paramsChoice) {
+    if (paramsChoice == kPreset200) {
+        return 200;
+    }
+    if (paramsChoice == kPreset600) {
+        return 600;
+    }
+    if (paramsChoice == kPreset1200) {
+        return 1200;
+    }
+    return 0;
+}
+
+std::string TooLargeMessage(long double neededBytes, uint64_t budgetBytes) {
+    constexpr long double kMiB = 1024.0L * 1024.0L;
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "Слишком длинная последовательность: для разбиения нужно %.0Lf МБ памяти, а допустимо %.0Lf МБ.",
+                  neededBytes / kMiB, static_cast<long double>(budgetBytes) / kMiB);
+    return text;
+}
+
+RunOutcome RunExperiment(SeriesTask& task, Dictionary& dictionary, Lcg& rng, bool knownCount, int32_t noiseLevel,
+                         const std::string& paramsChoice, std::ostream& diag) {
+    RunOutcome outcome;
+    dictionary.CloseForRun();
+    task.NoiseLevel = noiseLevel;
+    // Any text other than the three presets keeps the task's own parameters, as "Another" does.
+    if (const int32_t n = PresetLength(paramsChoice); n != 0) {
+        outcome.PresetApplied = true;
+        task.SetGeometry(n, kPresetTMin, kPresetTMax, kPresetFragLen);
+    }
+    if (dictionary.WordCount != 1) {
+        return Stop(outcome, kMsgNoPattern);
+    }
+    task.Pattern = std::make_unique<Word>();
+    const int64_t n = int64_t{task.BMax} + task.FragLen;
+    if (n > std::numeric_limits<int32_t>::max()) {
+        return Stop(outcome, TooLargeMessage(RunBytes(n, task.FragLen, task.KMax, 1, knownCount), MemoryBudgetBytes()));
+    }
+    task.SetBounds(static_cast<int32_t>(n), task.AMid, task.BMid, task.TMin, task.TMax, kPresetFragLen);
+    if (dictionary.MinWordLength > task.KMax) {
+        return Stop(outcome, kMsgWordsTooLong);
+    }
+    const Dictionary::WordSlot& word = dictionary.WordAt(1);
+    if (word.Length > task.KMax) {
+        return Stop(outcome, kMsgPatternTooLong);
+    }
+    if (std::string problem = CheckPattern(task, word, knownCount); !problem.empty()) {
+        return Stop(outcome, std::move(problem));
+    }
+    task.Pattern->Fill(word.Length);
+    for (int32_t j = 1; j <= word.Length; ++j) {
+        task.Pattern->Items[static_cast<std::size_t>(j)] = word.Letters[static_cast<std::size_t>(j)];
+    }
+    return GenerateAndDivide(task, rng, knownCount, outcome, diag);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "core/dictionary.h"
+#include "core/lcg.h"
+#include "core/series_task.h"
+
+namespace quorvane {
+
+enum class RunStatus { Completed, Stopped };
+
+/** What a run left for its caller: only the control panel turns it into a message box. */
+struct RunOutcome {
+    RunStatus Status = RunStatus::Completed;
+    std::string Message;         // the text to show when Stopped
+    bool PresetApplied = false;  // a standard preset was applied, whatever the status
+    std::optional<int64_t> Cost;  // the division's least total cost, when one ran
+};
+
+inline constexpr const char* kPreset200 = "200 (Standard)";
+inline constexpr const char* kPreset600 = "600 (Standard)";
+inline constexpr const char* kPreset1200 = "1200 (Standard)";
+inline constexpr const char* kParamsAnother = "Another";
+
+/** 200, 600 or 1200 for the three preset texts; 0 for "Another" and for any other text. */
+int32_t PresetLength(const std::string& paramsChoice);
+
+// The run's refusals, in the order they are tested.
+inline constexpr const char* kMsgNoPattern = "Не выбран образец.";
+inline constexpr const char* kMsgWordsTooLong = "Слишком длинные слова в словаре!!!";
+inline constexpr const char* kMsgPatternTooLong = "Выбранное слово слишком длино, чтобы быть образцом";
+inline constexpr const char* kMsgEmptyPattern = "Образец не содержит ни одной буквы.";
+inline constexpr const char* kMsgLetterOutside = "Образец содержит букву вне алфавита.";
+inline constexpr const char* kMsgNoRoom = "Фрагменты не помещаются: для последнего фрагмента нет допустимых позиций.";
+inline constexpr const char* kMsgNoiseTooLarge = "Уровень шума слишком велик для последовательности такой длины.";
+inline constexpr const char* kMsgOutOfMemory = "Не хватило памяти для разбиения последовательности.";
+
+/** "Слишком длинная последовательность: ..." with the megabytes needed and allowed. */
+std::string TooLargeMessage(long double neededBytes, uint64_t budgetBytes);
+
+/**
+ * One experiment: takes word 1 of `dictionary` as the pattern, generates the sequences with `rng`,
+ * adds noise of `noiseLevel` and divides with the known (DivideKnown) or unknown (DivideUnknown)
+ * count. Stops with a message, before any sequence is touched, when the Dictionary does not hold
+ * exactly one usable word or the run would not fit in memory; a stop after generation began puts
+ * the previous run's sequences back. "Something wrong with Omega" goes to `diag`.
+ */
+RunOutcome RunExperiment(SeriesTask& task, Dictionary& dictionary, Lcg& rng, bool knownCount, int32_t noiseLevel,
+                         const std::string& paramsChoice, std::ostream& diag = std::cout);
+
+}  // namespace quorvane

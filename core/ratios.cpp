@@ -1,0 +1,52 @@
+#include "core/ratios.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace quorvane {
+
+std::optional<double> NoiseRatio::Value() const {
+    if (SignalEnergy == 0) {
+        return std::nullopt;
+    }
+    return static_cast<double>(NoiseEnergy) / static_cast<double>(SignalEnergy);
+}
+
+NoiseRatios ComputeNoiseRatios(const SeriesTask& task) {
+    NoiseRatios r;
+    const SeriesSignal& u = task.Unobservable;
+    const int64_t end = std::min<int64_t>({task.N, u.Length, task.Noise.Length, static_cast<int64_t>(u.Samples.size()),
+                                           static_cast<int64_t>(task.Noise.Samples.size())});
+    const int64_t fragments = std::min<int64_t>(u.FragCount, static_cast<int64_t>(u.Pos.size()) - 1);
+    int64_t a = 0;
+    for (int64_t i = 0; i < end; ++i) {
+        const int64_t noise = task.Noise.Samples[static_cast<std::size_t>(i)];
+        const int64_t signal = u.Samples[static_cast<std::size_t>(i)];
+        // Squares of 32-bit values fit in 63 bits; the sums can only grow past that with more
+        // than two samples at full scale, so they saturate instead of wrapping.
+        auto add = [](int64_t& sum, int64_t v) { sum = v > INT64_MAX - sum ? INT64_MAX : sum + v; };
+        add(r.All.NoiseEnergy, noise * noise);
+        add(r.All.SignalEnergy, signal * signal);
+        if (a < fragments && u.Pos[static_cast<std::size_t>(a + 1)] == i) {
+            ++a;
+        }
+        const int64_t base = a < static_cast<int64_t>(u.Pos.size()) ? u.Pos[static_cast<std::size_t>(a)] : 0;
+        if (i - base >= 0 && i - base < task.FragLen) {
+            add(r.InsideFragments.NoiseEnergy, noise * noise);
+            add(r.InsideFragments.SignalEnergy, signal * signal);
+        }
+    }
+    return r;
+}
+
+std::string FormatRatio(const char* label, const NoiseRatio& ratio) {
+    const std::optional<double> v = ratio.Value();
+    if (!v) {
+        return std::string(label) + " = undefined";
+    }
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, "%s = %f", label, *v);
+    return buffer;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/alphabet.h"
+#include "core/signals.h"
+
+namespace quorvane {
+
+/**
+ * The record of one experiment: geometry, pattern, noise level, alphabet and the four sequences.
+ * Positions are sample indices 0..N-1; a fragment's position is the index of its first sample.
+ * The program has one, reached through Task(); tests and batch work make their own.
+ */
+struct SeriesTask {
+    int32_t N = 0;
+    int32_t KMin = 0;
+    int32_t KMax = 0;
+    int32_t TMin = 0;
+    int32_t TMax = 0;
+    int32_t FragNum = 0;
+    int32_t FragLen = 0;
+    int32_t AMin = 0;
+    int32_t AMid = 0;
+    int32_t BMid = 0;
+    int32_t BMax = 0;
+
+    /** Absent before the first run; a run replaces it by a fresh Word and then fills it. */
+    std::unique_ptr<Word> Pattern;
+    int32_t PatLen = 0;
+    int32_t NoiseLevel = 0;
+    std::unique_ptr<quorvane::Alphabet> Alphabet;
+
+    SeriesSignal Unobservable;
+    Signal Observable;
+    Signal Noise;
+    SeriesSignal Estimation;
+
+    /** Whole geometry from a length and the three distances; tMin and tMax must be positive. */
+    void SetGeometry(int32_t n, int32_t tMin, int32_t tMax, int32_t fragLen);
+    /** Geometry from a length, the two inner window bounds and the three distances. */
+    void SetBounds(int32_t n, int32_t aMid, int32_t bMid, int32_t tMin, int32_t tMax, int32_t fragLen);
+};
+
+/** The desktop program's one series task. */
+SeriesTask& Task();
+
+/** The lengths of the three standard presets: 200, 600 and 1200 samples. */
+inline constexpr int32_t kPresetTMin = 40;
+inline constexpr int32_t kPresetTMax = 135;
+inline constexpr int32_t kPresetFragLen = 20;
+
+}  // namespace quorvane
