@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "core/alphabet.h"
+#include "core/create_serie.h"
+#include "core/lcg.h"
+#include "core/series_task.h"
+
+namespace quorvane {
+namespace {
+
+std::unique_ptr<Word> MakePattern(const std::vector<int32_t>& letters) {
+    auto w = std::make_unique<Word>();
+    w->Fill(static_cast<int32_t>(letters.size()));
+    for (std::size_t j = 0; j < letters.size(); ++j) {
+        w->Items[j + 1] = letters[j];
+    }
+    return w;
+}
+
+// A task on the standard alphabet (start state) with a preset geometry, ready for BuildSeries.
+SeriesTask PresetTask(int32_t n, const std::vector<int32_t>& pattern) {
+    SeriesTask t;
+    Lcg start;
+    t.Alphabet = BuildAlphabet(start);
+    t.SetGeometry(n, 40, 135, 20);
+    t.SetBounds(t.BMax + t.FragLen, t.AMid, t.BMid, t.TMin, t.TMax, 20);
+    t.Pattern = MakePattern(pattern);
+    return t;
+}
+
+void ExpectValidSeries(const SeriesTask& t, int32_t k) {
+    const SeriesSignal& u = t.Unobservable;
+    const int32_t m = t.FragNum;
+    ASSERT_EQ(u.FragCount, m);
+    ASSERT_GE(m, std::max(k, t.KMin));
+    ASSERT_LE(m, t.KMax);
+    ASSERT_EQ(u.Length, t.N);
+    ASSERT_EQ(static_cast<int32_t>(u.Samples.size()), t.N);
+    EXPECT_EQ(u.Pos[0], 0);
+    EXPECT_GE(u.Pos[1], t.AMin);
+    EXPECT_LE(u.Pos[1], t.AMid);
+    for (int32_t i = 2; i <= m; ++i) {
+        const int32_t d = u.Pos[static_cast<std::size_t>(i)] - u.Pos[static_cast<std::size_t>(i - 1)];
+        EXPECT_GE(d, t.TMin);
+        EXPECT_LE(d, t.TMax);
+    }
+    EXPECT_GE(u.Pos[static_cast<std::size_t>(m)], t.BMid);
+    EXPECT_LE(u.Pos[static_cast<std::size_t>(m)], t.BMax);
+    ASSERT_EQ(static_cast<int32_t>(u.SeriesEnd.size()), k + 1);
+    EXPECT_EQ(u.SeriesEnd[0], 0);
+    for (int32_t s = 1; s <= k; ++s) {
+        EXPECT_GT(u.SeriesEnd[static_cast<std::size_t>(s)], u.SeriesEnd[static_cast<std::size_t>(s - 1)]);
+    }
+    EXPECT_EQ(u.SeriesEnd[static_cast<std::size_t>(k)], m);
+}
+
+TEST(BuildSeriesTest, GuaranteesHoldOverManySeedsForEveryPreset) {
+    struct Case {
+        int32_t n;
+        std::vector<int32_t> pattern;
+    };
+    const std::vector<Case> cases = {
+        {200, {3}}, {200, {3, 11, 5}}, {200, {1, 2, 3, 4, 5}}, {600, {7}}, {600, {7, 8, 9, 10, 16, 21}},
+        {1200, {13}}, {1200, std::vector<int32_t>(30, 4)},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t seed = 0; seed < 300; ++seed) {
+            SeriesTask t = PresetTask(c.n, c.pattern);
+            Lcg rng;
+            rng.Seed(seed * 2654435761u);
+            ASSERT_TRUE(BuildSeries(t, rng)) << "preset " << c.n << " seed " << seed;
+            ExpectValidSeries(t, static_cast<int32_t>(c.pattern.size()));
+        }
+    }
+}
+
+TEST(BuildSeriesTest, FirstDrawsAreTheCountThenTheGaps) {
+    // Replays the first draws: FragNum from the first, the gaps from the next ones. Seeds whose
+    // gaps need a correction are skipped; the remaining ones pin the order of the draws.
+    int checked = 0;
+    for (uint32_t seed = 1; seed < 400; ++seed) {
+        SeriesTask t = PresetTask(600, {1, 2});
+        Lcg rng;
+        rng.Seed(seed);
+        ASSERT_TRUE(BuildSeries(t, rng));
+        Lcg replay;
+        replay.Seed(seed);
+        const int32_t m = 4 + replay.Next() % (15 - 4 + 1);
+        ASSERT_EQ(t.FragNum, m);
+        std::vector<int32_t> pos(static_cast<std::size_t>(m) + 1, 0);
+        pos[1] = replay.Next() % 116;
+        for (int32_t i = 2; i <= m; ++i) {
+            pos[static_cast<std::size_t>(i)] = pos[static_cast<std::size_t>(i - 1)] + replay.Next() % 96 + 40;
+        }
+        if (pos[static_cast<std::size_t>(m)] < 465 || pos[static_cast<std::size_t>(m)] > 580) {
+            continue;
+        }
+        ++checked;
+        EXPECT_EQ(std::vector<int32_t>(t.Unobservable.Pos.begin(), t.Unobservable.Pos.begin() + m + 1), pos);
+        // With two letters the one cut is the next draw.
+        EXPECT_EQ(t.Unobservable.SeriesEnd[1], replay.Next() % (m - 1) + 1);
+    }
+    EXPECT_GT(checked, 5);
+}
+
+TEST(BuildSeriesTest, OneLetterAndOneFragmentPerSeries) {
+    SeriesTask one = PresetTask(600, {9});
+    Lcg rng;
+    rng.Seed(7);
+    ASSERT_TRUE(BuildSeries(one, rng));
+    EXPECT_EQ(one.Unobservable.SeriesEnd, (std::vector<int32_t>{0, one.FragNum}));
+
+    // K = KMax forces M = K, so every series has exactly one fragment.
+    SeriesTask full = PresetTask(200, {1, 3, 5, 7, 9});
+    ASSERT_TRUE(BuildSeries(full, rng));
+    EXPECT_EQ(full.FragNum, 5);
+    EXPECT_EQ(full.Unobservable.SeriesEnd, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST(BuildSeriesTest, ThreeLettersOnThe200PresetDrawThreeToFiveFragments) {
+    std::vector<int> seen(6, 0);
+    for (uint32_t seed = 0; seed < 200; ++seed) {
+        SeriesTask t = PresetTask(200, {2, 4, 6});
+        Lcg rng;
+        rng.Seed(seed);
+        ASSERT_TRUE(BuildSeries(t, rng));
+        ASSERT_GE(t.FragNum, 3);
+        ASSERT_LE(t.FragNum, 5);
+        ++seen[static_cast<std::size_t>(t.FragNum)];
+    }
+    EXPECT_GT(seen[3], 0);
+    EXPECT_GT(seen[4], 0);
+    EXPECT_GT(seen[5], 0);
+}
+
+TEST(BuildSeriesTest, RefusesWithoutLoopingOrDividingByZero) {
+    Lcg rng;
+    // A pattern longer than KMax.
+    SeriesTask tooLong = PresetTask(200, {1, 2, 3, 4, 5, 6});
+    EXPECT_FALSE(BuildSeries(tooLong, rng));
+    // KMin above KMax leaves no count to draw.
+    SeriesTask noCount = PresetTask(200, {1});
+    noCount.KMin = noCount.KMax + 1;
+    EXPECT_FALSE(BuildSeries(noCount, rng));
+    // Gaps can never reach the last window: PlaceFragments must refuse, not loop.
+    SeriesTask noRoom = PresetTask(200, {1});
+    noRoom.BMid = 190;
+    noRoom.FragNum = 1;
+    noRoom.Unobservable.Pos.assign(6, 0);
+    EXPECT_FALSE(PlaceFragments(noRoom, rng));
+    // An empty pattern cannot be rendered.
+    SeriesTask empty = PresetTask(200, {});
+    EXPECT_FALSE(BuildSeries(empty, rng));
+}
+
+TEST(RenderSamplesTest, FragmentsShowTheirSeriesLetter) {
+    Lcg start;
+    auto alphabet = BuildAlphabet(start);
+    SeriesSignal s;
+    s.Length = 200;
+    s.FragCount = 2;
+    s.Pos = {0, 10, 140};
+    s.SeriesEnd = {0, 1, 2};
+    RenderSamples(s, *alphabet, *MakePattern({3, 11}));
+    std::vector<int32_t> expected(200, 0);
+    for (int i = 0; i < 20; ++i) {
+        expected[static_cast<std::size_t>(10 + i)] = alphabet->Shapes[3]->Samples[static_cast<std::size_t>(i)];
+        expected[static_cast<std::size_t>(140 + i)] = alphabet->Shapes[11]->Samples[static_cast<std::size_t>(i)];
+    }
+    EXPECT_EQ(s.Samples, expected);
+
+    s.SeriesEnd = {0, 2};
+    RenderSamples(s, *alphabet, *MakePattern({3}));
+    for (int i = 0; i < 20; ++i) {
+        expected[static_cast<std::size_t>(140 + i)] = alphabet->Shapes[3]->Samples[static_cast<std::size_t>(i)];
+    }
+    EXPECT_EQ(s.Samples, expected);
+}
+
+TEST(RenderSamplesTest, MalformedRecordsAreSkippedNotRead) {
+    Lcg start;
+    auto alphabet = BuildAlphabet(start);
+    SeriesSignal s;
+    s.Length = 50;
+    s.FragCount = 3;
+    s.Pos = {0, -1, 60};  // fewer entries than fragments, one before the start, one past the end
+    s.SeriesEnd = {0, 5};
+    RenderSamples(s, *alphabet, *MakePattern({22}));
+    EXPECT_EQ(s.Samples, std::vector<int32_t>(50, 0));
+}
+
+TEST(AddNoiseTest, LevelZeroKeepsTheSignalButTakesTheDraws) {
+    SeriesTask t = PresetTask(200, {3, 5});
+    Lcg rng;
+    rng.Seed(11);
+    ASSERT_TRUE(BuildSeries(t, rng));
+    const uint32_t before = rng.State();  // the draws are still taken
+    AddNoise(t.Observable, 0.0, t.Unobservable, t.Noise, rng);
+    EXPECT_EQ(t.Noise.Samples, std::vector<int32_t>(200, 0));
+    EXPECT_EQ(t.Observable.Samples, t.Unobservable.Samples);
+    EXPECT_EQ(t.Observable.Length, 200);
+    EXPECT_EQ(t.Noise.Length, 200);
+    EXPECT_NE(rng.State(), before);
+}
+
+// A seed whose first draw is `wanted`.
+uint32_t SeedDrawing(int32_t wanted) {
+    for (uint32_t seed = 0;; ++seed) {
+        Lcg probe;
+        probe.Seed(seed);
+        if (probe.Next() == wanted) {
+            return seed;
+        }
+    }
+}
+
+TEST(AddNoiseTest, BoxMullerSampleByTheDefinition) {
+    Signal source;
+    source.Length = 2;
+    source.Samples = {100, -100};
+    for (uint32_t seed : {1u, 99u, 123456u}) {
+        Lcg rng;
+        rng.Seed(seed);
+        Signal observable;
+        Signal noise;
+        AddNoise(observable, 50.0, source, noise, rng);
+        Lcg replay;
+        replay.Seed(seed);
+        for (int i = 0; i < 2; ++i) {
+            int32_t r = replay.Next();
+            while (r == 0) r = replay.Next();
+            const double u1 = r / 32767.0;
+            const double u2 = replay.Next() / 32767.0;
+            const double t = i % 2 == 0 ? std::sin(6.283185307179586 * u2) : std::cos(6.283185307179586 * u2);
+            const auto expected = static_cast<int32_t>(std::sqrt(std::log(u1) * -2.0) * 50.0 * t);
+            EXPECT_EQ(noise.Samples[static_cast<std::size_t>(i)], expected);
+            EXPECT_EQ(observable.Samples[static_cast<std::size_t>(i)], source.Samples[static_cast<std::size_t>(i)] + expected);
+        }
+    }
+}
+
+TEST(AddNoiseTest, UniformEdgesOfTheFirstDraw) {
+    Signal source;
+    source.Length = 1;
+    source.Samples = {7};
+    // r = 32767 gives u1 = 1 and a noise sample of 0.
+    {
+        Lcg rng;
+        rng.Seed(SeedDrawing(32767));
+        Signal observable;
+        Signal noise;
+        AddNoise(observable, 1000.0, source, noise, rng);
+        EXPECT_EQ(noise.Samples[0], 0);
+        EXPECT_EQ(observable.Samples[0], 7);
+    }
+    // r = 0 is drawn again: three draws in all for one sample.
+    {
+        const uint32_t seed = SeedDrawing(0);
+        Lcg rng;
+        rng.Seed(seed);
+        Signal observable;
+        Signal noise;
+        AddNoise(observable, 1000.0, source, noise, rng);
+        Lcg replay;
+        replay.Seed(seed);
+        replay.Next();
+        replay.Next();
+        replay.Next();
+        EXPECT_EQ(rng.State(), replay.State());
+    }
+}
+
+TEST(AddNoiseTest, HugeLevelsSaturateInsteadOfOverflowing) {
+    Signal source;
+    source.Length = 400;
+    source.Samples.assign(400, 150);
+    Lcg rng;
+    rng.Seed(3);
+    Signal observable;
+    Signal noise;
+    AddNoise(observable, 2147483647.0, source, noise, rng);
+    bool saturated = false;
+    for (int i = 0; i < 400; ++i) {
+        const int64_t sum = int64_t{source.Samples[static_cast<std::size_t>(i)]} + noise.Samples[static_cast<std::size_t>(i)];
+        const int64_t clamped = std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+        EXPECT_EQ(observable.Samples[static_cast<std::size_t>(i)], clamped);
+        saturated = saturated || noise.Samples[static_cast<std::size_t>(i)] == std::numeric_limits<int32_t>::max() ||
+                    noise.Samples[static_cast<std::size_t>(i)] == std::numeric_limits<int32_t>::min();
+    }
+    EXPECT_TRUE(saturated);
+}
+
+}  // namespace
+}  // namespace quorvane
