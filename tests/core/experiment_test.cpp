@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "algorithms/sets.h"
+#include "core/experiment.h"
+
+namespace quorvane {
+namespace {
+
+// A fresh program: the alphabet from the generator's start state and the frame's default geometry.
+class RunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Lcg start;
+        task.Alphabet = BuildAlphabet(start);
+        task.SetGeometry(200, 40, 135, 20);
+        rng.Seed(20261214);
+        dictionary.Reset();
+    }
+
+    void TypeWord(const std::vector<int32_t>& letters) {
+        for (int32_t letter : letters) dictionary.AppendLetter(letter, false);
+    }
+
+    RunOutcome Run(bool known, const std::string& params, int32_t noise = 0) {
+        return RunExperiment(task, dictionary, rng, known, noise, params, diag);
+    }
+
+    SeriesTask task;
+    Dictionary dictionary;
+    Lcg rng;
+    std::ostringstream diag;
+};
+
+TEST_F(RunTest, CompletedRunFillsTheWholeExperiment) {
+    TypeWord({3, 11});
+    for (bool known : {true, false}) {
+        const RunOutcome out = Run(known, kPreset600, 20);
+        ASSERT_EQ(out.Status, RunStatus::Completed) << out.Message;
+        EXPECT_TRUE(out.PresetApplied);
+        EXPECT_TRUE(out.Cost.has_value());
+        EXPECT_EQ(task.N, 600);
+        EXPECT_EQ(task.Pattern->Count, 2);
+        EXPECT_EQ(task.Pattern->Items[1], 3);
+        EXPECT_EQ(task.Pattern->Items[2], 11);
+        EXPECT_EQ(task.NoiseLevel, 20);
+        EXPECT_EQ(task.Unobservable.FragCount, task.FragNum);
+        EXPECT_EQ(task.Observable.Length, 600);
+        EXPECT_EQ(task.Noise.Length, 600);
+        EXPECT_EQ(task.Estimation.Length, 600);
+        EXPECT_EQ(task.Estimation.SeriesEnd[2], task.Estimation.FragCount);
+        if (known) {
+            EXPECT_EQ(task.Estimation.FragCount, task.FragNum);
+        }
+        EXPECT_EQ(dictionary.WordOpen, 0);
+        EXPECT_EQ(dictionary.MinWordLength, 2);
+    }
+}
+
+TEST_F(RunTest, EmptyDictionaryStopsAndKeepsThePreset) {
+    const RunOutcome out = Run(false, kPreset200);
+    EXPECT_EQ(out.Status, RunStatus::Stopped);
+    EXPECT_EQ(out.Message, "Не выбран образец.");
+    EXPECT_TRUE(out.PresetApplied);
+    EXPECT_EQ(task.N, 200);
+    EXPECT_EQ(task.KMax, 5);
+    EXPECT_EQ(task.AMid, 115);
+    EXPECT_EQ(task.Pattern, nullptr);
+    EXPECT_EQ(dictionary.MinWordLength, 0);  // CloseForRun on an empty Dictionary
+}
+
+TEST_F(RunTest, StopAtStepFourStillAppliesThe600Preset) {
+    const RunOutcome out = Run(true, kPreset600);
+    EXPECT_EQ(out.Message, "Не выбран образец.");
+    EXPECT_TRUE(out.PresetApplied);
+    EXPECT_EQ(task.N, 600);
+    EXPECT_EQ(task.BMid, 465);
+}
+
+TEST_F(RunTest, TwoWordsAreNoPattern) {
+    dictionary.AppendLetter(1, true);
+    dictionary.AppendLetter(2, true);
+    EXPECT_EQ(Run(true, kPreset200).Message, "Не выбран образец.");
+}
+
+TEST_F(RunTest, PatternLengthAgainstKMax) {
+    TypeWord(std::vector<int32_t>(31, 4));
+    RunOutcome out = Run(false, kPreset1200);
+    EXPECT_EQ(out.Message, "Слишком длинные слова в словаре!!!");
+    ASSERT_NE(task.Pattern, nullptr);
+    EXPECT_EQ(task.Pattern->Count, -9999);  // replaced by an unfilled word
+
+    dictionary.Reset();
+    TypeWord(std::vector<int32_t>(30, 4));
+    out = Run(false, kPreset1200);
+    EXPECT_EQ(out.Status, RunStatus::Completed) << out.Message;
+}
+
+TEST_F(RunTest, LoweredMinimumGivesTheSecondLengthMessage) {
+    TypeWord({1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(Run(false, kPreset200).Message, "Слишком длинные слова в словаре!!!");
+
+    Dictionary lowered;
+    lowered.CloseForRun();  // an earlier run on an empty Dictionary: MinWordLength 0
+    dictionary = lowered;
+    TypeWord({1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(Run(false, kPreset200).Message, "Выбранное слово слишком длино, чтобы быть образцом");
+}
+
+TEST_F(RunTest, AnotherKeepsTheUsersBoundsAndRecomputesN) {
+    task.BMax = 380;  // as accepted by the parameters dialog
+    task.BMid = 250;
+    TypeWord({5});
+    const RunOutcome out = Run(false, kParamsAnother);
+    ASSERT_EQ(out.Status, RunStatus::Completed) << out.Message;
+    EXPECT_FALSE(out.PresetApplied);
+    EXPECT_EQ(task.N, 400);
+    EXPECT_EQ(task.KMax, 380 / 40 + 1);
+    EXPECT_EQ(task.Unobservable.Length, 400);
+
+    // Any other text in the box keeps the task's parameters too.
+    EXPECT_FALSE(Run(false, "300 (Custom)").PresetApplied);
+    EXPECT_EQ(task.N, 400);
+}
+
+TEST_F(RunTest, PresetReplacesTheUsersBounds) {
+    task.BMax = 380;
+    task.TMin = 50;
+    TypeWord({5});
+    const RunOutcome out = Run(false, kPreset600);
+    EXPECT_TRUE(out.PresetApplied);
+    EXPECT_EQ(task.N, 600);
+    EXPECT_EQ(task.TMin, 40);
+    EXPECT_EQ(task.TMax, 135);
+    EXPECT_EQ(task.AMid, 115);
+    EXPECT_EQ(task.BMid, 465);
+    EXPECT_EQ(task.BMax, 580);
+}
+
+TEST_F(RunTest, UnusablePatternsStopBeforeAnySequenceIsTouched) {
+    TypeWord({3});
+    ASSERT_EQ(Run(true, kPreset200, 5).Status, RunStatus::Completed);
+    const std::vector<int32_t> previous = task.Observable.Samples;
+    const int32_t previousCount = task.FragNum;
+
+    struct Case {
+        std::vector<int32_t> letters;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, kMsgEmptyPattern},
+        {{3, 22}, kMsgLetterOutside},
+        {{0}, kMsgLetterOutside},
+    };
+    for (const Case& c : cases) {
+        dictionary.Reset();
+        dictionary.AppendLetter(1, false);
+        dictionary.RemoveLastLetter();  // word 1 exists with no letters
+        for (int32_t letter : c.letters) dictionary.AppendLetter(letter, false);
+        const RunOutcome out = Run(true, kPreset200, 5);
+        EXPECT_EQ(out.Status, RunStatus::Stopped);
+        EXPECT_EQ(out.Message, c.message);
+        EXPECT_EQ(task.Observable.Samples, previous);
+        EXPECT_EQ(task.FragNum, previousCount);
+    }
+}
+
+TEST_F(RunTest, GeometryTooLargeForMemoryStopsWithTheNeededSize) {
+    TypeWord({3});
+    ASSERT_EQ(Run(false, kPreset200).Status, RunStatus::Completed);
+    const std::vector<int32_t> previous = task.Unobservable.Samples;
+    // Parameters the dialog accepts, but whose tables would need far more than a quarter of memory.
+    task.AMid = 115;
+    task.BMid = 65;
+    task.BMax = 2000000000;
+    task.TMin = 40;
+    task.TMax = 135;
+    for (bool known : {true, false}) {
+        const RunOutcome out = Run(known, kParamsAnother);
+        EXPECT_EQ(out.Status, RunStatus::Stopped);
+        EXPECT_NE(out.Message.find("Слишком длинная последовательность"), std::string::npos) << out.Message;
+        EXPECT_NE(out.Message.find("МБ"), std::string::npos);
+        EXPECT_EQ(task.Unobservable.Samples, previous);
+    }
+    task.BMax = 2147483647;  // N = BMax + 20 would not even fit in 32 bits
+    EXPECT_EQ(Run(false, kParamsAnother).Status, RunStatus::Stopped);
+}
+
+TEST_F(RunTest, NoiseLevelsUpToTheLargestAreSafe) {
+    TypeWord({13, 14});
+    for (bool known : {true, false}) {
+        const RunOutcome out = Run(known, kPreset1200, 2147483647);
+        EXPECT_EQ(out.Status, RunStatus::Completed) << out.Message;
+        EXPECT_TRUE(out.Cost.has_value());
+    }
+}
+
+TEST_F(RunTest, KnownAndUnknownPickTheirDivision) {
+    TypeWord({7, 8});
+    // At noise 0 both recover the truth; the unknown-count division also finds the count.
+    for (bool known : {true, false}) {
+        ASSERT_EQ(Run(known, kPreset600).Status, RunStatus::Completed);
+        ASSERT_EQ(task.Estimation.FragCount, task.FragNum);
+        for (int32_t i = 1; i <= task.FragNum; ++i) {
+            EXPECT_EQ(task.Estimation.Pos[static_cast<std::size_t>(i)], task.Unobservable.Pos[static_cast<std::size_t>(i)]);
+        }
+        EXPECT_EQ(task.Estimation.Samples, task.Unobservable.Samples);
+    }
+    EXPECT_EQ(diag.str(), "");
+}
+
+}  // namespace
+}  // namespace quorvane
