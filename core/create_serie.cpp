@@ -23,6 +23,26 @@ bool GapsCanReachLastWindow(const SeriesTask& t, int32_t m) {
     return std::max<int64_t>(lowest, t.BMid) <= std::min<int64_t>(highest, t.BMax);
 }
 
+// How many of m values a draw "mod m" can reach: a draw is at most 32767.
+int64_t ReachableByDraw(int64_t m) { return std::min<int64_t>(m, int64_t{Lcg::kMax} + 1); }
+
+// With more than 32768 fragments the corrections reach only the first 32768 gaps; the others keep
+// their first draw, and the loop ends only if the correctable ones can still bring the sum into
+// BMid..BMax.
+bool CorrectableGapsReachLastWindow(const SeriesTask& t, const std::vector<int32_t>& g, int32_t m) {
+    const int64_t reach = ReachableByDraw(m);
+    if (reach == m) {
+        return true;
+    }
+    int64_t fixed = 0;
+    for (int64_t k = reach + 1; k <= m; ++k) {
+        fixed += g[static_cast<std::size_t>(k)];
+    }
+    const int64_t lowest = fixed + (reach - 1) * t.TMin;
+    const int64_t highest = fixed + int64_t{t.AMid} - t.AMin + (reach - 1) * t.TMax;
+    return std::max<int64_t>(lowest, t.BMid) <= std::min<int64_t>(highest, t.BMax);
+}
+
 // K - 1 distinct cuts among the M - 1 places between fragments, drawn until distinct.
 void DrawSeriesEnds(SeriesSignal& u, int32_t m, int32_t k, Lcg& rng) {
     std::vector<char> marks(At(m) + 1, 0);
@@ -56,6 +76,10 @@ bool BuildSeries(SeriesTask& task, Lcg& rng) {
     }
     // ChooseFragNum has already refused an M whose last fragment has no admissible position.
     const int32_t m = task.FragNum;
+    // The cuts are drawn among the places a draw can reach; too few of them would never end.
+    if (k - 1 > ReachableByDraw(m - 1)) {
+        return false;
+    }
     u.SeriesEnd.assign(At(k) + 1, 0);
     DrawSeriesEnds(u, m, k, rng);
     u.Length = task.N;
@@ -88,6 +112,9 @@ bool PlaceFragments(SeriesTask& task, Lcg& rng) {
     g[1] = rng.Next() % (task.AMid - task.AMin + 1);
     for (int32_t i = 2; i <= m; ++i) {
         g[At(i)] = rng.Next() % (task.TMax - task.TMin + 1) + task.TMin;
+    }
+    if (!CorrectableGapsReachLastWindow(task, g, m)) {
+        return false;
     }
     int64_t s = 0;
     for (int32_t i = 1; i <= m; ++i) {

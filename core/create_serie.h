@@ -22,7 +22,9 @@ bool ChooseFragNum(SeriesTask& task, int32_t patternCount, Lcg& rng);
 /**
  * Places FragNum fragments into task.Unobservable.Pos (which must hold FragNum + 1 entries) from
  * random gaps, corrected until the last position lies in BMid..BMax. Returns false, leaving Pos
- * unwritten, when no arrangement of FragNum fragments exists (the corrections would never end).
+ * unwritten, whenever the corrections could never end: no arrangement of FragNum fragments exists,
+ * or (beyond 32768 fragments, where a draw cannot pick every gap) the gaps a correction can reach
+ * cannot bring the last fragment into its window.
  */
 bool PlaceFragments(SeriesTask& task, Lcg& rng);
 

@@ -158,6 +158,38 @@ TEST(BuildSeriesTest, RefusesWithoutLoopingOrDividingByZero) {
     EXPECT_FALSE(BuildSeries(empty, rng));
 }
 
+TEST(BuildSeriesTest, BeyondTheDrawsReachTheCorrectionsCannotLoopForever) {
+    // 40000 fragments: a draw "mod M" picks only gaps 1..32768, so the last 7232 keep their first
+    // draw (about 87 each) and the sum can no longer come down to BMax. Placement must give up.
+    SeriesTask t = PresetTask(200, {1});
+    t.AMid = 0;
+    t.TMin = 40;
+    t.TMax = 135;
+    t.BMid = 39999 * 40;
+    t.BMax = 39999 * 40 + 40;
+    t.KMin = 40000;
+    t.KMax = 40000;
+    t.FragNum = 40000;
+    t.Unobservable.Pos.assign(40001, 0);
+    Lcg rng;
+    rng.Seed(5);
+    EXPECT_FALSE(PlaceFragments(t, rng));
+
+    // Where the uncorrected gaps leave room, placement still succeeds and keeps every bound.
+    t.BMid = 3500000;
+    t.BMax = 3600000;
+    t.N = t.BMax + 20;
+    t.KMax = t.BMax / 40 + 1;
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        rng.Seed(seed);
+        t.Unobservable.Pos.assign(static_cast<std::size_t>(t.KMax) + 1, 0);
+        t.FragNum = 40000;
+        ASSERT_TRUE(PlaceFragments(t, rng));
+        EXPECT_GE(t.Unobservable.Pos[40000], t.BMid);
+        EXPECT_LE(t.Unobservable.Pos[40000], t.BMax);
+    }
+}
+
 TEST(RenderSamplesTest, FragmentsShowTheirSeriesLetter) {
     Lcg start;
     auto alphabet = BuildAlphabet(start);
