@@ -1,0 +1,138 @@
+#include "cli/cli.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "cli/commands.h"
+#include "cli/json_input.h"
+
+namespace quorvane::cli {
+namespace {
+
+struct Invocation {
+    std::string Command;
+    std::string Input;
+    std::optional<std::string> Help;  // set when help was asked for instead of a command
+};
+
+Invocation ParseArguments(const std::vector<std::string>& args) {
+    CLI::App app{"The quorvane workbench's machine interface: JSON in, JSON out.", "quorvane-cli"};
+    app.require_subcommand(1);
+    Invocation inv;
+    app.add_subcommand("alphabet", "Print the 21 standard letters");
+    const std::pair<const char*, const char*> withInput[] = {
+        {"generate", "Generate a series as a run does, without dividing it"},
+        {"divide", "Divide a given observable sequence"},
+        {"run", "Run one experiment as the Create button does"},
+    };
+    for (const auto& [name, description] : withInput) {
+        app.add_subcommand(name, description)
+            ->add_option("IN", inv.Input, "JSON input file, or - for standard input")
+            ->required();
+    }
+    // CLI11 would only say that a subcommand is required; name the word it did not know.
+    if (!args.empty() && !args.front().starts_with("-") && args.front() != "alphabet" &&
+        std::none_of(std::begin(withInput), std::end(withInput),
+                     [&](const auto& c) { return args.front() == c.first; })) {
+        throw InputError("arguments: unknown subcommand " + Quote(args.front()) +
+                         "; expected alphabet, generate, divide or run");
+    }
+    // CLI11 takes its arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        inv.Help = app.help();
+        return inv;
+    } catch (const CLI::ParseError& e) {
+        throw InputError("arguments: " + OneLine(e.what()));
+    }
+    inv.Command = app.get_subcommands().front()->get_name();
+    return inv;
+}
+
+std::string ReadInput(const std::string& path, std::istream& in) {
+    if (path == "-") {
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad()) {
+            throw InputError("input: standard input cannot be read");
+        }
+        return text;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw InputError("file " + Quote(path) + ": is a directory");
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw InputError("file " + Quote(path) + ": cannot be opened");
+    }
+    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad()) {
+        throw InputError("file " + Quote(path) + ": cannot be read");
+    }
+    return text;
+}
+
+OutJson Execute(const Invocation& inv, std::istream& in, std::ostream& diag) {
+    if (inv.Command == "alphabet") {
+        return AlphabetCommand();
+    }
+    const nlohmann::json input = ParseDocument(ReadInput(inv.Input, in));
+    if (inv.Command == "generate") {
+        return GenerateCommand(input);
+    }
+    if (inv.Command == "divide") {
+        return DivideCommand(input, diag);
+    }
+    return RunCommand(input, diag);
+}
+
+// Builds the whole document before anything is printed, so a failure leaves stdout untouched.
+int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    const Invocation inv = ParseArguments(args);
+    if (inv.Help) {
+        out << *inv.Help;
+        return out.flush() ? 0 : 2;
+    }
+    std::ostringstream diag;
+    const std::string text =
+        Execute(inv, in, diag).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    out << text << '\n';
+    if (!out.flush()) {
+        throw InputError("output: cannot be written");
+    }
+    if (const std::string note = diag.str(); !note.empty()) {
+        err << OneLine(note) << '\n';
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    constexpr const char* kPrefix = "quorvane-cli: ";
+    try {
+        return Run(args, in, out, err);
+    } catch (const InputError& e) {
+        err << kPrefix << e.what() << '\n';
+    } catch (const std::bad_alloc&) {
+        err << kPrefix << "out of memory\n";
+    } catch (const std::length_error&) {
+        err << kPrefix << "out of memory\n";
+    } catch (const std::exception& e) {
+        err << kPrefix << "internal error: " << OneLine(e.what()) << '\n';
+    } catch (...) {
+        err << kPrefix << "internal error\n";
+    }
+    return 2;
+}
+
+}  // namespace quorvane::cli

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace quorvane::cli {
+
+/**
+ * quorvane-cli with the arguments after the program name. On success writes one JSON document
+ * (one line) to `out` and returns 0; on any problem writes nothing to `out`, one line
+ * "quorvane-cli: ..." to `err` and returns 2. "-" as the input path reads `in`. Diagnostics of a
+ * division that succeeded go to `err`, each on a line of its own.
+ */
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace quorvane::cli

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "cli/json_output.h"
+
+namespace quorvane::cli {
+
+// Each subcommand turns its input document into its output document; any problem with the input
+// is thrown as an InputError before anything is printed.
+
+/** {"letters": [[20 samples] x 21]}, the alphabet a started program builds. */
+OutJson AlphabetCommand();
+
+/** Generates one series (no division) as a run would, from a preset or the dialog's five values. */
+OutJson GenerateCommand(const nlohmann::json& input);
+
+/** Divides a given observable sequence with the known- or unknown-count division. */
+OutJson DivideCommand(const nlohmann::json& input, std::ostream& diag);
+
+/** The "Create" button on a fresh program whose Dictionary holds exactly the given pattern. */
+OutJson RunCommand(const nlohmann::json& input, std::ostream& diag);
+
+}  // namespace quorvane::cli

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quorvane::cli {
+
+/**
+ * A problem with the command line or the input document. what() is the single line shown after
+ * "quorvane-cli: "; it never contains a line break.
+ */
+class InputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/** Throws InputError `field "<path>": <problem>`. */
+[[noreturn]] void FieldError(const std::string& path, const std::string& problem);
+
+/** `text` as a JSON string literal: quoted, control characters escaped, bad UTF-8 replaced. */
+std::string Quote(const std::string& text);
+
+/** `text` with every control character (line breaks included) replaced by a blank. */
+std::string OneLine(std::string text);
+
+/** The whole of `text` as one JSON document; a syntax error becomes an InputError. */
+nlohmann::json ParseDocument(const std::string& text);
+
+inline constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
+inline constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+inline constexpr int64_t kUint32Max = std::numeric_limits<uint32_t>::max();
+
+/** `value` as an integer lo..hi (both within int64); floats, strings and the like are refused. */
+int64_t ReadInt(const nlohmann::json& value, const std::string& path, int64_t lo, int64_t hi);
+
+/** `value` as an array of integers lo..hi, each within int32. */
+std::vector<int32_t> ReadIntArray(const nlohmann::json& value, const std::string& path, int64_t lo, int64_t hi);
+
+/**
+ * Strict reader of one JSON object. Every getter checks presence, type and range and names the
+ * field by its dotted path in the error. Finish() refuses every key that no getter asked for and
+ * Ignore() did not excuse, so a misspelt field is reported instead of silently defaulted.
+ */
+class ObjectReader {
+public:
+    /** `path` names the object in errors; empty for the document itself. */
+    ObjectReader(const nlohmann::json& value, std::string path);
+
+    bool Has(const std::string& key) const;
+    /** The raw value of a required field, marked as read. */
+    const nlohmann::json& Value(const std::string& key);
+
+    int64_t Int(const std::string& key, int64_t lo, int64_t hi);
+    std::optional<int64_t> OptionalInt(const std::string& key, int64_t lo, int64_t hi);
+    bool Bool(const std::string& key);
+    std::string String(const std::string& key);
+    std::vector<int32_t> IntArray(const std::string& key, int64_t lo, int64_t hi);
+    ObjectReader Object(const std::string& key);
+
+    /** Excuses these keys from Finish() whatever they hold. */
+    void Ignore(std::initializer_list<const char*> keys);
+    /** Refuses the first key not read or excused. */
+    void Finish() const;
+
+    /** Dotted path of a field of this object, for errors raised by the caller. */
+    std::string PathOf(const std::string& key) const;
+
+private:
+    const nlohmann::json& value_;
+    std::string path_;
+    std::set<std::string> seen_;
+};
+
+}  // namespace quorvane::cli
