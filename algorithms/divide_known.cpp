@@ -39,7 +39,8 @@ int64_t BestPredecessor(const SeriesTask& task, KnownTables& t, int32_t n, int32
     return RangeMin(t.G, predK, predS, r.From, r.To, argMin);
 }
 
-void FillSeriesOne(const SeriesTask& task, KnownTables& t, int32_t K, std::ostream& diag, int32_t& left, int32_t& right) {
+void FillSeriesOne(const SeriesTask& task, KnownTables& t, int32_t K, std::ostream& diag, int32_t& left,
+                   int32_t& right) {
     PositionRange r = OmegaRange(task, 1, left, right, t.LastRow, diag);
     for (int32_t n = r.From; n <= r.To; ++n) {
         t.G(n, 1, 1) = t.g(n, 1);

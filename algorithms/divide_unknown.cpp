@@ -139,7 +139,8 @@ void TraceBack(const SeriesTask& task, const UnknownTables& t, int32_t lastPos, 
     }
     est.SeriesEnd[static_cast<std::size_t>(S)] = m;
     for (int32_t s = S; s >= 2; --s) {
-        est.SeriesEnd[static_cast<std::size_t>(s - 1)] = est.SeriesEnd[static_cast<std::size_t>(s)] - count[static_cast<std::size_t>(s)];
+        est.SeriesEnd[static_cast<std::size_t>(s - 1)] =
+            est.SeriesEnd[static_cast<std::size_t>(s)] - count[static_cast<std::size_t>(s)];
     }
 }
 

@@ -30,7 +30,8 @@ int OmegaNext(const SeriesTask& task, int32_t& left, int32_t& right);
 bool IsAdmissible(const SeriesTask& task, int32_t n);
 
 /** IsAdmissible's two tests on explicit bounds in place of the task's. */
-bool IsAdmissiblePosition(int32_t n, int32_t aMin, int32_t aMid, int32_t bMid, int32_t bMax, int32_t tMin, int32_t tMax);
+bool IsAdmissiblePosition(int32_t n, int32_t aMin, int32_t aMid, int32_t bMid, int32_t bMax, int32_t tMin,
+                          int32_t tMax);
 
 /**
  * Counts the admissible positions start..end under the given bounds: 0 when none is admissible,

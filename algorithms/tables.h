@@ -110,7 +110,9 @@ int64_t RangeMinAdmissible(const Table2D<int64_t>& table, int32_t s, int32_t fro
                            const SeriesTask& task);
 
 /** g + v, where a v without a value stays without a value. */
-inline int64_t AddCost(int64_t g, int64_t v) { return v == kNoValue ? kNoValue : g + v; }
+inline int64_t AddCost(int64_t g, int64_t v) {
+    return v == kNoValue ? kNoValue : g + v;
+}
 
 /** The closed interval left..right cut to lo..hi; empty when from > to. */
 struct PositionRange {

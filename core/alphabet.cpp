@@ -21,7 +21,9 @@ int64_t DrawMagnitudes(std::vector<int32_t>& v, Lcg& rng) {
 }
 
 // sqrt(72000 / S) scales the letter to a root mean square near 60; an all-zero draw has no scale.
-double Scale(int64_t sumSquares) { return std::sqrt(72000.0 / static_cast<double>(sumSquares)); }
+double Scale(int64_t sumSquares) {
+    return std::sqrt(72000.0 / static_cast<double>(sumSquares));
+}
 
 void RandomShape(std::vector<int32_t>& out, int32_t kind, Lcg& rng) {
     std::vector<int32_t> v(out.size());
@@ -68,22 +70,22 @@ void RandomShape(std::vector<int32_t>& out, int32_t kind, Lcg& rng) {
 int32_t FormulaSample(int32_t kind, int32_t i, int32_t length, int32_t a, double d) {
     const double last = static_cast<double>(length - 1);
     switch (kind) {
-    case 0:
-        return a;
-    case 1:
-        return TruncToInt(std::sin(i * kPi / last) * a);
-    case 2:
-        return TruncToInt(std::exp(-i * d) * (std::sin(static_cast<double>(4 * i) * kPi / last) * a));
-    case 3:
-        return i % 2 == 0 ? -a : a;
-    case 4:
-        return static_cast<int32_t>(static_cast<int64_t>(TruncToInt(i * d)) + a);
-    case 8:
-        return static_cast<int32_t>(static_cast<int64_t>(a) * 10 / ((i - 10) * (i - 10) + 15));
-    case 9:
-        return TruncToInt((std::atan(i * d) * a) / (static_cast<double>(i * i) * 0.09 + 0.4));
-    default:
-        return 0;
+        case 0:
+            return a;
+        case 1:
+            return TruncToInt(std::sin(i * kPi / last) * a);
+        case 2:
+            return TruncToInt(std::exp(-i * d) * (std::sin(static_cast<double>(4 * i) * kPi / last) * a));
+        case 3:
+            return i % 2 == 0 ? -a : a;
+        case 4:
+            return static_cast<int32_t>(static_cast<int64_t>(TruncToInt(i * d)) + a);
+        case 8:
+            return static_cast<int32_t>(static_cast<int64_t>(a) * 10 / ((i - 10) * (i - 10) + 15));
+        case 9:
+            return TruncToInt((std::atan(i * d) * a) / (static_cast<double>(i * i) * 0.09 + 0.4));
+        default:
+            return 0;
     }
 }
 
@@ -94,10 +96,9 @@ struct LetterRecipe {
 };
 
 constexpr LetterRecipe kLetters[kStandardLetterCount] = {
-    {0, 60, 0},     {0, -60, 0},     {1, 87, 0},   {1, -87, 0},    {2, 173, 0.1}, {2, -173, 0.1},
-    {4, -104, 10.4}, {4, 104, -10.4}, {4, 30, 2.91}, {4, -30, -2.91}, {8, 165, 0},   {8, -165, 0},
-    {9, 196, 0.3},  {9, -196, 0.3},  {3, 60, 0},   {5, 0, 0},      {5, 0, 0},     {6, 0, 0},
-    {6, 0, 0},      {7, 0, 0},       {7, 0, 0},
+    {0, 60, 0},      {0, -60, 0},   {1, 87, 0},      {1, -87, 0}, {2, 173, 0.1}, {2, -173, 0.1}, {4, -104, 10.4},
+    {4, 104, -10.4}, {4, 30, 2.91}, {4, -30, -2.91}, {8, 165, 0}, {8, -165, 0},  {9, 196, 0.3},  {9, -196, 0.3},
+    {3, 60, 0},      {5, 0, 0},     {5, 0, 0},       {6, 0, 0},   {6, 0, 0},     {7, 0, 0},      {7, 0, 0},
 };
 
 }  // namespace

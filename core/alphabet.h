@@ -18,7 +18,9 @@ struct Alphabet : FixAllocated {
     int32_t MaxAmplitude = 0;
 
     /** Sample i (0-based) of letter `letter` (1-based); both must be in range. */
-    int32_t Sample(int32_t letter, int32_t i) const { return Shapes[static_cast<std::size_t>(letter)]->Samples[static_cast<std::size_t>(i)]; }
+    int32_t Sample(int32_t letter, int32_t i) const {
+        return Shapes[static_cast<std::size_t>(letter)]->Samples[static_cast<std::size_t>(i)];
+    }
 };
 
 inline constexpr int32_t kStandardLetterCount = 21;

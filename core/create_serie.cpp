@@ -9,7 +9,9 @@
 namespace quorvane {
 namespace {
 
-std::size_t At(int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t At(int32_t i) {
+    return static_cast<std::size_t>(i);
+}
 
 // The correction loop of PlaceFragments ends exactly when the sum of the gaps can land in
 // BMid..BMax: the first gap spans 0..AMid-AMin and each later one TMin..TMax. With AMin = 0 this
@@ -24,7 +26,9 @@ bool GapsCanReachLastWindow(const SeriesTask& t, int32_t m) {
 }
 
 // How many of m values a draw "mod m" can reach: a draw is at most 32767.
-int64_t ReachableByDraw(int64_t m) { return std::min<int64_t>(m, int64_t{Lcg::kMax} + 1); }
+int64_t ReachableByDraw(int64_t m) {
+    return std::min<int64_t>(m, int64_t{Lcg::kMax} + 1);
+}
 
 // With more than 32768 fragments the corrections reach only the first 32768 gaps; the others keep
 // their first draw, and the loop ends only if the correctable ones can still bring the sum into

@@ -5,11 +5,15 @@
 namespace quorvane {
 namespace {
 
-int32_t ClampLetters(int32_t length) { return std::clamp(length, 0, Dictionary::kMaxLetters); }
+int32_t ClampLetters(int32_t length) {
+    return std::clamp(length, 0, Dictionary::kMaxLetters);
+}
 
 }  // namespace
 
-void Dictionary::Reset() { *this = Dictionary{}; }
+void Dictionary::Reset() {
+    *this = Dictionary{};
+}
 
 void Dictionary::AppendLetter(int32_t letter, bool closeWord) {
     if (WordOpen == 0) {

@@ -29,8 +29,11 @@ struct SavedRun {
     int32_t FragNum;
 
     explicit SavedRun(SeriesTask& t)
-        : Unobservable(std::move(t.Unobservable)), Observable(std::move(t.Observable)), Noise(std::move(t.Noise)),
-          Estimation(std::move(t.Estimation)), FragNum(t.FragNum) {}
+        : Unobservable(std::move(t.Unobservable)),
+          Observable(std::move(t.Observable)),
+          Noise(std::move(t.Noise)),
+          Estimation(std::move(t.Estimation)),
+          FragNum(t.FragNum) {}
 
     void Restore(SeriesTask& t) {
         t.Unobservable = std::move(Unobservable);

@@ -16,8 +16,8 @@ enum class RunStatus { Completed, Stopped };
 /** What a run left for its caller: only the control panel turns it into a message box. */
 struct RunOutcome {
     RunStatus Status = RunStatus::Completed;
-    std::string Message;         // the text to show when Stopped
-    bool PresetApplied = false;  // a standard preset was applied, whatever the status
+    std::string Message;          // the text to show when Stopped
+    bool PresetApplied = false;   // a standard preset was applied, whatever the status
     std::optional<int64_t> Cost;  // the division's least total cost, when one ran
 };
 

@@ -19,6 +19,8 @@ void* FixAllocate(std::size_t size) {
     return p;
 }
 
-void FixRelease(void* p) noexcept { std::free(p); }
+void FixRelease(void* p) noexcept {
+    std::free(p);
+}
 
 }  // namespace quorvane

@@ -1,8 +1,8 @@
+#include "algorithms/params_check.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "algorithms/params_check.h"
 
 namespace quorvane {
 namespace {
@@ -24,9 +24,9 @@ TEST(CheckSeriesParamsTest, ChainOfChecksInOrder) {
         {{181, 65, 180, 40, 135}, bad + ": значение AMid недопустимо"},
         {{115, -1, 180, 40, 135}, bad + ": значение BMid недопустимо"},
         {{115, 181, 180, 40, 135}, bad + ": значение BMid недопустимо"},
-        {{115, 65, 180, 0, 135}, bad},               // a zero TMin is refused, not divided by
+        {{115, 65, 180, 0, 135}, bad},  // a zero TMin is refused, not divided by
         {{10, 300, 300, 150, 150}, ""},
-        {{0, 180, 180, 100, 30}, bad},               // K1 = 2 < K0 = 6 comes before the TMax check
+        {{0, 180, 180, 100, 30}, bad},  // K1 = 2 < K0 = 6 comes before the TMax check
         {{0, 100, 100, 45, 45}, bad + ": множество допустимых значений пусто "},
         {{115, 65, 180, 40, 30}, bad + ": значение TMax недопустимо"},
         {{0, 100, 180, 40, 0}, bad + ": значение TMax недопустимо"},  // a zero TMax, caught later

@@ -1,9 +1,10 @@
+#include "algorithms/sets.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "algorithms/sets.h"
 #include "core/series_task.h"
 
 namespace quorvane {

@@ -1,14 +1,17 @@
+#include "core/alphabet.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "core/alphabet.h"
 #include "core/lcg.h"
 
 namespace quorvane {
 namespace {
 
-std::vector<int32_t> Letter(const Alphabet& a, int32_t letter) { return a.Shapes[static_cast<std::size_t>(letter)]->Samples; }
+std::vector<int32_t> Letter(const Alphabet& a, int32_t letter) {
+    return a.Shapes[static_cast<std::size_t>(letter)]->Samples;
+}
 
 class StandardAlphabetTest : public ::testing::Test {
 protected:

@@ -1,3 +1,5 @@
+#include "core/create_serie.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "core/alphabet.h"
-#include "core/create_serie.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
 
@@ -65,8 +66,13 @@ TEST(BuildSeriesTest, GuaranteesHoldOverManySeedsForEveryPreset) {
         std::vector<int32_t> pattern;
     };
     const std::vector<Case> cases = {
-        {200, {3}}, {200, {3, 11, 5}}, {200, {1, 2, 3, 4, 5}}, {600, {7}}, {600, {7, 8, 9, 10, 16, 21}},
-        {1200, {13}}, {1200, std::vector<int32_t>(30, 4)},
+        {200, {3}},
+        {200, {3, 11, 5}},
+        {200, {1, 2, 3, 4, 5}},
+        {600, {7}},
+        {600, {7, 8, 9, 10, 16, 21}},
+        {1200, {13}},
+        {1200, std::vector<int32_t>(30, 4)},
     };
     for (const Case& c : cases) {
         for (uint32_t seed = 0; seed < 300; ++seed) {
@@ -271,7 +277,8 @@ TEST(AddNoiseTest, BoxMullerSampleByTheDefinition) {
             const double t = i % 2 == 0 ? std::sin(6.283185307179586 * u2) : std::cos(6.283185307179586 * u2);
             const auto expected = static_cast<int32_t>(std::sqrt(std::log(u1) * -2.0) * 50.0 * t);
             EXPECT_EQ(noise.Samples[static_cast<std::size_t>(i)], expected);
-            EXPECT_EQ(observable.Samples[static_cast<std::size_t>(i)], source.Samples[static_cast<std::size_t>(i)] + expected);
+            EXPECT_EQ(observable.Samples[static_cast<std::size_t>(i)],
+                      source.Samples[static_cast<std::size_t>(i)] + expected);
         }
     }
 }
@@ -318,8 +325,10 @@ TEST(AddNoiseTest, HugeLevelsSaturateInsteadOfOverflowing) {
     AddNoise(observable, 2147483647.0, source, noise, rng);
     bool saturated = false;
     for (int i = 0; i < 400; ++i) {
-        const int64_t sum = int64_t{source.Samples[static_cast<std::size_t>(i)]} + noise.Samples[static_cast<std::size_t>(i)];
-        const int64_t clamped = std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+        const int64_t sum =
+            int64_t{source.Samples[static_cast<std::size_t>(i)]} + noise.Samples[static_cast<std::size_t>(i)];
+        const int64_t clamped =
+            std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
         EXPECT_EQ(observable.Samples[static_cast<std::size_t>(i)], clamped);
         saturated = saturated || noise.Samples[static_cast<std::size_t>(i)] == std::numeric_limits<int32_t>::max() ||
                     noise.Samples[static_cast<std::size_t>(i)] == std::numeric_limits<int32_t>::min();

@@ -1,8 +1,9 @@
+#include "core/dictionary.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "core/dictionary.h"
 #include "core/lcg.h"
 
 namespace quorvane {

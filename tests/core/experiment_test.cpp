@@ -1,3 +1,5 @@
+#include "core/experiment.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "algorithms/sets.h"
-#include "core/experiment.h"
 
 namespace quorvane {
 namespace {
@@ -205,7 +206,8 @@ TEST_F(RunTest, KnownAndUnknownPickTheirDivision) {
         ASSERT_EQ(Run(known, kPreset600).Status, RunStatus::Completed);
         ASSERT_EQ(task.Estimation.FragCount, task.FragNum);
         for (int32_t i = 1; i <= task.FragNum; ++i) {
-            EXPECT_EQ(task.Estimation.Pos[static_cast<std::size_t>(i)], task.Unobservable.Pos[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(task.Estimation.Pos[static_cast<std::size_t>(i)],
+                      task.Unobservable.Pos[static_cast<std::size_t>(i)]);
         }
         EXPECT_EQ(task.Estimation.Samples, task.Unobservable.Samples);
     }

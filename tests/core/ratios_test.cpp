@@ -1,8 +1,8 @@
+#include "core/ratios.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "core/ratios.h"
 
 namespace quorvane {
 namespace {

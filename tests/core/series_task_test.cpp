@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/series_task.h"
+
+#include <gtest/gtest.h>
 
 namespace quorvane {
 namespace {

@@ -1,3 +1,5 @@
+#include "core/signals.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -5,7 +7,6 @@
 #include "core/alphabet.h"
 #include "core/fix_pattern.h"
 #include "core/lcg.h"
-#include "core/signals.h"
 
 namespace quorvane {
 namespace {
