@@ -11,6 +11,7 @@
 #include <string>
 
 #include "algorithms/divide.h"
+#include "algorithms/local_costs.h"
 #include "algorithms/tables.h"
 #include "core/alphabet.h"
 #include "core/create_serie.h"
@@ -72,6 +73,19 @@ void RunDivision(benchmark::State& state, bool known) {
     state.SetLabel("K=" + std::to_string(k));
 }
 
+// The floor under both divisions, measured in the same process: the local costs alone
+// (S * (N - FragLen + 1) * FragLen multiply-adds). Division time over this time is the ratio to quote.
+void BM_LocalCostsBaseline(benchmark::State& state) {
+    SeriesTask task;
+    if (!Prepare(task, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)))) {
+        state.SkipWithError("the generator could not place KMax fragments");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LocalCosts(task));
+    }
+}
+
 void BM_DivideKnown(benchmark::State& state) {
     RunDivision(state, true);
 }
@@ -94,6 +108,7 @@ void PresetsAndPatterns(benchmark::internal::Benchmark* b) {
     b->ArgNames({"N", "S"})->Unit(benchmark::kMillisecond);
 }
 
+BENCHMARK(BM_LocalCostsBaseline)->Apply(PresetsAndPatterns);
 BENCHMARK(BM_DivideKnown)->Apply(PresetsAndPatterns);
 BENCHMARK(BM_DivideUnknown)->Apply(PresetsAndPatterns);
 
