@@ -1,9 +1,19 @@
 #include "core/ratios.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace quorvane {
+namespace {
+
+// Squares of 32-bit values fit in 63 bits; a sum can only grow past that with several samples at
+// full scale, so it saturates instead of wrapping.
+void Add(int64_t& sum, int64_t v) {
+    sum = v > INT64_MAX - sum ? INT64_MAX : sum + v;
+}
+
+}  // namespace
 
 std::optional<double> NoiseRatio::Value() const {
     if (SignalEnergy == 0) {
@@ -22,18 +32,15 @@ NoiseRatios ComputeNoiseRatios(const SeriesTask& task) {
     for (int64_t i = 0; i < end; ++i) {
         const int64_t noise = task.Noise.Samples[static_cast<std::size_t>(i)];
         const int64_t signal = u.Samples[static_cast<std::size_t>(i)];
-        // Squares of 32-bit values fit in 63 bits; the sums can only grow past that with more
-        // than two samples at full scale, so they saturate instead of wrapping.
-        auto add = [](int64_t& sum, int64_t v) { sum = v > INT64_MAX - sum ? INT64_MAX : sum + v; };
-        add(r.All.NoiseEnergy, noise * noise);
-        add(r.All.SignalEnergy, signal * signal);
+        Add(r.All.NoiseEnergy, noise * noise);
+        Add(r.All.SignalEnergy, signal * signal);
         if (a < fragments && u.Pos[static_cast<std::size_t>(a + 1)] == i) {
             ++a;
         }
         const int64_t base = a < static_cast<int64_t>(u.Pos.size()) ? u.Pos[static_cast<std::size_t>(a)] : 0;
         if (i - base >= 0 && i - base < task.FragLen) {
-            add(r.InsideFragments.NoiseEnergy, noise * noise);
-            add(r.InsideFragments.SignalEnergy, signal * signal);
+            Add(r.InsideFragments.NoiseEnergy, noise * noise);
+            Add(r.InsideFragments.SignalEnergy, signal * signal);
         }
     }
     return r;
