@@ -26,13 +26,16 @@ PositionRange OmegaRange(const SeriesTask& task, int32_t k, int32_t& left, int32
     return ClampRange(left, right, 0, lastRow);
 }
 
-// Best value of G[.][k][s] over the predecessors of a fragment at n; kNoValue when there are none.
-int64_t BestPredecessor(const SeriesTask& task, KnownTables& t, int32_t n, int32_t k, int32_t predK, int32_t predS,
-                        int32_t& argMin) {
+// Positions of fragment k-1 when fragment k sits at n, cut to the rows that hold a cost.
+PositionRange Predecessors(const SeriesTask& task, const KnownTables& t, int32_t n, int32_t k) {
     int32_t leftGam = 0;
     int32_t rightGam = -1;
     Gamma(task, n, k, leftGam, rightGam);
-    const PositionRange r = ClampRange(leftGam, rightGam, 0, t.LastRow);
+    return ClampRange(leftGam, rightGam, 0, t.LastRow);
+}
+
+// Best value of G[.][predK][predS] over `r`; kNoValue when the range is empty.
+int64_t BestPredecessor(const KnownTables& t, PositionRange r, int32_t predK, int32_t predS, int32_t& argMin) {
     if (r.Empty()) {
         return kNoValue;
     }
@@ -48,7 +51,8 @@ void FillSeriesOne(const SeriesTask& task, KnownTables& t, int32_t K, std::ostre
     for (int32_t k = 2; k <= K; ++k) {
         r = OmegaRange(task, k, left, right, t.LastRow, diag);
         for (int32_t n = r.From; n <= r.To; ++n) {
-            t.G(n, k, 1) = AddCost(t.g(n, 1), BestPredecessor(task, t, n, k, k - 1, 1, t.ArgMin(n, k, 1)));
+            const PositionRange pred = Predecessors(task, t, n, k);
+            t.G(n, k, 1) = AddCost(t.g(n, 1), BestPredecessor(t, pred, k - 1, 1, t.ArgMin(n, k, 1)));
         }
     }
 }
@@ -59,15 +63,17 @@ void FillLaterSeries(const SeriesTask& task, KnownTables& t, int32_t K, int32_t 
         // Fragment s opening series s when every earlier series holds exactly one fragment.
         PositionRange r = OmegaRange(task, s, left, right, t.LastRow, diag);
         for (int32_t n = r.From; n <= r.To; ++n) {
-            const int64_t v = BestPredecessor(task, t, n, s, s - 1, s - 1, t.ArgMin(n, s, s - 1));
+            const PositionRange pred = Predecessors(task, t, n, s);
+            const int64_t v = BestPredecessor(t, pred, s - 1, s - 1, t.ArgMin(n, s, s - 1));
             t.G(n, s, s) = AddCost(t.g(n, s), v);
             t.Perehod(n, s, s) = 1;
         }
         for (int32_t k = s + 1; k <= K; ++k) {
             r = OmegaRange(task, k, left, right, t.LastRow, diag);
             for (int32_t n = r.From; n <= r.To; ++n) {
-                const int64_t open = BestPredecessor(task, t, n, k, k - 1, s - 1, t.ArgMin(n, k, s - 1));
-                const int64_t stay = BestPredecessor(task, t, n, k, k - 1, s, t.ArgMin(n, k, s));
+                const PositionRange pred = Predecessors(task, t, n, k);
+                const int64_t open = BestPredecessor(t, pred, k - 1, s - 1, t.ArgMin(n, k, s - 1));
+                const int64_t stay = BestPredecessor(t, pred, k - 1, s, t.ArgMin(n, k, s));
                 // A tie continues the series.
                 if (open < stay) {
                     t.G(n, k, s) = AddCost(t.g(n, s), open);
