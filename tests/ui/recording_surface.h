@@ -1,0 +1,104 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/paint/surface.h"
+
+namespace quorvane::testing {
+
+/** One drawn primitive in logical units, with the pen or colour in effect when it was drawn. */
+struct Primitive {
+    enum Kind { FillClient, FillRect, Rectangle, Line, Text };
+    Kind kind = Line;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // a line runs from (x1, y1) to (x2, y2); text sits at (x1, y1)
+    Pen pen;                             // the pen of lines, outlines and text
+    Rgb fill;                            // the colour of FillClient and FillRect
+    bool transparent = false;            // the background mode when it was drawn
+    std::string text;
+};
+
+/** Records what a picture draws, so tests can assert logical coordinates without a screen. */
+class RecordingSurface : public Surface {
+public:
+    struct Mapping {
+        int windowW = 1, windowH = 1, viewportW = 1, viewportH = 1, orgX = 0, orgY = 0;
+        friend bool operator==(const Mapping&, const Mapping&) = default;
+    };
+
+    RecordingSurface(int clientWidth, int clientHeight) : width_(clientWidth), height_(clientHeight) {}
+
+    int ClientWidth() const override { return width_; }
+    int ClientHeight() const override { return height_; }
+    void SetMapping(int windowW, int windowH, int viewportW, int viewportH, int orgX, int orgY) override {
+        mapping = {windowW, windowH, viewportW, viewportH, orgX, orgY};
+        ++mappingCount;
+    }
+    Pen SelectPen(const Pen& pen) override {
+        const Pen old = pen_;
+        pen_ = pen;
+        return old;
+    }
+    void SetTransparentBackground() override { transparent_ = true; }
+    void FillClient(Rgb color) override { Add({Primitive::FillClient, 0, 0, width_, height_, pen_, color}); }
+    void FillRect(int x1, int y1, int x2, int y2, Rgb color) override {
+        Add({Primitive::FillRect, x1, y1, x2, y2, pen_, color});
+    }
+    void Rectangle(int x1, int y1, int x2, int y2) override {
+        Add({Primitive::Rectangle, x1, y1, x2, y2, pen_, kWhite});
+    }
+    void MoveTo(int x, int y) override {
+        cx_ = x;
+        cy_ = y;
+    }
+    void LineTo(int x, int y) override {
+        Add({Primitive::Line, cx_, cy_, x, y, pen_, {}});
+        cx_ = x;
+        cy_ = y;
+    }
+    void TextOut(int x, int y, const std::string& text) override {
+        Primitive p{Primitive::Text, x, y, x, y, pen_, {}};
+        p.text = text;
+        Add(p);
+    }
+
+    std::vector<Primitive> Of(Primitive::Kind kind) const {
+        std::vector<Primitive> out;
+        for (const Primitive& p : primitives) {
+            if (p.kind == kind) out.push_back(p);
+        }
+        return out;
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> out;
+        for (const Primitive& p : primitives) {
+            if (p.kind == Primitive::Text) out.push_back(p.text);
+        }
+        return out;
+    }
+    bool HasLine(int x1, int y1, int x2, int y2) const {
+        for (const Primitive& p : primitives) {
+            if (p.kind == Primitive::Line && p.x1 == x1 && p.y1 == y1 && p.x2 == x2 && p.y2 == y2) return true;
+        }
+        return false;
+    }
+
+    std::vector<Primitive> primitives;
+    Mapping mapping;
+    int mappingCount = 0;
+
+private:
+    void Add(Primitive p) {
+        p.transparent = transparent_;
+        primitives.push_back(std::move(p));
+    }
+
+    int width_;
+    int height_;
+    Pen pen_;
+    bool transparent_ = false;
+    int cx_ = 0;
+    int cy_ = 0;
+};
+
+}  // namespace quorvane::testing

@@ -1,0 +1,202 @@
+#include "ui/dialog_templates.h"
+
+namespace quorvane {
+
+namespace {
+
+using K = ControlKind;
+
+const std::vector<std::string> kNoiseItems = {"0", "10", "20", "30", "45", "60", "90", "120", "150", "180", "210"};
+const std::vector<std::string> kParamsItems = {"200 (Standard)", "600 (Standard)", "1200 (Standard)", "Another"};
+
+DialogTemplate MakePanel135() {
+    return {135,
+            "",
+            167,
+            202,
+            {
+                {kIdCreate, K::PushButton, "Create", 33, 118, 94, 14},
+                {kIdRandomPattern, K::PushButton, "Random Pattern", 10, 144, 70, 14},
+                {kIdUnselectLast, K::PushButton, "Unselect Last", 8, 173, 71, 14},
+                {kIdUnselectAll, K::PushButton, "Unselect All", 87, 173, 70, 14},
+                {kIdShowParams, K::PushButton, "Show/Change Parameters", 33, 98, 94, 14},
+                {kIdNoise, K::ComboDropDown, "", 69, 54, 88, 81, kNone, kNoiseItems},
+                {kIdParams, K::ComboDropDown, "", 70, 75, 87, 59, kNone, kParamsItems},
+                {kNoId, K::Label, "Noise Level", 16, 56, 38, 8},
+                {kNoId, K::Label, "Parameters", 15, 74, 39, 8},
+                {kIdSetPattern, K::PushButton, "Set Pattern", 45, 173, 69, 14, kDisabled},
+                {kNoId, K::GroupBox, "", 85, 132, 72, 32},
+                {kIdNew, K::RadioButton, "New", 92, 137, 30, 10, kGroupStart},
+                {kIdNewSameL, K::RadioButton, "New (same L)", 92, 145, 62, 10, kDisabled},
+                {kNoId, K::GroupBox, "Number of Fragments", 8, 7, 149, 40},
+                {kIdKnown, K::RadioButton, "KNOWN", 15, 21, 41, 10, kGroupStart},
+                {kIdUnknown, K::RadioButton, "UnKNOWN", 90, 22, 50, 10},
+            }};
+}
+
+ControlTemplate& Find(DialogTemplate& t, int id, const std::string& text) {
+    for (ControlTemplate& c : t.Controls) {
+        if ((id != kNoId && c.Id == id) || (id == kNoId && c.Id == kNoId && c.Text == text)) return c;
+    }
+    return t.Controls.front();  // every call names a control that exists
+}
+
+void Place(DialogTemplate& t, int id, const std::string& text, int x, int y, int w, int h) {
+    ControlTemplate& c = Find(t, id, text);
+    c.X = x;
+    c.Y = y;
+    c.W = w;
+    c.H = h;
+}
+
+DialogTemplate MakePanel134() {
+    DialogTemplate t = MakePanel135();
+    t.Id = 134;
+    t.H = 198;
+    Place(t, kIdCreate, "", 37, 110, 94, 14);
+    Place(t, kIdRandomPattern, "", 15, 140, 76, 14);
+    Place(t, kIdUnselectLast, "", 95, 168, 50, 14);
+    Place(t, kIdUnselectAll, "", 17, 168, 50, 14);
+    Place(t, kIdShowParams, "", 37, 88, 94, 14);
+    Place(t, kIdNoise, "", 79, 49, 78, 104);
+    Place(t, kIdParams, "", 79, 70, 78, 59);
+    Place(t, kNoId, "Noise Level", 16, 51, 38, 8);
+    Place(t, kNoId, "Parameters", 15, 69, 39, 8);
+    Place(t, kIdSetPattern, "", 35, 168, 92, 14);
+    Place(t, kNoId, "", 8, 126, 149, 38);
+    Place(t, kIdNew, "", 93, 132, 30, 10);
+    Place(t, kIdNewSameL, "", 93, 143, 62, 10);
+    Place(t, kNoId, "Number of Fragments", 8, 7, 149, 38);
+    Place(t, kIdKnown, "", 32, 25, 41, 10);
+    Place(t, kIdUnknown, "", 98, 25, 50, 10);
+    return t;
+}
+
+DialogTemplate MakePanel132() {
+    DialogTemplate t = MakePanel135();
+    t.Id = 132;
+    t.W = 133;
+    t.H = 157;
+    Place(t, kIdCreate, "", 19, 91, 95, 14);
+    Place(t, kIdRandomPattern, "", 6, 112, 57, 14);
+    Place(t, kIdUnselectLast, "", 78, 138, 50, 14);
+    Place(t, kIdUnselectAll, "", 5, 138, 50, 14);
+    Place(t, kIdShowParams, "", 18, 72, 94, 14);
+    Place(t, kIdNoise, "", 50, 33, 78, 80);
+    Place(t, kIdParams, "", 50, 54, 78, 59);
+    Place(t, kNoId, "Noise Level", 3, 35, 38, 8);
+    Place(t, kNoId, "Parameters", 3, 54, 39, 8);
+    Place(t, kIdSetPattern, "", 34, 138, 69, 14);
+    Place(t, kNoId, "", 67, 104, 61, 30);
+    Place(t, kIdNew, "", 69, 109, 30, 10);
+    Place(t, kIdNewSameL, "", 69, 117, 57, 10);
+    Place(t, kNoId, "Number of Fragments", 3, 2, 125, 25);
+    Place(t, kIdKnown, "", 14, 12, 41, 10);
+    Place(t, kIdUnknown, "", 69, 12, 50, 10);
+    return t;
+}
+
+DialogTemplate MakePanel130() {
+    DialogTemplate t{130,
+                     "",
+                     117,
+                     130,
+                     {
+                         {kIdCreate, K::PushButton, "Create", 16, 70, 85, 14},
+                         {kIdRandomPattern, K::PushButton, "Random Pat", 3, 93, 49, 14},
+                         {kIdUnselectLast, K::PushButton, "Unselect Last", 58, 113, 50, 14},
+                         {kIdUnselectAll, K::PushButton, "Unslect All", 3, 112, 49, 14},
+                         {kIdShowParams, K::PushButton, "Show/Change Params", 16, 53, 85, 14},
+                         {kIdNoise, K::ComboDropDown, "", 38, 22, 77, 80, kNone, kNoiseItems},
+                         {kIdParams, K::ComboDropDown, "", 38, 38, 77, 59, kNone, kParamsItems},
+                         {kNoId, K::Label, "Noise ", 3, 21, 21, 8},
+                         {kNoId, K::Label, "Level", 3, 28, 18, 8},
+                         {kNoId, K::Label, "Params", 3, 39, 26, 8},
+                         {kIdSetPattern, K::PushButton, "Set Pattern", 32, 113, 50, 14, kDisabled},
+                         {1055, K::GroupBox, "", 53, 81, 62, 30},
+                         {kIdNew, K::RadioButton, "New", 56, 86, 30, 10, kGroupStart},
+                         {kIdNewSameL, K::RadioButton, "New(same L)", 56, 93, 59, 10},
+                         {kNoId, K::GroupBox, "Number of fragments", 3, 0, 112, 20},
+                         {kIdKnown, K::RadioButton, " KNOWN", 12, 9, 43, 10, kGroupStart},
+                         {kIdUnknown, K::RadioButton, " UnKNOWN", 58, 9, 52, 10},
+                     }};
+    return t;
+}
+
+DialogTemplate MakeParams() {
+    return {131,
+            "Series Parametres",
+            119,
+            168,
+            {
+                {kIdAMid, K::Edit, "", 48, 11, 40, 14},
+                {kNoId, K::Label, "A+", 20, 14, 10, 8},
+                {kNoId, K::Label, "B-", 20, 33, 8, 8},
+                {kNoId, K::Label, "B", 20, 54, 8, 8},
+                {kIdBMid, K::Edit, "", 47, 30, 40, 14},
+                {kIdBMax, K::Edit, "", 47, 50, 40, 14},
+                {kIdTMin, K::Edit, "", 48, 69, 40, 14},
+                {kNoId, K::Label, "T_min", 18, 73, 22, 8},
+                {kIdTMax, K::Edit, "", 48, 89, 40, 14},
+                {kNoId, K::Label, "T_max", 19, 92, 23, 8},
+                {kIdOk, K::DefPushButton, "Ok", 31, 111, 50, 14},
+                {kIdCancel, K::PushButton, "Cancel", 30, 134, 50, 14},
+            }};
+}
+
+DialogTemplate MakeLength() {
+    return {133,
+            "Number of series",
+            271,
+            97,
+            {
+                {kIdOk, K::DefPushButton, "OK", 102, 62, 50, 14},
+                {kIdLength, K::Edit, "", 103, 42, 48, 14, kDigitsOnly | kCentred},
+                {kIdPrompt, K::Edit, "", 17, 16, 234, 13, kReadOnly | kNoBorder | kCentred},
+            }};
+}
+
+DialogTemplate MakeAbout() {
+    return {100,
+            "About quorvane",
+            235,
+            55,
+            {
+                {kNoId, K::Label, "quorvane, version 1.0", 40, 10, 119, 8},
+                {kNoId, K::Label, "Copyright (C) 2026", 40, 25, 119, 8},
+                {kIdOk, K::DefPushButton, "OK", 178, 7, 50, 14},
+            }};
+}
+
+}  // namespace
+
+const DialogTemplate* PanelTemplate(int id) {
+    static const DialogTemplate t135 = MakePanel135();
+    static const DialogTemplate t134 = MakePanel134();
+    static const DialogTemplate t132 = MakePanel132();
+    static const DialogTemplate t130 = MakePanel130();
+    switch (id) {
+        case 135: return &t135;
+        case 134: return &t134;
+        case 132: return &t132;
+        case 130: return &t130;
+        default: return nullptr;
+    }
+}
+
+const DialogTemplate& ParamsTemplate() {
+    static const DialogTemplate t = MakeParams();
+    return t;
+}
+
+const DialogTemplate& LengthTemplate() {
+    static const DialogTemplate t = MakeLength();
+    return t;
+}
+
+const DialogTemplate& AboutTemplate() {
+    static const DialogTemplate t = MakeAbout();
+    return t;
+}
+
+}  // namespace quorvane

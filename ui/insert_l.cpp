@@ -1,0 +1,1 @@
+#include "ui/insert_l.h"

@@ -1,0 +1,70 @@
+#include "ui/messages.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace quorvane {
+
+void ShowMessage(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kAppName), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString EnterIntegerBetween(int64_t lo, int64_t hi) {
+    return QStringLiteral("Please enter an integer between %1 and %2.").arg(lo).arg(hi);
+}
+
+std::optional<int32_t> ParseInteger(const QString& text, bool* tooBig) {
+    if (tooBig != nullptr) *tooBig = false;
+    const QString s = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
+        negative = s[i] == u'-';
+        ++i;
+    }
+    if (i == s.size()) return std::nullopt;
+    int64_t value = 0;
+    bool overflow = false;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        if (!overflow) {
+            value = value * 10 + (c - u'0');
+            if (value > 2147483648LL) overflow = true;
+        }
+    }
+    if (negative) value = -value;
+    if (overflow || value > 2147483647LL || value < -2147483648LL) {
+        if (tooBig != nullptr) *tooBig = true;
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(value);
+}
+
+std::optional<int32_t> ExchangeInteger(QWidget* control, const QString& text,
+                                       std::optional<std::pair<int32_t, int32_t>> range) {
+    bool tooBig = false;
+    const std::optional<int32_t> value = ParseInteger(text, &tooBig);
+    QString refusal;
+    if (!value) {
+        // A whole number too large for 32 bits is still a number: with a range, say which range.
+        refusal = (tooBig && range) ? EnterIntegerBetween(range->first, range->second) : QString(kMsgEnterInteger);
+    } else if (range && (*value < range->first || *value > range->second)) {
+        refusal = EnterIntegerBetween(range->first, range->second);
+    }
+    if (refusal.isEmpty()) return value;
+    ShowMessage(control != nullptr ? control->window() : nullptr, refusal);
+    if (control != nullptr) {
+        control->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
+        if (auto* combo = qobject_cast<QComboBox*>(control); combo != nullptr && combo->lineEdit() != nullptr) {
+            combo->lineEdit()->selectAll();
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace quorvane

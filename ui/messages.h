@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class QWidget;
+
+namespace quorvane {
+
+/** The application's name, the caption of every message box. */
+inline constexpr const char* kAppName = "quorvane";
+
+/** A modal box with one OK button, captioned "quorvane"; returns when it is closed. */
+void ShowMessage(QWidget* parent, const QString& text);
+
+inline constexpr const char* kMsgEnterInteger = "Please enter an integer.";
+/** "Please enter an integer between lo and hi." */
+QString EnterIntegerBetween(int64_t lo, int64_t hi);
+
+/**
+ * A whole decimal number: optional blanks, an optional sign, digits, optional blanks. nullopt for
+ * anything else, an empty text included, and for a number beyond 32 bits (reported with `tooBig`).
+ */
+std::optional<int32_t> ParseInteger(const QString& text, bool* tooBig = nullptr);
+
+/**
+ * Reads an integer from the text of `control` as a dialog's data exchange does: on a refusal shows
+ * the standard message, gives `control` the focus with its text selected, and returns nullopt.
+ * With `range`, a number outside lo..hi is refused with the "between" message.
+ */
+std::optional<int32_t> ExchangeInteger(QWidget* control, const QString& text,
+                                       std::optional<std::pair<int32_t, int32_t>> range = std::nullopt);
+
+}  // namespace quorvane

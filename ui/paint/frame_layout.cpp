@@ -1,0 +1,28 @@
+#include "ui/paint/frame_layout.h"
+
+#include "core/numeric.h"
+
+namespace quorvane {
+
+namespace {
+constexpr int kGap = 5;
+constexpr double kAlphabetShare = 0.75;
+}  // namespace
+
+FrameLayout LayOutFrame(int cx, int cy, int panelW, int panelH) {
+    const double f = kAlphabetShare;
+    const int leftWidth = cx - panelW - 15;
+    FrameLayout layout;
+    layout.Holder = {cx - panelW - kGap, kGap, panelW, panelH - kGap};
+    layout.Dictionary = {kGap, TruncToInt(cy * f), leftWidth, TruncToInt(cy * (1 - f) - 10)};
+    layout.Alphabet = {kGap, kGap, leftWidth, TruncToInt(cy * f - 20)};
+    layout.Results = {kGap, kGap, leftWidth, cy - 2 * kGap};
+    layout.Summary = {cx - panelW - kGap, panelH + kGap, panelW, cy - panelH - 2 * kGap};
+    return layout;
+}
+
+bool PanelFitsScreen(int outerW, int outerH, int screenW, int screenH) {
+    return outerH <= screenH / 2 && outerW <= screenW / 4;
+}
+
+}  // namespace quorvane

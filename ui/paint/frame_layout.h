@@ -1,0 +1,36 @@
+#pragma once
+
+namespace quorvane {
+
+/** A window's place in its parent's client area, in pixels. */
+struct PaneRect {
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+    friend bool operator==(const PaneRect&, const PaneRect&) = default;
+};
+
+/** Where the frame puts its panes for one client size. */
+struct FrameLayout {
+    PaneRect Holder;
+    PaneRect Dictionary;
+    PaneRect Alphabet;
+    PaneRect Results;
+    PaneRect Summary;
+};
+
+/**
+ * The frame's layout for a client area cx x cy, the control panel's holder being panelW x panelH
+ * outside (the panel's own outer size grown by the holder's border). The panel sits top right, the
+ * summary below it; the left part holds the alphabet over the dictionary (3/4 and 1/4) or the results.
+ */
+FrameLayout LayOutFrame(int cx, int cy, int panelW, int panelH);
+
+/** True when a control panel of outerW x outerH may stay on a screenW x screenH screen. */
+bool PanelFitsScreen(int outerW, int outerH, int screenW, int screenH);
+
+/** The control panel's layouts, largest first; the last is used when none of the others fits. */
+inline constexpr int kPanelTemplates[] = {135, 134, 132, 130};
+
+}  // namespace quorvane

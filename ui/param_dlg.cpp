@@ -1,0 +1,1 @@
+#include "ui/param_dlg.h"
