@@ -12,10 +12,9 @@ configure: deps
 build: configure
 	cmake --build --preset $(PRESET)
 
-# Until the desktop program exists, `run` shows the command-line tool generating a sequence.
+# Starts the desktop program; without a display it says how to run it under xvfb-run instead.
 run: build
-	@echo "The desktop program is not built yet; here is quorvane-cli generating a 200-sample series instead."
-	@echo '{"preset": 200, "pattern": [3, 11], "noise": 10, "seed": 1}' | ./build/$(PRESET)/cli/quorvane-cli generate -
+	./build/$(PRESET)/app/quorvane
 
 test: deps
 	cmake --preset debug >/dev/null

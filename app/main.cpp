@@ -1,1 +1,55 @@
-int main() { return 0; }
+#include <QApplication>
+#include <QByteArray>
+#include <QList>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ui/main_frame.h"
+
+namespace {
+
+constexpr const char* kNoDisplay =
+    "quorvane: no display can be opened; start it on a desktop, or without one as: xvfb-run -a make run\n";
+
+QList<QByteArray>& StartupMessages() {
+    static QList<QByteArray> messages;
+    return messages;
+}
+
+// Qt ends the process with a fatal message when its platform cannot start (no X server behind
+// DISPLAY, for one); say in one line what to do instead of showing the toolkit's abort and the
+// warnings that led to it. Warnings of a start that succeeds are passed on afterwards.
+void OnStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fputs(kNoDisplay, stderr);
+        std::_Exit(1);
+    }
+    StartupMessages().append(message.toLocal8Bit());
+}
+
+bool DisplayMayExist() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland")) return true;
+    return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!DisplayMayExist()) {
+        std::fputs(kNoDisplay, stderr);
+        return 1;
+    }
+    qInstallMessageHandler(OnStartupMessage);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(nullptr);
+    for (const QByteArray& message : StartupMessages()) std::fprintf(stderr, "%s\n", message.constData());
+    QApplication::setApplicationName(QStringLiteral("quorvane"));
+    QApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+    if (quorvane::StartMainFrame() == nullptr) {
+        std::fputs("quorvane: the main window could not be created\n", stderr);
+        return 1;
+    }
+    return QApplication::exec();
+}

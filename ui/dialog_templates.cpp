@@ -176,11 +176,16 @@ const DialogTemplate* PanelTemplate(int id) {
     static const DialogTemplate t132 = MakePanel132();
     static const DialogTemplate t130 = MakePanel130();
     switch (id) {
-        case 135: return &t135;
-        case 134: return &t134;
-        case 132: return &t132;
-        case 130: return &t130;
-        default: return nullptr;
+        case 135:
+            return &t135;
+        case 134:
+            return &t134;
+        case 132:
+            return &t132;
+        case 130:
+            return &t130;
+        default:
+            return nullptr;
     }
 }
 

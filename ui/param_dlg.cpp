@@ -1,1 +1,82 @@
 #include "ui/param_dlg.h"
+
+#include <QPushButton>
+#include <optional>
+
+#include "algorithms/params_check.h"
+#include "ui/messages.h"
+
+namespace quorvane {
+
+ParamDlg::ParamDlg(SeriesTask& task, int32_t presetN, int32_t& standardPreset, QWidget* parent)
+    : QDialog(parent), m_task(task), m_standardPreset(standardPreset) {
+    const DialogTemplate& t = ParamsTemplate();
+    setWindowTitle(QString::fromStdString(t.Caption));
+    setModal(true);
+    m_controls = BuildDialog(this, t);
+    if (auto* ok = qobject_cast<QPushButton*>(m_controls.Get(kIdOk))) {
+        connect(ok, &QPushButton::clicked, this, &ParamDlg::accept);
+    }
+    if (auto* cancel = qobject_cast<QPushButton*>(m_controls.Get(kIdCancel))) {
+        connect(cancel, &QPushButton::clicked, this, &ParamDlg::reject);
+    }
+
+    if (presetN != 0) {
+        // The last two assignments repeat what SetGeometry set; kept so the shown bounds are
+        // stated in terms of the preset length alone.
+        m_task.SetGeometry(presetN, kPresetTMin, kPresetTMax, kPresetFragLen);
+        m_task.BMax = presetN - kPresetFragLen;
+        m_task.BMid = presetN - m_task.TMax;
+    }
+    AMid = m_task.AMid;
+    BMid = m_task.BMid;
+    BMax = m_task.BMax;
+    TMin = m_task.TMin;
+    TMax = m_task.TMax;
+    m_controls.SetText(kIdAMid, QString::number(AMid));
+    m_controls.SetText(kIdBMid, QString::number(BMid));
+    m_controls.SetText(kIdBMax, QString::number(BMax));
+    m_controls.SetText(kIdTMin, QString::number(TMin));
+    m_controls.SetText(kIdTMax, QString::number(TMax));
+}
+
+bool ParamDlg::ExchangeFields() {
+    // The exchange order of the fields decides which refusal the user sees first.
+    const int ids[] = {kIdTMin, kIdTMax, kIdAMid, kIdBMid, kIdBMax};
+    int32_t values[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        const std::optional<int32_t> v = ExchangeInteger(m_controls.Get(ids[i]), m_controls.Text(ids[i]));
+        if (!v) {
+            return false;
+        }
+        values[i] = *v;
+    }
+    TMin = values[0];
+    TMax = values[1];
+    AMid = values[2];
+    BMid = values[3];
+    BMax = values[4];
+    return true;
+}
+
+void ParamDlg::accept() {
+    if (!ExchangeFields()) {
+        return;
+    }
+    // The pattern-length bound on K1 is left out: nothing in this system holds the length it
+    // would compare with when the dialog opens.
+    const std::string refusal = CheckSeriesParams({AMid, BMid, BMax, TMin, TMax}, m_task.AMin, m_task.FragLen);
+    if (!refusal.empty()) {
+        ShowMessage(this, QString::fromStdString(refusal));
+        return;
+    }
+    m_task.AMid = AMid;
+    m_task.BMid = BMid;
+    m_task.TMax = TMax;
+    m_task.TMin = TMin;
+    m_task.BMax = BMax;
+    m_standardPreset = 0;
+    QDialog::accept();
+}
+
+}  // namespace quorvane

@@ -7,7 +7,9 @@
 namespace quorvane {
 
 namespace {
-QColor ToQColor(Rgb c) { return QColor(c.R, c.G, c.B); }
+QColor ToQColor(Rgb c) {
+    return QColor(c.R, c.G, c.B);
+}
 
 QPen ToQPen(const Pen& pen) {
     QPen q(ToQColor(pen.Color));
@@ -19,7 +21,15 @@ QPen ToQPen(const Pen& pen) {
 }
 }  // namespace
 
-QtSurface::QtSurface(QPaintDevice* device) : painter_(device), width_(device->width()), height_(device->height()) {
+QtSurface::QtSurface(QPaintDevice* device) : QtSurface(device, QRect(0, 0, device->width(), device->height())) {}
+
+QtSurface::QtSurface(QPaintDevice* device, const QRect& client)
+    : painter_(device),
+      width_(client.width()),
+      height_(client.height()),
+      offset_(client.topLeft()),
+      transform_(QTransform::fromTranslate(client.left(), client.top())) {
+    painter_.setClipRect(client);
     painter_.setPen(ToQPen(pen_));
 }
 
@@ -27,7 +37,7 @@ void QtSurface::SetMapping(int windowW, int windowH, int viewportW, int viewport
     // A zero extent would make the mapping singular; keep it at one unit instead.
     const double sx = static_cast<double>(viewportW) / (windowW == 0 ? 1 : windowW);
     const double sy = static_cast<double>(viewportH) / (windowH == 0 ? 1 : windowH);
-    transform_ = QTransform(sx, 0, 0, sy, orgX, orgY);
+    transform_ = QTransform(sx, 0, 0, sy, orgX + offset_.x(), orgY + offset_.y());
 }
 
 Pen QtSurface::SelectPen(const Pen& pen) {
@@ -37,7 +47,9 @@ Pen QtSurface::SelectPen(const Pen& pen) {
     return old;
 }
 
-void QtSurface::FillClient(Rgb color) { painter_.fillRect(0, 0, width_, height_, ToQColor(color)); }
+void QtSurface::FillClient(Rgb color) {
+    painter_.fillRect(QRect(offset_, QSize(width_, height_)), ToQColor(color));
+}
 
 void QtSurface::FillRect(int x1, int y1, int x2, int y2, Rgb color) {
     const QRectF r = QRectF(Map(x1, y1), Map(x2, y2)).normalized();
@@ -50,7 +62,9 @@ void QtSurface::Rectangle(int x1, int y1, int x2, int y2) {
     painter_.drawRect(r);
 }
 
-void QtSurface::MoveTo(int x, int y) { current_ = Map(x, y); }
+void QtSurface::MoveTo(int x, int y) {
+    current_ = Map(x, y);
+}
 
 void QtSurface::LineTo(int x, int y) {
     const QPointF next = Map(x, y);

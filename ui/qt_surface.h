@@ -20,6 +20,8 @@ class QtSurface : public Surface {
 public:
     /** Paints on `device` (a widget in its paint event, or an image); the client area is its size. */
     explicit QtSurface(QPaintDevice* device);
+    /** Paints on the `client` part of `device` (a pane inside its border); the rest is left alone. */
+    QtSurface(QPaintDevice* device, const QRect& client);
 
     int ClientWidth() const override { return width_; }
     int ClientHeight() const override { return height_; }
@@ -40,6 +42,7 @@ private:
     QPainter painter_;
     int width_;
     int height_;
+    QPoint offset_;
     QTransform transform_;
     Pen pen_;
     bool transparent_ = false;

@@ -15,7 +15,8 @@ namespace quorvane {
 
 DialogUnits DialogUnits::Of(const QFont& font) {
     const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     DialogUnits units;
     units.BaseX = std::max(1, (letters / 26 + 1) / 2);
     units.BaseY = std::max(1, metrics.height());
@@ -113,8 +114,10 @@ QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, QButtonGroup*& g
             for (const std::string& item : c.Items) combo->addItem(QString::fromStdString(item));
             return combo;
         }
-        case ControlKind::Label: return new QLabel(text, parent);
-        case ControlKind::GroupBox: return new QGroupBox(text, parent);
+        case ControlKind::Label:
+            return new QLabel(text, parent);
+        case ControlKind::GroupBox:
+            return new QGroupBox(text, parent);
         case ControlKind::RadioButton: {
             auto* radio = new QRadioButton(text, parent);
             if ((c.Flags & kGroupStart) || group == nullptr) {

@@ -40,27 +40,21 @@ public:
         return old;
     }
     void SetTransparentBackground() override { transparent_ = true; }
-    void FillClient(Rgb color) override { Add({Primitive::FillClient, 0, 0, width_, height_, pen_, color}); }
+    void FillClient(Rgb color) override { Add(Primitive::FillClient, 0, 0, width_, height_, color); }
     void FillRect(int x1, int y1, int x2, int y2, Rgb color) override {
-        Add({Primitive::FillRect, x1, y1, x2, y2, pen_, color});
+        Add(Primitive::FillRect, x1, y1, x2, y2, color);
     }
-    void Rectangle(int x1, int y1, int x2, int y2) override {
-        Add({Primitive::Rectangle, x1, y1, x2, y2, pen_, kWhite});
-    }
+    void Rectangle(int x1, int y1, int x2, int y2) override { Add(Primitive::Rectangle, x1, y1, x2, y2, kWhite); }
     void MoveTo(int x, int y) override {
         cx_ = x;
         cy_ = y;
     }
     void LineTo(int x, int y) override {
-        Add({Primitive::Line, cx_, cy_, x, y, pen_, {}});
+        Add(Primitive::Line, cx_, cy_, x, y, {});
         cx_ = x;
         cy_ = y;
     }
-    void TextOut(int x, int y, const std::string& text) override {
-        Primitive p{Primitive::Text, x, y, x, y, pen_, {}};
-        p.text = text;
-        Add(p);
-    }
+    void TextOut(int x, int y, const std::string& text) override { Add(Primitive::Text, x, y, x, y, {}, text); }
 
     std::vector<Primitive> Of(Primitive::Kind kind) const {
         std::vector<Primitive> out;
@@ -88,8 +82,17 @@ public:
     int mappingCount = 0;
 
 private:
-    void Add(Primitive p) {
+    void Add(Primitive::Kind kind, int x1, int y1, int x2, int y2, Rgb fill, std::string text = {}) {
+        Primitive p;
+        p.kind = kind;
+        p.x1 = x1;
+        p.y1 = y1;
+        p.x2 = x2;
+        p.y2 = y2;
+        p.pen = pen_;
+        p.fill = fill;
         p.transparent = transparent_;
+        p.text = std::move(text);
         primitives.push_back(std::move(p));
     }
 

@@ -1,5 +1,7 @@
 #include "ui/paint/frame_layout.h"
 
+#include <iterator>
+
 #include "core/numeric.h"
 
 namespace quorvane {
@@ -23,6 +25,19 @@ FrameLayout LayOutFrame(int cx, int cy, int panelW, int panelH) {
 
 bool PanelFitsScreen(int outerW, int outerH, int screenW, int screenH) {
     return outerH <= screenH / 2 && outerW <= screenW / 4;
+}
+
+int ChoosePanelTemplate(int screenW, int screenH, const std::function<std::pair<int, int>(int)>& make,
+                        const std::function<void(int)>& discard) {
+    constexpr int kLast = kPanelTemplates[std::size(kPanelTemplates) - 1];
+    for (const int templateId : kPanelTemplates) {
+        const auto [w, h] = make(templateId);
+        if (templateId == kLast || PanelFitsScreen(w, h, screenW, screenH)) {
+            return templateId;
+        }
+        discard(templateId);
+    }
+    return kLast;
 }
 
 }  // namespace quorvane

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 namespace quorvane {
 
 /** A window's place in its parent's client area, in pixels. */
@@ -32,5 +35,13 @@ bool PanelFitsScreen(int outerW, int outerH, int screenW, int screenH);
 
 /** The control panel's layouts, largest first; the last is used when none of the others fits. */
 inline constexpr int kPanelTemplates[] = {135, 134, 132, 130};
+
+/**
+ * Picks the control panel's layout for a screenW x screenH screen: each layout but the last is made
+ * (`make` returns its outer width and height) and kept if it fits, otherwise `discard`ed; the last
+ * is made whatever its size. Returns the layout kept.
+ */
+int ChoosePanelTemplate(int screenW, int screenH, const std::function<std::pair<int, int>(int)>& make,
+                        const std::function<void(int)>& discard);
 
 }  // namespace quorvane

@@ -17,8 +17,8 @@ int ColourComponent(int value) {
 }
 }  // namespace
 
-void PlotLetter(Surface& surface, const Alphabet& alphabet, int32_t letter, int x1, int y1, int x2, int y2,
-                int framed, PenStyle penStyle, int penWidth, int red, int green, int blue) {
+void PlotLetter(Surface& surface, const Alphabet& alphabet, int32_t letter, int x1, int y1, int x2, int y2, int framed,
+                PenStyle penStyle, int penWidth, int red, int green, int blue) {
     surface.SetTransparentBackground();
     const Pen previous = surface.SelectPen(Pen{PenStyle::Solid, 1, kAxisGrey});
     if (framed == 1) {
@@ -36,17 +36,19 @@ void PlotLetter(Surface& surface, const Alphabet& alphabet, int32_t letter, int 
 
     // An alphabet built by a test may have no samples or no amplitude bound; draw the axes only.
     const int n = alphabet.LetterLength;
-    const bool drawable = letter >= 1 && letter <= alphabet.LetterCount && n > 0 && alphabet.MaxAmplitude > 0 &&
-                          static_cast<std::size_t>(letter) < alphabet.Shapes.size() &&
-                          alphabet.Shapes[static_cast<std::size_t>(letter)] != nullptr &&
-                          alphabet.Shapes[static_cast<std::size_t>(letter)]->Samples.size() >= static_cast<std::size_t>(n);
+    const bool drawable =
+        letter >= 1 && letter <= alphabet.LetterCount && n > 0 && alphabet.MaxAmplitude > 0 &&
+        static_cast<std::size_t>(letter) < alphabet.Shapes.size() &&
+        alphabet.Shapes[static_cast<std::size_t>(letter)] != nullptr &&
+        alphabet.Shapes[static_cast<std::size_t>(letter)]->Samples.size() >= static_cast<std::size_t>(n);
     const int step = n > 0 ? kCurveWidth / n : 0;
     const int k = alphabet.MaxAmplitude > 0 ? kCurveHeight / alphabet.MaxAmplitude : 0;
     surface.MoveTo(x0, mid);
     surface.LineTo(x2 - kAxisInset, mid);
 
     surface.SelectPen(previous);
-    surface.SelectPen(Pen{penStyle, penWidth, Rgb{ColourComponent(red), ColourComponent(green), ColourComponent(blue)}});
+    surface.SelectPen(
+        Pen{penStyle, penWidth, Rgb{ColourComponent(red), ColourComponent(green), ColourComponent(blue)}});
     if (drawable) {
         surface.MoveTo(x0, mid);
         for (int i = 0; i < n; ++i) {

@@ -13,7 +13,7 @@ namespace quorvane {
  * the given pen. The surface keeps a transparent background afterwards. A letter outside the
  * alphabet draws the axes only.
  */
-void PlotLetter(Surface& surface, const Alphabet& alphabet, int32_t letter, int x1, int y1, int x2, int y2,
-                int framed, PenStyle penStyle, int penWidth, int red, int green, int blue);
+void PlotLetter(Surface& surface, const Alphabet& alphabet, int32_t letter, int x1, int y1, int x2, int y2, int framed,
+                PenStyle penStyle, int penWidth, int red, int green, int blue);
 
 }  // namespace quorvane

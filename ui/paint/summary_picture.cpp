@@ -1,10 +1,60 @@
 #include "ui/paint/summary_picture.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "core/numeric.h"
+#include "core/ratios.h"
+#include "ui/paint/plot_letter.h"
+
 namespace quorvane {
 
+namespace {
+
+constexpr int kCellWidth = 200;
+constexpr int kLogicalHeight = 1200;
+constexpr int kTextX = 5;
+constexpr int kCellBottom = 300;
+constexpr int kCellTop = 600;
+
+std::string Formatted(const char* format, int32_t value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+}  // namespace
+
 void PaintSummary(Surface& surface, const SeriesTask& task) {
-    (void)task;
     surface.FillClient(kWhite);
+    const int32_t letters = task.Pattern ? task.Pattern->Count : 0;
+    const int w = surface.ClientWidth();
+    const int h = surface.ClientHeight();
+    surface.SetMapping(SaturateToInt(int64_t{kCellWidth} * std::max(letters, 1)), kLogicalHeight, w, -h, 0, h);
+    surface.SetTransparentBackground();
+
+    const NoiseRatios ratios = ComputeNoiseRatios(task);
+    surface.TextOut(kTextX, 1150, Formatted("N = %d ", task.N));
+    surface.TextOut(kTextX, 1100, Formatted("T_min = %d", task.TMin));
+    surface.TextOut(kTextX, 1050, Formatted("T_max = %d", task.TMax));
+    surface.TextOut(kTextX, 900, FormatRatio("NSR", ratios.InsideFragments));
+    surface.TextOut(kTextX, 800, FormatRatio("All NSR", ratios.All));
+    surface.TextOut(kTextX, 700, Formatted("Alphabet Size = %d", task.Alphabet ? task.Alphabet->LetterCount : 0));
+
+    if (letters < 1) {
+        return;
+    }
+    // With no alphabet every letter is outside it, so PlotLetter draws the cell's axes only.
+    static const Alphabet kNoLetters;
+    const Alphabet& alphabet = task.Alphabet ? *task.Alphabet : kNoLetters;
+    const int64_t stored = std::min<int64_t>(letters, static_cast<int64_t>(task.Pattern->Items.size()) - 1);
+    for (int64_t f = 1; f <= stored; ++f) {
+        PlotLetter(surface, alphabet, task.Pattern->Items[static_cast<std::size_t>(f)],
+                   SaturateToInt(kCellWidth * (f - 1)), kCellBottom, SaturateToInt(kCellWidth * f), kCellTop, 0,
+                   PenStyle::Solid, 1, 0, 0, 0);
+    }
 }
 
 }  // namespace quorvane

@@ -1,1 +1,228 @@
+#include "ui/paint/summary_picture.h"
+
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/dictionary.h"
+#include "core/experiment.h"
+#include "tests/ui/recording_surface.h"
+#include "ui/paint/plot_letter.h"
+
+namespace quorvane {
+namespace {
+
+using testing::Primitive;
+using testing::RecordingSurface;
+
+constexpr int32_t kNoPattern = INT32_MIN;
+
+RecordingSurface Paint(const SeriesTask& task, int width = 600, int height = 400) {
+    RecordingSurface surface(width, height);
+    PaintSummary(surface, task);
+    return surface;
+}
+
+/** What the program holds after "Create" with word `pattern` on a fresh start. */
+SeriesTask CompletedRun(const std::vector<int32_t>& pattern, int32_t noise, const char* preset) {
+    SeriesTask task;
+    Lcg start;
+    task.Alphabet = BuildAlphabet(start);
+    task.SetGeometry(200, 40, 135, 20);
+    Dictionary dictionary;
+    dictionary.Reset();
+    for (int32_t letter : pattern) dictionary.AppendLetter(letter, false);
+    Lcg rng;
+    rng.Seed(20261214);
+    std::ostringstream diag;
+    const RunOutcome out = RunExperiment(task, dictionary, rng, true, noise, preset, diag);
+    EXPECT_EQ(out.Status, RunStatus::Completed) << out.Message;
+    return task;
+}
+
+void SetPattern(SeriesTask& task, int32_t count, const std::vector<int32_t>& items) {
+    if (count == kNoPattern) {
+        task.Pattern.reset();
+        return;
+    }
+    task.Pattern = std::make_unique<Word>();
+    task.Pattern->Count = count;
+    task.Pattern->Items = items;
+}
+
+/** One fragment of length 2 at 2 in six samples, noise inside and outside it. */
+SeriesTask SmallRun() {
+    SeriesTask task;
+    task.N = 6;
+    task.TMin = 3;
+    task.TMax = 4;
+    task.FragLen = 2;
+    SetPattern(task, 1, {0, 1});
+    task.Unobservable.Length = 6;
+    task.Unobservable.Samples = {0, 0, 3, 4, 0, 5};
+    task.Unobservable.FragCount = 1;
+    task.Unobservable.Pos = {0, 2};
+    task.Unobservable.SeriesEnd = {0, 1};
+    task.Noise.Length = 6;
+    task.Noise.Samples = {1, 1, 1, 2, 3, 1};
+    return task;
+}
+
+using Placed = std::vector<std::pair<std::string, std::pair<int, int>>>;
+
+Placed PlacedTexts(const RecordingSurface& s) {
+    Placed out;
+    for (const Primitive& p : s.Of(Primitive::Text)) {
+        EXPECT_TRUE(p.transparent) << p.text;
+        out.push_back({p.text, {p.x1, p.y1}});
+    }
+    return out;
+}
+
+Placed Layout(const std::vector<std::string>& texts) {
+    const int ys[] = {1150, 1100, 1050, 900, 800, 700};
+    Placed out;
+    for (std::size_t i = 0; i < texts.size(); ++i) out.push_back({texts[i], {5, ys[i]}});
+    return out;
+}
+
+auto Fields(const Primitive& p) {
+    return std::make_tuple(p.kind, p.x1, p.y1, p.x2, p.y2, p.pen, p.fill, p.text);
+}
+
+TEST(SummaryPictureTest, CompletedRunsAtNoiseZero) {
+    const struct {
+        const char* preset;
+        std::vector<int32_t> pattern;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {kPreset200,
+         {4},
+         {"N = 200 ", "T_min = 40", "T_max = 135", "NSR = 0.000000", "All NSR = 0.000000", "Alphabet Size = 21"}},
+        {kPreset600,
+         {4, 9},
+         {"N = 600 ", "T_min = 40", "T_max = 135", "NSR = 0.000000", "All NSR = 0.000000", "Alphabet Size = 21"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preset);
+        const SeriesTask task = CompletedRun(c.pattern, 0, c.preset);
+        const RecordingSurface s = Paint(task, 640, 480);
+        ASSERT_FALSE(s.primitives.empty());
+        EXPECT_EQ(s.primitives[0].kind, Primitive::FillClient);
+        EXPECT_EQ(s.primitives[0].fill, kWhite);
+        const int width = 200 * static_cast<int>(c.pattern.size());
+        EXPECT_EQ(s.mapping, (RecordingSurface::Mapping{width, 1200, 640, -480, 0, 480}));
+        EXPECT_EQ(PlacedTexts(s), Layout(c.texts));
+    }
+}
+
+TEST(SummaryPictureTest, RatiosFollowTheSamplesThatExist) {
+    const struct {
+        const char* name;
+        int32_t n;
+        std::vector<int32_t> signal;
+        std::string nsr;
+        std::string allNsr;
+    } cases[] = {
+        // Inside: samples 0..3 (the counter starts at 0), noise 7 over signal 25; all: 17 over 50.
+        {"inside differs from all", 6, {0, 0, 3, 4, 0, 5}, "NSR = 0.280000", "All NSR = 0.340000"},
+        {"N beyond the sequences", 60, {0, 0, 3, 4, 0, 5}, "NSR = 0.280000", "All NSR = 0.340000"},
+        {"no signal energy", 6, {0, 0, 0, 0, 0, 0}, "NSR = undefined", "All NSR = undefined"},
+        {"signal outside fragments only", 6, {0, 0, 0, 0, 0, 5}, "NSR = undefined", "All NSR = 0.680000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeriesTask task = SmallRun();
+        task.N = c.n;
+        task.Unobservable.Samples = c.signal;
+        const std::vector<std::string> texts = Paint(task).Texts();
+        ASSERT_EQ(texts.size(), 6u);
+        EXPECT_EQ(texts[0], "N = " + std::to_string(c.n) + " ");
+        EXPECT_EQ(texts[3], c.nsr);
+        EXPECT_EQ(texts[4], c.allNsr);
+    }
+}
+
+TEST(SummaryPictureTest, PatternLettersFillEqualCellsAcrossTheWidth) {
+    Lcg start;
+    const std::unique_ptr<Alphabet> standard = BuildAlphabet(start);
+    const struct {
+        const char* name;
+        int32_t count;
+        std::vector<int32_t> items;
+        int windowWidth;
+        std::vector<std::tuple<int32_t, int, int>> cells;  // letter, left, right
+    } cases[] = {
+        {"one letter spans the width", 1, {0, 17}, 200, {{17, 0, 200}}},
+        {"three letters side by side", 3, {0, 3, 7, 12}, 600, {{3, 0, 200}, {7, 200, 400}, {12, 400, 600}}},
+        {"a letter outside the alphabet keeps its cell", 2, {0, 5, 40}, 400, {{5, 0, 200}, {40, 200, 400}}},
+        {"fewer items than Count", 3, {0, 8}, 600, {{8, 0, 200}}},
+        {"empty pattern", 0, {0}, 200, {}},
+        {"fresh pattern", kWordFresh, {}, 200, {}},
+        {"no pattern", kNoPattern, {}, 200, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeriesTask task = SmallRun();
+        Lcg again;
+        task.Alphabet = BuildAlphabet(again);
+        SetPattern(task, c.count, c.items);
+        const RecordingSurface s = Paint(task);
+        EXPECT_EQ(s.mapping.windowW, c.windowWidth);
+
+        RecordingSurface expected(600, 400);
+        expected.SetTransparentBackground();
+        for (const auto& [letter, left, right] : c.cells) {
+            PlotLetter(expected, *standard, letter, left, 300, right, 600, 0, PenStyle::Solid, 1, 0, 0, 0);
+        }
+        // Everything after the six texts is the letters.
+        std::size_t first = 0;
+        for (std::size_t texts = 0; first < s.primitives.size() && texts < 6; ++first) {
+            texts += s.primitives[first].kind == Primitive::Text;
+        }
+        ASSERT_EQ(s.primitives.size() - first, expected.primitives.size());
+        for (std::size_t i = 0; i < expected.primitives.size(); ++i) {
+            EXPECT_EQ(Fields(s.primitives[first + i]), Fields(expected.primitives[i])) << i;
+        }
+    }
+}
+
+TEST(SummaryPictureTest, AlphabetSizeIsTheTasksOwn) {
+    Lcg start;
+    std::pair<std::unique_ptr<Alphabet>, std::string> cases[] = {
+        {BuildAlphabet(start), "Alphabet Size = 21"},
+        {MakeAlphabet({{1, 2}, {3, 4}, {5, 6}}, 6), "Alphabet Size = 3"},
+        {nullptr, "Alphabet Size = 0"},
+    };
+    for (auto& [alphabet, text] : cases) {
+        SCOPED_TRACE(text);
+        SeriesTask task = SmallRun();
+        task.Alphabet = std::move(alphabet);
+        const RecordingSurface s = Paint(task);
+        const std::vector<std::string> texts = s.Texts();
+        ASSERT_EQ(texts.size(), 6u);
+        EXPECT_EQ(texts[5], text);
+        EXPECT_FALSE(s.Of(Primitive::Line).empty());  // the letter's cell is drawn, at least its axes
+    }
+}
+
+TEST(SummaryPictureTest, LeavesThePenAsItFoundIt) {
+    const Pen caller{PenStyle::Dot, 3, Rgb{200, 10, 10}};
+    RecordingSurface s(600, 400);
+    s.SelectPen(caller);
+    SeriesTask task = SmallRun();
+    Lcg start;
+    task.Alphabet = BuildAlphabet(start);
+    PaintSummary(s, task);
+    EXPECT_EQ(s.SelectPen(Pen{}), caller);
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <ctime>
+
+#include "core/series_task.h"
+#include "tests/ui/frame_fixture.h"
+#include "tests/ui/modal_driver.h"
+#include "ui/paint/frame_layout.h"
+
+namespace quorvane {
+namespace {
+
+using testing::DriveModal;
+using testing::FrameTest;
+using testing::MessagesDuring;
+
+using MainFrameTest = FrameTest;
+
+TEST_F(MainFrameTest, StartsCaptionedOverTheScreenInTheSelectionView) {
+    EXPECT_EQ(frame->windowTitle().toStdString(), kFrameCaption);
+    EXPECT_EQ(MainFrame(), frame);
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    EXPECT_EQ(frame->frameGeometry().size().width(), screen.width());
+
+    EXPECT_EQ(Alphabet().Id(), 0);
+    EXPECT_EQ(Dictionary().Id(), 1);
+    EXPECT_EQ(frame->PanelHolder()->Id(), 2);
+    EXPECT_EQ(frame->ResultsPane()->Id(), 3);
+    EXPECT_EQ(frame->SummaryPane()->Id(), 5);
+    EXPECT_TRUE(Alphabet().isVisible());
+    EXPECT_TRUE(Dictionary().isVisible());
+    EXPECT_TRUE(frame->PanelHolder()->isVisible());
+    EXPECT_FALSE(frame->ResultsPane()->isVisible());
+    EXPECT_FALSE(frame->SummaryPane()->isVisible());
+    EXPECT_EQ(frame->PanelHolder()->StandardPreset, 1);
+    EXPECT_EQ(Dictionary().Dict.WordCount, 0);
+}
+
+TEST_F(MainFrameTest, AlphabetComesFromTheStartStateAndTheClockSeedsTheRest) {
+    Lcg start;
+    const auto expected = BuildAlphabet(start);
+    ASSERT_NE(Task().Alphabet, nullptr);
+    ASSERT_EQ(Task().Alphabet->LetterCount, 21);
+    for (int32_t letter = 1; letter <= 21; ++letter) {
+        EXPECT_EQ(Task().Alphabet->Shapes[letter]->Samples, expected->Shapes[letter]->Samples) << letter;
+    }
+    // Seeded from the clock after the alphabet: the state is a recent time, not the start state's successor.
+    const auto now = static_cast<int64_t>(std::time(nullptr));
+    EXPECT_NEAR(static_cast<double>(ProgramRandom().State()), static_cast<double>(now), 60.0);
+    EXPECT_EQ(Task().N, 200);
+    EXPECT_EQ(Task().BMax, 180);
+    EXPECT_EQ(Task().AMid, 115);
+}
+
+TEST_F(MainFrameTest, PanesFollowTheLayoutOnEverySize) {
+    for (const QSize size : {QSize(1000, 700), QSize(1000, 701), QSize(1400, 900)}) {
+        frame->showNormal();
+        frame->resize(size);
+        QApplication::processEvents();
+        const QSize client = frame->centralWidget()->size();
+        const int border = frame->PanelHolder()->BorderWidth();
+        const FrameLayout expected = LayOutFrame(client.width(), client.height(), frame->PanelRect.width() + 2 * border,
+                                                 frame->PanelRect.height() + 2 * border);
+        const auto at = [](const QWidget* w) { return PaneRect{w->x(), w->y(), w->width(), w->height()}; };
+        EXPECT_EQ(at(frame->PanelHolder()), expected.Holder);
+        EXPECT_EQ(at(&Dictionary()), expected.Dictionary);
+        EXPECT_EQ(at(&Alphabet()), expected.Alphabet);
+        EXPECT_EQ(at(frame->ResultsPane()), expected.Results);
+        EXPECT_EQ(at(frame->SummaryPane()), expected.Summary);
+        // The holder's client area is exactly as large as the panel it holds.
+        EXPECT_EQ(frame->PanelHolder()->ClientRect().size(),
+                  QSize(frame->PanelRect.width(), frame->PanelRect.height() - 5));
+    }
+}
+
+TEST_F(MainFrameTest, PanelLayoutIsTheLargestThatFitsThisScreen) {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const int chosen = frame->PanelTemplateId;
+    ASSERT_NE(frame->ControlPanel(), nullptr);
+    EXPECT_EQ(Panel().TemplateId(), chosen);
+    if (chosen != 130) {
+        EXPECT_TRUE(
+            PanelFitsScreen(frame->PanelRect.width(), frame->PanelRect.height(), screen.width(), screen.height()));
+    }
+    EXPECT_EQ(frame->PanelHolder()->findChildren<rDataDlg*>().size(), 1) << "layouts that did not fit are gone";
+}
+
+TEST_F(MainFrameTest, MenuEditIsDisabledAboutOpensAndOkCloses) {
+    QStringList titles;
+    for (QAction* menu : frame->menuBar()->actions()) titles << menu->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Help"}));
+    QMenu* edit = frame->menuBar()->actions()[1]->menu();
+    for (QAction* item : edit->actions()) {
+        EXPECT_FALSE(item->isEnabled() && !item->isSeparator()) << item->text().toStdString();
+    }
+    QAction* about = frame->menuBar()->actions()[2]->menu()->actions()[0];
+    EXPECT_EQ(about->text().toStdString(), "&About quorvane...");
+    bool sawAbout = false;
+    DriveModal([&] { about->trigger(); },
+               [&](QWidget* modal) {
+                   auto* dialog = qobject_cast<CAboutDlg*>(modal);
+                   ASSERT_NE(dialog, nullptr);
+                   sawAbout = true;
+                   QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+               });
+    EXPECT_TRUE(sawAbout);
+}
+
+TEST_F(MainFrameTest, ExitClosesTheFrame) {
+    QPointer<CMainFrame> watch(frame);
+    QAction* exit = frame->menuBar()->actions()[0]->menu()->actions()[0];
+    EXPECT_EQ(exit->text().toStdString(), "E&xit");
+    exit->trigger();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+    frame = nullptr;  // deleted on close
+}
+
+using AlphabetPaneTest = FrameTest;
+
+TEST_F(AlphabetPaneTest, ClickedLettersExtendTheWordAndShiftClosesIt) {
+    const QImage before = Dictionary().grab().toImage();
+    TypeWord({1, 11, 21});
+    EXPECT_EQ(Word(1), (std::vector<int32_t>{1, 11, 21}));
+    EXPECT_EQ(Dictionary().Dict.WordOpen, 1);
+    QApplication::processEvents();
+    EXPECT_NE(Dictionary().grab().toImage(), before) << "the dictionary pane shows the new letters";
+
+    ClickLetter(4, true);
+    EXPECT_EQ(Word(1), (std::vector<int32_t>{1, 11, 21, 4}));
+    EXPECT_EQ(Dictionary().Dict.WordOpen, 0);
+    ClickLetter(7);
+    EXPECT_EQ(Dictionary().Dict.WordCount, 2);
+    EXPECT_EQ(Word(2), (std::vector<int32_t>{7}));
+}
+
+TEST_F(AlphabetPaneTest, PressHighlightsUntilTheReleaseWhichAddsTheLetterUnderIt) {
+    QTest::mousePress(&Alphabet(), Qt::LeftButton, Qt::NoModifier, LetterCentre(3));
+    EXPECT_EQ(Alphabet().PressedLetter, 3);
+    QTest::mouseRelease(&Alphabet(), Qt::LeftButton, Qt::NoModifier, LetterCentre(5));
+    EXPECT_EQ(Alphabet().PressedLetter, 0);
+    EXPECT_EQ(Word(1), (std::vector<int32_t>{5}));
+
+    // Released outside the pane: nothing added, the letter stays highlighted until the next release over it.
+    QTest::mousePress(&Alphabet(), Qt::LeftButton, Qt::NoModifier, LetterCentre(8));
+    QTest::mouseRelease(&Alphabet(), Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    EXPECT_EQ(Alphabet().PressedLetter, 8);
+    EXPECT_EQ(Word(1), (std::vector<int32_t>{5}));
+}
+
+TEST_F(AlphabetPaneTest, NoClickReachesTheDictionaryWithALetterOutsideTheAlphabet) {
+    frame->showNormal();
+    for (const int height : {301, 302, 2, 1}) {
+        Alphabet().resize(300, height + 2 * Alphabet().BorderWidth());
+        const QRect client = Alphabet().ClientRect();
+        for (int y = client.top(); y <= client.bottom(); ++y) {
+            QTest::mouseClick(&Alphabet(), Qt::LeftButton, Qt::NoModifier, QPoint(client.left() + 1, y));
+        }
+    }
+    const Dictionary::WordSlot& w = Dictionary().Dict.WordAt(1);
+    for (int32_t j = 1; j <= w.Length; ++j) {
+        EXPECT_GE(w.Letters[j], 1);
+        EXPECT_LE(w.Letters[j], 21);
+    }
+}
+
+using DictionaryPaneTest = FrameTest;
+
+TEST_F(DictionaryPaneTest, RightClickTellsTheLongestWordLength) {
+    struct Case {
+        std::initializer_list<int32_t> letters;
+        std::string text;
+    };
+    const std::vector<std::string> empty =
+        MessagesDuring([&] { QTest::mouseClick(&Dictionary(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5)); });
+    EXPECT_EQ(empty, (std::vector<std::string>{"Длина образца = 0"}));
+
+    TypeWord({2, 3, 4});
+    ClickLetter(5, true);  // closing the word makes 4 the longest length
+    const std::vector<std::string> four =
+        MessagesDuring([&] { QTest::mouseClick(&Dictionary(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5)); });
+    EXPECT_EQ(four, (std::vector<std::string>{"Длина образца = 4"}));
+
+    const std::vector<std::string> none =
+        MessagesDuring([&] { QTest::mouseClick(&Dictionary(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)); });
+    EXPECT_TRUE(none.empty()) << "the left button does nothing";
+}
+
+}  // namespace
+}  // namespace quorvane

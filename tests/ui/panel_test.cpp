@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/experiment.h"
+#include "core/series_task.h"
+#include "tests/ui/frame_fixture.h"
+#include "tests/ui/modal_driver.h"
+#include "tests/ui/recording_surface.h"
+#include "ui/dialog_templates.h"
+#include "ui/insert_l.h"
+#include "ui/paint/summary_picture.h"
+#include "ui/param_dlg.h"
+
+namespace quorvane {
+namespace {
+
+using testing::DriveModal;
+using testing::MessagesDuring;
+
+class ControlPanelTest : public testing::FrameTest {
+protected:
+    QWidget* Control(int id) const { return Panel().Controls().Get(id); }
+    QString Text(int id) const { return Panel().Controls().Text(id); }
+    void SetText(int id, const QString& text) const { Panel().Controls().SetText(id, text); }
+    void Click(int id) const { QTest::mouseClick(qobject_cast<QAbstractButton*>(Control(id)), Qt::LeftButton); }
+    void Choose(const char* params, int noise, bool known) {
+        SetText(kIdParams, QString::fromUtf8(params));
+        SetText(kIdNoise, QString::number(noise));
+        Click(known ? kIdKnown : kIdUnknown);
+    }
+    /** Clicks a button and answers every message box with OK; returns their texts. */
+    std::vector<std::string> Press(int id) {
+        return MessagesDuring([&] { Click(id); });
+    }
+    bool InResultsView() const {
+        return frame->ResultsPane()->isVisible() && frame->SummaryPane()->isVisible() && !Alphabet().isVisible() &&
+               !Dictionary().isVisible();
+    }
+    bool InSelectionView() const {
+        return !frame->ResultsPane()->isVisible() && !frame->SummaryPane()->isVisible() && Alphabet().isVisible() &&
+               Dictionary().isVisible();
+    }
+};
+
+TEST_F(ControlPanelTest, StartsEditingWithTheDefaultSettings) {
+    EXPECT_EQ(Text(kIdNoise), "0");
+    EXPECT_EQ(Text(kIdParams), "200 (Standard)");
+    EXPECT_TRUE(Panel().Controls().IsChecked(kIdUnknown));
+    EXPECT_FALSE(Panel().Controls().IsChecked(kIdKnown));
+    EXPECT_TRUE(Panel().Controls().IsChecked(kIdNew));
+    EXPECT_FALSE(Control(kIdSetPattern)->isVisible());
+    EXPECT_TRUE(Control(kIdUnselectLast)->isVisible());
+    EXPECT_TRUE(Control(kIdUnselectAll)->isVisible());
+    EXPECT_FALSE(Control(kIdUnselectLast)->isEnabled());
+    EXPECT_FALSE(Control(kIdUnselectAll)->isEnabled());
+    EXPECT_EQ(Control(kIdNewSameL)->isEnabled(), Panel().TemplateId() == 130);
+    EXPECT_EQ(Panel().NoiseLevel, 0);
+    EXPECT_EQ(Panel().ParamsChoice, "200 (Standard)");
+}
+
+TEST_F(ControlPanelTest, CreateShowsTheResultsForEveryPresetAndCount) {
+    struct Case {
+        const char* params;
+        bool known;
+        std::initializer_list<int32_t> pattern;
+        int32_t n;
+    };
+    const Case cases[] = {
+        {kPreset200, false, {3, 11}, 200},
+        {kPreset200, true, {1, 2, 3, 4, 5}, 200},
+        {kPreset600, false, {7, 8, 9}, 600},
+        {kPreset600, true, {21}, 600},
+        {kPreset1200, false, {4, 4, 16, 2, 9}, 1200},
+        {kPreset1200, true, {12, 13}, 1200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.params) + (c.known ? " KNOWN" : " UnKNOWN"));
+        if (!InSelectionView()) {
+            ASSERT_TRUE(Press(kIdSetPattern).empty());
+        }
+        Dictionary().Dict.Reset();
+        TypeWord(c.pattern);
+        Choose(c.params, 0, c.known);
+        EXPECT_TRUE(Press(kIdCreate).empty());
+        EXPECT_TRUE(InResultsView());
+        EXPECT_FALSE(Control(kIdUnselectLast)->isVisible());
+        EXPECT_FALSE(Control(kIdUnselectAll)->isVisible());
+        EXPECT_TRUE(Control(kIdSetPattern)->isVisible());
+        EXPECT_TRUE(Control(kIdSetPattern)->isEnabled());
+        const SeriesTask& task = Task();
+        EXPECT_EQ(task.N, c.n);
+        ASSERT_NE(task.Pattern, nullptr);
+        EXPECT_EQ(task.Pattern->Count, static_cast<int32_t>(c.pattern.size()));
+        // Noise 0: the division gives back exactly the true fragments.
+        ASSERT_EQ(task.Estimation.FragCount, task.Unobservable.FragCount);
+        for (int32_t f = 1; f <= task.Unobservable.FragCount; ++f) {
+            EXPECT_EQ(task.Estimation.Pos[f], task.Unobservable.Pos[f]) << "fragment " << f;
+        }
+        EXPECT_EQ(task.Estimation.Samples, task.Unobservable.Samples);
+    }
+}
+
+TEST_F(ControlPanelTest, RefusedNoiseTextsChangeNothing) {
+    TypeWord({1, 2});
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"abc", "Please enter an integer."},
+        {"", "Please enter an integer."},
+        {"12x", "Please enter an integer."},
+        {"-5", "Please enter an integer between 0 and 2147483647."},
+        {"99999999999", "Please enter an integer between 0 and 2147483647."},
+    };
+    const quorvane::Word* pattern = Task().Pattern.get();
+    for (const Case& c : cases) {
+        SetText(kIdNoise, QString::fromUtf8(c.text));
+        for (const int command : {kIdCreate, kIdShowParams, kIdRandomPattern}) {
+            EXPECT_EQ(Press(command), (std::vector<std::string>{c.message})) << c.text << " on " << command;
+            EXPECT_TRUE(InSelectionView());
+            EXPECT_EQ(Task().Pattern.get(), pattern) << "no run started";
+            EXPECT_EQ(Dictionary().Dict.WordOpen, 1) << "the word is still open";
+        }
+    }
+    SetText(kIdNoise, "2147483647");
+    EXPECT_TRUE(Press(kIdCreate).empty()) << "the largest level is accepted";
+    EXPECT_TRUE(InResultsView());
+}
+
+TEST_F(ControlPanelTest, EveryRunRefusalIsShownAndLeavesTheViews) {
+    // No word.
+    EXPECT_EQ(Press(kIdCreate), (std::vector<std::string>{kMsgNoPattern}));
+    // Two words.
+    ClickLetter(1, true);
+    ClickLetter(2);
+    EXPECT_EQ(Press(kIdCreate), (std::vector<std::string>{kMsgNoPattern}));
+    // One word longer than the 200 preset's five fragments.
+    Dictionary().Dict.Reset();
+    TypeWord({1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(Press(kIdCreate), (std::vector<std::string>{kMsgWordsTooLong}));
+    EXPECT_TRUE(InSelectionView());
+    EXPECT_FALSE(Control(kIdSetPattern)->isVisible());
+}
+
+TEST_F(ControlPanelTest, StoppedRunLeavesThePreviousResultsOnScreen) {
+    TypeWord({5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
+    Choose(kPreset1200, 30, true);
+    ASSERT_TRUE(Press(kIdCreate).empty());
+    ASSERT_TRUE(InResultsView());
+    const std::vector<int32_t> shownPos = Task().Unobservable.Pos;
+    const std::vector<int32_t> shownObservable = Task().Observable.Samples;
+
+    // The 200 preset has room for five series only: the run stops after applying it.
+    SetText(kIdParams, kPreset200);
+    EXPECT_EQ(Press(kIdCreate), (std::vector<std::string>{kMsgWordsTooLong}));
+    EXPECT_TRUE(InResultsView());
+    EXPECT_EQ(frame->PanelHolder()->StandardPreset, 1);
+    const SeriesTask& task = Task();
+    EXPECT_EQ(task.N, 1200);
+    EXPECT_EQ(task.BMax, 1180);
+    ASSERT_NE(task.Pattern, nullptr);
+    EXPECT_EQ(task.Pattern->Count, 10);
+    EXPECT_EQ(task.Unobservable.Pos, shownPos);
+    EXPECT_EQ(task.Observable.Samples, shownObservable);
+    testing::RecordingSurface summary(300, 600);
+    PaintSummary(summary, task);
+    const std::vector<std::string> texts = summary.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "N = 1200 "), texts.end());
+}
+
+TEST_F(ControlPanelTest, SetPatternReturnsToEditingAndExtendsTheWord) {
+    TypeWord({2, 3});
+    ASSERT_TRUE(Press(kIdCreate).empty());
+    ASSERT_TRUE(InResultsView());
+    EXPECT_EQ(Dictionary().Dict.WordOpen, 0) << "the run closed the word";
+
+    EXPECT_TRUE(Press(kIdSetPattern).empty());
+    EXPECT_TRUE(InSelectionView());
+    EXPECT_FALSE(Control(kIdSetPattern)->isVisible());
+    EXPECT_FALSE(Control(kIdSetPattern)->isEnabled());
+    EXPECT_TRUE(Control(kIdUnselectLast)->isVisible());
+    EXPECT_TRUE(Control(kIdUnselectLast)->isEnabled());
+    EXPECT_TRUE(Control(kIdUnselectAll)->isEnabled());
+    TypeWord({4, 5, 6, 7});
+    EXPECT_EQ(Dictionary().Dict.WordCount, 1);
+    EXPECT_EQ(Word(1), (std::vector<int32_t>{2, 3, 4, 5, 6, 7}));
+
+    // Six letters with the shortest word still counted as two: the pattern itself is too long.
+    EXPECT_EQ(Press(kIdCreate), (std::vector<std::string>{kMsgPatternTooLong}));
+
+    EXPECT_TRUE(Press(kIdUnselectLast).empty());
+    EXPECT_EQ(Word(1), (std::vector<int32_t>{2, 3, 4, 5, 6}));
+    EXPECT_TRUE(Press(kIdCreate).empty());
+    EXPECT_TRUE(InResultsView());
+
+    EXPECT_TRUE(Press(kIdSetPattern).empty());
+    EXPECT_TRUE(Press(kIdUnselectAll).empty());
+    EXPECT_EQ(Dictionary().Dict.WordCount, 0);
+    EXPECT_TRUE(Press(kIdUnselectAll).empty()) << "an empty Dictionary stays empty";
+    EXPECT_TRUE(Press(kIdUnselectLast).empty());
+    EXPECT_EQ(Dictionary().Dict.WordCount, 0);
+}
+
+TEST_F(ControlPanelTest, EnterAndEscapeNeverCloseThePanel) {
+    for (const int id : {kIdNoise, kIdParams}) {
+        auto* combo = qobject_cast<QComboBox*>(Control(id));
+        combo->setFocus();
+        const int items = combo->count();
+        QTest::keyClick(combo, Qt::Key_Return);
+        QTest::keyClick(combo, Qt::Key_Escape);
+        QTest::keyClick(combo, Qt::Key_Enter);
+        EXPECT_TRUE(Panel().isVisible());
+        EXPECT_EQ(combo->count(), items) << "Enter adds no item";
+    }
+    EXPECT_TRUE(InSelectionView());
+}
+
+TEST_F(ControlPanelTest, ShowParametersNeedsAWord) {
+    EXPECT_EQ(Press(kIdShowParams), (std::vector<std::string>{"Не выбран словарь!!!"}));
+    TypeWord({1});
+    EXPECT_EQ(Dictionary().Dict.WordOpen, 1);
+    SetText(kIdParams, kPreset600);
+    bool opened = false;
+    DriveModal([&] { Click(kIdShowParams); },
+               [&](QWidget* modal) {
+                   auto* dialog = qobject_cast<ParamDlg*>(modal);
+                   ASSERT_NE(dialog, nullptr);
+                   opened = true;
+                   EXPECT_EQ(qobject_cast<QLineEdit*>(dialog->Control(kIdBMid))->text(), "465");
+                   dialog->reject();
+               });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(Dictionary().Dict.WordOpen, 0) << "the word was closed before the dialog";
+    EXPECT_EQ(Task().N, 600) << "cancelled, the preset stays applied";
+    EXPECT_EQ(Text(kIdParams), "600 (Standard)");
+    EXPECT_EQ(frame->PanelHolder()->StandardPreset, 1);
+}
+
+TEST_F(ControlPanelTest, AcceptedParametersAreTheNextRunsOwn) {
+    TypeWord({1, 2});
+    DriveModal([&] { Click(kIdShowParams); },
+               [&](QWidget* modal) {
+                   auto* dialog = qobject_cast<ParamDlg*>(modal);
+                   if (dialog == nullptr) return;
+                   qobject_cast<QLineEdit*>(dialog->Control(kIdBMax))->setText("380");
+                   qobject_cast<QLineEdit*>(dialog->Control(kIdBMid))->setText("265");
+                   QTest::mouseClick(qobject_cast<QPushButton*>(dialog->Control(kIdOk)), Qt::LeftButton);
+               });
+    EXPECT_EQ(Text(kIdParams), "Another");
+    EXPECT_EQ(frame->PanelHolder()->StandardPreset, 0);
+    EXPECT_TRUE(Press(kIdCreate).empty());
+    EXPECT_TRUE(InResultsView());
+    EXPECT_EQ(Task().N, 400);
+    EXPECT_EQ(Task().BMax, 380);
+}
+
+/** Runs Random Pattern, answering the length dialog with `length` (nullptr: Escape). */
+std::vector<std::string> RandomPattern(testing::FrameTest&, QAbstractButton* button, const char* length,
+                                       std::string* prompt = nullptr) {
+    std::vector<std::string> messages;
+    DriveModal([&] { QTest::mouseClick(button, Qt::LeftButton); },
+               [&](QWidget* modal) {
+                   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                       messages.push_back(box->text().toStdString());
+                       box->accept();
+                   } else if (auto* dialog = qobject_cast<InsertL*>(modal)) {
+                       if (prompt != nullptr)
+                           *prompt = qobject_cast<QLineEdit*>(dialog->Control(kIdPrompt))->text().toStdString();
+                       if (length == nullptr) {
+                           dialog->reject();
+                           return;
+                       }
+                       qobject_cast<QLineEdit*>(dialog->Control(kIdLength))->setText(QString::fromUtf8(length));
+                       QTest::mouseClick(qobject_cast<QPushButton*>(dialog->Control(kIdOk)), Qt::LeftButton);
+                   }
+               });
+    return messages;
+}
+
+TEST_F(ControlPanelTest, RandomPatternNewAsksForALengthThenRuns) {
+    auto* button = qobject_cast<QAbstractButton*>(Control(kIdRandomPattern));
+    std::string prompt;
+    EXPECT_EQ(RandomPattern(*this, button, nullptr, &prompt), (std::vector<std::string>{kMsgNoPatternLength}))
+        << "cancelled before any length: nothing runs";
+    EXPECT_EQ(prompt, "Длина образца должна быть не больше 5.");
+    EXPECT_TRUE(InSelectionView());
+
+    EXPECT_TRUE(RandomPattern(*this, button, "4").empty());
+    EXPECT_TRUE(InResultsView());
+    EXPECT_EQ(Task().PatLen, 4);
+    EXPECT_EQ(Dictionary().Dict.WordCount, 1);
+    const std::vector<int32_t> first = Word(1);
+    ASSERT_EQ(first.size(), 4u);
+    for (const int32_t letter : first) {
+        EXPECT_GE(letter, 1);
+        EXPECT_LE(letter, 21);
+    }
+    EXPECT_TRUE(Control(kIdNewSameL)->isEnabled());
+    EXPECT_EQ(Task().Pattern->Count, 4);
+
+    // Same length: new letters, same length, and a run at once.
+    Click(kIdNewSameL);
+    EXPECT_TRUE(RandomPattern(*this, button, nullptr).empty());
+    EXPECT_EQ(Word(1).size(), 4u);
+    EXPECT_EQ(Dictionary().Dict.WordCount, 1);
+    EXPECT_TRUE(InResultsView());
+}
+
+TEST_F(ControlPanelTest, RandomPatternOffersTheUsersOwnLimit) {
+    TypeWord({1});
+    DriveModal([&] { Click(kIdShowParams); },
+               [&](QWidget* modal) {
+                   if (auto* dialog = qobject_cast<ParamDlg*>(modal)) {
+                       QTest::mouseClick(qobject_cast<QPushButton*>(dialog->Control(kIdOk)), Qt::LeftButton);
+                   }
+               });
+    ASSERT_EQ(frame->PanelHolder()->StandardPreset, 0);
+    std::string prompt;
+    auto* button = qobject_cast<QAbstractButton*>(Control(kIdRandomPattern));
+    EXPECT_TRUE(RandomPattern(*this, button, "3", &prompt).empty());
+    EXPECT_EQ(prompt, "Длина образца должна быть не больше 4.");
+    EXPECT_TRUE(InResultsView());
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Drives the real program as a new user would: start it on a virtual X screen, find the window by
+# its caption, click two letters, press "Create", take a screenshot, and look for the results view
+# (the series bands are the only yellow the program paints). Exit 77 (skipped) without an X server.
+set -uo pipefail
+
+program="$1"
+shot="${2:-${TMPDIR:-/tmp}/quorvane-smoke-$$.png}"
+caption="Обнаружение фрагментов и разбиение последовательности на серии идентичных фрагментов (образец задан)."
+
+for tool in Xvfb xdotool import convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIPPED: $tool is not installed (scripts/install-deps.sh installs it)"
+    exit 77
+  fi
+done
+
+display=""
+for n in $(seq 91 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+if [ -z "$display" ]; then echo "SKIPPED: no free X display number"; exit 77; fi
+
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+app=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+export DISPLAY="$display"
+
+for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+if ! xdpyinfo >/dev/null 2>&1; then echo "SKIPPED: Xvfb could not be started on $display"; exit 77; fi
+
+"$program" >/dev/null 2>&1 &
+app=$!
+
+window=""
+for _ in $(seq 1 100); do
+  for candidate in $(xdotool search --name "^Обнаружение фрагментов" 2>/dev/null); do
+    if [ "$(xdotool getwindowname "$candidate" 2>/dev/null)" = "$caption" ]; then window=$candidate; break; fi
+  done
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+if [ -z "$window" ]; then echo "FAIL: no window captioned as the program within 10 s"; exit 1; fi
+sleep 1
+
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# Letter 1 is the top-left cell of the alphabet, letter 9 the second of the middle row: the pane spans
+# the left part of the window (about 3/4 of its width) and the top 3/4 of its height.
+cell_w=$(( WIDTH * 3 / 4 / 7 ))
+cell_h=$(( HEIGHT * 3 / 4 / 3 ))
+xdotool mousemove --sync $(( X + cell_w / 2 )) $(( Y + cell_h / 2 + 20 )) click 1
+sleep 0.2
+xdotool mousemove --sync $(( X + cell_w * 3 / 2 )) $(( Y + cell_h * 3 / 2 )) click 1
+sleep 0.2
+# "Create" is the first control of the panel's keyboard order and has the focus from the start.
+xdotool key --window "$window" space
+
+yellow=0
+for _ in $(seq 1 40); do
+  sleep 0.25
+  import -display "$display" -window root "$shot" 2>/dev/null || continue
+  yellow=$(convert "$shot" -fill black +opaque "rgb(255,255,55)" -fill white -opaque "rgb(255,255,55)" \
+           -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0)
+  [ "${yellow:-0}" -gt 2000 ] && break
+done
+if [ "${yellow:-0}" -gt 2000 ]; then
+  echo "PASS: the results view is on screen ($yellow pixels of series band); screenshot $shot"
+  exit 0
+fi
+echo "FAIL: no results view after Create (yellow pixels: ${yellow:-0}); screenshot $shot"
+exit 1

@@ -1,0 +1,190 @@
+#include "ui/main_frame.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+
+#include "core/alphabet.h"
+#include "core/lcg.h"
+#include "core/series_task.h"
+#include "ui/dialog_templates.h"
+#include "ui/panes.h"
+#include "ui/rdata_dlg.h"
+#include "ui/template_builder.h"
+
+namespace quorvane {
+
+namespace {
+
+CMainFrame* g_mainFrame = nullptr;
+
+/** The frame's client area: lays the panes out whenever it changes size. */
+class FrameClient : public QWidget {
+public:
+    FrameClient(CMainFrame* frame) : QWidget(frame), m_frame(frame) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        m_frame->LayOut(event->size().width(), event->size().height());
+    }
+
+private:
+    CMainFrame* m_frame;
+};
+
+void Place(QWidget* pane, const PaneRect& r) {
+    if (pane == nullptr) return;
+    pane->setGeometry(r.X, r.Y, std::max(0, r.Width), std::max(0, r.Height));
+    pane->update();
+}
+
+QSize PrimaryScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->size() : QSize(1024, 768);
+}
+
+}  // namespace
+
+CMainFrame* MainFrame() {
+    return g_mainFrame;
+}
+void SetMainFrame(CMainFrame* frame) {
+    g_mainFrame = frame;
+}
+
+CMainFrame::CMainFrame() {
+    setWindowTitle(QString::fromUtf8(kFrameCaption));
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+CMainFrame::~CMainFrame() {
+    // The panel's destruction would clear the reference; the frame is going, so drop it first.
+    m_panel = nullptr;
+    if (g_mainFrame == this) g_mainFrame = nullptr;
+}
+
+bool CMainFrame::Create() {
+    CreateMenu();
+    m_client = new FrameClient(this);
+    setCentralWidget(m_client);
+
+    m_alphabet = new CAlphWnd(m_client);
+    m_dictionary = new CDicWnd(m_client);
+    Task().Alphabet = BuildAlphabet(ProgramRandom());
+    Task().SetGeometry(200, kPresetTMin, kPresetTMax, kPresetFragLen);
+    m_holder = new CDlgWnd(m_client);
+    m_results = new CResultWnd(m_client);
+    m_results->hide();
+    m_summary = new CShowResWnd(m_client);
+    m_summary->hide();
+    const QSize screen = PrimaryScreenSize();
+    CreateControlPanel(screen.width(), screen.height());
+    return m_panel != nullptr;
+}
+
+void CMainFrame::CreateControlPanel(int screenW, int screenH) {
+    rDataDlg* candidate = nullptr;
+    PanelTemplateId = ChoosePanelTemplate(
+        screenW, screenH,
+        [&](int templateId) {
+            candidate = new rDataDlg(templateId, m_holder);
+            PanelRect = candidate->frameGeometry();
+            return std::pair{PanelRect.width(), PanelRect.height()};
+        },
+        [&](int) {
+            delete candidate;
+            candidate = nullptr;
+        });
+    if (m_panel != nullptr) m_panel->move(m_holder->ClientRect().topLeft());
+}
+
+void CMainFrame::CreateMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    // The Edit commands have no handler anywhere, so they stay disabled and their keys do nothing.
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    const auto addDisabled = [this](QMenu* menu, const QString& text, QList<QKeySequence> keys) {
+        QAction* action = menu != nullptr ? menu->addAction(text) : new QAction(text, this);
+        action->setShortcuts(keys);
+        action->setEnabled(false);
+        if (menu == nullptr) addAction(action);
+    };
+    addDisabled(edit, QStringLiteral("&Undo"),
+                {QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence(QStringLiteral("Alt+Backspace"))});
+    edit->addSeparator();
+    addDisabled(edit, QStringLiteral("Cu&t"),
+                {QKeySequence(QStringLiteral("Ctrl+X")), QKeySequence(QStringLiteral("Shift+Del"))});
+    addDisabled(edit, QStringLiteral("&Copy"),
+                {QKeySequence(QStringLiteral("Ctrl+C")), QKeySequence(QStringLiteral("Ctrl+Ins"))});
+    addDisabled(edit, QStringLiteral("&Paste"),
+                {QKeySequence(QStringLiteral("Ctrl+V")), QKeySequence(QStringLiteral("Shift+Ins"))});
+    addDisabled(nullptr, QStringLiteral("Next Pane"), {QKeySequence(QStringLiteral("F6"))});
+    addDisabled(nullptr, QStringLiteral("Previous Pane"), {QKeySequence(QStringLiteral("Shift+F6"))});
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* about = help->addAction(QStringLiteral("&About quorvane..."));
+    connect(about, &QAction::triggered, this, &CMainFrame::ShowAbout);
+}
+
+void CMainFrame::LayOut(int cx, int cy) {
+    if (m_holder == nullptr) return;
+    const int border = m_holder->BorderWidth();
+    const FrameLayout layout = LayOutFrame(cx, cy, PanelRect.width() + 2 * border, PanelRect.height() + 2 * border);
+    Place(m_holder, layout.Holder);
+    Place(m_dictionary, layout.Dictionary);
+    Place(m_alphabet, layout.Alphabet);
+    Place(m_results, layout.Results);
+    Place(m_summary, layout.Summary);
+}
+
+void CMainFrame::ShowResultsView() {
+    m_alphabet->hide();
+    m_dictionary->hide();
+    m_results->update();
+    m_results->show();
+    m_summary->update();
+    m_summary->show();
+}
+
+void CMainFrame::ShowSelectionView() {
+    m_results->hide();
+    m_alphabet->show();
+    m_dictionary->show();
+    m_summary->hide();
+}
+
+void CMainFrame::ShowAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QString::fromStdString(AboutTemplate().Caption));
+    const ControlMap controls = BuildDialog(this, AboutTemplate());
+    if (auto* ok = qobject_cast<QPushButton*>(controls.Get(kIdOk))) {
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    }
+    setFixedSize(size());
+}
+
+CMainFrame* StartMainFrame() {
+    auto* frame = new CMainFrame_Div();
+    SetMainFrame(frame);
+    if (!frame->Create()) {
+        delete frame;
+        return nullptr;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) frame->setGeometry(screen->geometry());
+    frame->showMaximized();
+    return frame;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,109 @@
+#include "ui/panes.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <ctime>
+
+#include "core/lcg.h"
+#include "core/series_task.h"
+#include "ui/main_frame.h"
+#include "ui/messages.h"
+#include "ui/paint/alphabet_picture.h"
+#include "ui/paint/dictionary_picture.h"
+#include "ui/paint/results_picture.h"
+#include "ui/paint/summary_picture.h"
+#include "ui/qt_surface.h"
+
+namespace quorvane {
+
+namespace {
+constexpr int kSizingBorder = 3;
+
+// Letters are drawn from the task's alphabet; before it exists there is nothing to draw.
+const Alphabet* TaskAlphabet() {
+    return Task().Alphabet.get();
+}
+}  // namespace
+
+CMyWnd::CMyWnd(QWidget* parent, int id) : QFrame(parent), m_id(id) {
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(kSizingBorder);
+    setAutoFillBackground(false);
+}
+
+CAlphWnd::CAlphWnd(QWidget* parent) : CMyWnd(parent, 0) {}
+
+void CAlphWnd::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (const Alphabet* alphabet = TaskAlphabet()) {
+        QtSurface surface(this, ClientRect());
+        surface.FillClient(kWhite);
+        PaintAlphabet(surface, *alphabet, PressedLetter);
+    }
+}
+
+void CAlphWnd::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint p = ToClient(event->position().toPoint());
+    PressedLetter = LetterAt(p.x(), p.y(), ClientRect().width(), ClientRect().height());
+    update();
+}
+
+void CAlphWnd::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    // Qt delivers a release to the pane that saw the press even when the pointer has left it. The
+    // pane behaves as if it had not captured the mouse: a release elsewhere is not its business, and
+    // the pressed letter stays highlighted until the next release over the pane.
+    if (!rect().contains(event->position().toPoint())) return;
+    PressedLetter = 0;
+    update();
+    const QPoint p = ToClient(event->position().toPoint());
+    const int32_t letter = LetterAt(p.x(), p.y(), ClientRect().width(), ClientRect().height());
+    if (letter < 1) return;
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr || frame->DictionaryPane() == nullptr) return;
+    frame->DictionaryPane()->Dict.AppendLetter(letter, (event->modifiers() & Qt::ShiftModifier) != 0);
+    frame->DictionaryPane()->update();
+}
+
+CDicWnd::CDicWnd(QWidget* parent) : CMyWnd(parent, 1) {
+    Dict.Reset();
+}
+
+void CDicWnd::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QtSurface surface(this, ClientRect());
+    if (const Alphabet* alphabet = TaskAlphabet()) {
+        PaintDictionary(surface, Dict, *alphabet);
+    } else {
+        surface.FillClient(kWhite);
+    }
+}
+
+void CDicWnd::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton) return;
+    ShowMessage(window(), QStringLiteral("Длина образца = %1").arg(Dict.MaxWordLength));
+    update();
+}
+
+CDlgWnd::CDlgWnd(QWidget* parent) : CMyWnd(parent, 2) {}
+
+CResultWnd::CResultWnd(QWidget* parent) : CMyWnd(parent, 3) {
+    ProgramRandom().Seed(static_cast<uint32_t>(std::time(nullptr)));
+}
+
+void CResultWnd::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QtSurface surface(this, ClientRect());
+    PaintResults(surface, Task());
+}
+
+CShowResWnd::CShowResWnd(QWidget* parent) : CMyWnd(parent, 5) {}
+
+void CShowResWnd::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QtSurface surface(this, ClientRect());
+    PaintSummary(surface, Task());
+}
+
+}  // namespace quorvane

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QFrame>
+#include <cstdint>
+
+#include "core/dictionary.h"
+
+namespace quorvane {
+
+/**
+ * The common base of the five panes: a child window with a sizing border. Its client area is the
+ * part inside the border; pictures and mouse positions use client pixels with the origin at its
+ * top-left corner.
+ */
+class CMyWnd : public QFrame {
+    Q_OBJECT
+public:
+    CMyWnd(QWidget* parent, int id);
+    int Id() const { return m_id; }
+    /** The client area inside the border, in widget pixels. */
+    QRect ClientRect() const { return contentsRect(); }
+    /** Border width on each side: a holder this much larger than its content shows all of it. */
+    int BorderWidth() const { return frameWidth(); }
+
+protected:
+    QPoint ToClient(const QPoint& widgetPos) const { return widgetPos - contentsRect().topLeft(); }
+
+private:
+    int m_id;
+};
+
+/** The alphabet pane: 21 letters in 3 rows of 7, the keyboard of the Dictionary. */
+class CAlphWnd : public CMyWnd {
+    Q_OBJECT
+public:
+    explicit CAlphWnd(QWidget* parent);
+    /** The letter under the left button while it is held down, 0 when none. */
+    int32_t PressedLetter = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+/** The dictionary pane: owns the Dictionary and draws word 1. */
+class CDicWnd : public CMyWnd {
+    Q_OBJECT
+public:
+    explicit CDicWnd(QWidget* parent);
+    Dictionary Dict;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+/** Holds the control panel; StandardPreset is 1 while a standard preset defines the parameters. */
+class CDlgWnd : public CMyWnd {
+    Q_OBJECT
+public:
+    explicit CDlgWnd(QWidget* parent);
+    int32_t StandardPreset = 1;
+};
+
+/** The three plots of the last completed run. Its creation seeds the program's generator from the clock. */
+class CResultWnd : public CMyWnd {
+    Q_OBJECT
+public:
+    explicit CResultWnd(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+/** The summary beside the results: length, distances, noise ratios and the pattern. */
+class CShowResWnd : public CMyWnd {
+    Q_OBJECT
+public:
+    explicit CShowResWnd(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace quorvane

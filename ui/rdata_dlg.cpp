@@ -1,0 +1,207 @@
+#include "ui/rdata_dlg.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include "core/experiment.h"
+#include "core/lcg.h"
+#include "core/series_task.h"
+#include "ui/dialog_templates.h"
+#include "ui/insert_l.h"
+#include "ui/main_frame.h"
+#include "ui/messages.h"
+#include "ui/panes.h"
+#include "ui/param_dlg.h"
+
+namespace quorvane {
+
+namespace {
+
+/**
+ * What the results view reads besides the sequences: a stopped run puts the sequences back itself,
+ * and this puts back the geometry and the pattern, so the previous results stay on screen intact.
+ */
+struct ShownRun {
+    int32_t N, KMin, KMax, TMin, TMax, FragNum, FragLen, AMin, AMid, BMid, BMax, NoiseLevel;
+    std::unique_ptr<Word> Pattern;
+
+    explicit ShownRun(const SeriesTask& t)
+        : N(t.N),
+          KMin(t.KMin),
+          KMax(t.KMax),
+          TMin(t.TMin),
+          TMax(t.TMax),
+          FragNum(t.FragNum),
+          FragLen(t.FragLen),
+          AMin(t.AMin),
+          AMid(t.AMid),
+          BMid(t.BMid),
+          BMax(t.BMax),
+          NoiseLevel(t.NoiseLevel),
+          Pattern(t.Pattern ? std::make_unique<Word>(*t.Pattern) : nullptr) {}
+
+    void PutBack(SeriesTask& t) {
+        t.N = N, t.KMin = KMin, t.KMax = KMax, t.TMin = TMin, t.TMax = TMax, t.FragNum = FragNum;
+        t.FragLen = FragLen, t.AMin = AMin, t.AMid = AMid, t.BMid = BMid, t.BMax = BMax, t.NoiseLevel = NoiseLevel;
+        t.Pattern = std::move(Pattern);
+    }
+};
+
+CDicWnd* DictionaryPane() {
+    CMainFrame* frame = MainFrame();
+    return frame != nullptr ? frame->DictionaryPane() : nullptr;
+}
+
+}  // namespace
+
+rDataDlg::rDataDlg(int templateId, CDlgWnd* holder) : QWidget(holder), m_templateId(templateId), m_holder(holder) {
+    if (CMainFrame* frame = MainFrame()) frame->SetControlPanel(this);
+    const DialogTemplate* layout = PanelTemplate(templateId);
+    m_controls = BuildDialog(this, layout != nullptr ? *layout : *PanelTemplate(130));
+    Connect(kIdCreate, &rDataDlg::OnCreate);
+    Connect(kIdShowParams, &rDataDlg::OnShowParameters);
+    Connect(kIdRandomPattern, &rDataDlg::OnRandomPattern);
+    Connect(kIdUnselectLast, &rDataDlg::OnUnselectLast);
+    Connect(kIdUnselectAll, &rDataDlg::OnUnselectAll);
+    Connect(kIdSetPattern, &rDataDlg::OnSetPattern);
+    Initialise();
+    show();
+}
+
+rDataDlg::~rDataDlg() {
+    CMainFrame* frame = MainFrame();
+    if (frame != nullptr && frame->ControlPanel() == this) frame->SetControlPanel(nullptr);
+}
+
+void rDataDlg::Connect(int id, void (rDataDlg::*command)()) {
+    if (auto* button = qobject_cast<QPushButton*>(m_controls.Get(id))) {
+        connect(button, &QPushButton::clicked, this, command);
+    }
+}
+
+void rDataDlg::Initialise() {
+    NoiseLevel = 0;
+    ParamsChoice = kPreset200;
+    m_controls.CheckRadioButton(kIdUnknown, kIdKnown, kIdUnknown);
+    m_controls.Show(kIdSetPattern, false);
+    m_controls.CheckRadioButton(kIdNew, kIdNewSameL, kIdNew);
+    m_controls.Enable(kIdUnselectAll, false);
+    m_controls.Enable(kIdUnselectLast, false);
+    SeriesTask& task = Task();
+    task.N = 200;
+    task.TMin = kPresetTMin;
+    task.TMax = kPresetTMax;
+    task.NoiseLevel = 0;
+    ShowSettings();
+}
+
+bool rDataDlg::ReadSettings() {
+    const std::optional<int32_t> noise = ExchangeInteger(m_controls.Get(kIdNoise), m_controls.Text(kIdNoise),
+                                                         std::pair<int32_t, int32_t>{0, 2147483647});
+    if (!noise) return false;
+    NoiseLevel = *noise;
+    ParamsChoice = m_controls.Text(kIdParams).toStdString();
+    return true;
+}
+
+void rDataDlg::ShowSettings() {
+    m_controls.SetText(kIdNoise, QString::number(NoiseLevel));
+    m_controls.SetText(kIdParams, QString::fromStdString(ParamsChoice));
+}
+
+void rDataDlg::OnCreate() {
+    if (!ReadSettings()) return;
+    CMainFrame* frame = MainFrame();
+    CDicWnd* dictionary = DictionaryPane();
+    if (frame == nullptr || dictionary == nullptr) return;
+    const bool knownCount = m_controls.IsChecked(kIdKnown);
+    ShownRun shown(Task());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const RunOutcome outcome =
+        RunExperiment(Task(), dictionary->Dict, ProgramRandom(), knownCount, NoiseLevel, ParamsChoice);
+    QApplication::restoreOverrideCursor();
+    if (outcome.PresetApplied) m_holder->StandardPreset = 1;
+    if (outcome.Status == RunStatus::Stopped) {
+        shown.PutBack(Task());
+        ShowMessage(window(), QString::fromStdString(outcome.Message));
+        return;
+    }
+    frame->ShowResultsView();
+    m_controls.Show(kIdUnselectLast, false);
+    m_controls.Show(kIdUnselectAll, false);
+    m_controls.Show(kIdSetPattern, true);
+    m_controls.Enable(kIdSetPattern, true);
+}
+
+void rDataDlg::OnShowParameters() {
+    if (!ReadSettings()) return;
+    CDicWnd* dictionary = DictionaryPane();
+    if (dictionary == nullptr) return;
+    dictionary->Dict.WordOpen = 0;
+    if (dictionary->Dict.WordCount < 1) {
+        ShowMessage(window(), QString::fromUtf8(kMsgNoDictionary));
+        return;
+    }
+    ParamDlg dialog(Task(), PresetLength(ParamsChoice), m_holder->StandardPreset, window());
+    dialog.exec();
+    if (m_holder->StandardPreset == 0) ParamsChoice = kParamsAnother;
+    ShowSettings();
+}
+
+void rDataDlg::OnRandomPattern() {
+    if (!ReadSettings()) return;
+    CDicWnd* dictionary = DictionaryPane();
+    if (dictionary == nullptr) return;
+    SeriesTask& task = Task();
+    const int32_t maxLeng = RandomPatternMaxLength(m_holder->StandardPreset, ParamsChoice, task);
+    const bool fresh = m_controls.IsChecked(kIdNew);
+    if (!fresh && !m_controls.IsChecked(kIdNewSameL)) return;
+    if (fresh) {
+        InsertL dialog(task, maxLeng, window());
+        dialog.exec();
+    }
+    // Until a length has been accepted there is nothing to draw letters for.
+    if (task.PatLen < 1) {
+        ShowMessage(window(), QString::fromUtf8(kMsgNoPatternLength));
+        return;
+    }
+    if (fresh) {
+        dictionary->Dict.SetRandomFirstWord(task.PatLen, ProgramRandom());
+    } else {
+        dictionary->Dict.RefillFirstWord(task.PatLen, ProgramRandom());
+    }
+    dictionary->update();
+    if (fresh) m_controls.Enable(kIdNewSameL, true);
+    OnCreate();
+}
+
+void rDataDlg::OnUnselectLast() {
+    if (CDicWnd* dictionary = DictionaryPane()) {
+        dictionary->Dict.RemoveLastLetter();
+        dictionary->update();
+    }
+}
+
+void rDataDlg::OnUnselectAll() {
+    if (CDicWnd* dictionary = DictionaryPane()) {
+        dictionary->Dict.RemoveLastWord();
+        dictionary->update();
+    }
+}
+
+void rDataDlg::OnSetPattern() {
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr) return;
+    frame->ShowSelectionView();
+    m_controls.Enable(kIdSetPattern, false);
+    m_controls.Show(kIdSetPattern, false);
+    m_controls.Enable(kIdUnselectLast, true);
+    m_controls.Show(kIdUnselectLast, true);
+    m_controls.Enable(kIdRandomPattern, true);
+    m_controls.Enable(kIdUnselectAll, true);
+    m_controls.Show(kIdRandomPattern, true);
+    m_controls.Show(kIdUnselectAll, true);
+    if (CDicWnd* dictionary = DictionaryPane()) dictionary->Dict.ReopenLastWord();
+}
+
+}  // namespace quorvane

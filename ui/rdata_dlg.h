@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <string>
+
+#include "ui/template_builder.h"
+
+namespace quorvane {
+
+class CDlgWnd;
+
+/** "Длина образца не выбрана..." : Random Pattern refuses to run before any length was accepted. */
+inline constexpr const char* kMsgNoPatternLength = "Длина образца не выбрана: случайный образец не составлен.";
+inline constexpr const char* kMsgNoDictionary = "Не выбран словарь!!!";
+
+/**
+ * The control panel: the next run's noise level and parameter choice, and the commands that edit the
+ * pattern, open the parameters and start a run. A captionless child of the panel holder that Enter
+ * and Escape never close. Registers itself with the main frame while it exists.
+ */
+class rDataDlg : public QWidget {
+    Q_OBJECT
+public:
+    rDataDlg(int templateId, CDlgWnd* holder);
+    ~rDataDlg() override;
+
+    int32_t NoiseLevel = 0;
+    std::string ParamsChoice;
+
+    const ControlMap& Controls() const { return m_controls; }
+    int TemplateId() const { return m_templateId; }
+
+    /** Takes the noise level and the parameter choice from the boxes; false after a refused noise text. */
+    bool ReadSettings();
+    void ShowSettings();
+
+    void OnCreate();
+    void OnShowParameters();
+    void OnRandomPattern();
+    void OnUnselectLast();
+    void OnUnselectAll();
+    void OnSetPattern();
+
+private:
+    void Initialise();
+    void Connect(int id, void (rDataDlg::*command)());
+
+    int m_templateId;
+    CDlgWnd* m_holder;
+    ControlMap m_controls;
+};
+
+}  // namespace quorvane
