@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+
+#include "tests/ui/frame_fixture.h"
+#include "ui/dialog_templates.h"
+#include "ui/template_builder.h"
+
+namespace quorvane {
+namespace {
+
+/** A control of a built panel, found by id or, for unnamed ones, by its text. */
+QWidget* Find(QWidget& panel, const ControlMap& map, int id, const QString& text) {
+    if (id != kNoId) return map.Get(id);
+    for (QWidget* w : panel.findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && label->text() == text) return w;
+        if (auto* box = qobject_cast<QGroupBox*>(w); box != nullptr && box->title() == text) return w;
+    }
+    return nullptr;
+}
+
+QString TextOf(QWidget* w) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+    return {};
+}
+
+TEST(PanelTemplates, ControlsSitWhereTheirLayoutPutsThemWithTheirTexts) {
+    struct Case {
+        int templateId;
+        int id;
+        const char* text;
+        int x, y, w, h;
+    };
+    const Case cases[] = {
+        {135, kIdCreate, "Create", 33, 118, 94, 14},
+        {135, kIdUnselectLast, "Unselect Last", 8, 173, 71, 14},
+        {135, kIdUnselectAll, "Unselect All", 87, 173, 70, 14},
+        {135, kIdSetPattern, "Set Pattern", 45, 173, 69, 14},
+        {135, kIdNewSameL, "New (same L)", 92, 145, 62, 10},
+        {135, kNoId, "Noise Level", 16, 56, 38, 8},
+        {135, kNoId, "Number of Fragments", 8, 7, 149, 40},
+        {135, kIdUnknown, "UnKNOWN", 90, 22, 50, 10},
+        {134, kIdUnselectLast, "Unselect Last", 95, 168, 50, 14},
+        {134, kIdUnselectAll, "Unselect All", 17, 168, 50, 14},
+        {134, kIdRandomPattern, "Random Pattern", 15, 140, 76, 14},
+        {134, kNoId, "Parameters", 15, 69, 39, 8},
+        {134, kIdKnown, "KNOWN", 32, 25, 41, 10},
+        {132, kIdCreate, "Create", 19, 91, 95, 14},
+        {132, kIdShowParams, "Show/Change Parameters", 18, 72, 94, 14},
+        {132, kNoId, "Number of Fragments", 3, 2, 125, 25},
+        {132, kIdNew, "New", 69, 109, 30, 10},
+        {130, kIdRandomPattern, "Random Pat", 3, 93, 49, 14},
+        {130, kIdUnselectAll, "Unslect All", 3, 112, 49, 14},
+        {130, kIdShowParams, "Show/Change Params", 16, 53, 85, 14},
+        {130, kIdNewSameL, "New(same L)", 56, 93, 59, 10},
+        {130, kIdKnown, " KNOWN", 12, 9, 43, 10},
+        {130, kIdUnknown, " UnKNOWN", 58, 9, 52, 10},
+        {130, 1055, "", 53, 81, 62, 30},
+        {130, kNoId, "Noise ", 3, 21, 21, 8},
+        {130, kNoId, "Level", 3, 28, 18, 8},
+        {130, kNoId, "Params", 3, 39, 26, 8},
+        {130, kNoId, "Number of fragments", 3, 0, 112, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.templateId) + " " + c.text);
+        QWidget panel;
+        const ControlMap map = BuildDialog(&panel, *PanelTemplate(c.templateId));
+        const DialogUnits units = DialogUnits::Of(panel.font());
+        QWidget* w = Find(panel, map, c.id, QString::fromUtf8(c.text));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(TextOf(w).toStdString(), c.text);
+        EXPECT_EQ(w->geometry(), units.ToPixels(c.x, c.y, c.w, c.h));
+    }
+}
+
+TEST(PanelTemplates, SizesItemsAndStartingStates) {
+    const std::map<int, std::pair<int, int>> sizes = {
+        {135, {167, 202}}, {134, {167, 198}}, {132, {133, 157}}, {130, {117, 130}}};
+    for (const auto& [id, size] : sizes) {
+        SCOPED_TRACE(id);
+        QWidget panel;
+        const ControlMap map = BuildDialog(&panel, *PanelTemplate(id));
+        const DialogUnits units = DialogUnits::Of(panel.font());
+        EXPECT_EQ(panel.size(), QSize(units.ToPixelsX(size.first), units.ToPixelsY(size.second)));
+        auto* noise = qobject_cast<QComboBox*>(map.Get(kIdNoise));
+        auto* params = qobject_cast<QComboBox*>(map.Get(kIdParams));
+        ASSERT_NE(noise, nullptr);
+        ASSERT_NE(params, nullptr);
+        QStringList noiseItems, paramsItems;
+        for (int i = 0; i < noise->count(); ++i) noiseItems << noise->itemText(i);
+        for (int i = 0; i < params->count(); ++i) paramsItems << params->itemText(i);
+        EXPECT_EQ(noiseItems, (QStringList{"0", "10", "20", "30", "45", "60", "90", "120", "150", "180", "210"}));
+        EXPECT_EQ(paramsItems, (QStringList{"200 (Standard)", "600 (Standard)", "1200 (Standard)", "Another"}));
+        EXPECT_TRUE(noise->isEditable());
+        EXPECT_FALSE(map.Get(kIdSetPattern)->isEnabled());
+        EXPECT_EQ(map.Get(kIdNewSameL)->isEnabled(), id == 130);
+        for (const int enabled : {kIdCreate, kIdRandomPattern, kIdUnselectLast, kIdUnselectAll, kIdShowParams, kIdNew,
+                                  kIdKnown, kIdUnknown}) {
+            EXPECT_TRUE(map.Get(enabled)->isEnabled()) << enabled;
+        }
+    }
+}
+
+TEST(DialogUnitsTest, FourUnitsAcrossAnAverageLetterEightDownALine) {
+    const DialogUnits units{7, 16};
+    EXPECT_EQ(units.ToPixelsX(4), 7);
+    EXPECT_EQ(units.ToPixelsX(167), 292);  // 292.25
+    EXPECT_EQ(units.ToPixelsY(8), 16);
+    EXPECT_EQ(units.ToPixelsY(202), 404);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    const DialogUnits measured = DialogUnits::Of(font);
+    EXPECT_EQ(measured.BaseY, QFontMetrics(font).height());
+    EXPECT_GT(measured.BaseX, 3);
+    EXPECT_LT(measured.BaseX, 12);
+}
+
+using PanelLayoutsTest = testing::FrameTest;
+
+TEST_F(PanelLayoutsTest, EveryLayoutStartsInTheEditingView) {
+    rDataDlg* original = frame->ControlPanel();
+    for (const int id : kPanelTemplates) {
+        SCOPED_TRACE(id);
+        {
+            rDataDlg panel(id, frame->PanelHolder());
+            EXPECT_EQ(frame->ControlPanel(), &panel) << "the panel registers itself";
+            const ControlMap& c = panel.Controls();
+            EXPECT_EQ(c.Text(kIdNoise), "0");
+            EXPECT_EQ(c.Text(kIdParams), "200 (Standard)");
+            EXPECT_TRUE(c.IsChecked(kIdUnknown));
+            EXPECT_TRUE(c.IsChecked(kIdNew));
+            EXPECT_FALSE(c.IsChecked(kIdNewSameL));
+            EXPECT_TRUE(c.Get(kIdSetPattern)->isHidden());
+            EXPECT_FALSE(c.Get(kIdUnselectLast)->isHidden());
+            EXPECT_FALSE(c.Get(kIdUnselectLast)->isEnabled());
+            EXPECT_FALSE(c.Get(kIdUnselectAll)->isEnabled());
+        }
+        EXPECT_EQ(frame->ControlPanel(), nullptr) << "and leaves when destroyed";
+    }
+    frame->SetControlPanel(original);
+}
+
+}  // namespace
+}  // namespace quorvane
