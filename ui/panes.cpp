@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <algorithm>
 #include <ctime>
 
 #include "core/lcg.h"
@@ -29,6 +30,54 @@ CMyWnd::CMyWnd(QWidget* parent, int id) : QFrame(parent), m_id(id) {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(kSizingBorder);
     setAutoFillBackground(false);
+    setMouseTracking(true);
+}
+
+bool CMyWnd::event(QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) {
+        return QFrame::event(event);
+    }
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    const QRect client = contentsRect();
+    Qt::Edges edges;
+    if (at.x() < client.left()) edges |= Qt::LeftEdge;
+    if (at.x() > client.right()) edges |= Qt::RightEdge;
+    if (at.y() < client.top()) edges |= Qt::TopEdge;
+    if (at.y() > client.bottom()) edges |= Qt::BottomEdge;
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && edges && rect().contains(at)) {
+        m_dragEdges = edges;
+        m_dragStart = mouse->globalPosition().toPoint();
+        m_startGeometry = geometry();
+        return true;
+    }
+    if (m_dragEdges && type == QEvent::MouseMove) {
+        const QPoint d = mouse->globalPosition().toPoint() - m_dragStart;
+        QRect g = m_startGeometry;
+        const int least = 2 * frameWidth() + 1;
+        if (m_dragEdges & Qt::LeftEdge) g.setLeft(std::min(g.left() + d.x(), g.right() - least));
+        if (m_dragEdges & Qt::RightEdge) g.setRight(std::max(g.right() + d.x(), g.left() + least));
+        if (m_dragEdges & Qt::TopEdge) g.setTop(std::min(g.top() + d.y(), g.bottom() - least));
+        if (m_dragEdges & Qt::BottomEdge) g.setBottom(std::max(g.bottom() + d.y(), g.top() + least));
+        setGeometry(g);
+        return true;
+    }
+    if (m_dragEdges && type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+        m_dragEdges = {};
+        return true;
+    }
+    if (type == QEvent::MouseMove && !m_dragEdges) {
+        const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
+        const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
+        setCursor(horizontal && vertical ? Qt::SizeFDiagCursor
+                  : horizontal           ? Qt::SizeHorCursor
+                  : vertical             ? Qt::SizeVerCursor
+                                         : Qt::ArrowCursor);
+    }
+    // Presses on the border are taken above; everything inside the client area is the pane's own.
+    if (type != QEvent::MouseMove && edges) return true;
+    return QFrame::event(event);
 }
 
 CAlphWnd::CAlphWnd(QWidget* parent) : CMyWnd(parent, 0) {}

@@ -24,9 +24,14 @@ public:
 
 protected:
     QPoint ToClient(const QPoint& widgetPos) const { return widgetPos - contentsRect().topLeft(); }
+    /** Dragging the border resizes the pane; every other mouse event goes to the pane's handlers. */
+    bool event(QEvent* event) override;
 
 private:
     int m_id;
+    Qt::Edges m_dragEdges;
+    QPoint m_dragStart;
+    QRect m_startGeometry;
 };
 
 /** The alphabet pane: 21 letters in 3 rows of 7, the keyboard of the Dictionary. */

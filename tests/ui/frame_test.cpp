@@ -123,6 +123,23 @@ TEST_F(MainFrameTest, ExitClosesTheFrame) {
     frame = nullptr;  // deleted on close
 }
 
+TEST_F(MainFrameTest, PanesAreResizedByDraggingTheirBorder) {
+    CDicWnd& pane = Dictionary();
+    const QRect before = pane.geometry();
+    const QPoint edge(pane.width() - 1, pane.height() / 2);
+    QTest::mousePress(&pane, Qt::LeftButton, Qt::NoModifier, edge);
+    QMouseEvent move(QEvent::MouseMove, QPointF(edge + QPoint(-30, 0)),
+                     pane.mapToGlobal(QPointF(edge + QPoint(-30, 0))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&pane, &move);
+    QTest::mouseRelease(&pane, Qt::LeftButton, Qt::NoModifier, edge + QPoint(-30, 0));
+    EXPECT_EQ(pane.geometry(), before.adjusted(0, 0, -30, 0));
+    EXPECT_EQ(pane.Dict.WordCount, 0) << "a press on the border is not a click in the pane";
+    EXPECT_TRUE(MessagesDuring([&] {
+                    QTest::mouseClick(&pane, Qt::RightButton, Qt::NoModifier, QPoint(0, pane.height() / 2));
+                }).empty())
+        << "nor is a right click on it";
+}
+
 using AlphabetPaneTest = FrameTest;
 
 TEST_F(AlphabetPaneTest, ClickedLettersExtendTheWordAndShiftClosesIt) {
