@@ -87,13 +87,73 @@ bool IsAdmissible(const SeriesTask& t, int32_t n) {
     return IsAdmissiblePosition(n, t.AMin, t.AMid, t.BMid, t.BMax, t.TMin, t.TMax);
 }
 
-int CheckParams(int32_t start, int32_t aMid, int32_t bMid, int32_t end, int32_t tMin, int32_t tMax) {
-    int64_t count = 0;
-    for (int64_t j = start; j <= end; ++j) {
-        if (IsAdmissiblePosition(static_cast<int32_t>(j), start, aMid, bMid, end, tMin, tMax)) {
-            ++count;
-        }
+namespace {
+
+int64_t CeilDiv(int64_t x, int64_t y) {
+    return x >= 0 ? (x + y - 1) / y : -((-x) / y);
+}
+
+/**
+ * Positions at distance m = 0..M (M may be -1) before `end` that pass the test toward the last window.
+ * In block q = m div tMin they are the offsets 0..slack + q * grow, so whole blocks are counted by an
+ * arithmetic series instead of one by one.
+ */
+int64_t CountTowardLast(int64_t M, int64_t slack, int64_t grow, int64_t tMin) {
+    if (M < 0) return 0;
+    const auto len = [&](int64_t q) { return std::clamp<int64_t>(slack + q * grow + 1, 0, tMin); };
+    const int64_t blocks = (M + 1) / tMin;
+    const int64_t rest = (M + 1) % tMin;
+    __int128 whole = 0;
+    if (grow == 0) {
+        whole = static_cast<__int128>(blocks) * len(0);
+    } else {
+        const int64_t first = std::clamp<int64_t>(CeilDiv(-slack, grow), 0, blocks);               // len > 0 from here
+        const int64_t full = std::clamp<int64_t>(CeilDiv(tMin - 1 - slack, grow), first, blocks);  // len = tMin
+        const __int128 terms = full - first;
+        whole = terms * (slack + 1) + static_cast<__int128>(grow) * (first + full - 1) * terms / 2 +
+                static_cast<__int128>(blocks - full) * tMin;
     }
+    return static_cast<int64_t>(whole) + std::min(rest, len(blocks));
+}
+
+}  // namespace
+
+int64_t CountAdmissiblePositions(int32_t start, int32_t aMid, int32_t bMid, int32_t end, int32_t tMin, int32_t tMax) {
+    if (tMin <= 0 || tMax <= 0 || start > end) return 0;
+    // Position n = start + q * tMin + u passes the test from the first window exactly when
+    // u <= (aMid - start) + q * (tMax - tMin), and the test toward the last one likewise with its
+    // distance from end. So the first test admits one run of positions per block of tMin, and once a
+    // block is full every later one is: walk the runs and count the second test on each in O(1).
+    const int64_t grow = int64_t{tMax} - tMin;
+    if (grow < 0) {
+        // Runs that shrink from block to block have no such shortcut; the dialog never asks for them.
+        int64_t count = 0;
+        for (int64_t j = start; j <= end; ++j) {
+            count += IsAdmissiblePosition(static_cast<int32_t>(j), start, aMid, bMid, end, tMin, tMax) ? 1 : 0;
+        }
+        return count;
+    }
+    const int64_t headSlack = int64_t{aMid} - start;
+    const int64_t tailSlack = int64_t{end} - bMid;
+    const int64_t blocks = (int64_t{end} - start) / tMin;
+    int64_t q = 0;
+    if (headSlack < 0) {
+        if (grow == 0) return 0;
+        q = CeilDiv(-headSlack, grow);
+    }
+    int64_t count = 0;
+    for (; q <= blocks; ++q) {
+        const int64_t a = start + q * int64_t{tMin};
+        const int64_t width = headSlack + q * grow;
+        const int64_t b = width >= tMin - 1 ? end : std::min<int64_t>(end, a + width);
+        count += CountTowardLast(end - a, tailSlack, grow, tMin) - CountTowardLast(end - b - 1, tailSlack, grow, tMin);
+        if (b == end) break;
+    }
+    return count;
+}
+
+int CheckParams(int32_t start, int32_t aMid, int32_t bMid, int32_t end, int32_t tMin, int32_t tMax) {
+    const int64_t count = CountAdmissiblePositions(start, aMid, bMid, end, tMin, tMax);
     if (count == 0) {
         return 0;
     }

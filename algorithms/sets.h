@@ -34,6 +34,13 @@ bool IsAdmissiblePosition(int32_t n, int32_t aMin, int32_t aMid, int32_t bMid, i
                           int32_t tMax);
 
 /**
+ * The number of positions start..end for which IsAdmissiblePosition(n, start, aMid, bMid, end, tMin,
+ * tMax) holds, counted run by run rather than position by position, so a sequence of two billion
+ * samples is checked at once. 0 when tMin or tMax is not positive.
+ */
+int64_t CountAdmissiblePositions(int32_t start, int32_t aMid, int32_t bMid, int32_t end, int32_t tMin, int32_t tMax);
+
+/**
  * Counts the admissible positions start..end under the given bounds: 0 when none is admissible,
  * 1 when all are, 2 when some are. tMin and tMax must be positive.
  */

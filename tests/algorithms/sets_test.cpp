@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/lcg.h"
 #include "core/series_task.h"
 
 namespace quorvane {
@@ -95,6 +96,41 @@ TEST(SetsTest, EveryPositionOfThePresetsIsAdmissible) {
             ASSERT_TRUE(IsAdmissible(t, p)) << "preset " << n << " position " << p;
         }
     }
+}
+
+// Position by position: what the run-by-run count must equal.
+int64_t CountOneByOne(int32_t start, int32_t aMid, int32_t bMid, int32_t end, int32_t tMin, int32_t tMax) {
+    int64_t count = 0;
+    for (int64_t j = start; j <= end; ++j) {
+        count += IsAdmissiblePosition(static_cast<int32_t>(j), start, aMid, bMid, end, tMin, tMax) ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(SetsTest, AdmissibleCountRunByRunEqualsPositionByPosition) {
+    Lcg rng;
+    rng.Seed(2024);
+    const auto draw = [&](int32_t lo, int32_t hi) { return lo + (rng.Next() * 32768 + rng.Next()) % (hi - lo + 1); };
+    for (int i = 0; i < 20000; ++i) {
+        const int32_t start = i % 4 == 0 ? draw(0, 40) : 0;
+        const int32_t end = start + draw(0, 700);
+        const int32_t tMin = draw(1, 70);
+        // Mostly dialog-like distances, sometimes equal ones, sometimes shrinking ones.
+        const int32_t tMax = i % 7 == 0 ? tMin : i % 11 == 0 ? draw(1, tMin) : tMin + draw(0, 150);
+        const int32_t aMid = draw(start - 30, end + 30);
+        const int32_t bMid = draw(start - 30, end + 30);
+        ASSERT_EQ(CountAdmissiblePositions(start, aMid, bMid, end, tMin, tMax),
+                  CountOneByOne(start, aMid, bMid, end, tMin, tMax))
+            << start << " " << aMid << " " << bMid << " " << end << " " << tMin << " " << tMax;
+    }
+}
+
+TEST(SetsTest, AdmissibleCountOfTwoBillionPositions) {
+    // Every position of a standard-like geometry is admissible; the count must not take a pass over them.
+    EXPECT_EQ(CountAdmissiblePositions(0, 115, 2000000000 - 135, 2000000000, 40, 135), int64_t{2000000001});
+    EXPECT_EQ(CheckParams(0, 115, 2000000000 - 135, 2000000000, 40, 135), 1);
+    EXPECT_EQ(CountAdmissiblePositions(0, 0, 2147483647, 2147483647, 2147483647, 2147483647), 2);
+    EXPECT_EQ(CountAdmissiblePositions(0, 10, 20, 100, 0, 5), 0) << "no distance, no position";
 }
 
 TEST(SetsTest, CheckParamsCountsAdmissibleStarts) {
