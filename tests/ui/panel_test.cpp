@@ -173,6 +173,31 @@ TEST_F(ControlPanelTest, StoppedRunLeavesThePreviousResultsOnScreen) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "N = 1200 "), texts.end());
 }
 
+TEST_F(ControlPanelTest, RunTooLargeForMemoryIsRefusedAndTheResultsStay) {
+    TypeWord({3, 4});
+    ASSERT_TRUE(Press(kIdCreate).empty());
+    const std::vector<int32_t> shown = Task().Observable.Samples;
+    // Parameters of the user's own for a sequence of two billion samples: the dialog accepts them.
+    DriveModal([&] { Click(kIdShowParams); },
+               [&](QWidget* modal) {
+                   auto* dialog = qobject_cast<ParamDlg*>(modal);
+                   if (dialog == nullptr) return;
+                   qobject_cast<QLineEdit*>(dialog->Control(kIdBMax))->setText("2147483640");
+                   qobject_cast<QLineEdit*>(dialog->Control(kIdBMid))->setText("2147483600");
+                   QTest::mouseClick(qobject_cast<QPushButton*>(dialog->Control(kIdOk)), Qt::LeftButton);
+               });
+    ASSERT_EQ(Text(kIdParams), "Another");
+    for (const int count : {kIdKnown, kIdUnknown}) {
+        Click(count);
+        const std::vector<std::string> messages = Press(kIdCreate);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind("Слишком длинная последовательность", 0), 0u) << messages[0];
+        EXPECT_TRUE(InResultsView());
+        EXPECT_EQ(Task().N, 200);
+        EXPECT_EQ(Task().Observable.Samples, shown);
+    }
+}
+
 TEST_F(ControlPanelTest, SetPatternReturnsToEditingAndExtendsTheWord) {
     TypeWord({2, 3});
     ASSERT_TRUE(Press(kIdCreate).empty());
