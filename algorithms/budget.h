@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/series_task.h"
+
 namespace quorvane {
 
 /**
@@ -11,14 +13,58 @@ namespace quorvane {
 uint64_t MemoryBudgetBytes();
 
 /**
+ * The numbers of a geometry that a division's memory depends on. 64-bit, so that a length beyond
+ * the 32-bit range can still be priced (and refused). BMax is N - FragLen, as after SetBounds.
+ */
+struct DivisionGeometry {
+    int64_t N = 0;
+    int64_t FragLen = 0;
+    int64_t TMin = 0;
+    int64_t TMax = 0;
+    int64_t AMin = 0;
+    int64_t AMid = 0;
+    int64_t BMid = 0;
+    int64_t KMax = 0;
+
+    int64_t BMax() const { return N - FragLen; }
+};
+
+/** The task's geometry as the divisions see it. */
+DivisionGeometry GeometryOf(const SeriesTask& task);
+
+/**
+ * The geometry of the same pattern of distances and windows on `n` samples: TMin, TMax, AMin and
+ * the window bounds AMid and BMid are kept (cut to the new BMax = n - FragLen) and KMax follows n.
+ */
+DivisionGeometry WithLength(const DivisionGeometry& geometry, int64_t n);
+
+/**
+ * An upper bound of the traceback cells the known-count division visits for any fragment count
+ * K <= KMax with S series: positions n counted once for every k whose Omega(k) can hold n, times
+ * the series a layer keeps, min(S, KMax - S + 1).
+ */
+long double KnownTraceCells(const DivisionGeometry& geometry, int64_t s);
+
+/**
+ * Bytes one division allocates at most on this geometry with S series: for the known count the
+ * traceback cells inside the Omega sets (whatever K the generator draws), two layers of totals
+ * and the local costs; for the unknown count one traceback cell per position and series, two
+ * series of totals and the local costs of one series. The estimation's arrays are included.
+ */
+long double DivisionBytes(const DivisionGeometry& geometry, int64_t s, bool knownCount);
+
+/**
  * Bytes a run on this geometry may need at its peak, for a pattern of `patternCount` letters:
  * the four sequences, the previous run's sequences kept until the new ones are complete, and the
- * division's tables and local costs. The known-count division is priced at K = KMax, the largest
- * count the generator may draw, so the answer does not depend on the draw.
+ * division.
  */
-long double RunBytes(int64_t n, int32_t fragLen, int32_t kMax, int32_t patternCount, bool knownCount);
+long double RunBytes(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount);
 
-/** Bytes of one division's tables on N samples, K fragments (ignored when unknown), S series. */
-long double DivisionBytes(int64_t n, int64_t fragLen, int64_t k, int64_t s, bool knownCount);
+/**
+ * The longest sequence (WithLength) whose run fits in `budgetBytes` with this pattern length and
+ * division; 0 when not even the shortest does. At most geometry.N.
+ */
+int64_t LargestFittingLength(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount,
+                             uint64_t budgetBytes);
 
 }  // namespace quorvane

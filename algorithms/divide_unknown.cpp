@@ -1,132 +1,262 @@
+// The unknown-count division, series by series. Admissibility is decided once per position; the
+// running totals G keep two series (the finished one before and the one being filled); each
+// predecessor range moves right with n, so a sliding minimum over the admissible positions with a
+// value gives every RangeMinAdmissible result, position and ties included, in amortised constant
+// time. The traceback keeps one small cell per position of OmegaFree(s). Answers and ties are those
+// of the table-by-table form kept in algorithms/reference.
+
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
+#include <limits>
+#include <new>
 #include <vector>
 
 #include "algorithms/divide.h"
 #include "algorithms/local_costs.h"
 #include "algorithms/sets.h"
+#include "algorithms/sliding_min.h"
 #include "algorithms/tables.h"
+#include "algorithms/trace_cells.h"
 #include "core/create_serie.h"
 
 namespace quorvane {
-
-int64_t RangeMinAdmissible(const Table2D<int64_t>& table, int32_t s, int32_t from, int32_t to, int32_t& out,
-                           const SeriesTask& task) {
-    int64_t best = kNoValue;
-    out = task.AMin - 1;
-    const PositionRange r = ClampRange(from, to, 0, table.Rows() - 1);
-    for (int32_t i = r.From; i <= r.To; ++i) {
-        if (IsAdmissible(task, i) && table(i, s) < best) {
-            best = table(i, s);
-            out = i;
-        }
-    }
-    return best;
-}
-
 namespace {
 
-struct UnknownTables {
-    Table2D<int64_t> G;
-    Table2D<int32_t> ArgMin;
-    Table2D<int32_t> Perehod;
-    Table2D<int64_t> g;
-    int32_t LastRow;  // the last position with a local cost: N - FragLen
+std::size_t At(int64_t i) {
+    return static_cast<std::size_t>(i);
+}
+
+struct UnknownPlan {
+    int32_t S = 0;
+    int32_t LastRow = -1;                // N - FragLen, the last position with a local cost
+    std::vector<PositionRange> Cells;    // per series, the positions it may visit
+    std::vector<std::size_t> TraceBase;  // per series, where its traceback cells start
+    std::vector<int32_t> FreeLeft;       // per series, the lower bound of OmegaFree(s)
+    std::size_t TraceCells = 0;
 };
 
-template <class Visit>
-void ForAdmissible(const SeriesTask& task, int found, int32_t left, int32_t right, int32_t lastRow, Visit visit) {
-    if (found == 0) {
-        return;
-    }
-    const PositionRange r = ClampRange(left, right, 0, lastRow);
-    for (int32_t n = r.From; n <= r.To; ++n) {
-        if (IsAdmissible(task, n)) {
-            visit(n);
-        }
-    }
-}
-
-void FillSeriesOne(const SeriesTask& task, UnknownTables& t) {
-    int32_t left = 0;
-    int32_t right = -1;
-    int found = OmegaFirst(task, left, right);
-    ForAdmissible(task, found, left, right, t.LastRow, [&](int32_t n) {
-        t.G(n, 1) = t.g(n, 1);
-        t.Perehod(n, 1) = 0;
-    });
-    found = OmegaFirstOrNext(task, left, right);
-    ForAdmissible(task, found, left, right, t.LastRow, [&](int32_t n) {
-        int32_t leftGam = 0;
-        int32_t rightGam = -1;
-        [[maybe_unused]] const int ok = GammaFree(task, n, 1, leftGam, rightGam);
-        assert(ok == 1);
-        const int64_t v = RangeMinAdmissible(t.G, 1, leftGam, rightGam, t.ArgMin(n, 1), task);
-        // A chain that costs exactly 0 so far is kept as a predecessor.
-        if (v > 0) {
-            t.G(n, 1) = t.g(n, 1);
-            t.Perehod(n, 1) = 0;
-        } else {
-            t.G(n, 1) = t.g(n, 1) + v;
-            t.Perehod(n, 1) = 1;
-        }
-    });
-    found = OmegaNext(task, left, right);
-    ForAdmissible(task, found, left, right, t.LastRow, [&](int32_t n) {
-        int32_t leftGam = 0;
-        int32_t rightGam = -1;
-        [[maybe_unused]] const int ok = GammaFree(task, n, 1, leftGam, rightGam);
-        assert(ok == 1);
-        const int64_t v = RangeMinAdmissible(t.G, 1, leftGam, rightGam, t.ArgMin(n, 1), task);
-        if (v != kNoValue) {
-            t.G(n, 1) = t.g(n, 1) + v;
-            t.Perehod(n, 1) = 1;
-        }
-    });
-}
-
-void FillLaterSeries(const SeriesTask& task, UnknownTables& t, int32_t S) {
-    int32_t left = 0;
-    int32_t right = -1;
-    for (int32_t s = 2; s <= S; ++s) {
+UnknownPlan PlanUnknown(const SeriesTask& task, int32_t S) {
+    UnknownPlan plan;
+    plan.S = S;
+    plan.LastRow = std::max(task.N - std::max(task.FragLen, 0) + 1, 0) - 1;
+    plan.Cells.assign(At(S) + 1, PositionRange{0, -1});
+    plan.TraceBase.assign(At(S) + 1, 0);
+    plan.FreeLeft.assign(At(S) + 1, 0);
+    for (int32_t s = 1; s <= S; ++s) {
+        int32_t left = 0;
+        int32_t right = task.BMax;
         OmegaFree(task, s, left, right);
-        ForAdmissible(task, 1, left, right, t.LastRow, [&](int32_t n) {
-            int32_t leftGam = 0;
-            int32_t rightGam = -1;
-            GammaFree(task, n, s - 1, leftGam, rightGam);
-            const int64_t open = RangeMinAdmissible(t.G, s - 1, leftGam, rightGam, t.ArgMin(n, s - 1), task);
-            if (open != kNoValue) {
-                t.G(n, s) = open + t.g(n, s);
-                t.Perehod(n, s) = s - 1;
-            }
-            if (GammaFree(task, n, s, leftGam, rightGam) == 1) {
-                const int64_t stay = RangeMinAdmissible(t.G, s, leftGam, rightGam, t.ArgMin(n, s), task);
-                // Strictly better only: a tie opens the series.
-                if (stay != kNoValue && stay + t.g(n, s) < t.G(n, s)) {
-                    t.G(n, s) = stay + t.g(n, s);
-                    t.Perehod(n, s) = s;
-                }
-            }
-        });
+        plan.FreeLeft[At(s)] = left;
+        // Series 1 starts from the three starting sets, which may reach left of OmegaFree(1).
+        plan.Cells[At(s)] = s == 1 ? PositionRange{0, plan.LastRow} : ClampRange(left, right, 0, plan.LastRow);
+        plan.TraceBase[At(s)] = plan.TraceCells;
+        const int32_t length = plan.Cells[At(s)].Empty() ? 0 : plan.Cells[At(s)].To - plan.Cells[At(s)].From + 1;
+        if (static_cast<std::size_t>(length) > std::numeric_limits<std::size_t>::max() - plan.TraceCells) {
+            throw std::bad_alloc();
+        }
+        plan.TraceCells += static_cast<std::size_t>(length);
     }
+    return plan;
 }
+
+template <class Cell>
+class UnknownFill {
+public:
+    UnknownFill(const SeriesTask& task, const UnknownPlan& plan)
+        : task_(task),
+          plan_(plan),
+          rows_(At(plan.LastRow + 1)),
+          admissible_(rows_),
+          y_(CostSamples(task)),
+          g_(rows_),
+          previous_(rows_, kNoValue),
+          current_(rows_, kNoValue),
+          trace_(plan.TraceCells, Cell{0}),
+          open_(Width()),
+          stay_(Width()) {
+        for (int32_t n = 0; n <= plan.LastRow; ++n) {
+            admissible_[At(n)] = IsAdmissible(task, n) ? 1 : 0;
+        }
+    }
+
+    void Run() {
+        FillSeriesOne();
+        for (int32_t s = 2; s <= plan_.S; ++s) {
+            previous_.swap(current_);
+            FillSeries(s);
+        }
+    }
+
+    /** RangeMin over G[.][S] on the last window: the least total cost and the last position. */
+    int64_t LastFragment(int32_t& position) const {
+        const PositionRange window = ClampRange(task_.BMid, task_.BMax, 0, plan_.LastRow);
+        position = kNoPosition;
+        if (window.Empty()) {
+            return kNoValue;
+        }
+        int64_t best = current_[At(window.From)];
+        position = window.From;
+        for (int32_t n = window.From + 1; n <= window.To; ++n) {
+            if (current_[At(n)] < best) {
+                best = current_[At(n)];
+                position = n;
+            }
+        }
+        return best;
+    }
+
+    /** Perehod[n][s]: 0 for the first fragment of a chain (or no chain), else the predecessor's series. */
+    int32_t Perehod(int32_t n, int32_t s) const {
+        const Cell cell = CellAt(n, s);
+        if (!TraceCode<Cell>::Has(cell)) {
+            return 0;
+        }
+        return TraceCode<Cell>::SeriesBit(cell) ? s : s - 1;
+    }
+
+    /** The best predecessor of the fragment at n in series s; Perehod(n, s) must not be 0. */
+    int32_t Predecessor(int32_t n, int32_t s) const {
+        return TraceCode<Cell>::Predecessor(CellAt(n, s), n, task_.TMin);
+    }
+
+private:
+    int64_t Width() const {
+        return std::min<int64_t>(int64_t{task_.TMax} - task_.TMin + 1, int64_t{plan_.LastRow} + 1);
+    }
+
+    Cell CellAt(int32_t n, int32_t s) const {
+        const PositionRange r = plan_.Cells[At(s)];
+        return n >= r.From && n <= r.To ? trace_[plan_.TraceBase[At(s)] + At(n - r.From)] : Cell{0};
+    }
+
+    Cell& CellAt(int32_t n, int32_t s) { return trace_[plan_.TraceBase[At(s)] + At(n - plan_.Cells[At(s)].From)]; }
+
+    // GammaFree(n, t): lower bound from OmegaFree(t), upper bound BMax. Unclamped, so that its
+    // emptiness is the one GammaFree reports.
+    int64_t GammaLo(int32_t n, int32_t t) const {
+        return std::max<int64_t>(plan_.FreeLeft[At(t)], int64_t{n} - task_.TMax);
+    }
+    int64_t GammaHi(int32_t n) const { return std::min<int64_t>(task_.BMax, int64_t{n} - task_.TMin); }
+
+    // RangeMinAdmissible over `column` on lo..hi: false (kNoValue, AMin - 1) when nothing qualifies.
+    bool Best(SlidingMin& minimum, const std::vector<int64_t>& column, int64_t lo, int64_t hi) const {
+        const int64_t last = plan_.LastRow;
+        minimum.MoveTo(static_cast<int32_t>(std::clamp<int64_t>(lo, 0, last + 1)),
+                       static_cast<int32_t>(std::clamp<int64_t>(hi, -1, last)), [&](int32_t i, int64_t& value) {
+                           value = column[At(i)];
+                           return admissible_[At(i)] != 0 && value != kNoValue;
+                       });
+        return !minimum.Empty();
+    }
+
+    void ComputeCosts(int32_t s) {
+        const PositionRange r = plan_.Cells[At(s)];
+        if (!r.Empty()) {
+            LocalCostColumn(task_, y_, s, r.From, r.To, g_.data() + r.From);
+        }
+    }
+
+    template <class Visit>
+    void ForAdmissible(int found, int32_t left, int32_t right, Visit visit) {
+        if (found == 0) {
+            return;
+        }
+        const PositionRange r = ClampRange(left, right, 0, plan_.LastRow);
+        for (int32_t n = r.From; n <= r.To; ++n) {
+            if (admissible_[At(n)] != 0) {
+                visit(n);
+            }
+        }
+    }
+
+    // One chain position after another: a fragment at n follows the best one of series 1 before it.
+    void Follow(int32_t n, bool mayStart) {
+        const int64_t lo = GammaLo(n, 1);
+        const int64_t hi = GammaHi(n);
+        assert(lo <= hi);
+        const bool found = Best(stay_, current_, lo, hi);
+        const int64_t v = found ? stay_.Value() : kNoValue;
+        // A chain that costs exactly 0 so far is kept as a predecessor.
+        if ((mayStart && v > 0) || (!mayStart && v == kNoValue)) {
+            current_[At(n)] = mayStart ? g_[At(n)] : kNoValue;
+            return;
+        }
+        current_[At(n)] = g_[At(n)] + v;
+        CellAt(n, 1) = TraceCode<Cell>::Make(n, stay_.Position(), task_.TMin, true);
+    }
+
+    void FillSeriesOne() {
+        ComputeCosts(1);
+        stay_.Restart();
+        int32_t left = 0;
+        int32_t right = -1;
+        int found = OmegaFirst(task_, left, right);
+        ForAdmissible(found, left, right, [&](int32_t n) { current_[At(n)] = g_[At(n)]; });
+        found = OmegaFirstOrNext(task_, left, right);
+        ForAdmissible(found, left, right, [&](int32_t n) { Follow(n, true); });
+        found = OmegaNext(task_, left, right);
+        ForAdmissible(found, left, right, [&](int32_t n) { Follow(n, false); });
+    }
+
+    void FillSeries(int32_t s) {
+        ComputeCosts(s);
+        std::fill(current_.begin(), current_.end(), kNoValue);
+        open_.Restart();
+        stay_.Restart();
+        const PositionRange r = plan_.Cells[At(s)];
+        for (int32_t n = r.From; n <= r.To; ++n) {
+            if (admissible_[At(n)] == 0) {
+                continue;
+            }
+            const int64_t g = g_[At(n)];
+            int64_t value = kNoValue;
+            if (Best(open_, previous_, GammaLo(n, s - 1), GammaHi(n))) {
+                value = open_.Value() + g;
+                CellAt(n, s) = TraceCode<Cell>::Make(n, open_.Position(), task_.TMin, false);
+            }
+            const int64_t lo = GammaLo(n, s);
+            const int64_t hi = GammaHi(n);
+            // Strictly better only: a tie opens the series.
+            if (lo <= hi && Best(stay_, current_, lo, hi) && stay_.Value() + g < value) {
+                value = stay_.Value() + g;
+                CellAt(n, s) = TraceCode<Cell>::Make(n, stay_.Position(), task_.TMin, true);
+            }
+            current_[At(n)] = value;
+        }
+    }
+
+    const SeriesTask& task_;
+    const UnknownPlan& plan_;
+    std::size_t rows_;
+    std::vector<uint8_t> admissible_;
+    std::vector<int64_t> y_;
+    std::vector<int64_t> g_;         // local costs of the series being filled
+    std::vector<int64_t> previous_;  // G of series s-1
+    std::vector<int64_t> current_;   // G of series s
+    std::vector<Cell> trace_;
+    SlidingMin open_;
+    SlidingMin stay_;
+};
 
 // Fills est.Pos[1..M] and est.SeriesEnd[1..S] from the chain that ends at lastPos in series S.
-void TraceBack(const SeriesTask& task, const UnknownTables& t, int32_t lastPos, int32_t S, SeriesSignal& est) {
+template <class Fill>
+void TraceBack(const SeriesTask& task, const Fill& fill, int32_t lastRow, int32_t lastPos, int32_t S,
+               SeriesSignal& est) {
     const int32_t kMax = std::max(task.KMax, 1);
     // One spare entry each: a chain is never longer than KMax, but a task whose KMax is too small
     // for its geometry must still not write past the arrays.
-    std::vector<int32_t> position(static_cast<std::size_t>(kMax) + 2, 0);
-    std::vector<int32_t> series(static_cast<std::size_t>(kMax) + 2, 0);
-    std::vector<int32_t> count(static_cast<std::size_t>(std::max(kMax, S)) + 1, 0);
+    std::vector<int32_t> position(At(kMax) + 2, 0);
+    std::vector<int32_t> series(At(kMax) + 2, 0);
+    std::vector<int32_t> count(At(std::max(kMax, S)) + 1, 0);
     position[1] = lastPos;
     series[1] = S;
     int32_t m = kMax;
     for (int32_t p = 1; p <= kMax; ++p) {
-        const std::size_t at = static_cast<std::size_t>(p);
-        series[at + 1] = t.Perehod(position[at], series[at]);
-        const int32_t prev = series[at + 1] == 0 ? kNoPosition : t.ArgMin(position[at], series[at + 1]);
-        if (prev < 0 || prev > t.LastRow) {
+        const std::size_t at = At(p);
+        series[at + 1] = fill.Perehod(position[at], series[at]);
+        const int32_t prev = series[at + 1] == 0 ? kNoPosition : fill.Predecessor(position[at], series[at]);
+        if (prev < 0 || prev > lastRow) {
             m = p;
             break;
         }
@@ -134,44 +264,53 @@ void TraceBack(const SeriesTask& task, const UnknownTables& t, int32_t lastPos, 
     }
     est.FragCount = m;
     for (int32_t p = 1; p <= m; ++p) {
-        ++count[static_cast<std::size_t>(series[static_cast<std::size_t>(p)])];
-        est.Pos[static_cast<std::size_t>(p)] = position[static_cast<std::size_t>(m - p + 1)];
+        ++count[At(series[At(p)])];
+        est.Pos[At(p)] = position[At(m - p + 1)];
     }
-    est.SeriesEnd[static_cast<std::size_t>(S)] = m;
+    est.SeriesEnd[At(S)] = m;
     for (int32_t s = S; s >= 2; --s) {
-        est.SeriesEnd[static_cast<std::size_t>(s - 1)] =
-            est.SeriesEnd[static_cast<std::size_t>(s)] - count[static_cast<std::size_t>(s)];
+        est.SeriesEnd[At(s - 1)] = est.SeriesEnd[At(s)] - count[At(s)];
     }
 }
 
-}  // namespace
-
-int64_t DivideUnknown(SeriesTask& task) {
+template <class Cell>
+int64_t Divide(SeriesTask& task, const UnknownPlan& plan) {
+    UnknownFill<Cell> fill(task, plan);
+    fill.Run();
     const int32_t N = std::max(task.N, 0);
-    const int32_t S = task.Pattern ? task.Pattern->Count : 0;
-    if (S < 1 || S > task.KMax || !task.Alphabet) {
-        return kNoValue;
-    }
-    UnknownTables t{Table2D<int64_t>(N, S + 1, kNoValue), Table2D<int32_t>(N, S + 1, kNoPosition),
-                    Table2D<int32_t>(N, S + 1, 0), LocalCosts(task), 0};
-    t.LastRow = t.g.Rows() - 1;
-    FillSeriesOne(task, t);
-    FillLaterSeries(task, t, S);
-
     SeriesSignal est;
-    est.Pos.assign(static_cast<std::size_t>(std::max(N, task.KMax + 2)), 0);
-    est.SeriesEnd.assign(static_cast<std::size_t>(S) + 1, 0);
-    const PositionRange window = ClampRange(task.BMid, task.BMax, 0, t.LastRow);
-    int64_t cost = kNoValue;
-    if (!window.Empty()) {
-        int32_t lastPos = kNoPosition;
-        cost = RangeMin(t.G, S, window.From, window.To, lastPos);
-        TraceBack(task, t, lastPos, S, est);
+    est.Pos.assign(At(std::max(N, task.KMax + 2)), 0);
+    est.SeriesEnd.assign(At(plan.S) + 1, 0);
+    int32_t lastPos = kNoPosition;
+    const int64_t cost = fill.LastFragment(lastPos);
+    if (lastPos != kNoPosition) {
+        TraceBack(task, fill, plan.LastRow, lastPos, plan.S, est);
     }
     est.Length = N;
     RenderSamples(est, *task.Alphabet, *task.Pattern);
     task.Estimation = std::move(est);
     return cost;
+}
+
+}  // namespace
+
+int64_t DivideUnknown(SeriesTask& task) {
+    const int32_t S = task.Pattern ? task.Pattern->Count : 0;
+    // Admissibility divides by TMin.
+    if (S < 1 || S > task.KMax || !task.Alphabet || task.TMin < 1) {
+        return kNoValue;
+    }
+    const UnknownPlan plan = PlanUnknown(task, S);
+    switch (TraceCellBytes(LargestTraceOffset(task.TMin, task.TMax, plan.LastRow))) {
+        case 1:
+            return Divide<uint8_t>(task, plan);
+        case 2:
+            return Divide<uint16_t>(task, plan);
+        case 4:
+            return Divide<uint32_t>(task, plan);
+        default:
+            throw std::bad_alloc();
+    }
 }
 
 }  // namespace quorvane

@@ -23,26 +23,46 @@ std::vector<int64_t> LetterOf(const SeriesTask& task, int32_t s, int32_t length)
 
 }  // namespace
 
+std::vector<int64_t> CostSamples(const SeriesTask& task) {
+    std::vector<int64_t> y(static_cast<std::size_t>(std::max(task.N, 0)), 0);
+    const std::size_t known = std::min(y.size(), task.Observable.Samples.size());
+    std::copy_n(task.Observable.Samples.begin(), known, y.begin());
+    return y;
+}
+
+void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int32_t s, int32_t from, int32_t to,
+                     int64_t* out) {
+    const int32_t length = std::max(task.FragLen, 0);
+    const std::vector<int64_t> w = LetterOf(task, s, length);
+    int64_t energy = 0;
+    for (int64_t v : w) {
+        energy += v * v;
+    }
+    const std::size_t count = to >= from ? static_cast<std::size_t>(to - from) + 1 : 0;
+    std::fill_n(out, count, energy);
+    // Letter sample by letter sample over all positions: the inner loop runs along the samples, so
+    // the compiler can vectorise it. Integer sums do not depend on their order, so every cost
+    // equals the sample-by-sample sum exactly.
+    for (int32_t j = 0; j < length; ++j) {
+        const int64_t twice = 2 * w[static_cast<std::size_t>(j)];
+        const int64_t* samples = y.data() + from + j;
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] -= twice * samples[i];
+        }
+    }
+}
+
 Table2D<int64_t> LocalCosts(const SeriesTask& task) {
     const int32_t length = std::max(task.FragLen, 0);
     const int32_t rows = std::max(task.N - length + 1, 0);
     const int32_t series = task.Pattern ? std::max(task.Pattern->Count, 0) : 0;
     Table2D<int64_t> g(rows, series + 1, 0);
-    std::vector<int64_t> y(static_cast<std::size_t>(std::max(task.N, 0)), 0);
-    const std::size_t known = std::min(y.size(), task.Observable.Samples.size());
-    std::copy_n(task.Observable.Samples.begin(), known, y.begin());
+    const std::vector<int64_t> y = CostSamples(task);
+    std::vector<int64_t> column(static_cast<std::size_t>(rows));
     for (int32_t s = 1; s <= series; ++s) {
-        const std::vector<int64_t> w = LetterOf(task, s, length);
-        int64_t energy = 0;
-        for (int64_t v : w) {
-            energy += v * v;
-        }
+        LocalCostColumn(task, y, s, 0, rows - 1, column.data());
         for (int32_t n = 0; n < rows; ++n) {
-            int64_t cost = energy;
-            for (int32_t j = 0; j < length; ++j) {
-                cost -= 2 * w[static_cast<std::size_t>(j)] * y[static_cast<std::size_t>(n + j)];
-            }
-            g(n, s) = cost;
+            g(n, s) = column[static_cast<std::size_t>(n)];
         }
     }
     return g;

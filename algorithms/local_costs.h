@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "algorithms/tables.h"
 #include "core/series_task.h"
@@ -14,6 +15,20 @@ namespace quorvane {
  * (at least 0) and Pattern.Count + 1 columns; column 0 is unused.
  */
 Table2D<int64_t> LocalCosts(const SeriesTask& task);
+
+/**
+ * The samples a local cost reads: the Observable as 64-bit integers, padded with zeros to N.
+ * Computed once per division and handed to LocalCostColumn.
+ */
+std::vector<int64_t> CostSamples(const SeriesTask& task);
+
+/**
+ * g[n][s] of LocalCosts for n = from..to into out[0..to-from], from the samples CostSamples gave;
+ * from..to must lie within 0..N-FragLen. A division that needs only some positions of a series
+ * computes only those.
+ */
+void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int32_t s, int32_t from, int32_t to,
+                     int64_t* out);
 
 /**
  * True when every cost a division can form on this task fits in 64 bits: at most `maxFragments`

@@ -1,116 +1,196 @@
-// Both divisions on the standard presets, each with the most fragments its geometry allows
-// (FragNum = KMax), which is the largest table the known-count division ever fills. Generation
-// happens once, outside the timed loop; each iteration is one whole division, local costs included.
+// Both divisions, fast and straightforward, on the same inputs. Generation happens once, outside
+// the timed loop; each iteration is one whole division, local costs and samples included.
+//
+// Every fast benchmark also runs the straightforward form on its own input (untimed by the
+// framework, median of a few runs, skipped where its tables could not fit) and reports:
+//   speedup       straightforward time / fast time
+//   ns_per_cell   fast time per cell it visits (positions inside the Omega sets, times series)
+//   ns_per_full   fast time per cell of the straightforward tables, N (K+1) (S+1) or N (S+1)
+//   peak_MB       bytes the fast division allocates at its peak (counted, not estimated)
+//   full_peak_MB  the same for the straightforward form; memory_ratio is their quotient
+//
+// Presets: N 200, 600, 1200 with patterns of 1, 5 and 30 letters and K = KMax. Scaling: TMin 40,
+// TMax 135, ten series, N from 1,200 up; K mid-range for the known count.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
-#include <memory>
-#include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "algorithms/divide.h"
-#include "algorithms/local_costs.h"
+#include "algorithms/reference/divide_reference.h"
+#include "algorithms/sets.h"
 #include "algorithms/tables.h"
-#include "core/alphabet.h"
-#include "core/create_serie.h"
-#include "core/lcg.h"
+#include "bench/bench_support.h"
 #include "core/series_task.h"
+#include "tests/algorithms/allocation_counter.h"
 
-namespace quorvane {
+namespace quorvane::bench {
 namespace {
 
-constexpr int32_t kNoiseLevel = 50;
-constexpr uint32_t kSeed = 20240601;
+enum class Form { Fast, Straightforward };
 
-/** A run's data for preset n with a random pattern of `patternLength` letters and KMax fragments. */
-bool Prepare(SeriesTask& task, int32_t n, int32_t patternLength) {
-    Lcg rng;
-    rng.Seed(kSeed);
-    task.Alphabet = BuildAlphabet(rng);
-    task.SetGeometry(n, kPresetTMin, kPresetTMax, kPresetFragLen);
-    task.Pattern = std::make_unique<Word>();
-    task.Pattern->Fill(patternLength);
-    for (int32_t s = 1; s <= patternLength; ++s) {
-        task.Pattern->Items[static_cast<std::size_t>(s)] = rng.Next() % kStandardLetterCount + 1;
+int64_t Divide(SeriesTask& task, bool known, Form form) {
+    std::ostringstream diag;
+    if (form == Form::Fast) {
+        return known ? DivideKnown(task, diag) : DivideUnknown(task);
     }
-    // The fragment count is drawn from KMin..KMax: raising KMin leaves only the largest.
-    task.KMin = task.KMax;
-    if (!BuildSeries(task, rng) || task.FragNum != task.KMax) {
-        return false;
-    }
-    task.NoiseLevel = kNoiseLevel;
-    AddNoise(task.Observable, kNoiseLevel, task.Unobservable, task.Noise, rng);
-    return true;
+    return known ? reference::DivideKnown(task, diag) : reference::DivideUnknown(task);
 }
 
-int64_t Divide(SeriesTask& task, bool known, std::ostream& diag) {
-    return known ? DivideKnown(task, diag) : DivideUnknown(task);
+// Cells the fast forms visit: for the known count, positions of Omega(k) times the series a
+// layer keeps; for the unknown count, admissible positions of OmegaFree(s) for every series.
+double VisitedCells(const SeriesTask& task, bool known) {
+    const int32_t lastRow = task.N - task.FragLen;
+    const int32_t S = task.Pattern->Count;
+    double cells = 0;
+    if (known) {
+        const int32_t K = task.FragNum;
+        for (int32_t k = 1; k <= K; ++k) {
+            int32_t left = 0;
+            int32_t right = -1;
+            Omega(task, k, left, right);
+            const PositionRange r = ClampRange(left, right, 0, lastRow);
+            const int32_t band = std::min(k, S) - std::max(1, S - K + k) + 1;
+            cells += r.Empty() ? 0.0 : double(r.To - r.From + 1) * std::max(band, 0);
+        }
+        return cells;
+    }
+    for (int32_t s = 1; s <= S; ++s) {
+        int32_t left = 0;
+        int32_t right = -1;
+        OmegaFree(task, s, left, right);
+        const PositionRange r = ClampRange(left, right, 0, lastRow);
+        for (int32_t n = r.From; n <= r.To; ++n) {
+            cells += IsAdmissible(task, n) ? 1 : 0;
+        }
+    }
+    return cells;
 }
 
-void RunDivision(benchmark::State& state, bool known) {
+double FullCells(const SeriesTask& task, bool known) {
+    const double n = task.N;
+    const double s = task.Pattern->Count + 1;
+    return known ? n * (task.FragNum + 1) * s : n * s;
+}
+
+// Seconds of one division, the median of `runs`.
+double MedianSeconds(SeriesTask& task, bool known, Form form, int runs) {
+    std::vector<double> seconds;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(Divide(task, known, form));
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+double PeakBytes(SeriesTask& task, bool known, Form form) {
+    const allocation_counter::PeakMeter meter;
+    benchmark::DoNotOptimize(Divide(task, known, form));
+    return static_cast<double>(meter.PeakBytes());
+}
+
+// The straightforward form is measured alongside only where its tables stay below this.
+constexpr double kStraightforwardLimitBytes = 3.0e9;
+
+void RunDivision(benchmark::State& state, bool known, Form form) {
+    const int32_t n = static_cast<int32_t>(state.range(0));
+    const int32_t s = static_cast<int32_t>(state.range(1));
+    const int32_t k = known ? static_cast<int32_t>(state.range(2)) : 0;
     SeriesTask task;
-    if (!Prepare(task, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)))) {
-        state.SkipWithError("the generator could not place KMax fragments");
+    if (!Prepare(task, n, s, k)) {
+        state.SkipWithError("the generator could not place the fragments");
         return;
     }
     // One untimed division first: a complaint or a missing cost would make the timing meaningless.
     std::ostringstream diag;
-    if (Divide(task, known, diag) == kNoValue || !diag.str().empty()) {
+    const int64_t cost = known ? DivideKnown(task, diag) : DivideUnknown(task);
+    if (cost == kNoValue || !diag.str().empty()) {
         state.SkipWithError("the division found no admissible arrangement");
         return;
     }
+    const double peak = PeakBytes(task, known, form);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Divide(task, known, diag));
+        benchmark::DoNotOptimize(Divide(task, known, form));
     }
-    const int64_t n = task.N;
-    const int64_t k = task.FragNum;
-    const int64_t s = task.Pattern->Count;
-    const int64_t cells = known ? n * (k + 1) * (s + 1) : n * (s + 1);
-    state.counters["cells"] = benchmark::Counter(static_cast<double>(cells) * static_cast<double>(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
-    state.SetLabel("K=" + std::to_string(k));
-}
-
-// The floor under both divisions, measured in the same process: the local costs alone
-// (S * (N - FragLen + 1) * FragLen multiply-adds). Division time over this time is the ratio to quote.
-void BM_LocalCostsBaseline(benchmark::State& state) {
-    SeriesTask task;
-    if (!Prepare(task, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)))) {
-        state.SkipWithError("the generator could not place KMax fragments");
+    const double full = FullCells(task, known);
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["ns_per_full"] =
+        benchmark::Counter(full, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel("K=" + std::to_string(task.FragNum));
+    if (form == Form::Straightforward) {
         return;
     }
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(LocalCosts(task));
+    const double visited = VisitedCells(task, known);
+    state.counters["cells"] = visited;
+    state.counters["ns_per_cell"] =
+        benchmark::Counter(visited, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // The straightforward tables: G, ArgMin and Perehod of 8 + 4 + 1 or 8 + 4 + 4 bytes a cell.
+    if (full * (known ? 13 : 16) > kStraightforwardLimitBytes) {
+        return;
     }
+    const double fastSeconds = MedianSeconds(task, known, Form::Fast, 5);
+    const double straightSeconds = MedianSeconds(task, known, Form::Straightforward, 3);
+    const double straightPeak = PeakBytes(task, known, Form::Straightforward);
+    state.counters["full_ms"] = straightSeconds * 1e3;
+    state.counters["speedup"] = straightSeconds / fastSeconds;
+    state.counters["full_peak_MB"] = straightPeak / 1e6;
+    state.counters["memory_ratio"] = straightPeak / peak;
 }
 
-void BM_DivideKnown(benchmark::State& state) {
-    RunDivision(state, true);
+void BM_KnownFast(benchmark::State& state) {
+    RunDivision(state, true, Form::Fast);
 }
-
-void BM_DivideUnknown(benchmark::State& state) {
-    RunDivision(state, false);
+void BM_KnownStraightforward(benchmark::State& state) {
+    RunDivision(state, true, Form::Straightforward);
+}
+void BM_UnknownFast(benchmark::State& state) {
+    RunDivision(state, false, Form::Fast);
+}
+void BM_UnknownStraightforward(benchmark::State& state) {
+    RunDivision(state, false, Form::Straightforward);
 }
 
 // Patterns of 1, 5 and 30 letters on each preset, wherever the preset has room for that many
-// fragments (KMax is 5, 15 and 30).
-void PresetsAndPatterns(benchmark::internal::Benchmark* b) {
+// fragments (KMax is 5, 15 and 30), with K = KMax, the largest table of the straightforward form.
+void Presets(benchmark::internal::Benchmark* b) {
     for (int64_t n : {200, 600, 1200}) {
         const int64_t kMax = (n - kPresetFragLen) / kPresetTMin + 1;
         for (int64_t s : {1, 5, 30}) {
             if (s <= kMax) {
-                b->Args({n, s});
+                b->Args({n, s, kMax});
             }
         }
+    }
+    b->ArgNames({"N", "S", "K"})->Unit(benchmark::kMillisecond);
+}
+
+void KnownScaling(benchmark::internal::Benchmark* b) {
+    for (int64_t n : {1200, 3000, 10000, 30000, 100000}) {
+        b->Args({n, 10, MidCount(static_cast<int32_t>(n))});
+    }
+    b->ArgNames({"N", "S", "K"})->Unit(benchmark::kMillisecond);
+}
+
+void UnknownScaling(benchmark::internal::Benchmark* b) {
+    for (int64_t n : {1200, 10000, 100000, 300000, 1000000}) {
+        b->Args({n, 10});
     }
     b->ArgNames({"N", "S"})->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_LocalCostsBaseline)->Apply(PresetsAndPatterns);
-BENCHMARK(BM_DivideKnown)->Apply(PresetsAndPatterns);
-BENCHMARK(BM_DivideUnknown)->Apply(PresetsAndPatterns);
+BENCHMARK(BM_KnownFast)->Apply(Presets);
+BENCHMARK(BM_KnownStraightforward)->Apply(Presets);
+BENCHMARK(BM_UnknownFast)->Apply(Presets);
+BENCHMARK(BM_UnknownStraightforward)->Apply(Presets);
+BENCHMARK(BM_KnownFast)->Name("BM_KnownFastScaling")->Apply(KnownScaling);
+BENCHMARK(BM_UnknownFast)->Name("BM_UnknownFastScaling")->Apply(UnknownScaling);
 
 }  // namespace
-}  // namespace quorvane
+}  // namespace quorvane::bench

@@ -139,7 +139,8 @@ void CheckCounts(const DivideInput& in) {
     const int64_t k = in.Known ? in.Fragments : in.KMax;
     // The observable and the estimation's samples and positions come on top of the tables.
     const long double sequences = 4.0L * (3.0L * in.N + static_cast<long double>(k) + s + 2);
-    RequireBudget("geometry", in.N, DivisionBytes(in.N, in.FragLen, k, s, in.Known) + sequences);
+    const DivisionGeometry geometry{in.N, in.FragLen, in.TMin, in.TMax, in.AMin, in.AMid, in.BMid, in.KMax};
+    RequireBudget("geometry", in.N, DivisionBytes(geometry, s, in.Known) + sequences);
     const SeriesParams p{in.AMid, in.BMid, in.BMax, in.TMin, in.TMax};
     if (const std::string message = CheckSeriesParams(p, in.AMin, in.FragLen); !message.empty()) {
         FieldError("geometry", message);

@@ -60,7 +60,7 @@ void ApplyOwnGeometry(SeriesTask& task, const RunInput& in) {
     AcceptDialogGeometry(task, *in.Geometry, patternCount, "geometry");
     SeriesTask probe;
     probe.SetBounds(task.BMax + task.FragLen, task.AMid, task.BMid, task.TMin, task.TMax, kPresetFragLen);
-    RequireFits("geometry", probe.N, probe.KMax, patternCount, in.Known);
+    RequireFits("geometry", GeometryOf(probe), patternCount, in.Known);
 }
 
 // Word 1 typed letter by letter and left open, as the alphabet pane leaves it. An empty pattern is

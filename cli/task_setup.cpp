@@ -34,21 +34,39 @@ SeriesParams ReadDialogGeometry(ObjectReader geometry) {
     return p;
 }
 
-void RequireBudget(const std::string& field, int64_t n, long double neededBytes) {
+void RequireBudget(const std::string& field, int64_t n, long double neededBytes, int64_t largestLength) {
     const uint64_t budget = MemoryBudgetBytes();
     if (n > kInt32Max || neededBytes > static_cast<long double>(budget)) {
+        std::string hint;
+        if (largestLength > 0) {
+            hint = "; with this pattern at most " + std::to_string(std::min<int64_t>(largestLength, kInt32Max)) +
+                   " samples fit";
+        }
         FieldError(field, "would not fit in memory: " + std::to_string(n) + " samples need about " +
-                              Mebibytes(neededBytes) + ", at most " + Mebibytes(budget) + " may be used");
+                              Mebibytes(neededBytes) + ", at most " + Mebibytes(budget) + " may be used" + hint);
     }
 }
 
-void RequireFits(const std::string& field, int64_t n, int32_t kMax, int32_t patternCount, bool knownCount) {
-    RequireBudget(field, n, RunBytes(n, kPresetFragLen, kMax, std::max(patternCount, 1), knownCount));
+void RequireFits(const std::string& field, const DivisionGeometry& geometry, int32_t patternCount, bool knownCount) {
+    const int32_t letters = std::max(patternCount, 1);
+    const long double needed = RunBytes(geometry, letters, knownCount);
+    if (geometry.N > kInt32Max || needed > static_cast<long double>(MemoryBudgetBytes())) {
+        RequireBudget(field, geometry.N, needed,
+                      LargestFittingLength(geometry, letters, knownCount, MemoryBudgetBytes()));
+    }
 }
 
 void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patternCount, const std::string& field) {
-    // The unknown-count division is the cheaper one, so this refuses nothing a run could do.
-    RequireFits(field, int64_t{p.BMax} + kPresetFragLen, 0, patternCount, false);
+    // The unknown-count division is the cheaper one, so this refuses nothing a run could do. The
+    // distances are not checked yet, so KMax is left to the pricing.
+    DivisionGeometry geometry;
+    geometry.N = int64_t{p.BMax} + kPresetFragLen;
+    geometry.FragLen = kPresetFragLen;
+    geometry.TMin = p.TMin;
+    geometry.TMax = p.TMax;
+    geometry.AMid = p.AMid;
+    geometry.BMid = p.BMid;
+    RequireFits(field, WithLength(geometry, geometry.N), patternCount, false);
     if (const std::string message = CheckSeriesParams(p, 0, kPresetFragLen); !message.empty()) {
         FieldError(field, message);
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "algorithms/budget.h"
 #include "algorithms/params_check.h"
 #include "cli/json_input.h"
 #include "core/lcg.h"
@@ -27,14 +28,17 @@ void MakeFreshTask(SeriesTask& task, Lcg& rng);
  */
 SeriesParams ReadDialogGeometry(ObjectReader geometry);
 
-/** Refuses, naming `field`, work on `n` samples that needs `neededBytes` beyond the memory budget. */
-void RequireBudget(const std::string& field, int64_t n, long double neededBytes);
+/**
+ * Refuses, naming `field`, work on `n` samples that needs `neededBytes` beyond the memory budget;
+ * a positive `largestLength` is named as the longest sequence that would fit.
+ */
+void RequireBudget(const std::string& field, int64_t n, long double neededBytes, int64_t largestLength = 0);
 
 /**
- * Refuses, naming `field`, a run on `n` samples that would not fit in the memory budget, priced
- * as RunBytes prices it for `patternCount` letters (at least 1) and KMax = `kMax`.
+ * Refuses, naming `field`, a run on `geometry` that would not fit in the memory budget, priced
+ * as RunBytes prices it for `patternCount` letters (at least 1).
  */
-void RequireFits(const std::string& field, int64_t n, int32_t kMax, int32_t patternCount, bool knownCount);
+void RequireFits(const std::string& field, const DivisionGeometry& geometry, int32_t patternCount, bool knownCount);
 
 /**
  * The series parameters dialog's acceptance of `p`: its chain of checks (an error naming `field`

@@ -57,10 +57,11 @@ std::string CheckPattern(const SeriesTask& task, const Dictionary::WordSlot& wor
             return kMsgLetterOutside;
         }
     }
-    const long double needed = RunBytes(task.N, task.FragLen, task.KMax, word.Length, knownCount);
+    const DivisionGeometry geometry = GeometryOf(task);
+    const long double needed = RunBytes(geometry, word.Length, knownCount);
     const uint64_t budget = MemoryBudgetBytes();
     if (needed > static_cast<long double>(budget)) {
-        return TooLargeMessage(needed, budget);
+        return TooLargeMessage(needed, budget, LargestFittingLength(geometry, word.Length, knownCount, budget));
     }
     return {};
 }
@@ -105,12 +106,18 @@ int32_t PresetLength(const std::string& paramsChoice) {
     return 0;
 }
 
-std::string TooLargeMessage(long double neededBytes, uint64_t budgetBytes) {
+std::string TooLargeMessage(long double neededBytes, uint64_t budgetBytes, int64_t largestLength) {
     constexpr long double kMiB = 1024.0L * 1024.0L;
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "Слишком длинная последовательность: для разбиения нужно %.0Lf МБ памяти, а допустимо %.0Lf МБ.",
-                  neededBytes / kMiB, static_cast<long double>(budgetBytes) / kMiB);
+    char text[512];
+    int used =
+        std::snprintf(text, sizeof text,
+                      "Слишком длинная последовательность: для разбиения нужно %.0Lf МБ памяти, а допустимо %.0Lf МБ.",
+                      neededBytes / kMiB, static_cast<long double>(budgetBytes) / kMiB);
+    if (largestLength > 0 && used > 0 && static_cast<std::size_t>(used) < sizeof text) {
+        std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used),
+                      " С этим образцом допустима длина не более %lld отсчётов.",
+                      static_cast<long long>(largestLength));
+    }
     return text;
 }
 
@@ -130,7 +137,13 @@ RunOutcome RunExperiment(SeriesTask& task, Dictionary& dictionary, Lcg& rng, boo
     task.Pattern = std::make_unique<Word>();
     const int64_t n = int64_t{task.BMax} + task.FragLen;
     if (n > std::numeric_limits<int32_t>::max()) {
-        return Stop(outcome, TooLargeMessage(RunBytes(n, task.FragLen, task.KMax, 1, knownCount), MemoryBudgetBytes()));
+        // Priced as the same parameters on n samples, for the shortest pattern.
+        DivisionGeometry geometry = GeometryOf(task);
+        geometry.FragLen = kPresetFragLen;
+        geometry = WithLength(geometry, n);
+        const uint64_t budget = MemoryBudgetBytes();
+        return Stop(outcome, TooLargeMessage(RunBytes(geometry, 1, knownCount), budget,
+                                             LargestFittingLength(geometry, 1, knownCount, budget)));
     }
     task.SetBounds(static_cast<int32_t>(n), task.AMid, task.BMid, task.TMin, task.TMax, kPresetFragLen);
     if (dictionary.MinWordLength > task.KMax) {

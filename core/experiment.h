@@ -39,8 +39,11 @@ inline constexpr const char* kMsgNoRoom = "Фрагменты не помеща�
 inline constexpr const char* kMsgNoiseTooLarge = "Уровень шума слишком велик для последовательности такой длины.";
 inline constexpr const char* kMsgOutOfMemory = "Не хватило памяти для разбиения последовательности.";
 
-/** "Слишком длинная последовательность: ..." with the megabytes needed and allowed. */
-std::string TooLargeMessage(long double neededBytes, uint64_t budgetBytes);
+/**
+ * "Слишком длинная последовательность: ..." with the megabytes needed and allowed, and the longest
+ * sequence the same pattern and parameters allow (`largestLength`, omitted when 0: none fits).
+ */
+std::string TooLargeMessage(long double neededBytes, uint64_t budgetBytes, int64_t largestLength);
 
 /**
  * One experiment: takes word 1 of `dictionary` as the pattern, generates the sequences with `rng`,

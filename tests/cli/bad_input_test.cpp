@@ -91,13 +91,14 @@ json GeometryPatch(const json& patch) {
 std::vector<BadCase> DivideCases() {
     const json d = SmallDivideInput();
     const auto divide = [&](const json& patch) { return With(d, patch); };
-    // 500 series over 20000 samples with 9000 known fragments: the known division's tables alone
-    // need some 10^12 bytes.
+    // 500 series over 20000 samples with 9000 known fragments, each free to sit anywhere in some
+    // 2000 positions (TMin 2, TMax 20000): the known division's traceback alone needs some 10^10
+    // bytes, even kept only inside the Omega sets.
     json huge = {{"geometry",
                   {{"N", 20000},
                    {"FragLen", 1},
                    {"TMin", 2},
-                   {"TMax", 2},
+                   {"TMax", 20000},
                    {"AMin", 0},
                    {"AMid", 0},
                    {"BMid", 19998},

@@ -184,6 +184,8 @@ TEST_F(RunTest, GeometryTooLargeForMemoryStopsWithTheNeededSize) {
         EXPECT_EQ(out.Status, RunStatus::Stopped);
         EXPECT_NE(out.Message.find("Слишком длинная последовательность"), std::string::npos) << out.Message;
         EXPECT_NE(out.Message.find("МБ"), std::string::npos);
+        // And how long a sequence the same pattern and parameters may have instead.
+        EXPECT_NE(out.Message.find("С этим образцом допустима длина не более"), std::string::npos) << out.Message;
         EXPECT_EQ(task.Unobservable.Samples, previous);
     }
     task.BMax = 2147483647;  // N = BMax + 20 would not even fit in 32 bits

@@ -1,0 +1,162 @@
+// The memory guard against what the divisions really allocate, counted by a replacement of the
+// global allocation functions: the guard's price must cover every division it lets through, and
+// the known-count division must stay within an eighth of the straightforward form's memory where
+// that form was at its most wasteful.
+
+#include "algorithms/budget.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "algorithms/divide.h"
+#include "algorithms/reference/divide_reference.h"
+#include "core/alphabet.h"
+#include "core/lcg.h"
+#include "core/series_task.h"
+#include "tests/algorithms/allocation_counter.h"
+
+namespace quorvane {
+namespace {
+
+std::size_t At(int32_t i) {
+    return static_cast<std::size_t>(i);
+}
+
+/** A geometry as the dialog's five numbers, a pattern length and a fragment count. */
+struct GuardCase {
+    const char* Name;
+    int32_t N;
+    int32_t TMin;
+    int32_t TMax;
+    int32_t AMid;
+    int32_t BMid;
+    int32_t S;
+    int32_t K;  // 0: KMax
+};
+
+// The known count is worst where the Omega sets are widest, mid-range, not at KMax.
+const GuardCase kGuardCases[] = {
+    {"Preset200_S1_KMax", 200, 40, 135, 115, 65, 1, 0},
+    {"Preset200_S5", 200, 40, 135, 115, 65, 5, 5},
+    {"Preset600_S1_K4", 600, 40, 135, 115, 465, 1, 4},
+    {"Preset600_S5_K9", 600, 40, 135, 115, 465, 5, 9},
+    {"Preset1200_S1_K19", 1200, 40, 135, 115, 1065, 1, 19},
+    {"Preset1200_S5_K30", 1200, 40, 135, 115, 1065, 5, 0},
+    {"Preset1200_S30_K30", 1200, 40, 135, 115, 1065, 30, 0},
+    {"Long5000_S10_K80", 5000, 40, 135, 115, 4865, 10, 80},
+    {"Long5000_S10_K120", 5000, 40, 135, 115, 4865, 10, 120},
+    {"EqualDistances", 3000, 50, 50, 30, 2950, 3, 60},
+    {"WideDistances_TwoByteCells", 4000, 30, 400, 300, 3600, 4, 40},
+    {"EarlyLastWindow", 2000, 40, 135, 115, 100, 2, 30},
+};
+
+void Prepare(const GuardCase& c, SeriesTask& task) {
+    Lcg rng;
+    rng.Seed(7);
+    task.Alphabet = BuildAlphabet(rng);
+    task.SetBounds(c.N, c.AMid, c.BMid, c.TMin, c.TMax, kPresetFragLen);
+    task.Pattern = std::make_unique<Word>();
+    task.Pattern->Fill(c.S);
+    for (int32_t s = 1; s <= c.S; ++s) {
+        task.Pattern->Items[At(s)] = rng.Next() % kStandardLetterCount + 1;
+    }
+    task.Observable.Length = c.N;
+    task.Observable.Samples.resize(At(c.N));
+    for (auto& v : task.Observable.Samples) {
+        v = rng.Next() % 301 - 150;
+    }
+    task.FragNum = c.K == 0 ? task.KMax : c.K;
+    task.Unobservable.FragCount = task.FragNum;
+}
+
+int64_t PeakOf(SeriesTask& task, bool known, bool straightforward) {
+    std::ostringstream diag;
+    const allocation_counter::PeakMeter meter;
+    if (known) {
+        straightforward ? reference::DivideKnown(task, diag) : DivideKnown(task, diag);
+    } else {
+        straightforward ? reference::DivideUnknown(task) : DivideUnknown(task);
+    }
+    return meter.PeakBytes();
+}
+
+TEST(MemoryGuard, PricesAtLeastWhatTheFastDivisionsAllocate) {
+    for (const GuardCase& c : kGuardCases) {
+        for (bool known : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.Name << (known ? ", known count" : ", unknown count"));
+            SeriesTask task;
+            Prepare(c, task);
+            const int64_t peak = PeakOf(task, known, false);
+            const long double priced = DivisionBytes(GeometryOf(task), c.S, known);
+            EXPECT_GT(peak, 0);
+            EXPECT_LE(static_cast<long double>(peak), priced);
+            // The price follows the division, not the old full tables: within a small factor of
+            // the memory really used once the tables outweigh the fixed parts.
+            if (peak > (1 << 20)) {
+                EXPECT_LE(priced, 4.0L * peak);
+            }
+        }
+    }
+}
+
+TEST(MemoryGuard, KnownCountNeedsAnEighthOfTheStraightforwardMemoryOnTheLargestPreset) {
+    const GuardCase c{"Preset1200_S30_K30", 1200, 40, 135, 115, 1065, 30, 0};
+    SeriesTask fast;
+    SeriesTask straight;
+    Prepare(c, fast);
+    Prepare(c, straight);
+    const int64_t fastPeak = PeakOf(fast, true, false);
+    const int64_t straightPeak = PeakOf(straight, true, true);
+    EXPECT_LE(fastPeak * 8, straightPeak) << fastPeak << " bytes against " << straightPeak;
+}
+
+TEST(MemoryGuard, LongSequencesTheFastFormCanDivideAreLetThrough) {
+    // TMin 40, TMax 135, ten series: N = 100,000 with the count known (whatever the draw) and
+    // N = 1,000,000 with it unknown fit in 1.5 GB, where the full tables needed tens of gigabytes.
+    DivisionGeometry g{100000, kPresetFragLen, 40, 135, 0, 115, 100000 - 135, 0};
+    g = WithLength(g, g.N);
+    EXPECT_LT(RunBytes(g, 10, true), 1.5e9L);
+    g.BMid = 1000000 - 135;
+    g = WithLength(g, 1000000);
+    EXPECT_LT(RunBytes(g, 10, false), 1.5e9L);
+}
+
+TEST(MemoryGuard, LargestFittingLengthIsTheLastLengthThatFits) {
+    struct Case {
+        int64_t N;
+        int64_t S;
+        bool Known;
+        uint64_t Budget;
+    };
+    const Case cases[] = {
+        {200000, 5, true, uint64_t{64} << 20},
+        {200000, 5, false, uint64_t{16} << 20},
+        {2000000000, 1, false, uint64_t{1} << 30},
+        {1200, 30, true, uint64_t{1} << 30},
+        {1000, 1, true, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "N " << c.N << ", S " << c.S << ", budget " << c.Budget);
+        const DivisionGeometry g = WithLength({c.N, kPresetFragLen, 40, 135, 0, 115, c.N - 135, 0}, c.N);
+        const int64_t largest = LargestFittingLength(g, c.S, c.Known, c.Budget);
+        const auto fits = [&](int64_t n) {
+            return RunBytes(WithLength(g, n), c.S, c.Known) <= static_cast<long double>(c.Budget);
+        };
+        if (largest == 0) {
+            EXPECT_FALSE(fits(kPresetFragLen + 1));
+            continue;
+        }
+        EXPECT_TRUE(fits(largest));
+        EXPECT_LE(largest, c.N);
+        if (largest < c.N) {
+            EXPECT_FALSE(fits(largest + 1));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quorvane
