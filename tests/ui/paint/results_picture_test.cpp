@@ -18,11 +18,13 @@
 #include "algorithms/sets.h"
 #include "core/dictionary.h"
 #include "core/experiment.h"
+#include "tests/ui/paint/completed_run.h"
 #include "tests/ui/recording_surface.h"
 
 namespace quorvane {
 namespace {
 
+using testing::CompletedRun;
 using testing::Primitive;
 using testing::RecordingSurface;
 
@@ -72,24 +74,6 @@ SeriesSignal Record(std::vector<int32_t> pos, std::vector<int32_t> seriesEnd, in
     r.SeriesEnd = std::move(seriesEnd);
     r.FragCount = fragCount;
     return r;
-}
-
-/** What the program holds after "Create" with word `pattern` on a fresh start. */
-SeriesTask CompletedRun(const std::vector<int32_t>& pattern, bool known, int32_t noise, const char* preset,
-                        uint32_t seed) {
-    SeriesTask task;
-    Lcg start;
-    task.Alphabet = BuildAlphabet(start);
-    task.SetGeometry(200, 40, 135, 20);
-    Dictionary dictionary;
-    dictionary.Reset();
-    for (int32_t letter : pattern) dictionary.AppendLetter(letter, false);
-    Lcg rng;
-    rng.Seed(seed);
-    std::ostringstream diag;
-    const RunOutcome out = RunExperiment(task, dictionary, rng, known, noise, preset, diag);
-    EXPECT_EQ(out.Status, RunStatus::Completed) << out.Message;
-    return task;
 }
 
 std::vector<BandRect> BandsAt(const RecordingSurface& s, int bottom, int top) {

@@ -13,12 +13,14 @@
 
 #include "core/dictionary.h"
 #include "core/experiment.h"
+#include "tests/ui/paint/completed_run.h"
 #include "tests/ui/recording_surface.h"
 #include "ui/paint/plot_letter.h"
 
 namespace quorvane {
 namespace {
 
+using testing::CompletedRun;
 using testing::Primitive;
 using testing::RecordingSurface;
 
@@ -28,23 +30,6 @@ RecordingSurface Paint(const SeriesTask& task, int width = 600, int height = 400
     RecordingSurface surface(width, height);
     PaintSummary(surface, task);
     return surface;
-}
-
-/** What the program holds after "Create" with word `pattern` on a fresh start. */
-SeriesTask CompletedRun(const std::vector<int32_t>& pattern, int32_t noise, const char* preset) {
-    SeriesTask task;
-    Lcg start;
-    task.Alphabet = BuildAlphabet(start);
-    task.SetGeometry(200, 40, 135, 20);
-    Dictionary dictionary;
-    dictionary.Reset();
-    for (int32_t letter : pattern) dictionary.AppendLetter(letter, false);
-    Lcg rng;
-    rng.Seed(20261214);
-    std::ostringstream diag;
-    const RunOutcome out = RunExperiment(task, dictionary, rng, true, noise, preset, diag);
-    EXPECT_EQ(out.Status, RunStatus::Completed) << out.Message;
-    return task;
 }
 
 void SetPattern(SeriesTask& task, int32_t count, const std::vector<int32_t>& items) {
@@ -112,7 +97,7 @@ TEST(SummaryPictureTest, CompletedRunsAtNoiseZero) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.preset);
-        const SeriesTask task = CompletedRun(c.pattern, 0, c.preset);
+        const SeriesTask task = CompletedRun(c.pattern, true, 0, c.preset, 20261214);
         const RecordingSurface s = Paint(task, 640, 480);
         ASSERT_FALSE(s.primitives.empty());
         EXPECT_EQ(s.primitives[0].kind, Primitive::FillClient);
