@@ -43,6 +43,19 @@ struct SeriesTask {
     void SetBounds(int32_t n, int32_t aMid, int32_t bMid, int32_t tMin, int32_t tMax, int32_t fragLen);
 };
 
+/** The eleven geometry fields of a task on their own, to set one aside and put it back. */
+struct TaskGeometry {
+    int32_t N, KMin, KMax, TMin, TMax, FragNum, FragLen, AMin, AMid, BMid, BMax;
+
+    static TaskGeometry Of(const SeriesTask& t) {
+        return {t.N, t.KMin, t.KMax, t.TMin, t.TMax, t.FragNum, t.FragLen, t.AMin, t.AMid, t.BMid, t.BMax};
+    }
+    void ApplyTo(SeriesTask& t) const {
+        t.N = N, t.KMin = KMin, t.KMax = KMax, t.TMin = TMin, t.TMax = TMax, t.FragNum = FragNum;
+        t.FragLen = FragLen, t.AMin = AMin, t.AMid = AMid, t.BMid = BMid, t.BMax = BMax;
+    }
+};
+
 /** The desktop program's one series task. */
 SeriesTask& Task();
 

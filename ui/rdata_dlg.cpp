@@ -22,27 +22,18 @@ namespace {
  * and this puts back the geometry and the pattern, so the previous results stay on screen intact.
  */
 struct ShownRun {
-    int32_t N, KMin, KMax, TMin, TMax, FragNum, FragLen, AMin, AMid, BMid, BMax, NoiseLevel;
+    TaskGeometry Geometry;
+    int32_t NoiseLevel;
     std::unique_ptr<Word> Pattern;
 
     explicit ShownRun(const SeriesTask& t)
-        : N(t.N),
-          KMin(t.KMin),
-          KMax(t.KMax),
-          TMin(t.TMin),
-          TMax(t.TMax),
-          FragNum(t.FragNum),
-          FragLen(t.FragLen),
-          AMin(t.AMin),
-          AMid(t.AMid),
-          BMid(t.BMid),
-          BMax(t.BMax),
+        : Geometry(TaskGeometry::Of(t)),
           NoiseLevel(t.NoiseLevel),
           Pattern(t.Pattern ? std::make_unique<Word>(*t.Pattern) : nullptr) {}
 
     void PutBack(SeriesTask& t) {
-        t.N = N, t.KMin = KMin, t.KMax = KMax, t.TMin = TMin, t.TMax = TMax, t.FragNum = FragNum;
-        t.FragLen = FragLen, t.AMin = AMin, t.AMid = AMid, t.BMid = BMid, t.BMax = BMax, t.NoiseLevel = NoiseLevel;
+        Geometry.ApplyTo(t);
+        t.NoiseLevel = NoiseLevel;
         t.Pattern = std::move(Pattern);
     }
 };

@@ -42,17 +42,7 @@ int32_t Draw(Lcg& rng, int32_t lo, int32_t hi) {
 
 /** An independent copy of everything a division reads. */
 void CopyInput(const SeriesTask& from, SeriesTask& to) {
-    to.N = from.N;
-    to.KMin = from.KMin;
-    to.KMax = from.KMax;
-    to.TMin = from.TMin;
-    to.TMax = from.TMax;
-    to.FragNum = from.FragNum;
-    to.FragLen = from.FragLen;
-    to.AMin = from.AMin;
-    to.AMid = from.AMid;
-    to.BMid = from.BMid;
-    to.BMax = from.BMax;
+    TaskGeometry::Of(from).ApplyTo(to);
     to.Pattern = std::make_unique<Word>();
     to.Pattern->Fill(from.Pattern->Count);
     to.Pattern->Items = from.Pattern->Items;
