@@ -12,8 +12,10 @@ configure: deps
 build: configure
 	cmake --build --preset $(PRESET)
 
-# Starts the desktop program; without a display it says how to run it under xvfb-run instead.
-run: build
+# Builds only the desktop program and starts it; without a display it says how to run it under
+# xvfb-run instead.
+run: configure
+	cmake --build --preset $(PRESET) --target quorvane
 	./build/$(PRESET)/app/quorvane
 
 test: deps
