@@ -23,6 +23,12 @@ using testing::MessagesDuring;
 
 class ControlPanelTest : public testing::FrameTest {
 protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        // The program seeds from the clock; the tests' runs must repeat.
+        ProgramRandom().Seed(20261214);
+    }
+
     QWidget* Control(int id) const { return Panel().Controls().Get(id); }
     QString Text(int id) const { return Panel().Controls().Text(id); }
     void SetText(int id, const QString& text) const { Panel().Controls().SetText(id, text); }
