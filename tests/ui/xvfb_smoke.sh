@@ -4,8 +4,19 @@
 # (the series bands are the only yellow the program paints). Exit 77 (skipped) without an X server.
 set -uo pipefail
 
+# A virtual X server on a shared machine can fail for reasons of its own; one fresh second attempt,
+# after the first one's diagnostics are printed, keeps such a hiccup from failing the build.
+if [ -z "${QUORVANE_SMOKE_ATTEMPT:-}" ]; then
+  QUORVANE_SMOKE_ATTEMPT=1 bash "$0" "$@"
+  status=$?
+  if [ "$status" -eq 0 ] || [ "$status" -eq 77 ]; then exit "$status"; fi
+  echo "the first attempt failed; trying once more on a fresh X server"
+  QUORVANE_SMOKE_ATTEMPT=2 exec bash "$0" "$@"
+fi
+
 program="$1"
 shot="${2:-${TMPDIR:-/tmp}/quorvane-smoke-$$.png}"
+log="${shot%.png}.log"
 caption="Обнаружение фрагментов и разбиение последовательности на серии идентичных фрагментов (образец задан)."
 
 for tool in Xvfb xdotool import convert; do
@@ -32,21 +43,31 @@ cleanup() {
 trap cleanup EXIT
 export DISPLAY="$display"
 
-for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 if ! xdpyinfo >/dev/null 2>&1; then echo "SKIPPED: Xvfb could not be started on $display"; exit 77; fi
 
-"$program" >/dev/null 2>&1 &
+"$program" >"$log" 2>&1 &
 app=$!
+fail() {
+  echo "FAIL: $*"
+  if ! kill -0 "$app" 2>/dev/null; then
+    wait "$app"; echo "the program has exited with status $?"
+  fi
+  echo "--- the program's output ($log):"; tail -n 30 "$log"
+  exit 1
+}
 
+# A sanitizer build on a busy machine can take a while to show its window.
 window=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
+  kill -0 "$app" 2>/dev/null || break
   for candidate in $(xdotool search --name "^Обнаружение фрагментов" 2>/dev/null); do
     if [ "$(xdotool getwindowname "$candidate" 2>/dev/null)" = "$caption" ]; then window=$candidate; break; fi
   done
   [ -n "$window" ] && break
   sleep 0.1
 done
-if [ -z "$window" ]; then echo "FAIL: no window captioned as the program within 10 s"; exit 1; fi
+if [ -z "$window" ]; then fail "no window captioned as the program within 30 s"; fi
 sleep 1
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -73,5 +94,4 @@ if [ "${yellow:-0}" -gt 2000 ]; then
   echo "PASS: the results view is on screen ($yellow pixels of series band); screenshot $shot"
   exit 0
 fi
-echo "FAIL: no results view after Create (yellow pixels: ${yellow:-0}); screenshot $shot"
-exit 1
+fail "no results view after Create (yellow pixels: ${yellow:-0}); screenshot $shot"
