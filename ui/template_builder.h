@@ -7,8 +7,6 @@
 #include "ui/dialog_templates.h"
 
 class QWidget;
-class QAbstractButton;
-class QButtonGroup;
 
 namespace quorvane {
 

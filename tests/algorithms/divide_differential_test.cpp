@@ -28,6 +28,7 @@ namespace quorvane {
 namespace {
 
 using division_fixtures::At;
+using division_fixtures::DrawBetween;
 using division_fixtures::Join;
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -35,10 +36,6 @@ constexpr int32_t kScale = 5;  // the sanitizers slow the straightforward form d
 #else
 constexpr int32_t kScale = 1;
 #endif
-
-int32_t Draw(Lcg& rng, int32_t lo, int32_t hi) {
-    return lo + static_cast<int32_t>((int64_t{rng.Next()} * 32768 + rng.Next()) % (int64_t{hi} - lo + 1));
-}
 
 /** An independent copy of everything a division reads. */
 void CopyInput(const SeriesTask& from, SeriesTask& to) {
@@ -137,29 +134,29 @@ void SetPattern(SeriesTask& task, const std::vector<int32_t>& letters) {
 }
 
 void DrawTiny(Lcg& rng, bool zeroLetters, SeriesTask& task) {
-    const int32_t L = Draw(rng, 1, 4);
-    const int32_t tMin = Draw(rng, L + 1, L + 4);
-    const int32_t tMax = Draw(rng, tMin, tMin + 6);
-    const int32_t n = Draw(rng, L, 60);
-    task.SetBounds(n, Draw(rng, 0, n - L), Draw(rng, 0, n - L), tMin, tMax, L);
-    std::vector<std::vector<int32_t>> letters(At(Draw(rng, 1, 4)), std::vector<int32_t>(At(L), 0));
+    const int32_t L = DrawBetween(rng, 1, 4);
+    const int32_t tMin = DrawBetween(rng, L + 1, L + 4);
+    const int32_t tMax = DrawBetween(rng, tMin, tMin + 6);
+    const int32_t n = DrawBetween(rng, L, 60);
+    task.SetBounds(n, DrawBetween(rng, 0, n - L), DrawBetween(rng, 0, n - L), tMin, tMax, L);
+    std::vector<std::vector<int32_t>> letters(At(DrawBetween(rng, 1, 4)), std::vector<int32_t>(At(L), 0));
     for (auto& letter : letters) {
         for (auto& v : letter) {
-            v = zeroLetters ? 0 : Draw(rng, -3, 3);
+            v = zeroLetters ? 0 : DrawBetween(rng, -3, 3);
         }
     }
     task.Alphabet = MakeAlphabet(letters);
-    std::vector<int32_t> pattern(At(Draw(rng, 1, std::min(task.KMax, 5))));
+    std::vector<int32_t> pattern(At(DrawBetween(rng, 1, std::min(task.KMax, 5))));
     for (auto& p : pattern) {
-        p = Draw(rng, 1, static_cast<int32_t>(letters.size()));
+        p = DrawBetween(rng, 1, static_cast<int32_t>(letters.size()));
     }
     SetPattern(task, pattern);
     task.Observable.Length = n;
     task.Observable.Samples.assign(At(n), 0);
     for (auto& v : task.Observable.Samples) {
-        v = Draw(rng, -6, 6);
+        v = DrawBetween(rng, -6, 6);
     }
-    task.FragNum = Draw(rng, task.Pattern->Count, task.KMax);
+    task.FragNum = DrawBetween(rng, task.Pattern->Count, task.KMax);
     task.Unobservable.FragCount = task.FragNum;
 }
 
@@ -167,11 +164,11 @@ void DrawTiny(Lcg& rng, bool zeroLetters, SeriesTask& task) {
 void DrawDialogGeometry(Lcg& rng, int32_t letters, SeriesTask& task) {
     for (;;) {
         SeriesParams p;
-        p.TMin = Draw(rng, 21, 70);
-        p.TMax = Draw(rng, p.TMin, p.TMin + 150);
-        p.BMax = Draw(rng, p.TMax, 900);
-        p.AMid = Draw(rng, 0, std::min(p.TMax, p.BMax));
-        p.BMid = Draw(rng, std::max(0, p.BMax - p.TMax - 40), p.BMax);
+        p.TMin = DrawBetween(rng, 21, 70);
+        p.TMax = DrawBetween(rng, p.TMin, p.TMin + 150);
+        p.BMax = DrawBetween(rng, p.TMax, 900);
+        p.AMid = DrawBetween(rng, 0, std::min(p.TMax, p.BMax));
+        p.BMid = DrawBetween(rng, std::max(0, p.BMax - p.TMax - 40), p.BMax);
         if (!CheckSeriesParams(p, 0, kPresetFragLen).empty()) {
             continue;
         }
@@ -184,13 +181,13 @@ void DrawDialogGeometry(Lcg& rng, int32_t letters, SeriesTask& task) {
 
 void DrawGenerated(Lcg& rng, Kind kind, SeriesTask& task) {
     task.Alphabet = BuildAlphabet(rng);
-    const int32_t letters = Draw(rng, 1, kind == Kind::Generated ? 10 : 6);
+    const int32_t letters = DrawBetween(rng, 1, kind == Kind::Generated ? 10 : 6);
     DrawDialogGeometry(rng, letters, task);
-    const int32_t letter = Draw(rng, 1, kStandardLetterCount);
+    const int32_t letter = DrawBetween(rng, 1, kStandardLetterCount);
     std::vector<int32_t> pattern(At(letters), letter);
     if (kind == Kind::Generated) {
         for (auto& p : pattern) {
-            p = Draw(rng, 1, kStandardLetterCount);
+            p = DrawBetween(rng, 1, kStandardLetterCount);
         }
     }
     SetPattern(task, pattern);
@@ -198,14 +195,14 @@ void DrawGenerated(Lcg& rng, Kind kind, SeriesTask& task) {
         return;  // no room for the last fragment: the caller draws again
     }
     const int32_t levels[] = {0, 0, 10, 50, 150, 210, 1000};
-    task.NoiseLevel = kind == Kind::Generated ? levels[Draw(rng, 0, 6)] : Draw(rng, 0, 1) * 3;
+    task.NoiseLevel = kind == Kind::Generated ? levels[DrawBetween(rng, 0, 6)] : DrawBetween(rng, 0, 1) * 3;
     AddNoise(task.Observable, task.NoiseLevel, task.Unobservable, task.Noise, rng);
     if (kind == Kind::FlatSamples) {
         std::fill(task.Observable.Samples.begin(), task.Observable.Samples.end(), 0);
     }
     // Half of the known-count problems ask for another count than the generator drew.
-    if (Draw(rng, 0, 1) == 1) {
-        task.FragNum = Draw(rng, letters, task.KMax);
+    if (DrawBetween(rng, 0, 1) == 1) {
+        task.FragNum = DrawBetween(rng, letters, task.KMax);
     }
     task.Unobservable.FragCount = task.FragNum;
 }

@@ -12,12 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "core/lcg.h"
 #include "core/series_task.h"
 
 namespace quorvane::division_fixtures {
 
 inline std::size_t At(int32_t i) {
     return static_cast<std::size_t>(i);
+}
+
+/** A draw from lo..hi (hi - lo below 2^30), two of the generator's 15-bit values wide. */
+inline int32_t DrawBetween(Lcg& rng, int32_t lo, int32_t hi) {
+    return lo + static_cast<int32_t>((int64_t{rng.Next()} * 32768 + rng.Next()) % (int64_t{hi} - lo + 1));
 }
 
 /** The letter samples of pattern letter s (1-based). */

@@ -7,6 +7,7 @@
 
 #include "core/lcg.h"
 #include "core/series_task.h"
+#include "tests/algorithms/division_fixtures.h"
 
 namespace quorvane {
 namespace {
@@ -110,7 +111,7 @@ int64_t CountOneByOne(int32_t start, int32_t aMid, int32_t bMid, int32_t end, in
 TEST(SetsTest, AdmissibleCountRunByRunEqualsPositionByPosition) {
     Lcg rng;
     rng.Seed(2024);
-    const auto draw = [&](int32_t lo, int32_t hi) { return lo + (rng.Next() * 32768 + rng.Next()) % (hi - lo + 1); };
+    const auto draw = [&](int32_t lo, int32_t hi) { return division_fixtures::DrawBetween(rng, lo, hi); };
     for (int i = 0; i < 20000; ++i) {
         const int32_t start = i % 4 == 0 ? draw(0, 40) : 0;
         const int32_t end = start + draw(0, 700);

@@ -32,7 +32,6 @@ public:
     int ClientHeight() const override { return height_; }
     void SetMapping(int windowW, int windowH, int viewportW, int viewportH, int orgX, int orgY) override {
         mapping = {windowW, windowH, viewportW, viewportH, orgX, orgY};
-        ++mappingCount;
     }
     Pen SelectPen(const Pen& pen) override {
         const Pen old = pen_;
@@ -79,7 +78,6 @@ public:
 
     std::vector<Primitive> primitives;
     Mapping mapping;
-    int mappingCount = 0;
 
 private:
     void Add(Primitive::Kind kind, int x1, int y1, int x2, int y2, Rgb fill, std::string text = {}) {

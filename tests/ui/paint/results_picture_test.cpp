@@ -9,14 +9,12 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "algorithms/sets.h"
-#include "core/dictionary.h"
 #include "core/experiment.h"
 #include "tests/ui/paint/completed_run.h"
 #include "tests/ui/recording_surface.h"

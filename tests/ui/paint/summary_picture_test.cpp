@@ -5,13 +5,11 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
-#include "core/dictionary.h"
 #include "core/experiment.h"
 #include "tests/ui/paint/completed_run.h"
 #include "tests/ui/recording_surface.h"
