@@ -22,7 +22,7 @@
 #include "algorithms/sliding_min.h"
 #include "algorithms/tables.h"
 #include "algorithms/trace_cells.h"
-#include "core/create_serie.h"
+#include "core/series_generator.h"
 
 namespace quorvane {
 namespace {

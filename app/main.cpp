@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/main_frame.h"
+#include "ui/main_window.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     for (const QByteArray& message : StartupMessages()) std::fprintf(stderr, "%s\n", message.constData());
     QApplication::setApplicationName(QStringLiteral("quorvane"));
     QApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
-    if (quorvane::StartMainFrame() == nullptr) {
+    if (quorvane::StartMainWindow() == nullptr) {
         std::fputs("quorvane: the main window could not be created\n", stderr);
         return 1;
     }

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "core/alphabet.h"
-#include "core/create_serie.h"
 #include "core/lcg.h"
+#include "core/series_generator.h"
 #include "core/series_task.h"
 
 namespace quorvane::bench {

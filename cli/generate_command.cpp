@@ -6,7 +6,7 @@
 #include "cli/json_input.h"
 #include "cli/task_setup.h"
 #include "core/alphabet.h"
-#include "core/create_serie.h"
+#include "core/series_generator.h"
 
 namespace quorvane::cli {
 namespace {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/fix_pattern.h"
 #include "core/lcg.h"
 #include "core/signals.h"
+#include "core/small_alloc.h"
 
 namespace quorvane {
 

@@ -9,7 +9,7 @@
 #include "algorithms/divide.h"
 #include "algorithms/local_costs.h"
 #include "algorithms/tables.h"
-#include "core/create_serie.h"
+#include "core/series_generator.h"
 
 namespace quorvane {
 namespace {

@@ -28,7 +28,7 @@ struct SeriesTask {
 
     /** Absent before the first run; a run replaces it by a fresh Word and then fills it. */
     std::unique_ptr<Word> Pattern;
-    int32_t PatLen = 0;
+    int32_t RandomPatternLength = 0;
     int32_t NoiseLevel = 0;
     std::unique_ptr<quorvane::Alphabet> Alphabet;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/fix_pattern.h"
+#include "core/small_alloc.h"
 
 namespace quorvane {
 

@@ -7,7 +7,7 @@
 
 #include "core/lcg.h"
 #include "core/series_task.h"
-#include "ui/main_frame.h"
+#include "ui/main_window.h"
 #include "ui/messages.h"
 #include "ui/paint/alphabet_picture.h"
 #include "ui/paint/dictionary_picture.h"
@@ -26,14 +26,14 @@ const Alphabet* TaskAlphabet() {
 }
 }  // namespace
 
-CMyWnd::CMyWnd(QWidget* parent, int id) : QFrame(parent), m_id(id) {
+Pane::Pane(QWidget* parent, int id) : QFrame(parent), m_id(id) {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(kSizingBorder);
     setAutoFillBackground(false);
     setMouseTracking(true);
 }
 
-bool CMyWnd::event(QEvent* event) {
+bool Pane::event(QEvent* event) {
     const auto type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) {
         return QFrame::event(event);
@@ -80,9 +80,9 @@ bool CMyWnd::event(QEvent* event) {
     return QFrame::event(event);
 }
 
-CAlphWnd::CAlphWnd(QWidget* parent) : CMyWnd(parent, 0) {}
+AlphabetPane::AlphabetPane(QWidget* parent) : Pane(parent, 0) {}
 
-void CAlphWnd::paintEvent(QPaintEvent* event) {
+void AlphabetPane::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     if (const Alphabet* alphabet = TaskAlphabet()) {
         QtSurface surface(this, ClientRect());
@@ -91,14 +91,14 @@ void CAlphWnd::paintEvent(QPaintEvent* event) {
     }
 }
 
-void CAlphWnd::mousePressEvent(QMouseEvent* event) {
+void AlphabetPane::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPoint p = ToClient(event->position().toPoint());
     PressedLetter = LetterAt(p.x(), p.y(), ClientRect().width(), ClientRect().height());
     update();
 }
 
-void CAlphWnd::mouseReleaseEvent(QMouseEvent* event) {
+void AlphabetPane::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     // Qt delivers a release to the pane that saw the press even when the pointer has left it. The
     // pane behaves as if it had not captured the mouse: a release elsewhere is not its business, and
@@ -109,17 +109,17 @@ void CAlphWnd::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint p = ToClient(event->position().toPoint());
     const int32_t letter = LetterAt(p.x(), p.y(), ClientRect().width(), ClientRect().height());
     if (letter < 1) return;
-    CMainFrame* frame = MainFrame();
-    if (frame == nullptr || frame->DictionaryPane() == nullptr) return;
-    frame->DictionaryPane()->Dict.AppendLetter(letter, (event->modifiers() & Qt::ShiftModifier) != 0);
-    frame->DictionaryPane()->update();
+    MainWindow* frame = TheMainWindow();
+    if (frame == nullptr || frame->GetDictionaryPane() == nullptr) return;
+    frame->GetDictionaryPane()->Dict.AppendLetter(letter, (event->modifiers() & Qt::ShiftModifier) != 0);
+    frame->GetDictionaryPane()->update();
 }
 
-CDicWnd::CDicWnd(QWidget* parent) : CMyWnd(parent, 1) {
+DictionaryPane::DictionaryPane(QWidget* parent) : Pane(parent, 1) {
     Dict.Reset();
 }
 
-void CDicWnd::paintEvent(QPaintEvent* event) {
+void DictionaryPane::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QtSurface surface(this, ClientRect());
     if (const Alphabet* alphabet = TaskAlphabet()) {
@@ -129,27 +129,27 @@ void CDicWnd::paintEvent(QPaintEvent* event) {
     }
 }
 
-void CDicWnd::mousePressEvent(QMouseEvent* event) {
+void DictionaryPane::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::RightButton) return;
     ShowMessage(window(), QStringLiteral("Длина образца = %1").arg(Dict.MaxWordLength));
     update();
 }
 
-CDlgWnd::CDlgWnd(QWidget* parent) : CMyWnd(parent, 2) {}
+PanelHolder::PanelHolder(QWidget* parent) : Pane(parent, 2) {}
 
-CResultWnd::CResultWnd(QWidget* parent) : CMyWnd(parent, 3) {
+ResultsPane::ResultsPane(QWidget* parent) : Pane(parent, 3) {
     ProgramRandom().Seed(static_cast<uint32_t>(std::time(nullptr)));
 }
 
-void CResultWnd::paintEvent(QPaintEvent* event) {
+void ResultsPane::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QtSurface surface(this, ClientRect());
     PaintResults(surface, Task());
 }
 
-CShowResWnd::CShowResWnd(QWidget* parent) : CMyWnd(parent, 5) {}
+SummaryPane::SummaryPane(QWidget* parent) : Pane(parent, 5) {}
 
-void CShowResWnd::paintEvent(QPaintEvent* event) {
+void SummaryPane::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QtSurface surface(this, ClientRect());
     PaintSummary(surface, Task());

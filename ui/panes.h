@@ -12,10 +12,10 @@ namespace quorvane {
  * part inside the border; pictures and mouse positions use client pixels with the origin at its
  * top-left corner.
  */
-class CMyWnd : public QFrame {
+class Pane : public QFrame {
     Q_OBJECT
 public:
-    CMyWnd(QWidget* parent, int id);
+    Pane(QWidget* parent, int id);
     int Id() const { return m_id; }
     /** The client area inside the border, in widget pixels. */
     QRect ClientRect() const { return contentsRect(); }
@@ -35,10 +35,10 @@ private:
 };
 
 /** The alphabet pane: 21 letters in 3 rows of 7, the keyboard of the Dictionary. */
-class CAlphWnd : public CMyWnd {
+class AlphabetPane : public Pane {
     Q_OBJECT
 public:
-    explicit CAlphWnd(QWidget* parent);
+    explicit AlphabetPane(QWidget* parent);
     /** The letter under the left button while it is held down, 0 when none. */
     int32_t PressedLetter = 0;
 
@@ -49,10 +49,10 @@ protected:
 };
 
 /** The dictionary pane: owns the Dictionary and draws word 1. */
-class CDicWnd : public CMyWnd {
+class DictionaryPane : public Pane {
     Q_OBJECT
 public:
-    explicit CDicWnd(QWidget* parent);
+    explicit DictionaryPane(QWidget* parent);
     Dictionary Dict;
 
 protected:
@@ -61,28 +61,28 @@ protected:
 };
 
 /** Holds the control panel; StandardPreset is 1 while a standard preset defines the parameters. */
-class CDlgWnd : public CMyWnd {
+class PanelHolder : public Pane {
     Q_OBJECT
 public:
-    explicit CDlgWnd(QWidget* parent);
+    explicit PanelHolder(QWidget* parent);
     int32_t StandardPreset = 1;
 };
 
 /** The three plots of the last completed run. Its creation seeds the program's generator from the clock. */
-class CResultWnd : public CMyWnd {
+class ResultsPane : public Pane {
     Q_OBJECT
 public:
-    explicit CResultWnd(QWidget* parent);
+    explicit ResultsPane(QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
 /** The summary beside the results: length, distances, noise ratios and the pattern. */
-class CShowResWnd : public CMyWnd {
+class SummaryPane : public Pane {
     Q_OBJECT
 public:
-    explicit CShowResWnd(QWidget* parent);
+    explicit SummaryPane(QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,7 +4,7 @@
 #include "algorithms/reference/divide_reference.h"
 #include "algorithms/sets.h"
 #include "algorithms/tables.h"
-#include "core/create_serie.h"
+#include "core/series_generator.h"
 
 namespace quorvane::reference {
 namespace {

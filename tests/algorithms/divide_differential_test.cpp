@@ -19,8 +19,8 @@
 #include "algorithms/params_check.h"
 #include "algorithms/reference/divide_reference.h"
 #include "core/alphabet.h"
-#include "core/create_serie.h"
 #include "core/lcg.h"
+#include "core/series_generator.h"
 #include "core/series_task.h"
 #include "tests/algorithms/division_fixtures.h"
 

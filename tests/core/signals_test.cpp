@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "core/alphabet.h"
-#include "core/fix_pattern.h"
 #include "core/lcg.h"
+#include "core/small_alloc.h"
 
 namespace quorvane {
 namespace {

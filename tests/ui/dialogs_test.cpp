@@ -16,9 +16,9 @@
 
 #include "core/series_task.h"
 #include "ui/dialog_templates.h"
-#include "ui/insert_l.h"
 #include "ui/messages.h"
-#include "ui/param_dlg.h"
+#include "ui/pattern_length_dialog.h"
+#include "ui/series_params_dialog.h"
 
 namespace quorvane {
 namespace {
@@ -154,7 +154,7 @@ Played Play(Dlg& dlg, const std::vector<Step>& script) {
     return played;
 }
 
-QString Shown(const ParamDlg& dlg, int id) {
+QString Shown(const SeriesParamsDialog& dlg, int id) {
     return qobject_cast<QLineEdit*>(dlg.Control(id))->text();
 }
 
@@ -182,7 +182,7 @@ SeriesTask PresetTask(int32_t n) {
 
 const QString kBad = QStringLiteral("Параметры некорректны");
 
-TEST(ParamDlgTest, PresetIsAppliedAndShownAndAcceptedUnchanged) {
+TEST(SeriesParamsDialogTest, PresetIsAppliedAndShownAndAcceptedUnchanged) {
     struct Case {
         int32_t presetN;
         const char* shown[5];  // A+, B-, B, T_min, T_max
@@ -198,7 +198,7 @@ TEST(ParamDlgTest, PresetIsAppliedAndShownAndAcceptedUnchanged) {
         SeriesTask task = PresetTask(600);
         task.SetBounds(420, 10, 300, 50, 100, 20);  // the user's own bounds, replaced by the preset
         int32_t standardPreset = 1;
-        ParamDlg dlg(task, c.presetN, standardPreset);
+        SeriesParamsDialog dlg(task, c.presetN, standardPreset);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Series Parametres"));
         const SeriesTask preset = PresetTask(c.presetN);
         EXPECT_EQ(GeometryOf(task), GeometryOf(preset)) << "applied on opening";
@@ -213,7 +213,7 @@ TEST(ParamDlgTest, PresetIsAppliedAndShownAndAcceptedUnchanged) {
     }
 }
 
-TEST(ParamDlgTest, AnotherShowsTheTaskAndClosingStoresNothing) {
+TEST(SeriesParamsDialogTest, AnotherShowsTheTaskAndClosingStoresNothing) {
     // Opening with 600 leaves the 600 preset in the task whichever way the dialog is closed;
     // opening with 0 ("Another") applies nothing. Entries typed before closing are dropped.
     SeriesTask own = PresetTask(200);
@@ -231,7 +231,7 @@ TEST(ParamDlgTest, AnotherShowsTheTaskAndClosingStoresNothing) {
         SeriesTask task = PresetTask(200);
         task.SetBounds(420, 10, 300, 50, 100, 20);
         int32_t standardPreset = 1;
-        ParamDlg dlg(task, c.presetN, standardPreset);
+        SeriesParamsDialog dlg(task, c.presetN, standardPreset);
         const Geometry expected = c.presetN == 0 ? GeometryOf(own) : GeometryOf(PresetTask(600));
         if (c.presetN == 0) {
             EXPECT_EQ(Shown(dlg, kIdAMid), "10");
@@ -248,7 +248,7 @@ TEST(ParamDlgTest, AnotherShowsTheTaskAndClosingStoresNothing) {
     }
 }
 
-TEST(ParamDlgTest, EntriesAreExchangedAndCheckedInOrder) {
+TEST(SeriesParamsDialogTest, EntriesAreExchangedAndCheckedInOrder) {
     // Every case starts from the 200 preset (115, 65, 180, 40, 135) and changes some fields.
     struct Case {
         std::vector<std::pair<int, QString>> edits;
@@ -279,7 +279,7 @@ TEST(ParamDlgTest, EntriesAreExchangedAndCheckedInOrder) {
                                         << c.edits[0].second.toStdString());
         SeriesTask task = PresetTask(200);
         int32_t standardPreset = 1;
-        ParamDlg dlg(task, 200, standardPreset);
+        SeriesParamsDialog dlg(task, 200, standardPreset);
         const Geometry opened = GeometryOf(task);
         std::vector<Step> script;
         for (const auto& [id, text] : c.edits) script.push_back(Type(id, text));
@@ -337,10 +337,10 @@ TEST(ParamDlgTest, EntriesAreExchangedAndCheckedInOrder) {
     }
 }
 
-TEST(ParamDlgTest, CorrectedEntriesAreAcceptedAfterARefusal) {
+TEST(SeriesParamsDialogTest, CorrectedEntriesAreAcceptedAfterARefusal) {
     SeriesTask task = PresetTask(200);
     int32_t standardPreset = 1;
-    ParamDlg dlg(task, 200, standardPreset);
+    SeriesParamsDialog dlg(task, 200, standardPreset);
     const Played played = Play(dlg, {Type(kIdTMin, "20"), ClickOk(), Message(), Type(kIdTMin, "21"), Enter(kIdTMin)});
     EXPECT_EQ(played.result, QDialog::Accepted);
     EXPECT_EQ(played.messages, QStringList{kBad + ": значение TMin недопустимо"});
@@ -348,9 +348,9 @@ TEST(ParamDlgTest, CorrectedEntriesAreAcceptedAfterARefusal) {
     EXPECT_EQ(standardPreset, 0);
 }
 
-TEST(InsertLTest, OpensWithOneAndTheLimitInThePrompt) {
+TEST(PatternLengthDialogTest, OpensWithOneAndTheLimitInThePrompt) {
     SeriesTask task;
-    InsertL dlg(task, 5);
+    PatternLengthDialog dlg(task, 5);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Number of series"));
     EXPECT_EQ(dlg.ChosenLength, 1);
     EXPECT_EQ(dlg.Prompt, QStringLiteral("Длина образца должна быть не больше 5."));
@@ -363,11 +363,11 @@ TEST(InsertLTest, OpensWithOneAndTheLimitInThePrompt) {
     EXPECT_EQ(length->text(), "1");
 }
 
-TEST(InsertLTest, LengthIsExchangedWithinOneToTheLimit) {
+TEST(PatternLengthDialogTest, LengthIsExchangedWithinOneToTheLimit) {
     struct Case {
         QString typed;    // nothing typed when null: the field keeps its 1
         QString message;  // empty: accepted
-        int32_t patLen;   // the task's PatLen afterwards; it starts at 7
+        int32_t patLen;   // the task's RandomPatternLength afterwards; it starts at 7
     };
     const QString between = QStringLiteral("Please enter an integer between 1 and 5.");
     const Case cases[] = {
@@ -382,8 +382,8 @@ TEST(InsertLTest, LengthIsExchangedWithinOneToTheLimit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         SeriesTask task;
-        task.PatLen = 7;
-        InsertL dlg(task, 5);
+        task.RandomPatternLength = 7;
+        PatternLengthDialog dlg(task, 5);
         std::vector<Step> script;
         if (!c.typed.isNull()) script.push_back(Type(kIdLength, c.typed));
         script.push_back(Enter(kIdLength));
@@ -391,7 +391,7 @@ TEST(InsertLTest, LengthIsExchangedWithinOneToTheLimit) {
             script.push_back(Message());
             script.push_back(Check([&] {
                 EXPECT_TRUE(dlg.isVisible());
-                EXPECT_EQ(task.PatLen, 7);
+                EXPECT_EQ(task.RandomPatternLength, 7);
                 auto* field = qobject_cast<QLineEdit*>(dlg.Control(kIdLength));
                 EXPECT_EQ(dlg.focusWidget(), field);
                 EXPECT_EQ(field->selectedText(), field->text());
@@ -401,27 +401,27 @@ TEST(InsertLTest, LengthIsExchangedWithinOneToTheLimit) {
         const Played played = Play(dlg, script);
         EXPECT_EQ(played.result, c.message.isEmpty() ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_EQ(played.messages, c.message.isEmpty() ? QStringList{} : QStringList{c.message});
-        EXPECT_EQ(task.PatLen, c.patLen);
+        EXPECT_EQ(task.RandomPatternLength, c.patLen);
     }
 }
 
-TEST(InsertLTest, OkAfterARefusalAndClosingWithoutOk) {
+TEST(PatternLengthDialogTest, OkAfterARefusalAndClosingWithoutOk) {
     {
         SeriesTask task;
-        InsertL dlg(task, 5);
+        PatternLengthDialog dlg(task, 5);
         const Played played = Play(dlg, {Type(kIdLength, "6"), ClickOk(), Message(), Type(kIdLength, "4"), ClickOk()});
         EXPECT_EQ(played.result, QDialog::Accepted);
         EXPECT_EQ(played.messages, QStringList{"Please enter an integer between 1 and 5."});
-        EXPECT_EQ(task.PatLen, 4);
+        EXPECT_EQ(task.RandomPatternLength, 4);
         EXPECT_EQ(dlg.ChosenLength, 4);
     }
     for (const Step& close : {Escape(kIdLength), CloseBox()}) {
         SeriesTask task;
-        task.PatLen = 7;
-        InsertL dlg(task, 5);
+        task.RandomPatternLength = 7;
+        PatternLengthDialog dlg(task, 5);
         const Played played = Play(dlg, {Type(kIdLength, "3"), close});
         EXPECT_EQ(played.result, QDialog::Rejected);
-        EXPECT_EQ(task.PatLen, 7);
+        EXPECT_EQ(task.RandomPatternLength, 7);
     }
 }
 

@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "core/lcg.h"
-#include "ui/main_frame.h"
+#include "ui/control_panel.h"
+#include "ui/main_window.h"
 #include "ui/panes.h"
-#include "ui/rdata_dlg.h"
 
 namespace quorvane::testing {
 
@@ -17,18 +17,18 @@ class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ProgramRandom().Seed(1);
-        frame = StartMainFrame();
+        frame = StartMainWindow();
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     }
     void TearDown() override {
         delete frame;
-        EXPECT_EQ(MainFrame(), nullptr);
+        EXPECT_EQ(TheMainWindow(), nullptr);
     }
 
-    CAlphWnd& Alphabet() const { return *frame->AlphabetPane(); }
-    CDicWnd& Dictionary() const { return *frame->DictionaryPane(); }
-    rDataDlg& Panel() const { return *frame->ControlPanel(); }
+    AlphabetPane& Alphabet() const { return *frame->GetAlphabetPane(); }
+    DictionaryPane& Dictionary() const { return *frame->GetDictionaryPane(); }
+    ControlPanel& Panel() const { return *frame->GetControlPanel(); }
 
     /** The widget position of the centre of `letter`'s cell in the alphabet pane. */
     QPoint LetterCentre(int32_t letter) const {
@@ -52,7 +52,7 @@ protected:
         return std::vector<int32_t>(w.Letters.begin() + 1, w.Letters.begin() + 1 + w.Length);
     }
 
-    CMainFrame* frame = nullptr;
+    MainWindow* frame = nullptr;
 };
 
 }  // namespace quorvane::testing

@@ -20,29 +20,29 @@ using testing::DriveModal;
 using testing::FrameTest;
 using testing::MessagesDuring;
 
-using MainFrameTest = FrameTest;
+using MainWindowTest = FrameTest;
 
-TEST_F(MainFrameTest, StartsCaptionedOverTheScreenInTheSelectionView) {
+TEST_F(MainWindowTest, StartsCaptionedOverTheScreenInTheSelectionView) {
     EXPECT_EQ(frame->windowTitle().toStdString(), kFrameCaption);
-    EXPECT_EQ(MainFrame(), frame);
+    EXPECT_EQ(TheMainWindow(), frame);
     const QSize screen = QGuiApplication::primaryScreen()->size();
     EXPECT_EQ(frame->frameGeometry().size().width(), screen.width());
 
     EXPECT_EQ(Alphabet().Id(), 0);
     EXPECT_EQ(Dictionary().Id(), 1);
-    EXPECT_EQ(frame->PanelHolder()->Id(), 2);
-    EXPECT_EQ(frame->ResultsPane()->Id(), 3);
-    EXPECT_EQ(frame->SummaryPane()->Id(), 5);
+    EXPECT_EQ(frame->GetPanelHolder()->Id(), 2);
+    EXPECT_EQ(frame->GetResultsPane()->Id(), 3);
+    EXPECT_EQ(frame->GetSummaryPane()->Id(), 5);
     EXPECT_TRUE(Alphabet().isVisible());
     EXPECT_TRUE(Dictionary().isVisible());
-    EXPECT_TRUE(frame->PanelHolder()->isVisible());
-    EXPECT_FALSE(frame->ResultsPane()->isVisible());
-    EXPECT_FALSE(frame->SummaryPane()->isVisible());
-    EXPECT_EQ(frame->PanelHolder()->StandardPreset, 1);
+    EXPECT_TRUE(frame->GetPanelHolder()->isVisible());
+    EXPECT_FALSE(frame->GetResultsPane()->isVisible());
+    EXPECT_FALSE(frame->GetSummaryPane()->isVisible());
+    EXPECT_EQ(frame->GetPanelHolder()->StandardPreset, 1);
     EXPECT_EQ(Dictionary().Dict.WordCount, 0);
 }
 
-TEST_F(MainFrameTest, AlphabetComesFromTheStartStateAndTheClockSeedsTheRest) {
+TEST_F(MainWindowTest, AlphabetComesFromTheStartStateAndTheClockSeedsTheRest) {
     Lcg start;
     const auto expected = BuildAlphabet(start);
     ASSERT_NE(Task().Alphabet, nullptr);
@@ -58,40 +58,40 @@ TEST_F(MainFrameTest, AlphabetComesFromTheStartStateAndTheClockSeedsTheRest) {
     EXPECT_EQ(Task().AMid, 115);
 }
 
-TEST_F(MainFrameTest, PanesFollowTheLayoutOnEverySize) {
+TEST_F(MainWindowTest, PanesFollowTheLayoutOnEverySize) {
     for (const QSize size : {QSize(1000, 700), QSize(1000, 701), QSize(1400, 900)}) {
         frame->showNormal();
         frame->resize(size);
         QApplication::processEvents();
         const QSize client = frame->centralWidget()->size();
-        const int border = frame->PanelHolder()->BorderWidth();
+        const int border = frame->GetPanelHolder()->BorderWidth();
         const FrameLayout expected = LayOutFrame(client.width(), client.height(), frame->PanelRect.width() + 2 * border,
                                                  frame->PanelRect.height() + 2 * border);
         const auto at = [](const QWidget* w) { return PaneRect{w->x(), w->y(), w->width(), w->height()}; };
-        EXPECT_EQ(at(frame->PanelHolder()), expected.Holder);
+        EXPECT_EQ(at(frame->GetPanelHolder()), expected.Holder);
         EXPECT_EQ(at(&Dictionary()), expected.Dictionary);
         EXPECT_EQ(at(&Alphabet()), expected.Alphabet);
-        EXPECT_EQ(at(frame->ResultsPane()), expected.Results);
-        EXPECT_EQ(at(frame->SummaryPane()), expected.Summary);
+        EXPECT_EQ(at(frame->GetResultsPane()), expected.Results);
+        EXPECT_EQ(at(frame->GetSummaryPane()), expected.Summary);
         // The holder's client area is exactly as large as the panel it holds.
-        EXPECT_EQ(frame->PanelHolder()->ClientRect().size(),
+        EXPECT_EQ(frame->GetPanelHolder()->ClientRect().size(),
                   QSize(frame->PanelRect.width(), frame->PanelRect.height() - 5));
     }
 }
 
-TEST_F(MainFrameTest, PanelLayoutIsTheLargestThatFitsThisScreen) {
+TEST_F(MainWindowTest, PanelLayoutIsTheLargestThatFitsThisScreen) {
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const int chosen = frame->PanelTemplateId;
-    ASSERT_NE(frame->ControlPanel(), nullptr);
+    ASSERT_NE(frame->GetControlPanel(), nullptr);
     EXPECT_EQ(Panel().TemplateId(), chosen);
     if (chosen != 130) {
         EXPECT_TRUE(
             PanelFitsScreen(frame->PanelRect.width(), frame->PanelRect.height(), screen.width(), screen.height()));
     }
-    EXPECT_EQ(frame->PanelHolder()->findChildren<rDataDlg*>().size(), 1) << "layouts that did not fit are gone";
+    EXPECT_EQ(frame->GetPanelHolder()->findChildren<ControlPanel*>().size(), 1) << "layouts that did not fit are gone";
 }
 
-TEST_F(MainFrameTest, MenuEditIsDisabledAboutOpensAndOkCloses) {
+TEST_F(MainWindowTest, MenuEditIsDisabledAboutOpensAndOkCloses) {
     QStringList titles;
     for (QAction* menu : frame->menuBar()->actions()) titles << menu->text();
     EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Help"}));
@@ -104,7 +104,7 @@ TEST_F(MainFrameTest, MenuEditIsDisabledAboutOpensAndOkCloses) {
     bool sawAbout = false;
     DriveModal([&] { about->trigger(); },
                [&](QWidget* modal) {
-                   auto* dialog = qobject_cast<CAboutDlg*>(modal);
+                   auto* dialog = qobject_cast<AboutDialog*>(modal);
                    ASSERT_NE(dialog, nullptr);
                    sawAbout = true;
                    QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
@@ -112,8 +112,8 @@ TEST_F(MainFrameTest, MenuEditIsDisabledAboutOpensAndOkCloses) {
     EXPECT_TRUE(sawAbout);
 }
 
-TEST_F(MainFrameTest, ExitClosesTheFrame) {
-    QPointer<CMainFrame> watch(frame);
+TEST_F(MainWindowTest, ExitClosesTheFrame) {
+    QPointer<MainWindow> watch(frame);
     QAction* exit = frame->menuBar()->actions()[0]->menu()->actions()[0];
     EXPECT_EQ(exit->text().toStdString(), "E&xit");
     exit->trigger();
@@ -123,8 +123,8 @@ TEST_F(MainFrameTest, ExitClosesTheFrame) {
     frame = nullptr;  // deleted on close
 }
 
-TEST_F(MainFrameTest, PanesAreResizedByDraggingTheirBorder) {
-    CDicWnd& pane = Dictionary();
+TEST_F(MainWindowTest, PanesAreResizedByDraggingTheirBorder) {
+    DictionaryPane& pane = Dictionary();
     const QRect before = pane.geometry();
     const QPoint edge(pane.width() - 1, pane.height() / 2);
     QTest::mousePress(&pane, Qt::LeftButton, Qt::NoModifier, edge);

@@ -11,9 +11,9 @@
 #include "tests/ui/modal_driver.h"
 #include "tests/ui/recording_surface.h"
 #include "ui/dialog_templates.h"
-#include "ui/insert_l.h"
 #include "ui/paint/summary_picture.h"
-#include "ui/param_dlg.h"
+#include "ui/pattern_length_dialog.h"
+#include "ui/series_params_dialog.h"
 
 namespace quorvane {
 namespace {
@@ -43,12 +43,12 @@ protected:
         return MessagesDuring([&] { Click(id); });
     }
     bool InResultsView() const {
-        return frame->ResultsPane()->isVisible() && frame->SummaryPane()->isVisible() && !Alphabet().isVisible() &&
-               !Dictionary().isVisible();
+        return frame->GetResultsPane()->isVisible() && frame->GetSummaryPane()->isVisible() &&
+               !Alphabet().isVisible() && !Dictionary().isVisible();
     }
     bool InSelectionView() const {
-        return !frame->ResultsPane()->isVisible() && !frame->SummaryPane()->isVisible() && Alphabet().isVisible() &&
-               Dictionary().isVisible();
+        return !frame->GetResultsPane()->isVisible() && !frame->GetSummaryPane()->isVisible() &&
+               Alphabet().isVisible() && Dictionary().isVisible();
     }
 };
 
@@ -165,7 +165,7 @@ TEST_F(ControlPanelTest, StoppedRunLeavesThePreviousResultsOnScreen) {
     SetText(kIdParams, kPreset200);
     EXPECT_EQ(Press(kIdCreate), (std::vector<std::string>{kMsgWordsTooLong}));
     EXPECT_TRUE(InResultsView());
-    EXPECT_EQ(frame->PanelHolder()->StandardPreset, 1);
+    EXPECT_EQ(frame->GetPanelHolder()->StandardPreset, 1);
     const SeriesTask& task = Task();
     EXPECT_EQ(task.N, 1200);
     EXPECT_EQ(task.BMax, 1180);
@@ -186,7 +186,7 @@ TEST_F(ControlPanelTest, RunTooLargeForMemoryIsRefusedAndTheResultsStay) {
     // Parameters of the user's own for a sequence of two billion samples: the dialog accepts them.
     DriveModal([&] { Click(kIdShowParams); },
                [&](QWidget* modal) {
-                   auto* dialog = qobject_cast<ParamDlg*>(modal);
+                   auto* dialog = qobject_cast<SeriesParamsDialog*>(modal);
                    if (dialog == nullptr) return;
                    qobject_cast<QLineEdit*>(dialog->Control(kIdBMax))->setText("2147483640");
                    qobject_cast<QLineEdit*>(dialog->Control(kIdBMid))->setText("2147483600");
@@ -259,7 +259,7 @@ TEST_F(ControlPanelTest, ShowParametersNeedsAWord) {
     bool opened = false;
     DriveModal([&] { Click(kIdShowParams); },
                [&](QWidget* modal) {
-                   auto* dialog = qobject_cast<ParamDlg*>(modal);
+                   auto* dialog = qobject_cast<SeriesParamsDialog*>(modal);
                    ASSERT_NE(dialog, nullptr);
                    opened = true;
                    EXPECT_EQ(qobject_cast<QLineEdit*>(dialog->Control(kIdBMid))->text(), "465");
@@ -269,21 +269,21 @@ TEST_F(ControlPanelTest, ShowParametersNeedsAWord) {
     EXPECT_EQ(Dictionary().Dict.WordOpen, 0) << "the word was closed before the dialog";
     EXPECT_EQ(Task().N, 600) << "cancelled, the preset stays applied";
     EXPECT_EQ(Text(kIdParams), "600 (Standard)");
-    EXPECT_EQ(frame->PanelHolder()->StandardPreset, 1);
+    EXPECT_EQ(frame->GetPanelHolder()->StandardPreset, 1);
 }
 
 TEST_F(ControlPanelTest, AcceptedParametersAreTheNextRunsOwn) {
     TypeWord({1, 2});
     DriveModal([&] { Click(kIdShowParams); },
                [&](QWidget* modal) {
-                   auto* dialog = qobject_cast<ParamDlg*>(modal);
+                   auto* dialog = qobject_cast<SeriesParamsDialog*>(modal);
                    if (dialog == nullptr) return;
                    qobject_cast<QLineEdit*>(dialog->Control(kIdBMax))->setText("380");
                    qobject_cast<QLineEdit*>(dialog->Control(kIdBMid))->setText("265");
                    QTest::mouseClick(qobject_cast<QPushButton*>(dialog->Control(kIdOk)), Qt::LeftButton);
                });
     EXPECT_EQ(Text(kIdParams), "Another");
-    EXPECT_EQ(frame->PanelHolder()->StandardPreset, 0);
+    EXPECT_EQ(frame->GetPanelHolder()->StandardPreset, 0);
     EXPECT_TRUE(Press(kIdCreate).empty());
     EXPECT_TRUE(InResultsView());
     EXPECT_EQ(Task().N, 400);
@@ -299,7 +299,7 @@ std::vector<std::string> RandomPattern(testing::FrameTest&, QAbstractButton* but
                    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                        messages.push_back(box->text().toStdString());
                        box->accept();
-                   } else if (auto* dialog = qobject_cast<InsertL*>(modal)) {
+                   } else if (auto* dialog = qobject_cast<PatternLengthDialog*>(modal)) {
                        if (prompt != nullptr)
                            *prompt = qobject_cast<QLineEdit*>(dialog->Control(kIdPrompt))->text().toStdString();
                        if (length == nullptr) {
@@ -323,7 +323,7 @@ TEST_F(ControlPanelTest, RandomPatternNewAsksForALengthThenRuns) {
 
     EXPECT_TRUE(RandomPattern(*this, button, "4").empty());
     EXPECT_TRUE(InResultsView());
-    EXPECT_EQ(Task().PatLen, 4);
+    EXPECT_EQ(Task().RandomPatternLength, 4);
     EXPECT_EQ(Dictionary().Dict.WordCount, 1);
     const std::vector<int32_t> first = Word(1);
     ASSERT_EQ(first.size(), 4u);
@@ -346,11 +346,11 @@ TEST_F(ControlPanelTest, RandomPatternOffersTheUsersOwnLimit) {
     TypeWord({1});
     DriveModal([&] { Click(kIdShowParams); },
                [&](QWidget* modal) {
-                   if (auto* dialog = qobject_cast<ParamDlg*>(modal)) {
+                   if (auto* dialog = qobject_cast<SeriesParamsDialog*>(modal)) {
                        QTest::mouseClick(qobject_cast<QPushButton*>(dialog->Control(kIdOk)), Qt::LeftButton);
                    }
                });
-    ASSERT_EQ(frame->PanelHolder()->StandardPreset, 0);
+    ASSERT_EQ(frame->GetPanelHolder()->StandardPreset, 0);
     std::string prompt;
     auto* button = qobject_cast<QAbstractButton*>(Control(kIdRandomPattern));
     EXPECT_TRUE(RandomPattern(*this, button, "3", &prompt).empty());

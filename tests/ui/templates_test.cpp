@@ -123,12 +123,12 @@ TEST(DialogUnitsTest, FourUnitsAcrossAnAverageLetterEightDownALine) {
 using PanelLayoutsTest = testing::FrameTest;
 
 TEST_F(PanelLayoutsTest, EveryLayoutStartsInTheEditingView) {
-    rDataDlg* original = frame->ControlPanel();
+    ControlPanel* original = frame->GetControlPanel();
     for (const int id : kPanelTemplates) {
         SCOPED_TRACE(id);
         {
-            rDataDlg panel(id, frame->PanelHolder());
-            EXPECT_EQ(frame->ControlPanel(), &panel) << "the panel registers itself";
+            ControlPanel panel(id, frame->GetPanelHolder());
+            EXPECT_EQ(frame->GetControlPanel(), &panel) << "the panel registers itself";
             const ControlMap& c = panel.Controls();
             EXPECT_EQ(c.Text(kIdNoise), "0");
             EXPECT_EQ(c.Text(kIdParams), "200 (Standard)");
@@ -140,7 +140,7 @@ TEST_F(PanelLayoutsTest, EveryLayoutStartsInTheEditingView) {
             EXPECT_FALSE(c.Get(kIdUnselectLast)->isEnabled());
             EXPECT_FALSE(c.Get(kIdUnselectAll)->isEnabled());
         }
-        EXPECT_EQ(frame->ControlPanel(), nullptr) << "and leaves when destroyed";
+        EXPECT_EQ(frame->GetControlPanel(), nullptr) << "and leaves when destroyed";
     }
     frame->SetControlPanel(original);
 }

@@ -12,14 +12,14 @@ namespace quorvane {
 
 /**
  * "Number of series": asks for the length of a random pattern, a whole number from 1 to
- * `LengthLimit`. Acceptance puts it into the task's PatLen; Escape or the close box leave PatLen
- * as it was. The dialog has no Cancel button.
+ * `LengthLimit`. Acceptance puts it into the task's RandomPatternLength; Escape or the close box leave
+ * RandomPatternLength as it was. The dialog has no Cancel button.
  */
-class InsertL : public QDialog {
+class PatternLengthDialog : public QDialog {
     Q_OBJECT
 
 public:
-    InsertL(SeriesTask& task, int32_t lengthLimit, QWidget* parent = nullptr);
+    PatternLengthDialog(SeriesTask& task, int32_t lengthLimit, QWidget* parent = nullptr);
 
     /** 1 on opening; the accepted length afterwards. */
     int32_t ChosenLength = 1;

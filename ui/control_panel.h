@@ -8,7 +8,7 @@
 
 namespace quorvane {
 
-class CDlgWnd;
+class PanelHolder;
 
 /** "Длина образца не выбрана..." : Random Pattern refuses to run before any length was accepted. */
 inline constexpr const char* kMsgNoPatternLength = "Длина образца не выбрана: случайный образец не составлен.";
@@ -19,11 +19,11 @@ inline constexpr const char* kMsgNoDictionary = "Не выбран словар�
  * pattern, open the parameters and start a run. A captionless child of the panel holder that Enter
  * and Escape never close. Registers itself with the main frame while it exists.
  */
-class rDataDlg : public QWidget {
+class ControlPanel : public QWidget {
     Q_OBJECT
 public:
-    rDataDlg(int templateId, CDlgWnd* holder);
-    ~rDataDlg() override;
+    ControlPanel(int templateId, PanelHolder* holder);
+    ~ControlPanel() override;
 
     int32_t NoiseLevel = 0;
     std::string ParamsChoice;
@@ -44,10 +44,10 @@ public:
 
 private:
     void Initialise();
-    void Connect(int id, void (rDataDlg::*command)());
+    void Connect(int id, void (ControlPanel::*command)());
 
     int m_templateId;
-    CDlgWnd* m_holder;
+    PanelHolder* m_holder;
     ControlMap m_controls;
 };
 

@@ -16,12 +16,12 @@ namespace quorvane {
  * passed by reference so the dialog can be driven without the frame) becomes 0. Nothing else of the
  * task changes: N and the fragment counts are derived anew by the next run.
  */
-class ParamDlg : public QDialog {
+class SeriesParamsDialog : public QDialog {
     Q_OBJECT
 
 public:
     /** `presetN` is 200, 600 or 1200 for a preset, 0 to show the task's current values. */
-    ParamDlg(SeriesTask& task, int32_t presetN, int32_t& standardPreset, QWidget* parent = nullptr);
+    SeriesParamsDialog(SeriesTask& task, int32_t presetN, int32_t& standardPreset, QWidget* parent = nullptr);
 
     /** The values shown on opening and, after a complete exchange, the ones read back. */
     int32_t AMid = 0;

@@ -1,4 +1,4 @@
-#include "ui/insert_l.h"
+#include "ui/pattern_length_dialog.h"
 
 #include <QPushButton>
 #include <algorithm>
@@ -12,14 +12,14 @@
 
 namespace quorvane {
 
-InsertL::InsertL(SeriesTask& task, int32_t lengthLimit, QWidget* parent)
+PatternLengthDialog::PatternLengthDialog(SeriesTask& task, int32_t lengthLimit, QWidget* parent)
     : QDialog(parent), LengthLimit(lengthLimit), m_task(task) {
     const DialogTemplate& t = LengthTemplate();
     setWindowTitle(QString::fromStdString(t.Caption));
     setModal(true);
     m_controls = BuildDialog(this, t);
     if (auto* ok = qobject_cast<QPushButton*>(m_controls.Get(kIdOk))) {
-        connect(ok, &QPushButton::clicked, this, &InsertL::accept);
+        connect(ok, &QPushButton::clicked, this, &PatternLengthDialog::accept);
     }
     Prompt = QStringLiteral("Длина образца должна быть не больше %1.").arg(LengthLimit);
     ChosenLength = 1;
@@ -27,7 +27,7 @@ InsertL::InsertL(SeriesTask& task, int32_t lengthLimit, QWidget* parent)
     m_controls.SetText(kIdPrompt, Prompt);
 }
 
-void InsertL::accept() {
+void PatternLengthDialog::accept() {
     QWidget* field = m_controls.Get(kIdLength);
     const std::optional<int32_t> v =
         ExchangeInteger(field, m_controls.Text(kIdLength), std::make_pair(int32_t{1}, LengthLimit));
@@ -35,7 +35,7 @@ void InsertL::accept() {
         return;
     }
     ChosenLength = *v;
-    m_task.PatLen = ChosenLength;
+    m_task.RandomPatternLength = ChosenLength;
     QDialog::accept();
 }
 

@@ -1,4 +1,4 @@
-#include "ui/param_dlg.h"
+#include "ui/series_params_dialog.h"
 
 #include <QPushButton>
 #include <optional>
@@ -8,17 +8,17 @@
 
 namespace quorvane {
 
-ParamDlg::ParamDlg(SeriesTask& task, int32_t presetN, int32_t& standardPreset, QWidget* parent)
+SeriesParamsDialog::SeriesParamsDialog(SeriesTask& task, int32_t presetN, int32_t& standardPreset, QWidget* parent)
     : QDialog(parent), m_task(task), m_standardPreset(standardPreset) {
     const DialogTemplate& t = ParamsTemplate();
     setWindowTitle(QString::fromStdString(t.Caption));
     setModal(true);
     m_controls = BuildDialog(this, t);
     if (auto* ok = qobject_cast<QPushButton*>(m_controls.Get(kIdOk))) {
-        connect(ok, &QPushButton::clicked, this, &ParamDlg::accept);
+        connect(ok, &QPushButton::clicked, this, &SeriesParamsDialog::accept);
     }
     if (auto* cancel = qobject_cast<QPushButton*>(m_controls.Get(kIdCancel))) {
-        connect(cancel, &QPushButton::clicked, this, &ParamDlg::reject);
+        connect(cancel, &QPushButton::clicked, this, &SeriesParamsDialog::reject);
     }
 
     if (presetN != 0) {
@@ -40,7 +40,7 @@ ParamDlg::ParamDlg(SeriesTask& task, int32_t presetN, int32_t& standardPreset, Q
     m_controls.SetText(kIdTMax, QString::number(TMax));
 }
 
-bool ParamDlg::ExchangeFields() {
+bool SeriesParamsDialog::ExchangeFields() {
     // The exchange order of the fields decides which refusal the user sees first.
     const int ids[] = {kIdTMin, kIdTMax, kIdAMid, kIdBMid, kIdBMax};
     int32_t values[5] = {};
@@ -59,7 +59,7 @@ bool ParamDlg::ExchangeFields() {
     return true;
 }
 
-void ParamDlg::accept() {
+void SeriesParamsDialog::accept() {
     if (!ExchangeFields()) {
         return;
     }

@@ -1,4 +1,4 @@
-#include "ui/rdata_dlg.h"
+#include "ui/control_panel.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -7,11 +7,11 @@
 #include "core/lcg.h"
 #include "core/series_task.h"
 #include "ui/dialog_templates.h"
-#include "ui/insert_l.h"
-#include "ui/main_frame.h"
+#include "ui/main_window.h"
 #include "ui/messages.h"
 #include "ui/panes.h"
-#include "ui/param_dlg.h"
+#include "ui/pattern_length_dialog.h"
+#include "ui/series_params_dialog.h"
 
 namespace quorvane {
 
@@ -38,39 +38,40 @@ struct ShownRun {
     }
 };
 
-CDicWnd* DictionaryPane() {
-    CMainFrame* frame = MainFrame();
-    return frame != nullptr ? frame->DictionaryPane() : nullptr;
+DictionaryPane* GetDictionaryPane() {
+    MainWindow* frame = TheMainWindow();
+    return frame != nullptr ? frame->GetDictionaryPane() : nullptr;
 }
 
 }  // namespace
 
-rDataDlg::rDataDlg(int templateId, CDlgWnd* holder) : QWidget(holder), m_templateId(templateId), m_holder(holder) {
-    if (CMainFrame* frame = MainFrame()) frame->SetControlPanel(this);
+ControlPanel::ControlPanel(int templateId, PanelHolder* holder)
+    : QWidget(holder), m_templateId(templateId), m_holder(holder) {
+    if (MainWindow* frame = TheMainWindow()) frame->SetControlPanel(this);
     const DialogTemplate* layout = PanelTemplate(templateId);
     m_controls = BuildDialog(this, layout != nullptr ? *layout : *PanelTemplate(130));
-    Connect(kIdCreate, &rDataDlg::OnCreate);
-    Connect(kIdShowParams, &rDataDlg::OnShowParameters);
-    Connect(kIdRandomPattern, &rDataDlg::OnRandomPattern);
-    Connect(kIdUnselectLast, &rDataDlg::OnUnselectLast);
-    Connect(kIdUnselectAll, &rDataDlg::OnUnselectAll);
-    Connect(kIdSetPattern, &rDataDlg::OnSetPattern);
+    Connect(kIdCreate, &ControlPanel::OnCreate);
+    Connect(kIdShowParams, &ControlPanel::OnShowParameters);
+    Connect(kIdRandomPattern, &ControlPanel::OnRandomPattern);
+    Connect(kIdUnselectLast, &ControlPanel::OnUnselectLast);
+    Connect(kIdUnselectAll, &ControlPanel::OnUnselectAll);
+    Connect(kIdSetPattern, &ControlPanel::OnSetPattern);
     Initialise();
     show();
 }
 
-rDataDlg::~rDataDlg() {
-    CMainFrame* frame = MainFrame();
-    if (frame != nullptr && frame->ControlPanel() == this) frame->SetControlPanel(nullptr);
+ControlPanel::~ControlPanel() {
+    MainWindow* frame = TheMainWindow();
+    if (frame != nullptr && frame->GetControlPanel() == this) frame->SetControlPanel(nullptr);
 }
 
-void rDataDlg::Connect(int id, void (rDataDlg::*command)()) {
+void ControlPanel::Connect(int id, void (ControlPanel::*command)()) {
     if (auto* button = qobject_cast<QPushButton*>(m_controls.Get(id))) {
         connect(button, &QPushButton::clicked, this, command);
     }
 }
 
-void rDataDlg::Initialise() {
+void ControlPanel::Initialise() {
     NoiseLevel = 0;
     ParamsChoice = kPreset200;
     m_controls.CheckRadioButton(kIdUnknown, kIdKnown, kIdUnknown);
@@ -86,7 +87,7 @@ void rDataDlg::Initialise() {
     ShowSettings();
 }
 
-bool rDataDlg::ReadSettings() {
+bool ControlPanel::ReadSettings() {
     const std::optional<int32_t> noise = ExchangeInteger(m_controls.Get(kIdNoise), m_controls.Text(kIdNoise),
                                                          std::pair<int32_t, int32_t>{0, 2147483647});
     if (!noise) return false;
@@ -95,15 +96,15 @@ bool rDataDlg::ReadSettings() {
     return true;
 }
 
-void rDataDlg::ShowSettings() {
+void ControlPanel::ShowSettings() {
     m_controls.SetText(kIdNoise, QString::number(NoiseLevel));
     m_controls.SetText(kIdParams, QString::fromStdString(ParamsChoice));
 }
 
-void rDataDlg::OnCreate() {
+void ControlPanel::OnCreate() {
     if (!ReadSettings()) return;
-    CMainFrame* frame = MainFrame();
-    CDicWnd* dictionary = DictionaryPane();
+    MainWindow* frame = TheMainWindow();
+    DictionaryPane* dictionary = GetDictionaryPane();
     if (frame == nullptr || dictionary == nullptr) return;
     const bool knownCount = m_controls.IsChecked(kIdKnown);
     ShownRun shown(Task());
@@ -124,64 +125,64 @@ void rDataDlg::OnCreate() {
     m_controls.Enable(kIdSetPattern, true);
 }
 
-void rDataDlg::OnShowParameters() {
+void ControlPanel::OnShowParameters() {
     if (!ReadSettings()) return;
-    CDicWnd* dictionary = DictionaryPane();
+    DictionaryPane* dictionary = GetDictionaryPane();
     if (dictionary == nullptr) return;
     dictionary->Dict.WordOpen = 0;
     if (dictionary->Dict.WordCount < 1) {
         ShowMessage(window(), QString::fromUtf8(kMsgNoDictionary));
         return;
     }
-    ParamDlg dialog(Task(), PresetLength(ParamsChoice), m_holder->StandardPreset, window());
+    SeriesParamsDialog dialog(Task(), PresetLength(ParamsChoice), m_holder->StandardPreset, window());
     dialog.exec();
     if (m_holder->StandardPreset == 0) ParamsChoice = kParamsAnother;
     ShowSettings();
 }
 
-void rDataDlg::OnRandomPattern() {
+void ControlPanel::OnRandomPattern() {
     if (!ReadSettings()) return;
-    CDicWnd* dictionary = DictionaryPane();
+    DictionaryPane* dictionary = GetDictionaryPane();
     if (dictionary == nullptr) return;
     SeriesTask& task = Task();
     const int32_t maxLeng = RandomPatternMaxLength(m_holder->StandardPreset, ParamsChoice, task);
     const bool fresh = m_controls.IsChecked(kIdNew);
     if (!fresh && !m_controls.IsChecked(kIdNewSameL)) return;
     if (fresh) {
-        InsertL dialog(task, maxLeng, window());
+        PatternLengthDialog dialog(task, maxLeng, window());
         dialog.exec();
     }
     // Until a length has been accepted there is nothing to draw letters for.
-    if (task.PatLen < 1) {
+    if (task.RandomPatternLength < 1) {
         ShowMessage(window(), QString::fromUtf8(kMsgNoPatternLength));
         return;
     }
     if (fresh) {
-        dictionary->Dict.SetRandomFirstWord(task.PatLen, ProgramRandom());
+        dictionary->Dict.SetRandomFirstWord(task.RandomPatternLength, ProgramRandom());
     } else {
-        dictionary->Dict.RefillFirstWord(task.PatLen, ProgramRandom());
+        dictionary->Dict.RefillFirstWord(task.RandomPatternLength, ProgramRandom());
     }
     dictionary->update();
     if (fresh) m_controls.Enable(kIdNewSameL, true);
     OnCreate();
 }
 
-void rDataDlg::OnUnselectLast() {
-    if (CDicWnd* dictionary = DictionaryPane()) {
+void ControlPanel::OnUnselectLast() {
+    if (DictionaryPane* dictionary = GetDictionaryPane()) {
         dictionary->Dict.RemoveLastLetter();
         dictionary->update();
     }
 }
 
-void rDataDlg::OnUnselectAll() {
-    if (CDicWnd* dictionary = DictionaryPane()) {
+void ControlPanel::OnUnselectAll() {
+    if (DictionaryPane* dictionary = GetDictionaryPane()) {
         dictionary->Dict.RemoveLastWord();
         dictionary->update();
     }
 }
 
-void rDataDlg::OnSetPattern() {
-    CMainFrame* frame = MainFrame();
+void ControlPanel::OnSetPattern() {
+    MainWindow* frame = TheMainWindow();
     if (frame == nullptr) return;
     frame->ShowSelectionView();
     m_controls.Enable(kIdSetPattern, false);
@@ -192,7 +193,7 @@ void rDataDlg::OnSetPattern() {
     m_controls.Enable(kIdUnselectAll, true);
     m_controls.Show(kIdRandomPattern, true);
     m_controls.Show(kIdUnselectAll, true);
-    if (CDicWnd* dictionary = DictionaryPane()) dictionary->Dict.ReopenLastWord();
+    if (DictionaryPane* dictionary = GetDictionaryPane()) dictionary->Dict.ReopenLastWord();
 }
 
 }  // namespace quorvane

@@ -1,4 +1,4 @@
-#include "core/fix_pattern.h"
+#include "core/small_alloc.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +9,7 @@ namespace quorvane {
 void* FixAllocate(std::size_t size) {
     if (size >= kFixAllocLimit) {
         // Deliberately not assert(): the limit must hold in release builds as well.
-        std::fprintf(stderr, "fix_pattern: allocation of %zu bytes exceeds the 16-bit limit\n", size);
+        std::fprintf(stderr, "small_alloc: allocation of %zu bytes exceeds the 16-bit limit\n", size);
         std::abort();
     }
     void* p = std::malloc(size == 0 ? 1 : size);

@@ -8,12 +8,12 @@
 
 namespace quorvane {
 
-class CAlphWnd;
-class CDicWnd;
-class CDlgWnd;
-class CResultWnd;
-class CShowResWnd;
-class rDataDlg;
+class AlphabetPane;
+class DictionaryPane;
+class PanelHolder;
+class ResultsPane;
+class SummaryPane;
+class ControlPanel;
 
 inline constexpr const char* kFrameCaption =
     "Обнаружение фрагментов и разбиение последовательности на серии идентичных фрагментов (образец задан).";
@@ -22,23 +22,23 @@ inline constexpr const char* kFrameCaption =
  * The main window: menu, accelerators, the five panes and the control panel, laid out on every
  * resize of its client area. It only lays out and wires; the panes and the panel do the work.
  */
-class CMainFrame : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    CMainFrame();
-    ~CMainFrame() override;
+    MainWindow();
+    ~MainWindow() override;
 
     /** Creates the panes, the alphabet, the default geometry and the control panel, in that order. */
     bool Create();
 
-    CAlphWnd* AlphabetPane() const { return m_alphabet; }
-    CDicWnd* DictionaryPane() const { return m_dictionary; }
-    CDlgWnd* PanelHolder() const { return m_holder; }
-    CResultWnd* ResultsPane() const { return m_results; }
-    CShowResWnd* SummaryPane() const { return m_summary; }
-    rDataDlg* ControlPanel() const { return m_panel; }
+    AlphabetPane* GetAlphabetPane() const { return m_alphabet; }
+    DictionaryPane* GetDictionaryPane() const { return m_dictionary; }
+    PanelHolder* GetPanelHolder() const { return m_holder; }
+    ResultsPane* GetResultsPane() const { return m_results; }
+    SummaryPane* GetSummaryPane() const { return m_summary; }
+    ControlPanel* GetControlPanel() const { return m_panel; }
     /** The panel registers itself when made and clears the reference when destroyed. */
-    void SetControlPanel(rDataDlg* panel) { m_panel = panel; }
+    void SetControlPanel(ControlPanel* panel) { m_panel = panel; }
     /** The panel's outer rectangle, taken when it was created. */
     QRect PanelRect;
     /** The layout the panel was made from: 135, 134, 132 or 130. */
@@ -57,36 +57,29 @@ private:
     void CreateControlPanel(int screenW, int screenH);
 
     QWidget* m_client = nullptr;
-    CAlphWnd* m_alphabet = nullptr;
-    CDicWnd* m_dictionary = nullptr;
-    CDlgWnd* m_holder = nullptr;
-    CResultWnd* m_results = nullptr;
-    CShowResWnd* m_summary = nullptr;
-    rDataDlg* m_panel = nullptr;
-};
-
-/** The frame the application makes. */
-class CMainFrame_Div : public CMainFrame {
-    Q_OBJECT
-public:
-    CMainFrame_Div() = default;
+    AlphabetPane* m_alphabet = nullptr;
+    DictionaryPane* m_dictionary = nullptr;
+    PanelHolder* m_holder = nullptr;
+    ResultsPane* m_results = nullptr;
+    SummaryPane* m_summary = nullptr;
+    ControlPanel* m_panel = nullptr;
 };
 
 /** The one main frame, set as soon as it is made and before its window exists; nullptr before and after. */
-CMainFrame* MainFrame();
-void SetMainFrame(CMainFrame* frame);
+MainWindow* TheMainWindow();
+void SetTheMainWindow(MainWindow* frame);
 
 /** The modal About box. */
-class CAboutDlg : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CAboutDlg(QWidget* parent);
+    explicit AboutDialog(QWidget* parent);
 };
 
 /**
  * Makes the frame as the program starts: creates it, places it over the whole primary screen and
  * shows it. Returns nullptr if its creation failed.
  */
-CMainFrame* StartMainFrame();
+MainWindow* StartMainWindow();
 
 }  // namespace quorvane

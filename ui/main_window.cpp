@@ -1,4 +1,4 @@
-#include "ui/main_frame.h"
+#include "ui/main_window.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -11,21 +11,21 @@
 #include "core/alphabet.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
+#include "ui/control_panel.h"
 #include "ui/dialog_templates.h"
 #include "ui/panes.h"
-#include "ui/rdata_dlg.h"
 #include "ui/template_builder.h"
 
 namespace quorvane {
 
 namespace {
 
-CMainFrame* g_mainFrame = nullptr;
+MainWindow* g_mainFrame = nullptr;
 
 /** The frame's client area: lays the panes out whenever it changes size. */
 class FrameClient : public QWidget {
 public:
-    FrameClient(CMainFrame* frame) : QWidget(frame), m_frame(frame) {}
+    FrameClient(MainWindow* frame) : QWidget(frame), m_frame(frame) {}
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -34,7 +34,7 @@ protected:
     }
 
 private:
-    CMainFrame* m_frame;
+    MainWindow* m_frame;
 };
 
 void Place(QWidget* pane, const PaneRect& r) {
@@ -50,49 +50,49 @@ QSize PrimaryScreenSize() {
 
 }  // namespace
 
-CMainFrame* MainFrame() {
+MainWindow* TheMainWindow() {
     return g_mainFrame;
 }
-void SetMainFrame(CMainFrame* frame) {
+void SetTheMainWindow(MainWindow* frame) {
     g_mainFrame = frame;
 }
 
-CMainFrame::CMainFrame() {
+MainWindow::MainWindow() {
     setWindowTitle(QString::fromUtf8(kFrameCaption));
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-CMainFrame::~CMainFrame() {
+MainWindow::~MainWindow() {
     // The panel's destruction would clear the reference; the frame is going, so drop it first.
     m_panel = nullptr;
     if (g_mainFrame == this) g_mainFrame = nullptr;
 }
 
-bool CMainFrame::Create() {
+bool MainWindow::Create() {
     CreateMenu();
     m_client = new FrameClient(this);
     setCentralWidget(m_client);
 
-    m_alphabet = new CAlphWnd(m_client);
-    m_dictionary = new CDicWnd(m_client);
+    m_alphabet = new AlphabetPane(m_client);
+    m_dictionary = new DictionaryPane(m_client);
     Task().Alphabet = BuildAlphabet(ProgramRandom());
     Task().SetGeometry(200, kPresetTMin, kPresetTMax, kPresetFragLen);
-    m_holder = new CDlgWnd(m_client);
-    m_results = new CResultWnd(m_client);
+    m_holder = new PanelHolder(m_client);
+    m_results = new ResultsPane(m_client);
     m_results->hide();
-    m_summary = new CShowResWnd(m_client);
+    m_summary = new SummaryPane(m_client);
     m_summary->hide();
     const QSize screen = PrimaryScreenSize();
     CreateControlPanel(screen.width(), screen.height());
     return m_panel != nullptr;
 }
 
-void CMainFrame::CreateControlPanel(int screenW, int screenH) {
-    rDataDlg* candidate = nullptr;
+void MainWindow::CreateControlPanel(int screenW, int screenH) {
+    ControlPanel* candidate = nullptr;
     PanelTemplateId = ChoosePanelTemplate(
         screenW, screenH,
         [&](int templateId) {
-            candidate = new rDataDlg(templateId, m_holder);
+            candidate = new ControlPanel(templateId, m_holder);
             PanelRect = candidate->frameGeometry();
             return std::pair{PanelRect.width(), PanelRect.height()};
         },
@@ -103,7 +103,7 @@ void CMainFrame::CreateControlPanel(int screenW, int screenH) {
     if (m_panel != nullptr) m_panel->move(m_holder->ClientRect().topLeft());
 }
 
-void CMainFrame::CreateMenu() {
+void MainWindow::CreateMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -130,10 +130,10 @@ void CMainFrame::CreateMenu() {
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about = help->addAction(QStringLiteral("&About quorvane..."));
-    connect(about, &QAction::triggered, this, &CMainFrame::ShowAbout);
+    connect(about, &QAction::triggered, this, &MainWindow::ShowAbout);
 }
 
-void CMainFrame::LayOut(int cx, int cy) {
+void MainWindow::LayOut(int cx, int cy) {
     if (m_holder == nullptr) return;
     const int border = m_holder->BorderWidth();
     const FrameLayout layout = LayOutFrame(cx, cy, PanelRect.width() + 2 * border, PanelRect.height() + 2 * border);
@@ -144,7 +144,7 @@ void CMainFrame::LayOut(int cx, int cy) {
     Place(m_summary, layout.Summary);
 }
 
-void CMainFrame::ShowResultsView() {
+void MainWindow::ShowResultsView() {
     m_alphabet->hide();
     m_dictionary->hide();
     m_results->update();
@@ -153,19 +153,19 @@ void CMainFrame::ShowResultsView() {
     m_summary->show();
 }
 
-void CMainFrame::ShowSelectionView() {
+void MainWindow::ShowSelectionView() {
     m_results->hide();
     m_alphabet->show();
     m_dictionary->show();
     m_summary->hide();
 }
 
-void CMainFrame::ShowAbout() {
-    CAboutDlg about(this);
+void MainWindow::ShowAbout() {
+    AboutDialog about(this);
     about.exec();
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromStdString(AboutTemplate().Caption));
     const ControlMap controls = BuildDialog(this, AboutTemplate());
     if (auto* ok = qobject_cast<QPushButton*>(controls.Get(kIdOk))) {
@@ -174,9 +174,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setFixedSize(size());
 }
 
-CMainFrame* StartMainFrame() {
-    auto* frame = new CMainFrame_Div();
-    SetMainFrame(frame);
+MainWindow* StartMainWindow() {
+    auto* frame = new MainWindow();
+    SetTheMainWindow(frame);
     if (!frame->Create()) {
         delete frame;
         return nullptr;

@@ -1,4 +1,4 @@
-#include "core/create_serie.h"
+#include "core/series_generator.h"
 
 #include <gtest/gtest.h>
 
