@@ -10,7 +10,7 @@
 
 #include "bench/bench_support.h"
 #include "core/dictionary.h"
-#include "core/experiment.h"
+#include "run/experiment.h"
 
 namespace quorvane::bench {
 namespace {

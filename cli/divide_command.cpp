@@ -140,7 +140,7 @@ void CheckCounts(const DivideInput& in) {
     // The observable and the estimation's samples and positions come on top of the tables.
     const long double sequences = 4.0L * (3.0L * in.N + static_cast<long double>(k) + s + 2);
     const DivisionGeometry geometry{in.N, in.FragLen, in.TMin, in.TMax, in.AMin, in.AMid, in.BMid, in.KMax};
-    RequireBudget("geometry", in.N, DivisionBytes(geometry, s, in.Known) + sequences);
+    RequireFits("geometry", PriceBytes(in.N, DivisionBytes(geometry, s, in.Known) + sequences, CliBudget()));
     const SeriesParams p{in.AMid, in.BMid, in.BMax, in.TMin, in.TMax};
     if (const std::string message = CheckSeriesParams(p, in.AMin, in.FragLen); !message.empty()) {
         FieldError("geometry", message);

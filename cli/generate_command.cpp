@@ -61,7 +61,7 @@ void SetRunGeometry(SeriesTask& task, const GenerateInput& in) {
                                   std::to_string(task.KMax) + " series fit in this geometry");
     }
     // Priced for the unknown-count division, the cheaper one a run could make of this series.
-    RequireFits("geometry", GeometryOf(task), patternCount, false);
+    RequireFits("geometry", PriceRun(GeometryOf(task), patternCount, false, CliBudget()));
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include "cli/task_setup.h"
 #include "core/alphabet.h"
 #include "core/dictionary.h"
-#include "core/experiment.h"
 #include "core/ratios.h"
+#include "run/experiment.h"
 
 namespace quorvane::cli {
 namespace {
@@ -24,7 +24,7 @@ struct RunInput {
 
 std::string ReadParams(ObjectReader& doc) {
     std::string params = doc.String("params");
-    if (params != kPreset200 && params != kPreset600 && params != kPreset1200 && params != kParamsAnother) {
+    if (!IsParamsChoice(params)) {
         FieldError("params", "must be one of \"200 (Standard)\", \"600 (Standard)\", \"1200 (Standard)\", \"Another\"");
     }
     return params;
@@ -60,7 +60,7 @@ void ApplyOwnGeometry(SeriesTask& task, const RunInput& in) {
     AcceptDialogGeometry(task, *in.Geometry, patternCount, "geometry");
     SeriesTask probe;
     probe.SetBounds(task.BMax + task.FragLen, task.AMid, task.BMid, task.TMin, task.TMax, kPresetFragLen);
-    RequireFits("geometry", GeometryOf(probe), patternCount, in.Known);
+    RequireFits("geometry", PriceRun(GeometryOf(probe), patternCount, in.Known, CliBudget()));
 }
 
 // Word 1 typed letter by letter and left open, as the alphabet pane leaves it. An empty pattern is
@@ -107,7 +107,7 @@ OutJson RunCommand(const nlohmann::json& input, std::ostream& diag) {
     }
     Dictionary dictionary;
     TypePattern(dictionary, in.Pattern);
-    const RunOutcome outcome = RunExperiment(task, dictionary, rng, in.Known, in.Noise, in.Params, diag);
+    const RunOutcome outcome = RunExperiment(task, dictionary, rng, in.Known, in.Noise, in.Params, diag, CliBudget());
     return RunDocument(task, outcome);
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "algorithms/budget.h"
 #include "core/alphabet.h"
+#include "run/presets.h"
 
 namespace quorvane::cli {
 namespace {
@@ -34,41 +34,29 @@ SeriesParams ReadDialogGeometry(ObjectReader geometry) {
     return p;
 }
 
-void RequireBudget(const std::string& field, int64_t n, long double neededBytes, int64_t largestLength) {
-    const uint64_t budget = MemoryBudgetBytes();
-    if (n > kInt32Max || neededBytes > static_cast<long double>(budget)) {
-        std::string hint;
-        if (largestLength > 0) {
-            hint = "; with this pattern at most " + std::to_string(std::min<int64_t>(largestLength, kInt32Max)) +
-                   " samples fit";
-        }
-        FieldError(field, "would not fit in memory: " + std::to_string(n) + " samples need about " +
-                              Mebibytes(neededBytes) + ", at most " + Mebibytes(budget) + " may be used" + hint);
-    }
+uint64_t CliBudget() {
+    return MemoryBudgetFromEnvironment();
 }
 
-void RequireFits(const std::string& field, const DivisionGeometry& geometry, int32_t patternCount, bool knownCount) {
-    const int32_t letters = std::max(patternCount, 1);
-    const long double needed = RunBytes(geometry, letters, knownCount);
-    if (geometry.N > kInt32Max || needed > static_cast<long double>(MemoryBudgetBytes())) {
-        RequireBudget(field, geometry.N, needed,
-                      LargestFittingLength(geometry, letters, knownCount, MemoryBudgetBytes()));
+void RequireFits(const std::string& field, const MemoryPrice& price) {
+    if (price.Fits()) {
+        return;
     }
+    std::string hint;
+    if (price.LargestLength > 0) {
+        hint = "; with this pattern at most " + std::to_string(std::min<int64_t>(price.LargestLength, kInt32Max)) +
+               " samples fit";
+    }
+    FieldError(field, "would not fit in memory: " + std::to_string(price.Samples) + " samples need about " +
+                          Mebibytes(price.NeededBytes) + ", at most " + Mebibytes(price.BudgetBytes) + " may be used" +
+                          hint);
 }
 
 void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patternCount, const std::string& field) {
-    // The unknown-count division is the cheaper one, so this refuses nothing a run could do. The
-    // distances are not checked yet, so KMax is left to the pricing.
-    DivisionGeometry geometry;
-    geometry.N = int64_t{p.BMax} + kPresetFragLen;
-    geometry.FragLen = kPresetFragLen;
-    geometry.TMin = p.TMin;
-    geometry.TMax = p.TMax;
-    geometry.AMid = p.AMid;
-    geometry.BMid = p.BMid;
-    RequireFits(field, WithLength(geometry, geometry.N), patternCount, false);
-    if (const std::string message = CheckSeriesParams(p, 0, kPresetFragLen); !message.empty()) {
-        FieldError(field, message);
+    const BoundsVerdict verdict = AdmitBounds(p, patternCount, CliBudget());
+    RequireFits(field, verdict.Price);
+    if (!verdict.ParamsMessage.empty()) {
+        FieldError(field, verdict.ParamsMessage);
     }
     task.AMid = p.AMid;
     task.BMid = p.BMid;

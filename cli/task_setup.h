@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "algorithms/budget.h"
 #include "algorithms/params_check.h"
 #include "cli/json_input.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
 #include "core/signals.h"
+#include "run/admission.h"
 
 namespace quorvane::cli {
 
@@ -28,23 +28,16 @@ void MakeFreshTask(SeriesTask& task, Lcg& rng);
  */
 SeriesParams ReadDialogGeometry(ObjectReader geometry);
 
-/**
- * Refuses, naming `field`, work on `n` samples that needs `neededBytes` beyond the memory budget;
- * a positive `largestLength` is named as the longest sequence that would fit.
- */
-void RequireBudget(const std::string& field, int64_t n, long double neededBytes, int64_t largestLength = 0);
+/** The budget every subcommand prices its work against (the environment may set a smaller one). */
+uint64_t CliBudget();
+
+/** Refuses, naming `field`, work whose price does not fit, naming the longest length that would. */
+void RequireFits(const std::string& field, const MemoryPrice& price);
 
 /**
- * Refuses, naming `field`, a run on `geometry` that would not fit in the memory budget, priced
- * as RunBytes prices it for `patternCount` letters (at least 1).
- */
-void RequireFits(const std::string& field, const DivisionGeometry& geometry, int32_t patternCount, bool knownCount);
-
-/**
- * The series parameters dialog's acceptance of `p`: its chain of checks (an error naming `field`
- * carries the dialog's message), then AMid, BMid, TMax, TMin and BMax stored into the task. The
- * last check counts admissible positions one by one up to BMax, so a geometry whose run could
- * never fit in memory (even the cheaper unknown-count division) is refused before it.
+ * The series parameters dialog's acceptance of `p` for a run of `patternCount` letters, as the
+ * run layer admits it (memory first, then the dialog's chain of checks; an error naming `field`
+ * carries the dialog's message), then AMid, BMid, TMax, TMin and BMax stored into the task.
  */
 void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patternCount, const std::string& field);
 

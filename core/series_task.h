@@ -59,7 +59,7 @@ struct TaskGeometry {
 /** The desktop program's one series task. */
 SeriesTask& Task();
 
-/** The lengths of the three standard presets: 200, 600 and 1200 samples. */
+/** The distances and the letter length of every standard preset, whatever its length. */
 inline constexpr int32_t kPresetTMin = 40;
 inline constexpr int32_t kPresetTMax = 135;
 inline constexpr int32_t kPresetFragLen = 20;

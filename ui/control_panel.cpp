@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QPushButton>
 
-#include "core/experiment.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
+#include "run/completed_run.h"
+#include "run/experiment.h"
+#include "run/random_pattern.h"
 #include "ui/dialog_templates.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"
@@ -17,28 +19,7 @@ namespace quorvane {
 
 namespace {
 
-/**
- * What the results view reads besides the sequences: a stopped run puts the sequences back itself,
- * and this puts back the geometry and the pattern, so the previous results stay on screen intact.
- */
-struct ShownRun {
-    TaskGeometry Geometry;
-    int32_t NoiseLevel;
-    std::unique_ptr<Word> Pattern;
-
-    explicit ShownRun(const SeriesTask& t)
-        : Geometry(TaskGeometry::Of(t)),
-          NoiseLevel(t.NoiseLevel),
-          Pattern(t.Pattern ? std::make_unique<Word>(*t.Pattern) : nullptr) {}
-
-    void PutBack(SeriesTask& t) {
-        Geometry.ApplyTo(t);
-        t.NoiseLevel = NoiseLevel;
-        t.Pattern = std::move(Pattern);
-    }
-};
-
-DictionaryPane* GetDictionaryPane() {
+DictionaryPane* FrameDictionaryPane() {
     MainWindow* frame = TheMainWindow();
     return frame != nullptr ? frame->GetDictionaryPane() : nullptr;
 }
@@ -104,20 +85,19 @@ void ControlPanel::ShowSettings() {
 void ControlPanel::OnCreate() {
     if (!ReadSettings()) return;
     MainWindow* frame = TheMainWindow();
-    DictionaryPane* dictionary = GetDictionaryPane();
+    DictionaryPane* dictionary = FrameDictionaryPane();
     if (frame == nullptr || dictionary == nullptr) return;
     const bool knownCount = m_controls.IsChecked(kIdKnown);
-    ShownRun shown(Task());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const RunOutcome outcome =
         RunExperiment(Task(), dictionary->Dict, ProgramRandom(), knownCount, NoiseLevel, ParamsChoice);
     QApplication::restoreOverrideCursor();
     if (outcome.PresetApplied) m_holder->StandardPreset = 1;
     if (outcome.Status == RunStatus::Stopped) {
-        shown.PutBack(Task());
         ShowMessage(window(), QString::fromStdString(outcome.Message));
         return;
     }
+    frame->SetShownRun(RecordCompletedRun(Task(), outcome, knownCount, ParamsChoice));
     frame->ShowResultsView();
     m_controls.Show(kIdUnselectLast, false);
     m_controls.Show(kIdUnselectAll, false);
@@ -127,7 +107,7 @@ void ControlPanel::OnCreate() {
 
 void ControlPanel::OnShowParameters() {
     if (!ReadSettings()) return;
-    DictionaryPane* dictionary = GetDictionaryPane();
+    DictionaryPane* dictionary = FrameDictionaryPane();
     if (dictionary == nullptr) return;
     dictionary->Dict.WordOpen = 0;
     if (dictionary->Dict.WordCount < 1) {
@@ -142,7 +122,7 @@ void ControlPanel::OnShowParameters() {
 
 void ControlPanel::OnRandomPattern() {
     if (!ReadSettings()) return;
-    DictionaryPane* dictionary = GetDictionaryPane();
+    DictionaryPane* dictionary = FrameDictionaryPane();
     if (dictionary == nullptr) return;
     SeriesTask& task = Task();
     const int32_t maxLeng = RandomPatternMaxLength(m_holder->StandardPreset, ParamsChoice, task);
@@ -168,14 +148,14 @@ void ControlPanel::OnRandomPattern() {
 }
 
 void ControlPanel::OnUnselectLast() {
-    if (DictionaryPane* dictionary = GetDictionaryPane()) {
+    if (DictionaryPane* dictionary = FrameDictionaryPane()) {
         dictionary->Dict.RemoveLastLetter();
         dictionary->update();
     }
 }
 
 void ControlPanel::OnUnselectAll() {
-    if (DictionaryPane* dictionary = GetDictionaryPane()) {
+    if (DictionaryPane* dictionary = FrameDictionaryPane()) {
         dictionary->Dict.RemoveLastWord();
         dictionary->update();
     }
@@ -193,7 +173,7 @@ void ControlPanel::OnSetPattern() {
     m_controls.Enable(kIdUnselectAll, true);
     m_controls.Show(kIdRandomPattern, true);
     m_controls.Show(kIdUnselectAll, true);
-    if (DictionaryPane* dictionary = GetDictionaryPane()) dictionary->Dict.ReopenLastWord();
+    if (DictionaryPane* dictionary = FrameDictionaryPane()) dictionary->Dict.ReopenLastWord();
 }
 
 }  // namespace quorvane

@@ -144,6 +144,12 @@ void MainWindow::LayOut(int cx, int cy) {
     Place(m_summary, layout.Summary);
 }
 
+void MainWindow::SetShownRun(std::shared_ptr<const CompletedRun> run) {
+    m_shownRun = std::move(run);
+    m_results->update();
+    m_summary->update();
+}
+
 void MainWindow::ShowResultsView() {
     m_alphabet->hide();
     m_dictionary->hide();

@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QRect>
+#include <memory>
 
+#include "run/completed_run.h"
 #include "ui/paint/frame_layout.h"
 
 namespace quorvane {
@@ -48,6 +50,10 @@ public:
     void LayOut(int cx, int cy);
     /** The results view: results and summary shown, alphabet and dictionary hidden. */
     void ShowResultsView();
+    /** The last completed run, which the results and summary panes draw; nullptr before the first. */
+    const std::shared_ptr<const CompletedRun>& ShownRun() const { return m_shownRun; }
+    /** Replaces the shown run in one step; the panes repaint when next shown or asked. */
+    void SetShownRun(std::shared_ptr<const CompletedRun> run);
     /** The selection view: alphabet and dictionary shown, results and summary hidden. */
     void ShowSelectionView();
     void ShowAbout();
@@ -62,6 +68,7 @@ private:
     PanelHolder* m_holder = nullptr;
     ResultsPane* m_results = nullptr;
     SummaryPane* m_summary = nullptr;
+    std::shared_ptr<const CompletedRun> m_shownRun;
     ControlPanel* m_panel = nullptr;
 };
 

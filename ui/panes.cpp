@@ -24,6 +24,16 @@ constexpr int kSizingBorder = 3;
 const Alphabet* TaskAlphabet() {
     return Task().Alphabet.get();
 }
+
+// The results and summary draw the last completed run, never the live task a later stopped run or
+// the parameters dialog may have changed; before the first run there is only the live task.
+const SeriesTask& ShownTask() {
+    const MainWindow* window = TheMainWindow();
+    if (window != nullptr && window->ShownRun()) {
+        return window->ShownRun()->Task;
+    }
+    return Task();
+}
 }  // namespace
 
 Pane::Pane(QWidget* parent, int id) : QFrame(parent), m_id(id) {
@@ -144,7 +154,7 @@ ResultsPane::ResultsPane(QWidget* parent) : Pane(parent, 3) {
 void ResultsPane::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QtSurface surface(this, ClientRect());
-    PaintResults(surface, Task());
+    PaintResults(surface, ShownTask());
 }
 
 SummaryPane::SummaryPane(QWidget* parent) : Pane(parent, 5) {}
@@ -152,7 +162,7 @@ SummaryPane::SummaryPane(QWidget* parent) : Pane(parent, 5) {}
 void SummaryPane::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QtSurface surface(this, ClientRect());
-    PaintSummary(surface, Task());
+    PaintSummary(surface, ShownTask());
 }
 
 }  // namespace quorvane

@@ -22,11 +22,7 @@ SeriesParamsDialog::SeriesParamsDialog(SeriesTask& task, int32_t presetN, int32_
     }
 
     if (presetN != 0) {
-        // The last two assignments repeat what SetGeometry set; kept so the shown bounds are
-        // stated in terms of the preset length alone.
         m_task.SetGeometry(presetN, kPresetTMin, kPresetTMax, kPresetFragLen);
-        m_task.BMax = presetN - kPresetFragLen;
-        m_task.BMid = presetN - m_task.TMax;
     }
     AMid = m_task.AMid;
     BMid = m_task.BMid;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/series_task.h"
+#include "run/random_pattern.h"
 #include "ui/dialog_templates.h"
 #include "ui/messages.h"
 #include "ui/pattern_length_dialog.h"

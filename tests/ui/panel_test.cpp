@@ -5,8 +5,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/experiment.h"
 #include "core/series_task.h"
+#include "run/completed_run.h"
+#include "run/experiment.h"
 #include "tests/ui/frame_fixture.h"
 #include "tests/ui/modal_driver.h"
 #include "tests/ui/recording_surface.h"
@@ -158,25 +159,51 @@ TEST_F(ControlPanelTest, StoppedRunLeavesThePreviousResultsOnScreen) {
     Choose(kPreset1200, 30, true);
     ASSERT_TRUE(Press(kIdCreate).empty());
     ASSERT_TRUE(InResultsView());
-    const std::vector<int32_t> shownPos = Task().Unobservable.Pos;
-    const std::vector<int32_t> shownObservable = Task().Observable.Samples;
+    const std::shared_ptr<const CompletedRun> shown = frame->ShownRun();
+    ASSERT_NE(shown, nullptr);
+    const std::vector<int32_t> shownPos = shown->Task.Unobservable.Pos;
+    const std::vector<int32_t> shownObservable = shown->Task.Observable.Samples;
 
     // The 200 preset has room for five series only: the run stops after applying it.
     SetText(kIdParams, kPreset200);
     EXPECT_EQ(Press(kIdCreate), (std::vector<std::string>{kMsgWordsTooLong}));
     EXPECT_TRUE(InResultsView());
     EXPECT_EQ(frame->GetPanelHolder()->StandardPreset, 1);
+    // The task is what the stopped run made of it, as in the command-line tool: the preset
+    // applied stays, and the pattern is a fresh word without letters.
     const SeriesTask& task = Task();
-    EXPECT_EQ(task.N, 1200);
-    EXPECT_EQ(task.BMax, 1180);
+    EXPECT_EQ(task.N, 200);
+    EXPECT_EQ(task.BMax, 180);
     ASSERT_NE(task.Pattern, nullptr);
-    EXPECT_EQ(task.Pattern->Count, 10);
-    EXPECT_EQ(task.Unobservable.Pos, shownPos);
-    EXPECT_EQ(task.Observable.Samples, shownObservable);
+    EXPECT_LT(task.Pattern->Count, 0);
+    // The panes keep drawing the last completed run, untouched.
+    ASSERT_EQ(frame->ShownRun(), shown);
+    EXPECT_EQ(shown->Task.N, 1200);
+    EXPECT_EQ(shown->Task.Pattern->Count, 10);
+    EXPECT_EQ(shown->Task.Unobservable.Pos, shownPos);
+    EXPECT_EQ(shown->Task.Observable.Samples, shownObservable);
     testing::RecordingSurface summary(300, 600);
-    PaintSummary(summary, task);
+    PaintSummary(summary, shown->Task);
     const std::vector<std::string> texts = summary.Texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "N = 1200 "), texts.end());
+}
+
+TEST_F(ControlPanelTest, NewParametersDoNotChangeTheShownRun) {
+    TypeWord({3, 4});
+    ASSERT_TRUE(Press(kIdCreate).empty());
+    const std::shared_ptr<const CompletedRun> shown = frame->ShownRun();
+    ASSERT_NE(shown, nullptr);
+    DriveModal([&] { Click(kIdShowParams); },
+               [&](QWidget* modal) {
+                   auto* dialog = qobject_cast<SeriesParamsDialog*>(modal);
+                   if (dialog == nullptr) return;
+                   qobject_cast<QLineEdit*>(dialog->Control(kIdTMin))->setText("60");
+                   QTest::mouseClick(qobject_cast<QPushButton*>(dialog->Control(kIdOk)), Qt::LeftButton);
+               });
+    EXPECT_EQ(Task().TMin, 60);
+    EXPECT_EQ(frame->ShownRun(), shown);
+    EXPECT_EQ(shown->Task.TMin, 40);
+    EXPECT_EQ(shown->Task.Observable.Length, shown->Task.N);
 }
 
 TEST_F(ControlPanelTest, RunTooLargeForMemoryIsRefusedAndTheResultsStay) {

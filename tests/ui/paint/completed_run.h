@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/dictionary.h"
-#include "core/experiment.h"
+#include "run/experiment.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "algorithms/sets.h"
-#include "core/experiment.h"
+#include "run/experiment.h"
 #include "tests/ui/paint/completed_run.h"
 #include "tests/ui/recording_surface.h"
 

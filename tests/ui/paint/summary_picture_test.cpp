@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/experiment.h"
+#include "run/experiment.h"
 #include "tests/ui/paint/completed_run.h"
 #include "tests/ui/recording_surface.h"
 #include "ui/paint/plot_letter.h"

@@ -1,4 +1,4 @@
-#include "core/experiment.h"
+#include "run/experiment.h"
 
 #include <gtest/gtest.h>
 

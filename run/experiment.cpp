@@ -1,6 +1,5 @@
-#include "core/experiment.h"
+#include "run/experiment.h"
 
-#include <cstdio>
 #include <limits>
 #include <new>
 #include <utility>
@@ -47,7 +46,8 @@ struct SavedRun {
 };
 
 // Checks that need only the pattern and the geometry; an empty string lets the run go on.
-std::string CheckPattern(const SeriesTask& task, const Dictionary::WordSlot& word, bool knownCount) {
+std::string CheckPattern(const SeriesTask& task, const Dictionary::WordSlot& word, bool knownCount,
+                         uint64_t budgetBytes) {
     if (word.Length < 1) {
         return kMsgEmptyPattern;
     }
@@ -57,13 +57,8 @@ std::string CheckPattern(const SeriesTask& task, const Dictionary::WordSlot& wor
             return kMsgLetterOutside;
         }
     }
-    const DivisionGeometry geometry = GeometryOf(task);
-    const long double needed = RunBytes(geometry, word.Length, knownCount);
-    const uint64_t budget = MemoryBudgetBytes();
-    if (needed > static_cast<long double>(budget)) {
-        return TooLargeMessage(needed, budget, LargestFittingLength(geometry, word.Length, knownCount, budget));
-    }
-    return {};
+    const MemoryPrice price = PriceRun(GeometryOf(task), word.Length, knownCount, budgetBytes);
+    return price.Fits() ? std::string() : TooLargeMessage(price);
 }
 
 // Generation, noise and division; the caller has checked the pattern and the memory they need.
@@ -93,37 +88,10 @@ RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOut
 
 }  // namespace
 
-int32_t PresetLength(const std::string& paramsChoice) {
-    if (paramsChoice == kPreset200) {
-        return 200;
-    }
-    if (paramsChoice == kPreset600) {
-        return 600;
-    }
-    if (paramsChoice == kPreset1200) {
-        return 1200;
-    }
-    return 0;
-}
-
-std::string TooLargeMessage(long double neededBytes, uint64_t budgetBytes, int64_t largestLength) {
-    constexpr long double kMiB = 1024.0L * 1024.0L;
-    char text[512];
-    int used =
-        std::snprintf(text, sizeof text,
-                      "Слишком длинная последовательность: для разбиения нужно %.0Lf МБ памяти, а допустимо %.0Lf МБ.",
-                      neededBytes / kMiB, static_cast<long double>(budgetBytes) / kMiB);
-    if (largestLength > 0 && used > 0 && static_cast<std::size_t>(used) < sizeof text) {
-        std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used),
-                      " С этим образцом допустима длина не более %lld отсчётов.",
-                      static_cast<long long>(largestLength));
-    }
-    return text;
-}
-
 RunOutcome RunExperiment(SeriesTask& task, Dictionary& dictionary, Lcg& rng, bool knownCount, int32_t noiseLevel,
-                         const std::string& paramsChoice, std::ostream& diag) {
+                         const std::string& paramsChoice, std::ostream& diag, uint64_t budgetBytes) {
     RunOutcome outcome;
+    outcome.Seed = rng.State();
     dictionary.CloseForRun();
     task.NoiseLevel = noiseLevel;
     // Any text other than the three presets keeps the task's own parameters, as "Another" does.
@@ -140,10 +108,7 @@ RunOutcome RunExperiment(SeriesTask& task, Dictionary& dictionary, Lcg& rng, boo
         // Priced as the same parameters on n samples, for the shortest pattern.
         DivisionGeometry geometry = GeometryOf(task);
         geometry.FragLen = kPresetFragLen;
-        geometry = WithLength(geometry, n);
-        const uint64_t budget = MemoryBudgetBytes();
-        return Stop(outcome, TooLargeMessage(RunBytes(geometry, 1, knownCount), budget,
-                                             LargestFittingLength(geometry, 1, knownCount, budget)));
+        return Stop(outcome, TooLargeMessage(PriceRun(WithLength(geometry, n), 1, knownCount, budgetBytes)));
     }
     task.SetBounds(static_cast<int32_t>(n), task.AMid, task.BMid, task.TMin, task.TMax, kPresetFragLen);
     if (dictionary.MinWordLength > task.KMax) {
@@ -153,7 +118,7 @@ RunOutcome RunExperiment(SeriesTask& task, Dictionary& dictionary, Lcg& rng, boo
     if (word.Length > task.KMax) {
         return Stop(outcome, kMsgPatternTooLong);
     }
-    if (std::string problem = CheckPattern(task, word, knownCount); !problem.empty()) {
+    if (std::string problem = CheckPattern(task, word, knownCount, budgetBytes); !problem.empty()) {
         return Stop(outcome, std::move(problem));
     }
     task.Pattern->Fill(word.Length);

@@ -8,6 +8,8 @@
 #include "core/dictionary.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
+#include "run/admission.h"
+#include "run/presets.h"
 
 namespace quorvane {
 
@@ -19,15 +21,8 @@ struct RunOutcome {
     std::string Message;          // the text to show when Stopped
     bool PresetApplied = false;   // a standard preset was applied, whatever the status
     std::optional<int64_t> Cost;  // the division's least total cost, when one ran
+    uint32_t Seed = 0;            // the generator's state as the run began, which repeats it
 };
-
-inline constexpr const char* kPreset200 = "200 (Standard)";
-inline constexpr const char* kPreset600 = "600 (Standard)";
-inline constexpr const char* kPreset1200 = "1200 (Standard)";
-inline constexpr const char* kParamsAnother = "Another";
-
-/** 200, 600 or 1200 for the three preset texts; 0 for "Another" and for any other text. */
-int32_t PresetLength(const std::string& paramsChoice);
 
 // The run's refusals, in the order they are tested.
 inline constexpr const char* kMsgNoPattern = "Не выбран образец.";
@@ -40,19 +35,16 @@ inline constexpr const char* kMsgNoiseTooLarge = "Уровень шума сли
 inline constexpr const char* kMsgOutOfMemory = "Не хватило памяти для разбиения последовательности.";
 
 /**
- * "Слишком длинная последовательность: ..." with the megabytes needed and allowed, and the longest
- * sequence the same pattern and parameters allow (`largestLength`, omitted when 0: none fits).
- */
-std::string TooLargeMessage(long double neededBytes, uint64_t budgetBytes, int64_t largestLength);
-
-/**
  * One experiment: takes word 1 of `dictionary` as the pattern, generates the sequences with `rng`,
  * adds noise of `noiseLevel` and divides with the known (DivideKnown) or unknown (DivideUnknown)
  * count. Stops with a message, before any sequence is touched, when the Dictionary does not hold
- * exactly one usable word or the run would not fit in memory; a stop after generation began puts
- * the previous run's sequences back. "Something wrong with Omega" goes to `diag`.
+ * exactly one usable word or the run would not fit in `budgetBytes`; a stop after generation began
+ * puts the previous run's sequences back. Whatever stops it, the task is left as the steps before
+ * the stop made it: a preset applied stays applied, and the pattern is a fresh word without letters.
+ * "Something wrong with Omega" goes to `diag`.
  */
 RunOutcome RunExperiment(SeriesTask& task, Dictionary& dictionary, Lcg& rng, bool knownCount, int32_t noiseLevel,
-                         const std::string& paramsChoice, std::ostream& diag = std::cout);
+                         const std::string& paramsChoice, std::ostream& diag = std::cout,
+                         uint64_t budgetBytes = MemoryBudgetBytes());
 
 }  // namespace quorvane

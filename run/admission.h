@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "algorithms/budget.h"
+#include "algorithms/params_check.h"
+
+namespace quorvane {
+
+/**
+ * The memory a piece of work on `Samples` samples needs against the budget it may use. Both front
+ * ends word a refusal from it in their own language; the numbers are the same everywhere.
+ */
+struct MemoryPrice {
+    long double NeededBytes = 0;
+    uint64_t BudgetBytes = 0;
+    int64_t Samples = 0;
+    /** The longest sequence the same pattern and parameters allow; 0 when none fits or not asked. */
+    int64_t LargestLength = 0;
+
+    /** Fits the budget, and the samples fit the 32-bit positions of the sequences. */
+    bool Fits() const;
+};
+
+/**
+ * The budget runs and divisions may use: `QUORVANE_MEMORY_BUDGET_MIB` when it holds a positive
+ * whole number of mebibytes (so scripts and tests can set a small one), else MemoryBudgetBytes().
+ */
+uint64_t MemoryBudgetFromEnvironment();
+
+/** Work on `n` samples that needs `neededBytes`, with no longest length named. */
+MemoryPrice PriceBytes(int64_t n, long double neededBytes, uint64_t budgetBytes);
+
+/** A whole run on `geometry` (RunBytes) with `patternCount` letters (at least 1 is priced). */
+MemoryPrice PriceRun(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount, uint64_t budgetBytes);
+
+/** What the admission of the user's own bounds found: a memory refusal, a dialog message, or neither. */
+struct BoundsVerdict {
+    MemoryPrice Price;
+    std::string ParamsMessage;
+
+    bool Accepted() const { return Price.Fits() && ParamsMessage.empty(); }
+};
+
+/**
+ * The user's five bounds for a run of `patternCount` letters: first the memory of the cheaper
+ * (unknown-count) division on BMax + FragLen samples, so that a size no run could fit is refused
+ * before the dialog's last check, which is linear in BMax; then the dialog's chain of checks.
+ */
+BoundsVerdict AdmitBounds(const SeriesParams& bounds, int64_t patternCount, uint64_t budgetBytes);
+
+/**
+ * "Слишком длинная последовательность: ..." with the megabytes needed and allowed, and the longest
+ * sequence the same pattern and parameters allow when the price names one.
+ */
+std::string TooLargeMessage(const MemoryPrice& price);
+
+}  // namespace quorvane

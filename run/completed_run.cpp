@@ -1,0 +1,48 @@
+#include "run/completed_run.h"
+
+namespace quorvane {
+namespace {
+
+std::unique_ptr<Alphabet> CopyAlphabet(const Alphabet& alphabet) {
+    auto copy = std::make_unique<Alphabet>();
+    copy->LetterCount = alphabet.LetterCount;
+    copy->LetterLength = alphabet.LetterLength;
+    copy->MaxAmplitude = alphabet.MaxAmplitude;
+    for (const std::unique_ptr<Signal>& shape : alphabet.Shapes) {
+        copy->Shapes.push_back(shape ? std::make_unique<Signal>(*shape) : nullptr);
+    }
+    return copy;
+}
+
+}  // namespace
+
+SeriesTask CopyTask(const SeriesTask& task) {
+    SeriesTask copy;
+    TaskGeometry::Of(task).ApplyTo(copy);
+    copy.RandomPatternLength = task.RandomPatternLength;
+    copy.NoiseLevel = task.NoiseLevel;
+    if (task.Pattern) {
+        copy.Pattern = std::make_unique<Word>(*task.Pattern);
+    }
+    if (task.Alphabet) {
+        copy.Alphabet = CopyAlphabet(*task.Alphabet);
+    }
+    copy.Unobservable = task.Unobservable;
+    copy.Observable = task.Observable;
+    copy.Noise = task.Noise;
+    copy.Estimation = task.Estimation;
+    return copy;
+}
+
+std::shared_ptr<const CompletedRun> RecordCompletedRun(const SeriesTask& task, const RunOutcome& outcome,
+                                                       bool knownCount, const std::string& paramsChoice) {
+    auto run = std::make_shared<CompletedRun>();
+    run->Task = CopyTask(task);
+    run->KnownCount = knownCount;
+    run->Cost = outcome.Cost;
+    run->Seed = outcome.Seed;
+    run->ParamsChoice = paramsChoice;
+    return run;
+}
+
+}  // namespace quorvane
