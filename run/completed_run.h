@@ -20,8 +20,11 @@ struct CompletedRun {
     SeriesTask Task;
     bool KnownCount = false;
     std::optional<int64_t> Cost;
-    uint32_t Seed = 0;
+    /** The generator's state as the run began; absent for a sequence the user brought. */
+    std::optional<uint32_t> Seed;
     std::string ParamsChoice;
+    /** False for a sequence the user brought without its true arrangement. */
+    bool HasTruth = true;
 };
 
 /** A deep copy of `task`: every field, the pattern, the alphabet and the sequences. */

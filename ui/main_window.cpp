@@ -14,6 +14,7 @@
 #include "ui/control_panel.h"
 #include "ui/dialog_templates.h"
 #include "ui/panes.h"
+#include "ui/run_commands.h"
 #include "ui/template_builder.h"
 
 namespace quorvane {
@@ -107,6 +108,8 @@ void MainWindow::CreateMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
+    m_commands = new RunCommands(this);
+    m_commands->AddTo(file, exit);
 
     // The Edit commands have no handler anywhere, so they stay disabled and their keys do nothing.
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));

@@ -16,6 +16,7 @@ class PanelHolder;
 class ResultsPane;
 class SummaryPane;
 class ControlPanel;
+class RunCommands;
 
 inline constexpr const char* kFrameCaption =
     "Обнаружение фрагментов и разбиение последовательности на серии идентичных фрагментов (образец задан).";
@@ -54,6 +55,8 @@ public:
     const std::shared_ptr<const CompletedRun>& ShownRun() const { return m_shownRun; }
     /** Replaces the shown run in one step; the panes repaint when next shown or asked. */
     void SetShownRun(std::shared_ptr<const CompletedRun> run);
+    /** The File menu's commands on runs. */
+    RunCommands* Commands() const { return m_commands; }
     /** The selection view: alphabet and dictionary shown, results and summary hidden. */
     void ShowSelectionView();
     void ShowAbout();
@@ -69,6 +72,7 @@ private:
     ResultsPane* m_results = nullptr;
     SummaryPane* m_summary = nullptr;
     std::shared_ptr<const CompletedRun> m_shownRun;
+    RunCommands* m_commands = nullptr;
     ControlPanel* m_panel = nullptr;
 };
 

@@ -67,4 +67,17 @@ std::optional<int32_t> ExchangeInteger(QWidget* control, const QString& text,
     return std::nullopt;
 }
 
+std::optional<uint32_t> ExchangeSeed(QWidget* control, const QString& text) {
+    bool ok = false;
+    const QString s = text.trimmed();
+    const qulonglong value = s.startsWith(u'-') ? 0 : s.toULongLong(&ok, 10);
+    if (ok && value <= 4294967295ULL) return static_cast<uint32_t>(value);
+    ShowMessage(control != nullptr ? control->window() : nullptr, EnterIntegerBetween(0, 4294967295LL));
+    if (control != nullptr) {
+        control->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
+    }
+    return std::nullopt;
+}
+
 }  // namespace quorvane

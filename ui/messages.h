@@ -32,4 +32,10 @@ std::optional<int32_t> ParseInteger(const QString& text, bool* tooBig = nullptr)
 std::optional<int32_t> ExchangeInteger(QWidget* control, const QString& text,
                                        std::optional<std::pair<int32_t, int32_t>> range = std::nullopt);
 
+/**
+ * As ExchangeInteger, for a whole number from 0 to 4294967295 (a seed of the program's generator):
+ * a refusal says "Please enter an integer between 0 and 4294967295.".
+ */
+std::optional<uint32_t> ExchangeSeed(QWidget* control, const QString& text);
+
 }  // namespace quorvane

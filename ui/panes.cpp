@@ -163,6 +163,9 @@ void SummaryPane::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QtSurface surface(this, ClientRect());
     PaintSummary(surface, ShownTask());
+    if (const MainWindow* window = TheMainWindow(); window != nullptr && window->ShownRun()) {
+        PaintRunFacts(surface, *window->ShownRun());
+    }
 }
 
 }  // namespace quorvane

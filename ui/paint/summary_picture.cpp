@@ -18,6 +18,9 @@ constexpr int kLogicalHeight = 1200;
 constexpr int kTextX = 5;
 constexpr int kCellBottom = 300;
 constexpr int kCellTop = 600;
+// The run's facts share the free band under the cells, one line each from its top down.
+constexpr int kFactsTop = 260;
+constexpr int kFactsStep = 50;
 
 std::string Formatted(const char* format, int32_t value) {
     char buffer[64];
@@ -54,6 +57,30 @@ void PaintSummary(Surface& surface, const SeriesTask& task) {
         PlotLetter(surface, alphabet, task.Pattern->Items[static_cast<std::size_t>(f)],
                    SaturateToInt(kCellWidth * (f - 1)), kCellBottom, SaturateToInt(kCellWidth * f), kCellTop, 0,
                    PenStyle::Solid, 1, 0, 0, 0);
+    }
+}
+
+std::vector<std::string> RunFactLines(const CompletedRun& run) {
+    const SeriesTask& task = run.Task;
+    std::vector<std::string> lines;
+    if (run.Seed) {
+        lines.push_back("Seed = " + std::to_string(*run.Seed));
+    }
+    lines.push_back("Noise = " + std::to_string(task.NoiseLevel) + ", " + (run.KnownCount ? "KNOWN" : "UnKNOWN"));
+    if (!run.HasTruth) {
+        lines.push_back("Fragments: estimated " + std::to_string(task.Estimation.FragCount) + ", no truth");
+        return lines;
+    }
+    lines.push_back("Fragments: true " + std::to_string(task.Unobservable.FragCount) + ", estimated " +
+                    std::to_string(task.Estimation.FragCount));
+    return lines;
+}
+
+void PaintRunFacts(Surface& surface, const CompletedRun& run) {
+    int y = kFactsTop;
+    for (const std::string& line : RunFactLines(run)) {
+        surface.TextOut(kTextX, y, line);
+        y -= kFactsStep;
     }
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/series_task.h"
+#include "run/completed_run.h"
 #include "ui/paint/surface.h"
 
 namespace quorvane {
@@ -13,5 +17,17 @@ namespace quorvane {
  * size 0 and draws each letter's axes only. Leaves the surface's pen as it found it.
  */
 void PaintSummary(Surface& surface, const SeriesTask& task);
+
+/**
+ * The lines a completed run adds below the letter cells: its seed, noise level and count, the true
+ * and estimated fragment counts, and how well the estimation found the truth.
+ */
+std::vector<std::string> RunFactLines(const CompletedRun& run);
+
+/**
+ * Draws RunFactLines under the letter cells of a picture PaintSummary has just drawn, in the free
+ * band at the bottom, so none of the summary's texts or cells moves.
+ */
+void PaintRunFacts(Surface& surface, const CompletedRun& run);
 
 }  // namespace quorvane

@@ -1,0 +1,67 @@
+#include "ui/paint/run_picture.h"
+
+#include <array>
+
+#include "ui/paint/results_picture.h"
+#include "ui/paint/summary_picture.h"
+
+namespace quorvane {
+namespace {
+
+/**
+ * A part of another surface, `width` x `height` pixels at (`dx`, `dy`): the painters draw on it as
+ * on a whole client area. Its client fill is a rectangle of the target, drawn without the mapping
+ * and then the mapping put back.
+ */
+class SubSurface : public Surface {
+public:
+    SubSurface(Surface& target, int dx, int dy, int width, int height)
+        : target_(target), dx_(dx), dy_(dy), width_(width), height_(height) {
+        SetMapping(1, 1, 1, 1, 0, 0);
+    }
+
+    int ClientWidth() const override { return width_; }
+    int ClientHeight() const override { return height_; }
+    void SetMapping(int windowW, int windowH, int viewportW, int viewportH, int orgX, int orgY) override {
+        mapping_ = {windowW, windowH, viewportW, viewportH, orgX, orgY};
+        target_.SetMapping(windowW, windowH, viewportW, viewportH, orgX + dx_, orgY + dy_);
+    }
+    Pen SelectPen(const Pen& pen) override { return target_.SelectPen(pen); }
+    void SetTransparentBackground() override { target_.SetTransparentBackground(); }
+    void FillClient(Rgb color) override {
+        target_.SetMapping(1, 1, 1, 1, 0, 0);
+        target_.FillRect(dx_, dy_, dx_ + width_, dy_ + height_, color);
+        SetMapping(mapping_[0], mapping_[1], mapping_[2], mapping_[3], mapping_[4], mapping_[5]);
+    }
+    void FillRect(int x1, int y1, int x2, int y2, Rgb color) override { target_.FillRect(x1, y1, x2, y2, color); }
+    void Rectangle(int x1, int y1, int x2, int y2) override { target_.Rectangle(x1, y1, x2, y2); }
+    void MoveTo(int x, int y) override { target_.MoveTo(x, y); }
+    void LineTo(int x, int y) override { target_.LineTo(x, y); }
+    void TextOut(int x, int y, const std::string& text) override { target_.TextOut(x, y, text); }
+
+private:
+    Surface& target_;
+    int dx_, dy_, width_, height_;
+    std::array<int, 6> mapping_{1, 1, 1, 1, 0, 0};
+};
+
+}  // namespace
+
+void PaintRunPicture(Surface& surface, const CompletedRun& run, PictureContent content) {
+    const int w = surface.ClientWidth();
+    const int h = surface.ClientHeight();
+    if (content == PictureContent::Results) {
+        PaintResults(surface, run.Task);
+        return;
+    }
+    const int resultsW = w - w / 4;
+    {
+        SubSurface results(surface, 0, 0, resultsW, h);
+        PaintResults(results, run.Task);
+    }
+    SubSurface summary(surface, resultsW, 0, w - resultsW, h);
+    PaintSummary(summary, run.Task);
+    PaintRunFacts(summary, run);
+}
+
+}  // namespace quorvane
