@@ -190,10 +190,10 @@ public:
         return best;
     }
 
-    /** The traceback's view of cell (n, k, s): its predecessor (kNoPosition if none) and Perehod. */
-    int32_t Predecessor(int32_t n, int32_t k, int32_t s, bool& opens) const {
+    /** The traceback's view of cell (n, k, s): its predecessor (kNoPosition if none) and its step. */
+    int32_t Predecessor(int32_t n, int32_t k, int32_t s, Step& step) const {
         const Layer& layer = plan_.Layers[At(k)];
-        opens = false;
+        step = Step::Continues;
         if (!layer.Holds(n) || s < layer.BandLo || s > layer.BandHi) {
             return kNoPosition;
         }
@@ -201,7 +201,7 @@ public:
         if (!TraceCode<Cell>::Has(cell)) {
             return kNoPosition;
         }
-        opens = TraceCode<Cell>::SeriesBit(cell);
+        step = TraceCode<Cell>::StepOf(cell);
         return TraceCode<Cell>::Predecessor(cell, n, task_.TMin);
     }
 
@@ -307,7 +307,9 @@ private:
             const int32_t position = taken.Position[j];
             const int32_t n = layer.From + static_cast<int32_t>(j);
             g[j] = AddCost(cost[j], taken.Value[j]);
-            cells[j] = position == kNoPosition ? Cell{0} : TraceCode<Cell>::Make(n, position, tMin, opens);
+            cells[j] = position == kNoPosition
+                           ? Cell{0}
+                           : TraceCode<Cell>::Make(n, position, tMin, opens ? Step::Opens : Step::Continues);
         }
     }
 
@@ -333,11 +335,11 @@ void TraceBack(const Fill& fill, int32_t lastRow, SeriesSignal& est, int32_t K, 
         if (at < 0 || at > lastRow) {
             return;
         }
-        bool opens = false;
-        const int32_t previous = fill.Predecessor(at, k, s, opens);
+        Step step = Step::Continues;
+        const int32_t previous = fill.Predecessor(at, k, s, step);
         est.Pos[At(k - 1)] = previous;
         --k;
-        if (s > 1 && (k + 1 == s || opens)) {
+        if (s > 1 && (k + 1 == s || step == Step::Opens)) {
             --s;
             est.SeriesEnd[At(s)] = k;
         }

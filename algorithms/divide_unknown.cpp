@@ -112,7 +112,7 @@ public:
         if (!TraceCode<Cell>::Has(cell)) {
             return 0;
         }
-        return TraceCode<Cell>::SeriesBit(cell) ? s : s - 1;
+        return TraceCode<Cell>::StepOf(cell) == Step::Continues ? s : s - 1;
     }
 
     /** The best predecessor of the fragment at n in series s; Perehod(n, s) must not be 0. */
@@ -183,7 +183,7 @@ private:
             return;
         }
         current_[At(n)] = g_[At(n)] + v;
-        CellAt(n, 1) = TraceCode<Cell>::Make(n, stay_.Position(), task_.TMin, true);
+        CellAt(n, 1) = TraceCode<Cell>::Make(n, stay_.Position(), task_.TMin, Step::Continues);
     }
 
     void FillSeriesOne() {
@@ -213,14 +213,14 @@ private:
             int64_t value = kNoValue;
             if (Best(open_, previous_, GammaLo(n, s - 1), GammaHi(n))) {
                 value = open_.Value() + g;
-                CellAt(n, s) = TraceCode<Cell>::Make(n, open_.Position(), task_.TMin, false);
+                CellAt(n, s) = TraceCode<Cell>::Make(n, open_.Position(), task_.TMin, Step::Opens);
             }
             const int64_t lo = GammaLo(n, s);
             const int64_t hi = GammaHi(n);
             // Strictly better only: a tie opens the series.
             if (lo <= hi && Best(stay_, current_, lo, hi) && stay_.Value() + g < value) {
                 value = stay_.Value() + g;
-                CellAt(n, s) = TraceCode<Cell>::Make(n, stay_.Position(), task_.TMin, true);
+                CellAt(n, s) = TraceCode<Cell>::Make(n, stay_.Position(), task_.TMin, Step::Continues);
             }
             current_[At(n)] = value;
         }
