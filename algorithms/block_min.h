@@ -22,11 +22,32 @@ namespace quorvane {
  *
  * A value and its offset from `first` are packed into one 64-bit key, value in the high bits, so
  * the least key is the least value at its leftmost position: RangeMin's tie rule. Values that do
- * not leave room for the offset make Build refuse, and the caller takes another way. Keys and
- * both minima are built in two passes over the column.
+ * not leave room for the offset (PackLimit) make Build refuse, and the caller takes another way.
+ * Keys and both minima are built in two passes over the column.
  */
 class BlockMinima {
 public:
+    /**
+     * Over `count` positions, the values that can be packed lie strictly inside -limit..limit:
+     * 2^(62 - bits of the largest offset, at least 1).
+     */
+    static int64_t PackLimit(std::size_t count) { return int64_t{1} << (62 - ShiftFor(count)); }
+
+    /** Room for columns of up to `span` positions, so that Build allocates nothing more. */
+    void Reserve(std::size_t span, int32_t width) {
+        if (keys_.size() < span) {
+            keys_.resize(span);
+            head_.resize(span);
+            tail_.resize(span);
+        }
+        end_.reserve(std::min(span, static_cast<std::size_t>(width)));
+    }
+
+    /** Bytes Reserve(span, width) allocates. */
+    static long double BytesFor(long double span, long double width) {
+        return (3 * span + std::min(span, width)) * sizeof(int64_t);
+    }
+
     /**
      * Minima for windows of up to `width` positions (at least 1) over `value(i)`, i = first..last,
      * where kNoValue marks a missing value. False, and nothing usable, when a value is too large
@@ -38,12 +59,9 @@ public:
         last_ = last;
         width_ = width;
         const std::size_t count = static_cast<std::size_t>(last - first) + 1;
-        shift_ = 1;
-        while ((std::size_t{1} << shift_) < count) {
-            ++shift_;
-        }
+        shift_ = ShiftFor(count);
         // Values must lie strictly inside +-limit; limit itself stands for a missing value.
-        const int64_t limit = int64_t{1} << (62 - shift_);
+        const int64_t limit = PackLimit(count);
         if (keys_.size() < count) {
             keys_.resize(count);
             head_.resize(count);
@@ -131,6 +149,15 @@ public:
     }
 
 private:
+    // Bits of the largest offset, count - 1, and at least 1.
+    static int ShiftFor(std::size_t count) {
+        int shift = 1;
+        while ((std::size_t{1} << shift) < count) {
+            ++shift;
+        }
+        return shift;
+    }
+
     void Decode(int64_t key, int64_t j, int64_t* values, int32_t* positions) const {
         const int64_t value = key >> shift_;
         values[j] = value == limit_ ? kNoValue : value;

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <vector>
 
-#include "algorithms/trace_cells.h"
+#include "algorithms/division_common.h"
+#include "algorithms/division_plan.h"
 
 namespace quorvane {
 namespace {
@@ -51,17 +53,16 @@ long double SumPositiveMin(Linear f, Linear g, long double a, long double b) {
     return SumPositive(leftSmaller, a, split) + SumPositive(rightSmaller, split + 1, b);
 }
 
-long double RingBytes(const DivisionGeometry& g) {
-    const long double rows = std::max<int64_t>(g.N - g.FragLen + 1, 0);
-    const long double width =
-        std::min<long double>(std::max<int64_t>(g.TMax - g.TMin + 1, 1), std::max<long double>(rows, 1));
-    // A power of two no more than twice the width, 16 bytes a slot.
-    return 2 * width * 16;
+long double Rows(const DivisionGeometry& g) {
+    return static_cast<long double>(division::LastRowOf(g.N, g.FragLen) + 1);
 }
 
-long double CellBytes(const DivisionGeometry& g) {
-    const int bytes = TraceCellBytes(LargestTraceOffset(g.TMin, g.TMax, g.N - g.FragLen));
-    return bytes == 0 ? std::numeric_limits<long double>::infinity() : bytes;
+int CellBytes(const DivisionGeometry& g) {
+    return division::TraceCellBytesFor(g.TMin, g.TMax, g.BMax());
+}
+
+long double Width(const DivisionGeometry& g) {
+    return static_cast<long double>(division::PredecessorWidth(g.TMin, g.TMax, division::LastRowOf(g.N, g.FragLen)));
 }
 
 }  // namespace
@@ -122,29 +123,61 @@ long double KnownTraceCells(const DivisionGeometry& g, int64_t s) {
         }
         positions += SumPositiveMin(first, last, a, b);
     }
-    const long double band = std::max<int64_t>(std::min(s, g.KMax - s + 1), 1);
-    return positions * band;
+    return positions * static_cast<long double>(WidestKnownBand(g.KMax, s));
 }
 
 long double DivisionBytes(const DivisionGeometry& g, int64_t s, bool knownCount) {
+    const int cellBytes = CellBytes(g);
+    if (cellBytes == 0) {
+        return std::numeric_limits<long double>::infinity();
+    }
     const long double samples = std::max<int64_t>(g.N, 0);
-    const long double rows = std::max<int64_t>(g.N - g.FragLen + 1, 0);
+    const long double rows = Rows(g);
     const long double series = std::max<int64_t>(s, 1);
     const long double kMax = std::max<int64_t>(g.KMax, 1);
-    // The estimation's positions, samples and series ends, and the samples as 64-bit integers.
-    const long double estimation = (std::max(samples, kMax + 2) + samples + series + 1) * 4 + samples * 8;
+    const long double fragLen = std::max<int64_t>(g.FragLen, 0);
+    // What the divisions' plans would report, each size replaced by its largest value over every
+    // fragment count up to KMax: the known count's layers and estimation as for K = KMax, a band
+    // as wide as any K gives, every row in every layer and every series.
     if (knownCount) {
-        const long double band = std::max<int64_t>(std::min(s, g.KMax - s + 1), 1);
-        const long double totals = 2 * rows * band * 8;
-        const long double costs = series * rows * 8;
-        // Per layer its bounds; the range minima of two series (12 bytes a position) and the
-        // blocks they come from (a value and two minima of 16 bytes a position, plus the end run).
-        const long double minima = (kMax + 1) * 64 + rows * (2 * 12 + 40) + RingBytes(g);
-        return KnownTraceCells(g, s) * CellBytes(g) + totals + costs + minima + estimation;
+        KnownSizes z;
+        z.Samples = samples;
+        z.FragLen = fragLen;
+        z.K = kMax;
+        z.S = series;
+        z.TraceCells = KnownTraceCells(g, s);
+        z.CellBytes = cellBytes;
+        z.CostCells = series * rows;
+        z.MaxLength = rows;
+        z.MaxBand = static_cast<long double>(WidestKnownBand(g.KMax, s));
+        z.MaxMinimaSpan = rows;
+        z.Width = Width(g);
+        return KnownPeakBytes(z);
     }
-    // Traceback cells, two series of totals, one of local costs, the admissibility of each position.
-    const long double perRow = series * CellBytes(g) + 2 * 8 + 8 + 1;
-    return rows * perRow + 2 * RingBytes(g) + 3 * (kMax + 2) * 4 + (series + 1) * 24 + estimation;
+    UnknownSizes z;
+    z.Samples = samples;
+    z.FragLen = fragLen;
+    z.KMax = kMax;
+    z.S = series;
+    z.Rows = rows;
+    z.TraceCells = rows * series;
+    z.CellBytes = cellBytes;
+    z.Width = Width(g);
+    return UnknownPeakBytes(z);
+}
+
+long double KnownDivisionBytesFor(const SeriesTask& task, int64_t k, int64_t s) {
+    if (k < 1 || s < 1 || k < s || !task.Alphabet) {
+        return 0;  // the division refuses such a count without allocating
+    }
+    if (k > std::numeric_limits<int32_t>::max()) {
+        return std::numeric_limits<long double>::infinity();
+    }
+    try {
+        return MakeKnownPlan(task, static_cast<int32_t>(k), static_cast<int32_t>(s)).Bytes();
+    } catch (const std::bad_alloc&) {
+        return std::numeric_limits<long double>::infinity();  // not even the plan fits
+    }
 }
 
 long double RunBytes(const DivisionGeometry& g, int64_t patternCount, bool knownCount) {

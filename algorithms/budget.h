@@ -50,8 +50,17 @@ long double KnownTraceCells(const DivisionGeometry& geometry, int64_t s);
  * traceback cells inside the Omega sets (whatever K the generator draws), two layers of totals
  * and the local costs; for the unknown count one traceback cell per position and series, two
  * series of totals and the local costs of one series. The estimation's arrays are included.
+ * A bound that holds for every fragment count up to KMax, for use before the count is known;
+ * KnownDivisionBytesFor prices one count exactly.
  */
 long double DivisionBytes(const DivisionGeometry& geometry, int64_t s, bool knownCount);
+
+/**
+ * Bytes DivideKnown allocates at its peak on this task for K = k fragments in s series, read from
+ * the plan it would fill (algorithms/division_plan.h): 0 for a count it refuses outright,
+ * infinite for one whose plan does not fit. The diagnostics' text is not counted.
+ */
+long double KnownDivisionBytesFor(const SeriesTask& task, int64_t k, int64_t s);
 
 /**
  * Bytes a run on this geometry may need at its peak, for a pattern of `patternCount` letters:

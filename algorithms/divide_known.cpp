@@ -1,116 +1,31 @@
-// The known-count division, computed layer by layer over the fragment number k. Only the cells the
-// answer can use are touched: positions inside Omega(k), and series s with s <= k (every series
-// so far non-empty) and K - k >= S - s (enough fragments left for the series still to open). The
-// running totals G keep two layers; the traceback keeps one small cell per visited (n, k, s).
+// The known-count division, computed layer by layer over the fragment number k. Its plan
+// (algorithms/division_plan.h) says which cells the answer can use: positions inside Omega(k), and
+// series s with s <= k (every series so far non-empty) and K - k >= S - s (enough fragments left
+// for the series still to open). The fill below touches only those. The running totals G keep two
+// layers; the traceback keeps one small cell per visited (n, k, s).
 // The predecessor ranges of a layer all have the same width except where Omega's bounds cut them,
 // so a block decomposition (BlockMinima) gives each range minimum in constant time, with
-// RangeMin's rule that the leftmost of equal values wins. The answers, ties and the "something wrong with Omega" output
-// are those of the table-by-table form kept in algorithms/reference.
+// RangeMin's rule that the leftmost of equal values wins. The answers, ties and the "something
+// wrong with Omega" output are those of the table-by-table form kept in algorithms/reference.
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
-#include <new>
-#include <string>
 #include <vector>
 
 #include "algorithms/block_min.h"
 #include "algorithms/divide.h"
+#include "algorithms/division_common.h"
+#include "algorithms/division_plan.h"
 #include "algorithms/large_array.h"
 #include "algorithms/local_costs.h"
-#include "algorithms/sets.h"
 #include "algorithms/sliding_min.h"
 #include "algorithms/tables.h"
 #include "algorithms/trace_cells.h"
-#include "core/series_generator.h"
 
 namespace quorvane {
 namespace {
 
-std::size_t At(int64_t i) {
-    return static_cast<std::size_t>(i);
-}
-
-// Fragment k's positions and the series its cells cover; its traceback cells start at TraceBase,
-// one run of positions per series, [s][n].
-struct Layer {
-    int32_t From = 0;
-    int32_t To = -1;
-    int32_t BandLo = 1;
-    int32_t BandHi = 0;
-    std::size_t TraceBase = 0;
-    bool GammaValid = false;  // Gamma(n, k) accepts k
-    int64_t GammaLo = 0;      // AMin + (k-2) TMin
-    int64_t GammaHi = 0;      // AMid + (k-2) TMax
-
-    int32_t Length() const { return To >= From ? To - From + 1 : 0; }
-    int32_t Band() const { return BandHi >= BandLo ? BandHi - BandLo + 1 : 0; }
-    bool Holds(int32_t n) const { return n >= From && n <= To; }
-};
-
-struct KnownPlan {
-    int32_t K = 0;
-    int32_t S = 0;
-    int32_t LastRow = -1;              // N - FragLen, the last position with a local cost
-    std::vector<Layer> Layers;         // 1..K
-    std::vector<PositionRange> Costs;  // per series, the positions whose local cost a cell reads
-    std::size_t TraceCells = 0;
-    int32_t MaxLength = 0;
-    int32_t MaxBand = 0;
-    int64_t OmegaComplaints = 0;
-};
-
-std::size_t CheckedAdd(std::size_t a, std::size_t b) {
-    if (b > std::numeric_limits<std::size_t>::max() - a) {
-        throw std::bad_alloc();
-    }
-    return a + b;
-}
-
-// Omega(k) as the table-by-table form sees it: a refused query keeps the bounds of the last
-// accepted one. The queries of all its passes come out the same for a given k, so one pass here
-// stands for all of them, and the complaints are counted as that form would print them.
-void PlanLayers(const SeriesTask& task, KnownPlan& plan) {
-    int32_t left = 0;
-    int32_t right = -1;
-    for (int32_t k = 1; k <= plan.K; ++k) {
-        Layer& layer = plan.Layers[At(k)];
-        if (Omega(task, k, left, right) == 0) {
-            // Queried once for series 1, once for every later series s <= k, and once more for the last fragment.
-            plan.OmegaComplaints += std::min(plan.S, k) + (k == plan.K ? 1 : 0);
-        }
-        const PositionRange r = ClampRange(left, right, 0, plan.LastRow);
-        layer.From = r.From;
-        layer.To = r.To;
-        layer.BandLo = std::max(1, plan.S - plan.K + k);
-        layer.BandHi = std::min(k, plan.S);
-        layer.GammaValid = task.FragNum >= 2 && k >= 2 && k <= task.FragNum;
-        layer.GammaLo = task.AMin + int64_t{k - 2} * task.TMin;
-        layer.GammaHi = task.AMid + int64_t{k - 2} * task.TMax;
-        plan.MaxLength = std::max(plan.MaxLength, layer.Length());
-        plan.MaxBand = std::max(plan.MaxBand, layer.Band());
-        if (k >= 2) {
-            layer.TraceBase = plan.TraceCells;
-            const std::size_t cells = CheckedCells({layer.Length(), layer.Band()}, 1);
-            plan.TraceCells = CheckedAdd(plan.TraceCells, cells);
-        }
-        for (int32_t s = layer.BandLo; s <= layer.BandHi && layer.Length() > 0; ++s) {
-            PositionRange& costs = plan.Costs[At(s)];
-            costs = costs.Empty() ? r : PositionRange{std::min(costs.From, r.From), std::max(costs.To, r.To)};
-        }
-    }
-}
-
-KnownPlan PlanKnown(const SeriesTask& task, int32_t K, int32_t S) {
-    KnownPlan plan;
-    plan.K = K;
-    plan.S = S;
-    plan.LastRow = std::max(task.N - std::max(task.FragLen, 0) + 1, 0) - 1;
-    plan.Layers.resize(At(K) + 1);
-    plan.Costs.assign(At(S) + 1, PositionRange{0, -1});
-    PlanLayers(task, plan);
-    return plan;
-}
+using division::At;
 
 // The local costs of every series, each over the positions its cells read.
 struct CostColumns {
@@ -151,17 +66,16 @@ public:
           trace_(plan.TraceCells),
           previous_(CheckedCells({plan.MaxLength, plan.MaxBand}, sizeof(int64_t))),
           current_(previous_.size()),
-          width_(static_cast<int32_t>(
-              std::max<int64_t>(std::min<int64_t>(int64_t{task.TMax} - task.TMin + 1, plan.LastRow + 1), 1))),
-          sliding_(width_) {
+          sliding_(plan.Width) {
         for (LayerMinima& m : minima_) {
             m.Value.resize(At(plan.MaxLength));
             m.Position.resize(At(plan.MaxLength));
         }
+        blocks_.Reserve(At(plan.MaxMinimaSpan), plan.Width);
     }
 
     void Run() {
-        const Layer& first = plan_.Layers[1];
+        const KnownLayer& first = plan_.Layers[1];
         for (int32_t n = first.From; n <= first.To; ++n) {
             current_[At(n - first.From)] = costs_(n, 1);
         }
@@ -173,27 +87,16 @@ public:
 
     /** RangeMin over G[.][K][S] on Omega(K): the least total cost and where the last fragment sits. */
     int64_t LastFragment(int32_t& position) const {
-        const Layer& last = plan_.Layers[At(plan_.K)];
-        position = kNoPosition;
-        if (last.Length() == 0) {
-            return kNoValue;
-        }
         // Layer K holds the single series S.
-        int64_t best = current_[0];
-        position = last.From;
-        for (int32_t n = last.From + 1; n <= last.To; ++n) {
-            if (current_[At(n - last.From)] < best) {
-                best = current_[At(n - last.From)];
-                position = n;
-            }
-        }
-        return best;
+        const KnownLayer& last = plan_.Layers[At(plan_.K)];
+        return division::LeftmostMinimum(
+            {last.From, last.To}, [&](int32_t n) { return current_[At(n - last.From)]; }, position);
     }
 
-    /** The traceback's view of cell (n, k, s): its predecessor (kNoPosition if none) and Perehod. */
-    int32_t Predecessor(int32_t n, int32_t k, int32_t s, bool& opens) const {
-        const Layer& layer = plan_.Layers[At(k)];
-        opens = false;
+    /** The traceback's view of cell (n, k, s): its predecessor (kNoPosition if none) and its step. */
+    int32_t Predecessor(int32_t n, int32_t k, int32_t s, Step& step) const {
+        const KnownLayer& layer = plan_.Layers[At(k)];
+        step = Step::Continues;
         if (!layer.Holds(n) || s < layer.BandLo || s > layer.BandHi) {
             return kNoPosition;
         }
@@ -201,35 +104,19 @@ public:
         if (!TraceCode<Cell>::Has(cell)) {
             return kNoPosition;
         }
-        opens = TraceCode<Cell>::SeriesBit(cell);
+        step = TraceCode<Cell>::StepOf(cell);
         return TraceCode<Cell>::Predecessor(cell, n, task_.TMin);
     }
 
 private:
-    // Gamma(n, k) is max(lo, n - TMax)..min(hi, n - TMin), cut to the rows with a cost.
-    struct Bounds {
-        int64_t Lo;
-        int64_t Hi;
-    };
-
-    Bounds GammaBounds(const Layer& layer) const {
-        if (!layer.GammaValid) {
-            return {1, 0};
-        }
-        return {std::max<int64_t>(layer.GammaLo, 0), std::min<int64_t>(layer.GammaHi, plan_.LastRow)};
-    }
-
     void FillLayer(int32_t k) {
-        const Layer& layer = plan_.Layers[At(k)];
+        const KnownLayer& layer = plan_.Layers[At(k)];
         if (layer.Length() == 0) {
             return;
         }
-        const Bounds gamma = GammaBounds(layer);
-        // Every range of the layer lies within first..last; the ranges cut by gamma start at first
-        // or end at last, the others are exactly width_ wide.
-        const int64_t first = std::max<int64_t>(gamma.Lo, int64_t{layer.From} - task_.TMax);
-        const int64_t last = std::min<int64_t>(gamma.Hi, int64_t{layer.To} - task_.TMin);
-        if (first > last) {
+        // Every range of the layer lies within MinimaFrom..MinimaTo; the ranges cut by Gamma start
+        // at MinimaFrom or end at MinimaTo, the others are exactly Width wide.
+        if (layer.MinimaSpan() == 0) {
             // No predecessor anywhere in the layer.
             const std::size_t cells = At(layer.Band()) * At(layer.Length());
             std::fill_n(current_.begin(), cells, kNoValue);
@@ -241,7 +128,7 @@ private:
         const int32_t tHi = std::min(layer.BandHi, k - 1);
         for (int32_t t = tLo; t <= tHi; ++t) {
             LayerMinima& stay = minima_[At(t & 1)];
-            FindMinima(k, t, gamma, static_cast<int32_t>(first), static_cast<int32_t>(last), stay);
+            FindMinima(k, t, stay);
             if (t >= layer.BandLo) {
                 FillSeries(k, t, t == 1 ? nullptr : &minima_[At((t - 1) & 1)], &stay);
             }
@@ -251,21 +138,22 @@ private:
         }
     }
 
-    void FindMinima(int32_t k, int32_t t, Bounds gamma, int32_t first, int32_t last, LayerMinima& out) {
-        const Layer& prev = plan_.Layers[At(k - 1)];
-        const Layer& layer = plan_.Layers[At(k)];
+    void FindMinima(int32_t k, int32_t t, LayerMinima& out) {
+        const KnownLayer& prev = plan_.Layers[At(k - 1)];
+        const KnownLayer& layer = plan_.Layers[At(k)];
+        const int32_t first = static_cast<int32_t>(layer.MinimaFrom);
+        const int32_t last = static_cast<int32_t>(layer.MinimaTo);
         const int64_t* column = &previous_[At(t - prev.BandLo) * At(prev.Length())];
         // A position outside Omega(k-1) holds no value, as in the full table.
         const auto value = [&](int32_t i) { return prev.Holds(i) ? column[At(i - prev.From)] : kNoValue; };
         const bool inside = prev.Holds(first) && prev.Holds(last);
         const bool packed =
-            inside ? blocks_.Build(first, last, width_, [&](int32_t i) { return column[At(i - prev.From)]; })
-                   : blocks_.Build(first, last, width_, value);
+            inside ? blocks_.Build(first, last, plan_.Width, [&](int32_t i) { return column[At(i - prev.From)]; })
+                   : blocks_.Build(first, last, plan_.Width, value);
+        const auto lowest = [&](int32_t n) { return std::max<int64_t>(layer.GammaLo, int64_t{n} - task_.TMax); };
+        const auto highest = [&](int32_t n) { return std::min<int64_t>(layer.GammaHi, int64_t{n} - task_.TMin); };
         // Both ends of the layer have a predecessor range, so every position between has one.
-        const auto nonEmpty = [&](int32_t n) {
-            return std::max<int64_t>(gamma.Lo, int64_t{n} - task_.TMax) <=
-                   std::min<int64_t>(gamma.Hi, int64_t{n} - task_.TMin);
-        };
+        const auto nonEmpty = [&](int32_t n) { return lowest(n) <= highest(n); };
         if (packed && nonEmpty(layer.From) && nonEmpty(layer.To)) {
             blocks_.QueryAll(layer.From, layer.To, task_.TMin, task_.TMax, out.Value.data(), out.Position.data());
             return;
@@ -273,8 +161,8 @@ private:
         // Costs too large to pack (noise far beyond the letters' scale) take the sliding minimum.
         sliding_.Restart();
         for (int32_t n = layer.From; n <= layer.To; ++n) {
-            const int64_t lo = std::max<int64_t>(gamma.Lo, int64_t{n} - task_.TMax);
-            const int64_t hi = std::min<int64_t>(gamma.Hi, int64_t{n} - task_.TMin);
+            const int64_t lo = lowest(n);
+            const int64_t hi = highest(n);
             const std::size_t j = At(n - layer.From);
             if (lo > hi) {
                 out.Value[j] = kNoValue;
@@ -295,7 +183,7 @@ private:
     // Cells of series s: fragment 1 of series 1 continues, fragment s of series s opens, and
     // otherwise the strictly cheaper opening wins, so a tie continues the series.
     void FillSeries(int32_t k, int32_t s, const LayerMinima* open, const LayerMinima* stay) {
-        const Layer& layer = plan_.Layers[At(k)];
+        const KnownLayer& layer = plan_.Layers[At(k)];
         const std::size_t length = At(layer.Length());
         int64_t* g = &current_[At(s - layer.BandLo) * length];
         Cell* cells = &trace_[layer.TraceBase + At(s - layer.BandLo) * length];
@@ -307,7 +195,9 @@ private:
             const int32_t position = taken.Position[j];
             const int32_t n = layer.From + static_cast<int32_t>(j);
             g[j] = AddCost(cost[j], taken.Value[j]);
-            cells[j] = position == kNoPosition ? Cell{0} : TraceCode<Cell>::Make(n, position, tMin, opens);
+            cells[j] = position == kNoPosition
+                           ? Cell{0}
+                           : TraceCode<Cell>::Make(n, position, tMin, opens ? Step::Opens : Step::Continues);
         }
     }
 
@@ -317,7 +207,6 @@ private:
     LargeArray<Cell> trace_;
     std::vector<int64_t> previous_;  // G of layer k-1, [s - BandLo][n - From]
     std::vector<int64_t> current_;   // G of layer k
-    int32_t width_;                  // TMax - TMin + 1, the widest predecessor range
     BlockMinima blocks_;
     SlidingMin sliding_;
     LayerMinima minima_[2];  // series t and t-1
@@ -333,11 +222,11 @@ void TraceBack(const Fill& fill, int32_t lastRow, SeriesSignal& est, int32_t K, 
         if (at < 0 || at > lastRow) {
             return;
         }
-        bool opens = false;
-        const int32_t previous = fill.Predecessor(at, k, s, opens);
+        Step step = Step::Continues;
+        const int32_t previous = fill.Predecessor(at, k, s, step);
         est.Pos[At(k - 1)] = previous;
         --k;
-        if (s > 1 && (k + 1 == s || opens)) {
+        if (s > 1 && (k + 1 == s || step == Step::Opens)) {
             --s;
             est.SeriesEnd[At(s)] = k;
         }
@@ -351,23 +240,37 @@ int64_t Divide(SeriesTask& task, const KnownPlan& plan, std::ostream& diag) {
         diag << "something wrong with Omega";
     }
     fill.Run();
-    const int32_t N = std::max(task.N, 0);
-    SeriesSignal est;
-    est.Pos.assign(At(std::max(N, plan.K + 1)), 0);
-    est.SeriesEnd.assign(At(plan.S) + 1, 0);
+    SeriesSignal est = division::StartEstimation(plan.Samples, plan.K + 1, plan.S);
     int32_t lastPos = kNoPosition;
     const int64_t cost = fill.LastFragment(lastPos);
     est.Pos[At(plan.K)] = lastPos;
     est.FragCount = plan.K;
     est.SeriesEnd[At(plan.S)] = plan.K;
     TraceBack(fill, plan.LastRow, est, plan.K, plan.S);
-    est.Length = N;
-    RenderSamples(est, *task.Alphabet, *task.Pattern);
-    task.Estimation = std::move(est);
+    division::FinishEstimation(task, est, plan.Samples);
     return cost;
 }
 
 }  // namespace
+
+long double KnownPeakBytes(const KnownSizes& z) {
+    // The plan, alive throughout, and the local costs: a column per series (column 0 unused).
+    const long double plan = (z.K + 1) * sizeof(KnownLayer) + (z.S + 1) * sizeof(PositionRange);
+    const long double costs =
+        (z.S + 1) * (sizeof(std::vector<int64_t>) + sizeof(PositionRange)) + z.CostCells * sizeof(int64_t);
+    // While the costs are computed: the samples as 64-bit integers and one letter.
+    const long double building = z.Samples * sizeof(int64_t) + (z.CostCells > 0 ? z.FragLen * sizeof(int64_t) : 0);
+    // Then the fill: traceback cells, two layers of totals, the minima of two series and what
+    // they are found with, and finally the estimation.
+    const long double totals = 2 * z.MaxLength * z.MaxBand * sizeof(int64_t);
+    const long double minima = 2 * z.MaxLength * (sizeof(int64_t) + sizeof(int32_t));
+    const long double fill = LargeArray<uint8_t>::BytesFor(z.TraceCells * z.CellBytes) + totals + minima +
+                             BlockMinima::BytesFor(z.MaxMinimaSpan, z.Width) +
+                             SlidingMin::BytesFor(static_cast<int64_t>(z.Width));
+    const long double estimation =
+        division::StartedEstimationBytes(z.Samples, z.K + 1, z.S) + division::RenderedSamplesBytes(z.Samples);
+    return plan + costs + std::max(building, fill + estimation);
+}
 
 int64_t DivideKnown(SeriesTask& task, std::ostream& diag) {
     const int32_t K = task.Unobservable.FragCount;
@@ -375,17 +278,8 @@ int64_t DivideKnown(SeriesTask& task, std::ostream& diag) {
     if (K < 1 || S < 1 || K < S || !task.Alphabet) {
         return kNoValue;
     }
-    const KnownPlan plan = PlanKnown(task, K, S);
-    switch (TraceCellBytes(LargestTraceOffset(task.TMin, task.TMax, plan.LastRow))) {
-        case 1:
-            return Divide<uint8_t>(task, plan, diag);
-        case 2:
-            return Divide<uint16_t>(task, plan, diag);
-        case 4:
-            return Divide<uint32_t>(task, plan, diag);
-        default:
-            throw std::bad_alloc();
-    }
+    const KnownPlan plan = MakeKnownPlan(task, K, S);
+    return division::WithTraceCell(plan.CellBytes, [&](auto cell) { return Divide<decltype(cell)>(task, plan, diag); });
 }
 
 }  // namespace quorvane

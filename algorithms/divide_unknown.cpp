@@ -1,64 +1,29 @@
-// The unknown-count division, series by series. Admissibility is decided once per position; the
-// running totals G keep two series (the finished one before and the one being filled); each
-// predecessor range moves right with n, so a sliding minimum over the admissible positions with a
-// value gives every RangeMinAdmissible result, position and ties included, in amortised constant
-// time. The traceback keeps one small cell per position of OmegaFree(s). Answers and ties are those
-// of the table-by-table form kept in algorithms/reference.
+// The unknown-count division, series by series. Its plan (algorithms/division_plan.h) gives each
+// series the positions it may visit and where its traceback cells start. Admissibility is decided
+// once per position; the running totals G keep two series (the finished one before and the one
+// being filled); each predecessor range moves right with n, so a sliding minimum over the
+// admissible positions with a value gives every RangeMinAdmissible result, position and ties
+// included, in amortised constant time. The traceback keeps one small cell per position of
+// OmegaFree(s). Answers and ties are those of the table-by-table form kept in algorithms/reference.
 
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
-#include <limits>
-#include <new>
 #include <vector>
 
 #include "algorithms/divide.h"
+#include "algorithms/division_common.h"
+#include "algorithms/division_plan.h"
 #include "algorithms/local_costs.h"
 #include "algorithms/sets.h"
 #include "algorithms/sliding_min.h"
 #include "algorithms/tables.h"
 #include "algorithms/trace_cells.h"
-#include "core/series_generator.h"
 
 namespace quorvane {
 namespace {
 
-std::size_t At(int64_t i) {
-    return static_cast<std::size_t>(i);
-}
-
-struct UnknownPlan {
-    int32_t S = 0;
-    int32_t LastRow = -1;                // N - FragLen, the last position with a local cost
-    std::vector<PositionRange> Cells;    // per series, the positions it may visit
-    std::vector<std::size_t> TraceBase;  // per series, where its traceback cells start
-    std::vector<int32_t> FreeLeft;       // per series, the lower bound of OmegaFree(s)
-    std::size_t TraceCells = 0;
-};
-
-UnknownPlan PlanUnknown(const SeriesTask& task, int32_t S) {
-    UnknownPlan plan;
-    plan.S = S;
-    plan.LastRow = std::max(task.N - std::max(task.FragLen, 0) + 1, 0) - 1;
-    plan.Cells.assign(At(S) + 1, PositionRange{0, -1});
-    plan.TraceBase.assign(At(S) + 1, 0);
-    plan.FreeLeft.assign(At(S) + 1, 0);
-    for (int32_t s = 1; s <= S; ++s) {
-        int32_t left = 0;
-        int32_t right = task.BMax;
-        OmegaFree(task, s, left, right);
-        plan.FreeLeft[At(s)] = left;
-        // Series 1 starts from the three starting sets, which may reach left of OmegaFree(1).
-        plan.Cells[At(s)] = s == 1 ? PositionRange{0, plan.LastRow} : ClampRange(left, right, 0, plan.LastRow);
-        plan.TraceBase[At(s)] = plan.TraceCells;
-        const int32_t length = plan.Cells[At(s)].Empty() ? 0 : plan.Cells[At(s)].To - plan.Cells[At(s)].From + 1;
-        if (static_cast<std::size_t>(length) > std::numeric_limits<std::size_t>::max() - plan.TraceCells) {
-            throw std::bad_alloc();
-        }
-        plan.TraceCells += static_cast<std::size_t>(length);
-    }
-    return plan;
-}
+using division::At;
 
 template <class Cell>
 class UnknownFill {
@@ -73,8 +38,8 @@ public:
           previous_(rows_, kNoValue),
           current_(rows_, kNoValue),
           trace_(plan.TraceCells, Cell{0}),
-          open_(Width()),
-          stay_(Width()) {
+          open_(plan.Width),
+          stay_(plan.Width) {
         for (int32_t n = 0; n <= plan.LastRow; ++n) {
             admissible_[At(n)] = IsAdmissible(task, n) ? 1 : 0;
         }
@@ -91,19 +56,8 @@ public:
     /** RangeMin over G[.][S] on the last window: the least total cost and the last position. */
     int64_t LastFragment(int32_t& position) const {
         const PositionRange window = ClampRange(task_.BMid, task_.BMax, 0, plan_.LastRow);
-        position = kNoPosition;
-        if (window.Empty()) {
-            return kNoValue;
-        }
-        int64_t best = current_[At(window.From)];
-        position = window.From;
-        for (int32_t n = window.From + 1; n <= window.To; ++n) {
-            if (current_[At(n)] < best) {
-                best = current_[At(n)];
-                position = n;
-            }
-        }
-        return best;
+        return division::LeftmostMinimum(
+            window, [&](int32_t n) { return current_[At(n)]; }, position);
     }
 
     /** Perehod[n][s]: 0 for the first fragment of a chain (or no chain), else the predecessor's series. */
@@ -112,7 +66,7 @@ public:
         if (!TraceCode<Cell>::Has(cell)) {
             return 0;
         }
-        return TraceCode<Cell>::SeriesBit(cell) ? s : s - 1;
+        return TraceCode<Cell>::StepOf(cell) == Step::Continues ? s : s - 1;
     }
 
     /** The best predecessor of the fragment at n in series s; Perehod(n, s) must not be 0. */
@@ -121,10 +75,6 @@ public:
     }
 
 private:
-    int64_t Width() const {
-        return std::min<int64_t>(int64_t{task_.TMax} - task_.TMin + 1, int64_t{plan_.LastRow} + 1);
-    }
-
     Cell CellAt(int32_t n, int32_t s) const {
         const PositionRange r = plan_.Cells[At(s)];
         return n >= r.From && n <= r.To ? trace_[plan_.TraceBase[At(s)] + At(n - r.From)] : Cell{0};
@@ -183,7 +133,7 @@ private:
             return;
         }
         current_[At(n)] = g_[At(n)] + v;
-        CellAt(n, 1) = TraceCode<Cell>::Make(n, stay_.Position(), task_.TMin, true);
+        CellAt(n, 1) = TraceCode<Cell>::Make(n, stay_.Position(), task_.TMin, Step::Continues);
     }
 
     void FillSeriesOne() {
@@ -213,14 +163,14 @@ private:
             int64_t value = kNoValue;
             if (Best(open_, previous_, GammaLo(n, s - 1), GammaHi(n))) {
                 value = open_.Value() + g;
-                CellAt(n, s) = TraceCode<Cell>::Make(n, open_.Position(), task_.TMin, false);
+                CellAt(n, s) = TraceCode<Cell>::Make(n, open_.Position(), task_.TMin, Step::Opens);
             }
             const int64_t lo = GammaLo(n, s);
             const int64_t hi = GammaHi(n);
             // Strictly better only: a tie opens the series.
             if (lo <= hi && Best(stay_, current_, lo, hi) && stay_.Value() + g < value) {
                 value = stay_.Value() + g;
-                CellAt(n, s) = TraceCode<Cell>::Make(n, stay_.Position(), task_.TMin, true);
+                CellAt(n, s) = TraceCode<Cell>::Make(n, stay_.Position(), task_.TMin, Step::Continues);
             }
             current_[At(n)] = value;
         }
@@ -277,22 +227,31 @@ template <class Cell>
 int64_t Divide(SeriesTask& task, const UnknownPlan& plan) {
     UnknownFill<Cell> fill(task, plan);
     fill.Run();
-    const int32_t N = std::max(task.N, 0);
-    SeriesSignal est;
-    est.Pos.assign(At(std::max(N, task.KMax + 2)), 0);
-    est.SeriesEnd.assign(At(plan.S) + 1, 0);
+    SeriesSignal est = division::StartEstimation(plan.Samples, plan.KMax + 2, plan.S);
     int32_t lastPos = kNoPosition;
     const int64_t cost = fill.LastFragment(lastPos);
     if (lastPos != kNoPosition) {
         TraceBack(task, fill, plan.LastRow, lastPos, plan.S, est);
     }
-    est.Length = N;
-    RenderSamples(est, *task.Alphabet, *task.Pattern);
-    task.Estimation = std::move(est);
+    division::FinishEstimation(task, est, plan.Samples);
     return cost;
 }
 
 }  // namespace
+
+long double UnknownPeakBytes(const UnknownSizes& z) {
+    const long double plan = (z.S + 1) * (sizeof(PositionRange) + sizeof(std::size_t) + sizeof(int32_t));
+    // Admissibility, the samples as 64-bit integers, one series of local costs, two of totals,
+    // the traceback cells and two sliding minima, alive throughout the fill.
+    const long double fill = z.Rows * sizeof(uint8_t) + z.Samples * sizeof(int64_t) + 3 * z.Rows * sizeof(int64_t) +
+                             z.TraceCells * z.CellBytes + 2 * SlidingMin::BytesFor(static_cast<int64_t>(z.Width));
+    // Then, one after the other: a letter while a series' costs are computed; the traceback's
+    // chain of positions, series and counts; the rendered samples.
+    const long double letter = z.Rows > 0 ? z.FragLen * sizeof(int64_t) : 0;
+    const long double estimation = division::StartedEstimationBytes(z.Samples, z.KMax + 2, z.S);
+    const long double chain = (2 * (z.KMax + 2) + std::max(z.KMax, z.S) + 1) * sizeof(int32_t);
+    return plan + fill + std::max(letter, estimation + std::max(chain, division::RenderedSamplesBytes(z.Samples)));
+}
 
 int64_t DivideUnknown(SeriesTask& task) {
     const int32_t S = task.Pattern ? task.Pattern->Count : 0;
@@ -300,17 +259,8 @@ int64_t DivideUnknown(SeriesTask& task) {
     if (S < 1 || S > task.KMax || !task.Alphabet || task.TMin < 1) {
         return kNoValue;
     }
-    const UnknownPlan plan = PlanUnknown(task, S);
-    switch (TraceCellBytes(LargestTraceOffset(task.TMin, task.TMax, plan.LastRow))) {
-        case 1:
-            return Divide<uint8_t>(task, plan);
-        case 2:
-            return Divide<uint16_t>(task, plan);
-        case 4:
-            return Divide<uint32_t>(task, plan);
-        default:
-            throw std::bad_alloc();
-    }
+    const UnknownPlan plan = MakeUnknownPlan(task, S);
+    return division::WithTraceCell(plan.CellBytes, [&](auto cell) { return Divide<decltype(cell)>(task, plan); });
 }
 
 }  // namespace quorvane

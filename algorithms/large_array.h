@@ -18,6 +18,12 @@ namespace quorvane {
 template <class T>
 class LargeArray {
 public:
+    /** Bytes an array of `count` elements allocates: an empty one still takes one. */
+    static long double BytesFor(long double count) {
+        const long double bytes = count * sizeof(T);
+        return bytes == 0 ? 1 : bytes;
+    }
+
     explicit LargeArray(std::size_t count) : bytes_(count * sizeof(T)) {
         if (count > static_cast<std::size_t>(-1) / sizeof(T)) {
             throw std::bad_alloc();

@@ -20,13 +20,13 @@ class SlidingMin {
 public:
     /** Room for windows of up to `width` positions (at least 1). */
     explicit SlidingMin(int64_t width) {
-        std::size_t capacity = 1;
-        while (static_cast<int64_t>(capacity) < width) {
-            capacity *= 2;
-        }
+        const std::size_t capacity = CapacityFor(width);
         slots_.resize(capacity);
         mask_ = capacity - 1;
     }
+
+    /** Bytes a SlidingMin for windows of up to `width` positions allocates. */
+    static long double BytesFor(int64_t width) { return static_cast<long double>(CapacityFor(width)) * sizeof(Slot); }
 
     /** Forgets every position: the next window may start anywhere. */
     void Restart() {
@@ -76,6 +76,15 @@ public:
     int32_t Position() const { return slots_[head_ & mask_].Position; }
 
 private:
+    // The slots form a ring whose size is a power of two, so an index wraps with a mask.
+    static std::size_t CapacityFor(int64_t width) {
+        std::size_t capacity = 1;
+        while (static_cast<int64_t>(capacity) < width) {
+            capacity *= 2;
+        }
+        return capacity;
+    }
+
     struct Slot {
         int64_t Value;
         int32_t Position;

@@ -4,7 +4,8 @@
 // Every fast benchmark also runs the straightforward form on its own input (untimed by the
 // framework, median of a few runs, skipped where its tables could not fit) and reports:
 //   speedup       straightforward time / fast time
-//   ns_per_cell   fast time per cell it visits (positions inside the Omega sets, times series)
+//   ns_per_cell   fast time per cell it visits (positions inside the Omega sets, times series,
+//                 as the known count's plan lays them out)
 //   ns_per_full   fast time per cell of the straightforward tables, N (K+1) (S+1) or N (S+1)
 //   peak_MB       bytes the fast division allocates at its peak (counted, not estimated)
 //   full_peak_MB  the same for the straightforward form; memory_ratio is their quotient
@@ -22,12 +23,13 @@
 #include <vector>
 
 #include "algorithms/divide.h"
+#include "algorithms/division_plan.h"
 #include "algorithms/reference/divide_reference.h"
 #include "algorithms/sets.h"
 #include "algorithms/tables.h"
 #include "bench/bench_support.h"
 #include "core/series_task.h"
-#include "tests/algorithms/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 namespace quorvane::bench {
 namespace {
@@ -42,24 +44,16 @@ int64_t Divide(SeriesTask& task, bool known, Form form) {
     return known ? reference::DivideKnown(task, diag) : reference::DivideUnknown(task);
 }
 
-// Cells the fast forms visit: for the known count, positions of Omega(k) times the series a
-// layer keeps; for the unknown count, admissible positions of OmegaFree(s) for every series.
+// Cells the fast forms visit: for the known count, those its plan lays out, positions of Omega(k)
+// times the series a layer keeps; for the unknown count, admissible positions of OmegaFree(s) for
+// every series.
 double VisitedCells(const SeriesTask& task, bool known) {
-    const int32_t lastRow = task.N - task.FragLen;
     const int32_t S = task.Pattern->Count;
-    double cells = 0;
     if (known) {
-        const int32_t K = task.FragNum;
-        for (int32_t k = 1; k <= K; ++k) {
-            int32_t left = 0;
-            int32_t right = -1;
-            Omega(task, k, left, right);
-            const PositionRange r = ClampRange(left, right, 0, lastRow);
-            const int32_t band = std::min(k, S) - std::max(1, S - K + k) + 1;
-            cells += r.Empty() ? 0.0 : double(r.To - r.From + 1) * std::max(band, 0);
-        }
-        return cells;
+        return static_cast<double>(MakeKnownPlan(task, task.Unobservable.FragCount, S).VisitedCells());
     }
+    const int32_t lastRow = task.N - task.FragLen;
+    double cells = 0;
     for (int32_t s = 1; s <= S; ++s) {
         int32_t left = 0;
         int32_t right = -1;

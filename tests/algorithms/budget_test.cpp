@@ -1,7 +1,9 @@
 // The memory guard against what the divisions really allocate, counted by a replacement of the
-// global allocation functions: the guard's price must cover every division it lets through, and
-// the known-count division must stay within an eighth of the straightforward form's memory where
-// that form was at its most wasteful.
+// global allocation functions (this binary's own, so no other test runs under it): a division's
+// plan prices exactly what it allocates, the guard's closed form covers every count a division may
+// be given, pricing itself costs no memory that grows with the sequence, and the known-count
+// division stays within an eighth of the straightforward form's memory where that form was at its
+// most wasteful.
 
 #include "algorithms/budget.h"
 
@@ -13,11 +15,14 @@
 #include <vector>
 
 #include "algorithms/divide.h"
+#include "algorithms/division_plan.h"
 #include "algorithms/reference/divide_reference.h"
+#include "algorithms/sets.h"
+#include "algorithms/tables.h"
 #include "core/alphabet.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
-#include "tests/algorithms/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 namespace quorvane {
 namespace {
@@ -101,6 +106,84 @@ TEST(MemoryGuard, PricesAtLeastWhatTheFastDivisionsAllocate) {
             }
         }
     }
+}
+
+// The counts with an arrangement a test tries on a case: the smallest, one mid-range and the
+// largest. Only those: a count Omega has no room for makes the division write a complaint.
+std::vector<int32_t> SomeCounts(const SeriesTask& task, int32_t s) {
+    std::vector<int32_t> counts;
+    for (int32_t k = s; k <= task.KMax; ++k) {
+        if (HasArrangement(task, k)) {
+            counts.push_back(k);
+        }
+    }
+    if (counts.size() <= 3) {
+        return counts;
+    }
+    return {counts.front(), counts[counts.size() / 2], counts.back()};
+}
+
+TEST(MemoryGuard, PlansPriceExactlyWhatTheDivisionsAllocate) {
+    for (const GuardCase& c : kGuardCases) {
+        SeriesTask task;
+        Prepare(c, task);
+        const std::vector<int32_t> counts = SomeCounts(task, c.S);
+        ASSERT_FALSE(counts.empty()) << c.Name;
+        for (int32_t k : counts) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", K " << k);
+            task.FragNum = k;
+            task.Unobservable.FragCount = k;
+            const long double priced = KnownDivisionBytesFor(task, k, c.S);
+            std::ostringstream diag;
+            const allocation_counter::PeakMeter meter;
+            DivideKnown(task, diag);
+            const int64_t peak = meter.PeakBytes();
+            ASSERT_EQ(diag.str(), "") << "a complaint's text would be allocated too";
+            EXPECT_EQ(static_cast<long double>(peak), priced);
+        }
+        SCOPED_TRACE(testing::Message() << c.Name << ", unknown count");
+        const long double priced = MakeUnknownPlan(task, c.S).Bytes();
+        const allocation_counter::PeakMeter meter;
+        DivideUnknown(task);
+        EXPECT_EQ(static_cast<long double>(meter.PeakBytes()), priced);
+    }
+}
+
+TEST(MemoryGuard, ClosedFormBoundsTheExactPriceOfEveryCount) {
+    for (const GuardCase& c : kGuardCases) {
+        SCOPED_TRACE(c.Name);
+        SeriesTask task;
+        Prepare(c, task);
+        const long double bound = DivisionBytes(GeometryOf(task), c.S, true);
+        for (int32_t k = c.S; k <= task.KMax; ++k) {
+            task.FragNum = k;  // Gamma reads it
+            const long double exact = KnownDivisionBytesFor(task, k, c.S);
+            EXPECT_GT(exact, 0) << "K " << k;
+            EXPECT_LE(exact, bound) << "K " << k;
+        }
+    }
+}
+
+TEST(MemoryGuard, RefusesBeforeAnyWorkThatGrowsWithTheSequence) {
+    // Two billion samples: pricing them, and finding the longest run that fits, must cost no more
+    // memory than a handful of numbers, since the guard runs before any run is allowed to start.
+    const int64_t n = 2000000000;
+    const DivisionGeometry g = WithLength({n, kPresetFragLen, 40, 135, 0, 115, n - 135, 0}, n);
+    for (bool known : {true, false}) {
+        SCOPED_TRACE(known ? "known count" : "unknown count");
+        const allocation_counter::PeakMeter meter;
+        EXPECT_GT(RunBytes(g, 10, known), static_cast<long double>(uint64_t{1} << 30));
+        EXPECT_LT(LargestFittingLength(g, 10, known, uint64_t{1} << 30), n);
+        EXPECT_LE(meter.PeakBytes(), 1024);
+    }
+    // A count a division refuses outright is priced at nothing, and so is allocated nothing.
+    SeriesTask task;
+    Prepare({"Preset200", 200, 40, 135, 115, 65, 3, 2}, task);
+    EXPECT_EQ(KnownDivisionBytesFor(task, 2, 3), 0);
+    std::ostringstream diag;
+    const allocation_counter::PeakMeter meter;
+    EXPECT_EQ(DivideKnown(task, diag), kNoValue);
+    EXPECT_EQ(meter.PeakBytes(), 0);
 }
 
 TEST(MemoryGuard, KnownCountNeedsAnEighthOfTheStraightforwardMemoryOnTheLargestPreset) {
