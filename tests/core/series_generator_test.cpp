@@ -10,27 +10,21 @@
 #include "core/alphabet.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
+#include "tests/support/task_builders.h"
 
 namespace quorvane {
 namespace {
 
-std::unique_ptr<Word> MakePattern(const std::vector<int32_t>& letters) {
-    auto w = std::make_unique<Word>();
-    w->Fill(static_cast<int32_t>(letters.size()));
-    for (std::size_t j = 0; j < letters.size(); ++j) {
-        w->Items[j + 1] = letters[j];
-    }
-    return w;
-}
+using testing::MakeWord;
+using testing::StandardAlphabet;
 
 // A task on the standard alphabet (start state) with a preset geometry, ready for BuildSeries.
 SeriesTask PresetTask(int32_t n, const std::vector<int32_t>& pattern) {
     SeriesTask t;
-    Lcg start;
-    t.Alphabet = BuildAlphabet(start);
+    t.Alphabet = StandardAlphabet();
     t.SetGeometry(n, 40, 135, 20);
     t.SetBounds(t.BMax + t.FragLen, t.AMid, t.BMid, t.TMin, t.TMax, 20);
-    t.Pattern = MakePattern(pattern);
+    t.Pattern = MakeWord(pattern);
     return t;
 }
 
@@ -197,14 +191,13 @@ TEST(BuildSeriesTest, BeyondTheDrawsReachTheCorrectionsCannotLoopForever) {
 }
 
 TEST(RenderSamplesTest, FragmentsShowTheirSeriesLetter) {
-    Lcg start;
-    auto alphabet = BuildAlphabet(start);
+    const auto alphabet = StandardAlphabet();
     SeriesSignal s;
     s.Length = 200;
     s.FragCount = 2;
     s.Pos = {0, 10, 140};
     s.SeriesEnd = {0, 1, 2};
-    RenderSamples(s, *alphabet, *MakePattern({3, 11}));
+    RenderSamples(s, *alphabet, *MakeWord({3, 11}));
     std::vector<int32_t> expected(200, 0);
     for (int i = 0; i < 20; ++i) {
         expected[static_cast<std::size_t>(10 + i)] = alphabet->Shapes[3]->Samples[static_cast<std::size_t>(i)];
@@ -213,7 +206,7 @@ TEST(RenderSamplesTest, FragmentsShowTheirSeriesLetter) {
     EXPECT_EQ(s.Samples, expected);
 
     s.SeriesEnd = {0, 2};
-    RenderSamples(s, *alphabet, *MakePattern({3}));
+    RenderSamples(s, *alphabet, *MakeWord({3}));
     for (int i = 0; i < 20; ++i) {
         expected[static_cast<std::size_t>(140 + i)] = alphabet->Shapes[3]->Samples[static_cast<std::size_t>(i)];
     }
@@ -221,14 +214,13 @@ TEST(RenderSamplesTest, FragmentsShowTheirSeriesLetter) {
 }
 
 TEST(RenderSamplesTest, MalformedRecordsAreSkippedNotRead) {
-    Lcg start;
-    auto alphabet = BuildAlphabet(start);
+    const auto alphabet = StandardAlphabet();
     SeriesSignal s;
     s.Length = 50;
     s.FragCount = 3;
     s.Pos = {0, -1, 60};  // fewer entries than fragments, one before the start, one past the end
     s.SeriesEnd = {0, 5};
-    RenderSamples(s, *alphabet, *MakePattern({22}));
+    RenderSamples(s, *alphabet, *MakeWord({22}));
     EXPECT_EQ(s.Samples, std::vector<int32_t>(50, 0));
 }
 

@@ -5,7 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include "tests/ui/frame_fixture.h"
+#include "tests/support/frame_fixture.h"
 #include "ui/dialog_templates.h"
 #include "ui/template_builder.h"
 
