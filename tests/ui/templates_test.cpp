@@ -68,6 +68,15 @@ TEST(PanelTemplates, ControlsSitWhereTheirLayoutPutsThemWithTheirTexts) {
     }
 }
 
+TEST(PanelTemplatesDeathTest, FindingAControlThatIsNotThereStopsLoudly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    DialogTemplate t = *PanelTemplate(135);
+    EXPECT_EQ(FindControl(t, kIdCreate, "").Text, "Create");
+    EXPECT_EQ(FindControl(t, kNoId, "Parameters").X, 15);
+    EXPECT_DEATH(FindControl(t, 4242, ""), "template 135 has no control with id 4242");
+    EXPECT_DEATH(FindControl(t, kNoId, "Params"), "no control with id -1 and text \"Params\"");
+}
+
 TEST(PanelTemplates, SizesItemsAndStartingStates) {
     const std::map<int, std::pair<int, int>> sizes = {
         {135, {167, 202}}, {134, {167, 198}}, {132, {133, 157}}, {130, {117, 130}}};
