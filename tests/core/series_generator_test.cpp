@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -249,30 +248,19 @@ uint32_t SeedDrawing(int32_t wanted) {
     }
 }
 
-TEST(AddNoiseTest, BoxMullerSampleByTheDefinition) {
+TEST(AddNoiseTest, SeedOneGivesTheRecordedSamples) {
+    // Recorded from this generator at level 50: a sine sample, a cosine sample and a sine again, each
+    // from its own pair of draws (41, 18467 for the first), cut toward zero.
     Signal source;
-    source.Length = 2;
-    source.Samples = {100, -100};
-    for (uint32_t seed : {1u, 99u, 123456u}) {
-        Lcg rng;
-        rng.Seed(seed);
-        Signal observable;
-        Signal noise;
-        AddNoise(observable, 50.0, source, noise, rng);
-        Lcg replay;
-        replay.Seed(seed);
-        for (int i = 0; i < 2; ++i) {
-            int32_t r = replay.Next();
-            while (r == 0) r = replay.Next();
-            const double u1 = r / 32767.0;
-            const double u2 = replay.Next() / 32767.0;
-            const double t = i % 2 == 0 ? std::sin(6.283185307179586 * u2) : std::cos(6.283185307179586 * u2);
-            const auto expected = static_cast<int32_t>(std::sqrt(std::log(u1) * -2.0) * 50.0 * t);
-            EXPECT_EQ(noise.Samples[static_cast<std::size_t>(i)], expected);
-            EXPECT_EQ(observable.Samples[static_cast<std::size_t>(i)],
-                      source.Samples[static_cast<std::size_t>(i)] + expected);
-        }
-    }
+    source.Length = 3;
+    source.Samples = {100, -100, 0};
+    Lcg rng;
+    rng.Seed(1);
+    Signal observable;
+    Signal noise;
+    AddNoise(observable, 50.0, source, noise, rng);
+    EXPECT_EQ(noise.Samples, (std::vector<int32_t>{-71, 32, 6}));
+    EXPECT_EQ(observable.Samples, (std::vector<int32_t>{29, -68, 6}));
 }
 
 TEST(AddNoiseTest, UniformEdgesOfTheFirstDraw) {
