@@ -1,7 +1,7 @@
 # The two commands a new user needs: `make run` and `make test`.
 PRESET ?= release
 
-.PHONY: deps configure build run test asan bench clean
+.PHONY: deps configure build run test test-fast asan bench clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -22,6 +22,13 @@ test: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug
 	ctest --preset debug
+
+# The same build, then every test but the long randomised sweeps (label `slow`) and the run of the
+# real program under Xvfb (label `display`): the check to run after each change.
+test-fast: deps
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug
+	ctest --preset debug -LE "slow|display"
 
 asan: deps
 	cmake --preset asan >/dev/null

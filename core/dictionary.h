@@ -42,7 +42,7 @@ public:
     void SetRandomFirstWord(int32_t length, Lcg& rng);
     /** Positions 1..length of word 1 get new random letters; its Length is left alone. */
     void RefillFirstWord(int32_t length, Lcg& rng);
-    /** Closes the open word and lowers MinWordLength to the last word's length. */
+    /** Closes the open word; MinWordLength becomes at most the last word's length. */
     void CloseForRun();
 
     const WordSlot& WordAt(int32_t i) const { return Slots[static_cast<std::size_t>(i)]; }

@@ -11,20 +11,27 @@ namespace quorvane {
 /**
  * Draws FragNum, the fragment positions and the series cuts for the task's Pattern (K >= 1 letters,
  * K <= KMax), and renders task.Unobservable from the task's own Alphabet. Returns false, with
- * Unobservable's samples and series ends not renewed, when the last fragment has no admissible
- * position or the pattern cannot be placed.
+ * Unobservable's samples and series ends not renewed, when the task has no alphabet or no letters,
+ * no count of fragments can be drawn, the last fragment has no admissible position or the cuts
+ * cannot be drawn. Past the first of those checks a refusal is not clean: Pos is already cleared to
+ * KMax + 1 zeros, and FragNum, FragCount, Pos and the generator may have moved on.
  */
 bool BuildSeries(SeriesTask& task, Lcg& rng);
 
-/** FragNum = uniform over max(K, KMin)..KMax, then PlaceFragments. False (nothing changes) if K > KMax. */
+/**
+ * FragNum = uniform over max(K, KMin)..KMax, then PlaceFragments, whose result it returns. Returns
+ * false before any draw, changing nothing, when K > KMax or KMin > KMax leaves no count; once
+ * FragNum is drawn, a refusal of PlaceFragments leaves it drawn and the generator advanced.
+ */
 bool ChooseFragNum(SeriesTask& task, int32_t patternCount, Lcg& rng);
 
 /**
  * Places FragNum fragments into task.Unobservable.Pos (which must hold FragNum + 1 entries) from
  * random gaps, corrected until the last position lies in BMid..BMax. Returns false, leaving Pos
- * unwritten, whenever the corrections could never end: no arrangement of FragNum fragments exists,
- * or (beyond 32768 fragments, where a draw cannot pick every gap) the gaps a correction can reach
- * cannot bring the last fragment into its window.
+ * unwritten, whenever the corrections could never end: no arrangement of FragNum fragments exists
+ * (refused before any draw), or (beyond 32768 fragments, where a draw cannot pick every gap) the
+ * gaps a correction can reach cannot bring the last fragment into its window (refused after the
+ * gaps are drawn and Unobservable.FragCount is set to FragNum).
  */
 bool PlaceFragments(SeriesTask& task, Lcg& rng);
 

@@ -54,6 +54,7 @@ struct TaskGeometry {
         t.N = N, t.KMin = KMin, t.KMax = KMax, t.TMin = TMin, t.TMax = TMax, t.FragNum = FragNum;
         t.FragLen = FragLen, t.AMin = AMin, t.AMid = AMid, t.BMid = BMid, t.BMax = BMax;
     }
+    friend bool operator==(const TaskGeometry&, const TaskGeometry&) = default;
 };
 
 /** The desktop program's one series task. */

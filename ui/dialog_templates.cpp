@@ -1,5 +1,8 @@
 #include "ui/dialog_templates.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace quorvane {
 
 namespace {
@@ -34,15 +37,22 @@ DialogTemplate MakePanel135() {
             }};
 }
 
-ControlTemplate& Find(DialogTemplate& t, int id, const std::string& text) {
+}  // namespace
+
+ControlTemplate& FindControl(DialogTemplate& t, int id, const std::string& text) {
     for (ControlTemplate& c : t.Controls) {
         if ((id != kNoId && c.Id == id) || (id == kNoId && c.Id == kNoId && c.Text == text)) return c;
     }
-    return t.Controls.front();  // every call names a control that exists
+    // A layout that names a control it does not have is a typing error in this file; moving some
+    // other control in its place would build a wrong panel without a word.
+    std::fprintf(stderr, "dialog template %d has no control with id %d and text \"%s\"\n", t.Id, id, text.c_str());
+    std::abort();
 }
 
+namespace {
+
 void Place(DialogTemplate& t, int id, const std::string& text, int x, int y, int w, int h) {
-    ControlTemplate& c = Find(t, id, text);
+    ControlTemplate& c = FindControl(t, id, text);
     c.X = x;
     c.Y = y;
     c.W = w;

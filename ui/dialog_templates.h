@@ -82,6 +82,13 @@ inline constexpr int kIdTMax = 1022;
 inline constexpr int kIdLength = 1039;
 inline constexpr int kIdPrompt = 1041;
 
+/**
+ * The control of `t` with id `id`, or, for kNoId, the unnamed control whose text is `text`. A
+ * control that is not there aborts the program with a message on standard error: the layouts are
+ * built from these lookups, and a wrong one must not move some other control instead.
+ */
+ControlTemplate& FindControl(DialogTemplate& t, int id, const std::string& text);
+
 /** The control panel's layouts 135, 134, 132 and 130; nullptr for any other id. */
 const DialogTemplate* PanelTemplate(int id);
 /** "Series Parametres" (131), "Number of series" (133) and the About box (100). */

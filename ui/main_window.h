@@ -31,7 +31,12 @@ public:
     MainWindow();
     ~MainWindow() override;
 
-    /** Creates the panes, the alphabet, the default geometry and the control panel, in that order. */
+    /**
+     * Creates, in this order: the alphabet and dictionary panes, the alphabet (drawn from the
+     * generator's start state), the default geometry, the panel holder, the results pane (whose
+     * creation seeds the generator from the clock), the summary pane and the control panel. False
+     * when no control panel could be made.
+     */
     bool Create();
 
     AlphabetPane* GetAlphabetPane() const { return m_alphabet; }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -10,27 +9,21 @@
 #include "core/alphabet.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
+#include "tests/support/task_builders.h"
 
 namespace quorvane {
 namespace {
 
-std::unique_ptr<Word> MakePattern(const std::vector<int32_t>& letters) {
-    auto w = std::make_unique<Word>();
-    w->Fill(static_cast<int32_t>(letters.size()));
-    for (std::size_t j = 0; j < letters.size(); ++j) {
-        w->Items[j + 1] = letters[j];
-    }
-    return w;
-}
+using testing::MakeWord;
+using testing::StandardAlphabet;
 
 // A task on the standard alphabet (start state) with a preset geometry, ready for BuildSeries.
 SeriesTask PresetTask(int32_t n, const std::vector<int32_t>& pattern) {
     SeriesTask t;
-    Lcg start;
-    t.Alphabet = BuildAlphabet(start);
+    t.Alphabet = StandardAlphabet();
     t.SetGeometry(n, 40, 135, 20);
     t.SetBounds(t.BMax + t.FragLen, t.AMid, t.BMid, t.TMin, t.TMax, 20);
-    t.Pattern = MakePattern(pattern);
+    t.Pattern = MakeWord(pattern);
     return t;
 }
 
@@ -197,14 +190,13 @@ TEST(BuildSeriesTest, BeyondTheDrawsReachTheCorrectionsCannotLoopForever) {
 }
 
 TEST(RenderSamplesTest, FragmentsShowTheirSeriesLetter) {
-    Lcg start;
-    auto alphabet = BuildAlphabet(start);
+    const auto alphabet = StandardAlphabet();
     SeriesSignal s;
     s.Length = 200;
     s.FragCount = 2;
     s.Pos = {0, 10, 140};
     s.SeriesEnd = {0, 1, 2};
-    RenderSamples(s, *alphabet, *MakePattern({3, 11}));
+    RenderSamples(s, *alphabet, *MakeWord({3, 11}));
     std::vector<int32_t> expected(200, 0);
     for (int i = 0; i < 20; ++i) {
         expected[static_cast<std::size_t>(10 + i)] = alphabet->Shapes[3]->Samples[static_cast<std::size_t>(i)];
@@ -213,7 +205,7 @@ TEST(RenderSamplesTest, FragmentsShowTheirSeriesLetter) {
     EXPECT_EQ(s.Samples, expected);
 
     s.SeriesEnd = {0, 2};
-    RenderSamples(s, *alphabet, *MakePattern({3}));
+    RenderSamples(s, *alphabet, *MakeWord({3}));
     for (int i = 0; i < 20; ++i) {
         expected[static_cast<std::size_t>(140 + i)] = alphabet->Shapes[3]->Samples[static_cast<std::size_t>(i)];
     }
@@ -221,14 +213,13 @@ TEST(RenderSamplesTest, FragmentsShowTheirSeriesLetter) {
 }
 
 TEST(RenderSamplesTest, MalformedRecordsAreSkippedNotRead) {
-    Lcg start;
-    auto alphabet = BuildAlphabet(start);
+    const auto alphabet = StandardAlphabet();
     SeriesSignal s;
     s.Length = 50;
     s.FragCount = 3;
     s.Pos = {0, -1, 60};  // fewer entries than fragments, one before the start, one past the end
     s.SeriesEnd = {0, 5};
-    RenderSamples(s, *alphabet, *MakePattern({22}));
+    RenderSamples(s, *alphabet, *MakeWord({22}));
     EXPECT_EQ(s.Samples, std::vector<int32_t>(50, 0));
 }
 
@@ -257,30 +248,19 @@ uint32_t SeedDrawing(int32_t wanted) {
     }
 }
 
-TEST(AddNoiseTest, BoxMullerSampleByTheDefinition) {
+TEST(AddNoiseTest, SeedOneGivesTheRecordedSamples) {
+    // Recorded from this generator at level 50: a sine sample, a cosine sample and a sine again, each
+    // from its own pair of draws (41, 18467 for the first), cut toward zero.
     Signal source;
-    source.Length = 2;
-    source.Samples = {100, -100};
-    for (uint32_t seed : {1u, 99u, 123456u}) {
-        Lcg rng;
-        rng.Seed(seed);
-        Signal observable;
-        Signal noise;
-        AddNoise(observable, 50.0, source, noise, rng);
-        Lcg replay;
-        replay.Seed(seed);
-        for (int i = 0; i < 2; ++i) {
-            int32_t r = replay.Next();
-            while (r == 0) r = replay.Next();
-            const double u1 = r / 32767.0;
-            const double u2 = replay.Next() / 32767.0;
-            const double t = i % 2 == 0 ? std::sin(6.283185307179586 * u2) : std::cos(6.283185307179586 * u2);
-            const auto expected = static_cast<int32_t>(std::sqrt(std::log(u1) * -2.0) * 50.0 * t);
-            EXPECT_EQ(noise.Samples[static_cast<std::size_t>(i)], expected);
-            EXPECT_EQ(observable.Samples[static_cast<std::size_t>(i)],
-                      source.Samples[static_cast<std::size_t>(i)] + expected);
-        }
-    }
+    source.Length = 3;
+    source.Samples = {100, -100, 0};
+    Lcg rng;
+    rng.Seed(1);
+    Signal observable;
+    Signal noise;
+    AddNoise(observable, 50.0, source, noise, rng);
+    EXPECT_EQ(noise.Samples, (std::vector<int32_t>{-71, 32, 6}));
+    EXPECT_EQ(observable.Samples, (std::vector<int32_t>{29, -68, 6}));
 }
 
 TEST(AddNoiseTest, UniformEdgesOfTheFirstDraw) {

@@ -15,11 +15,6 @@ TEST(WordTest, FreshFilledAndDestroyedStates) {
     auto word = std::make_unique<Word>();
     EXPECT_EQ(word->Count, -9999);
     EXPECT_TRUE(word->Items.empty());
-    int visited = 0;
-    for (int32_t j = 1; j <= word->Count; ++j) {
-        ++visited;
-    }
-    EXPECT_EQ(visited, 0);
 
     word->Fill(0);
     EXPECT_EQ(word->Count, 0);
@@ -66,10 +61,9 @@ TEST(LcgTest, SeedOneGivesTheKnownDraws) {
     EXPECT_EQ(rng.Next(), 6334);
 }
 
-TEST(LcgTest, StartStateIsOneAndProgramInstanceIsShared) {
+TEST(LcgTest, StartStateIsOneAndDrawsStayInRange) {
     Lcg fresh;
     EXPECT_EQ(fresh.State(), 1u);
-    EXPECT_EQ(&ProgramRandom(), &ProgramRandom());
     Lcg wrapped;
     wrapped.Seed(4294967295u);
     for (int i = 0; i < 1000; ++i) {
@@ -77,6 +71,14 @@ TEST(LcgTest, StartStateIsOneAndProgramInstanceIsShared) {
         ASSERT_GE(v, 0);
         ASSERT_LE(v, 32767);
     }
+}
+
+TEST(LcgTest, ProgramDrawsContinueFromCallToCall) {
+    // The program's order of draws is one sequence, whoever asks for the next one.
+    ProgramRandom().Seed(1);
+    EXPECT_EQ(ProgramRandom().Next(), 41);
+    EXPECT_EQ(ProgramRandom().Next(), 18467);
+    EXPECT_EQ(ProgramRandom().Next(), 6334);
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -16,6 +14,8 @@
 
 #include "core/series_task.h"
 #include "run/random_pattern.h"
+#include "tests/support/modal_driver.h"
+#include "tests/support/task_builders.h"
 #include "ui/dialog_templates.h"
 #include "ui/messages.h"
 #include "ui/pattern_length_dialog.h"
@@ -96,60 +96,33 @@ void Act(Dlg& dlg, const Step& step) {
 }
 
 /**
- * Runs `dlg` modally while a repeating timer plays `script` on the active modal window. Clicks and
- * Enter are posted, because they may open a message box whose nested loop must not run inside this
- * timer's own slot (a timer does not fire again while its slot runs). The test fails if the dialog
- * closes before the script ends, or if the deadline passes; then whatever is open is rejected.
+ * Runs `dlg` modally and plays `script` on it through the modal driver, one step per turn of the
+ * event loop. The test fails if the dialog closes before the script ends.
  */
 template <class Dlg>
 Played Play(Dlg& dlg, const std::vector<Step>& script) {
-    constexpr qint64 kDeadlineMs = 5000;
     Played played;
     size_t next = 0;
-    bool pending = false;
-    bool timedOut = false;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (clock.hasExpired(kDeadlineMs)) {
-            if (!timedOut) {
-                timedOut = true;
-                ADD_FAILURE() << "deadline passed waiting for step " << next
-                              << (box != nullptr ? ", a message box says: " + box->text().toStdString() : "");
-            }
-            if (auto* open = qobject_cast<QDialog*>(modal)) open->reject();
-            return;
-        }
-        if (pending || next >= script.size() || modal == nullptr) return;
-        const Step& step = script[next];
-        if (step.kind == Step::Message) {
-            if (box == nullptr) return;
-            ++next;
-            played.messages << box->text();
-            EXPECT_EQ(box->windowTitle(), QString::fromUtf8(kAppName));
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            return;
-        }
-        if (modal != &dlg) return;
-        ++next;
-        if (step.kind == Step::Click || step.kind == Step::Enter) {
-            pending = true;
-            QTimer::singleShot(0, &dlg, [&dlg, &pending, step] {
-                pending = false;
-                Act(dlg, step);
-            });
-        } else {
-            Act(dlg, step);
-        }
-    });
-    timer.start();
-    played.result = dlg.exec();
-    timer.stop();
-    if (!timedOut && next < script.size()) {
+    const bool inTime = testing::DriveModal([&] { played.result = dlg.exec(); },
+                                            [&](QWidget* modal) {
+                                                if (next >= script.size()) return;
+                                                const Step& step = script[next];
+                                                if (step.kind == Step::Message) {
+                                                    auto* box = qobject_cast<QMessageBox*>(modal);
+                                                    if (box == nullptr) return;
+                                                    ++next;
+                                                    played.messages << box->text();
+                                                    EXPECT_EQ(box->windowTitle(), QString::fromUtf8(kAppName));
+                                                    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+                                                    return;
+                                                }
+                                                if (modal != &dlg) return;
+                                                ++next;
+                                                Act(dlg, step);
+                                            });
+    if (!inTime) {
+        ADD_FAILURE() << "the deadline passed at step " << next;
+    } else if (next < script.size()) {
         ADD_FAILURE() << "the dialog closed before step " << next;
     }
     return played;
@@ -157,21 +130,6 @@ Played Play(Dlg& dlg, const std::vector<Step>& script) {
 
 QString Shown(const SeriesParamsDialog& dlg, int id) {
     return qobject_cast<QLineEdit*>(dlg.Control(id))->text();
-}
-
-struct Geometry {
-    int32_t N, KMin, KMax, TMin, TMax, FragNum, FragLen, AMin, AMid, BMid, BMax;
-    bool operator==(const Geometry&) const = default;
-};
-
-Geometry GeometryOf(const SeriesTask& t) {
-    return {t.N, t.KMin, t.KMax, t.TMin, t.TMax, t.FragNum, t.FragLen, t.AMin, t.AMid, t.BMid, t.BMax};
-}
-
-std::ostream& operator<<(std::ostream& os, const Geometry& g) {
-    return os << "N " << g.N << " KMin " << g.KMin << " KMax " << g.KMax << " TMin " << g.TMin << " TMax " << g.TMax
-              << " FragNum " << g.FragNum << " FragLen " << g.FragLen << " AMin " << g.AMin << " AMid " << g.AMid
-              << " BMid " << g.BMid << " BMax " << g.BMax;
 }
 
 SeriesTask PresetTask(int32_t n) {
@@ -202,14 +160,14 @@ TEST(SeriesParamsDialogTest, PresetIsAppliedAndShownAndAcceptedUnchanged) {
         SeriesParamsDialog dlg(task, c.presetN, standardPreset);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Series Parametres"));
         const SeriesTask preset = PresetTask(c.presetN);
-        EXPECT_EQ(GeometryOf(task), GeometryOf(preset)) << "applied on opening";
+        EXPECT_EQ(TaskGeometry::Of(task), TaskGeometry::Of(preset)) << "applied on opening";
         const int ids[] = {kIdAMid, kIdBMid, kIdBMax, kIdTMin, kIdTMax};
         for (int i = 0; i < 5; ++i) EXPECT_EQ(Shown(dlg, ids[i]), QString::fromUtf8(c.shown[i])) << ids[i];
 
         const Played played = Play(dlg, {c.byEnter ? Enter(kIdTMax) : ClickOk()});
         EXPECT_EQ(played.result, QDialog::Accepted);
         EXPECT_TRUE(played.messages.isEmpty()) << played.messages.join(" | ").toStdString();
-        EXPECT_EQ(GeometryOf(task), GeometryOf(preset));
+        EXPECT_EQ(TaskGeometry::Of(task), TaskGeometry::Of(preset));
         EXPECT_EQ(standardPreset, 0);
     }
 }
@@ -228,12 +186,12 @@ TEST(SeriesParamsDialogTest, AnotherShowsTheTaskAndClosingStoresNothing) {
         {0, Click(kIdCancel)},   {0, Escape(kIdAMid)},   {0, CloseBox()},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.presetN << " close " << c.close.kind << " " << c.close.id);
+        SCOPED_TRACE(::testing::Message() << c.presetN << " close " << c.close.kind << " " << c.close.id);
         SeriesTask task = PresetTask(200);
         task.SetBounds(420, 10, 300, 50, 100, 20);
         int32_t standardPreset = 1;
         SeriesParamsDialog dlg(task, c.presetN, standardPreset);
-        const Geometry expected = c.presetN == 0 ? GeometryOf(own) : GeometryOf(PresetTask(600));
+        const TaskGeometry expected = c.presetN == 0 ? TaskGeometry::Of(own) : TaskGeometry::Of(PresetTask(600));
         if (c.presetN == 0) {
             EXPECT_EQ(Shown(dlg, kIdAMid), "10");
             EXPECT_EQ(Shown(dlg, kIdBMid), "300");
@@ -244,7 +202,7 @@ TEST(SeriesParamsDialogTest, AnotherShowsTheTaskAndClosingStoresNothing) {
         const Played played = Play(dlg, {Type(kIdTMin, "45"), Type(kIdAMid, "20"), c.close});
         EXPECT_EQ(played.result, QDialog::Rejected);
         EXPECT_TRUE(played.messages.isEmpty());
-        EXPECT_EQ(GeometryOf(task), expected);
+        EXPECT_EQ(TaskGeometry::Of(task), expected);
         EXPECT_EQ(standardPreset, 1);
     }
 }
@@ -276,12 +234,12 @@ TEST(SeriesParamsDialogTest, EntriesAreExchangedAndCheckedInOrder) {
         {{{kIdBMid, "x"}, {kIdAMid, "1.5"}}, integer, kIdAMid},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "first edit " << c.edits[0].first << " = "
-                                        << c.edits[0].second.toStdString());
+        SCOPED_TRACE(::testing::Message()
+                     << "first edit " << c.edits[0].first << " = " << c.edits[0].second.toStdString());
         SeriesTask task = PresetTask(200);
         int32_t standardPreset = 1;
         SeriesParamsDialog dlg(task, 200, standardPreset);
-        const Geometry opened = GeometryOf(task);
+        const TaskGeometry opened = TaskGeometry::Of(task);
         std::vector<Step> script;
         for (const auto& [id, text] : c.edits) script.push_back(Type(id, text));
         script.push_back(ClickOk());
@@ -289,7 +247,7 @@ TEST(SeriesParamsDialogTest, EntriesAreExchangedAndCheckedInOrder) {
             script.push_back(Message());
             script.push_back(Check([&] {
                 EXPECT_TRUE(dlg.isVisible());
-                EXPECT_EQ(GeometryOf(task), opened);
+                EXPECT_EQ(TaskGeometry::Of(task), opened);
                 EXPECT_EQ(standardPreset, 1);
                 for (const auto& [id, text] : c.edits) EXPECT_EQ(Shown(dlg, id), text) << "entries are kept";
                 if (c.focusId != 0) {
@@ -304,7 +262,7 @@ TEST(SeriesParamsDialogTest, EntriesAreExchangedAndCheckedInOrder) {
         if (c.message.isEmpty()) {
             EXPECT_EQ(played.result, QDialog::Accepted);
             EXPECT_TRUE(played.messages.isEmpty()) << played.messages.join(" | ").toStdString();
-            Geometry stored = opened;
+            TaskGeometry stored = opened;
             for (const auto& [id, text] : c.edits) {
                 const int32_t v = text.trimmed().toInt();
                 switch (id) {
@@ -327,12 +285,12 @@ TEST(SeriesParamsDialogTest, EntriesAreExchangedAndCheckedInOrder) {
                         break;
                 }
             }
-            EXPECT_EQ(GeometryOf(task), stored) << "only the five bounds change";
+            EXPECT_EQ(TaskGeometry::Of(task), stored) << "only the five bounds change";
             EXPECT_EQ(standardPreset, 0);
         } else {
             EXPECT_EQ(played.result, QDialog::Rejected);
             EXPECT_EQ(played.messages, QStringList{c.message});
-            EXPECT_EQ(GeometryOf(task), opened);
+            EXPECT_EQ(TaskGeometry::Of(task), opened);
             EXPECT_EQ(standardPreset, 1);
         }
     }

@@ -9,8 +9,8 @@
 #include <ctime>
 
 #include "core/series_task.h"
-#include "tests/ui/frame_fixture.h"
-#include "tests/ui/modal_driver.h"
+#include "tests/support/frame_fixture.h"
+#include "tests/support/modal_driver.h"
 #include "ui/paint/frame_layout.h"
 
 namespace quorvane {

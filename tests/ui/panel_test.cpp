@@ -4,13 +4,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <ostream>
+#include <utility>
+#include <vector>
 
 #include "core/series_task.h"
 #include "run/completed_run.h"
 #include "run/experiment.h"
-#include "tests/ui/frame_fixture.h"
-#include "tests/ui/modal_driver.h"
-#include "tests/ui/recording_surface.h"
+#include "tests/support/frame_fixture.h"
+#include "tests/support/modal_driver.h"
+#include "tests/support/recording_surface.h"
 #include "ui/dialog_templates.h"
 #include "ui/paint/summary_picture.h"
 #include "ui/pattern_length_dialog.h"
@@ -43,6 +46,24 @@ protected:
     std::vector<std::string> Press(int id) {
         return MessagesDuring([&] { Click(id); });
     }
+    /**
+     * Opens "Show/Change Parameters", types `fields` (control id, text) into the dialog and clicks its
+     * OK; fails if no parameters dialog opens.
+     */
+    void AcceptParameters(const std::vector<std::pair<int, QString>>& fields) {
+        bool opened = false;
+        DriveModal([&] { Click(kIdShowParams); },
+                   [&](QWidget* modal) {
+                       auto* dialog = qobject_cast<SeriesParamsDialog*>(modal);
+                       if (dialog == nullptr || opened) return;
+                       opened = true;
+                       for (const auto& [id, text] : fields) {
+                           qobject_cast<QLineEdit*>(dialog->Control(id))->setText(text);
+                       }
+                       QTest::mouseClick(qobject_cast<QPushButton*>(dialog->Control(kIdOk)), Qt::LeftButton);
+                   });
+        EXPECT_TRUE(opened) << "the parameters dialog opened";
+    }
     bool InResultsView() const {
         return frame->GetResultsPane()->isVisible() && frame->GetSummaryPane()->isVisible() &&
                !Alphabet().isVisible() && !Dictionary().isVisible();
@@ -69,46 +90,64 @@ TEST_F(ControlPanelTest, StartsEditingWithTheDefaultSettings) {
     EXPECT_EQ(Panel().ParamsChoice, "200 (Standard)");
 }
 
-TEST_F(ControlPanelTest, CreateShowsTheResultsForEveryPresetAndCount) {
-    struct Case {
-        const char* params;
-        bool known;
-        std::initializer_list<int32_t> pattern;
-        int32_t n;
-    };
-    const Case cases[] = {
-        {kPreset200, false, {3, 11}, 200},
-        {kPreset200, true, {1, 2, 3, 4, 5}, 200},
-        {kPreset600, false, {7, 8, 9}, 600},
-        {kPreset600, true, {21}, 600},
-        {kPreset1200, false, {4, 4, 16, 2, 9}, 1200},
-        {kPreset1200, true, {12, 13}, 1200},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.params) + (c.known ? " KNOWN" : " UnKNOWN"));
-        if (!InSelectionView()) {
-            ASSERT_TRUE(Press(kIdSetPattern).empty());
-        }
-        Dictionary().Dict.Reset();
-        TypeWord(c.pattern);
-        Choose(c.params, 0, c.known);
-        EXPECT_TRUE(Press(kIdCreate).empty());
-        EXPECT_TRUE(InResultsView());
-        EXPECT_FALSE(Control(kIdUnselectLast)->isVisible());
-        EXPECT_FALSE(Control(kIdUnselectAll)->isVisible());
-        EXPECT_TRUE(Control(kIdSetPattern)->isVisible());
-        EXPECT_TRUE(Control(kIdSetPattern)->isEnabled());
-        const SeriesTask& task = Task();
-        EXPECT_EQ(task.N, c.n);
-        ASSERT_NE(task.Pattern, nullptr);
-        EXPECT_EQ(task.Pattern->Count, static_cast<int32_t>(c.pattern.size()));
-        // Noise 0: the division gives back exactly the true fragments.
-        ASSERT_EQ(task.Estimation.FragCount, task.Unobservable.FragCount);
-        for (int32_t f = 1; f <= task.Unobservable.FragCount; ++f) {
-            EXPECT_EQ(task.Estimation.Pos[f], task.Unobservable.Pos[f]) << "fragment " << f;
-        }
-        EXPECT_EQ(task.Estimation.Samples, task.Unobservable.Samples);
+struct CreateCase {
+    const char* params;
+    bool known;
+    std::vector<int32_t> pattern;
+    int32_t n;
+};
+
+void PrintTo(const CreateCase& c, std::ostream* os) {
+    *os << c.params << (c.known ? " KNOWN" : " UnKNOWN") << ", " << c.pattern.size() << " letters";
+}
+
+/** One fresh program per row, so a row that fails leaves the others their own start. */
+class CreateRowTest : public ControlPanelTest, public ::testing::WithParamInterface<CreateCase> {};
+
+TEST_P(CreateRowTest, CreateShowsTheResultsAndRecoversTheTruthAtNoiseZero) {
+    const CreateCase& c = GetParam();
+    TypeWord(c.pattern);
+    Choose(c.params, 0, c.known);
+    EXPECT_TRUE(Press(kIdCreate).empty());
+    EXPECT_TRUE(InResultsView());
+    EXPECT_FALSE(Control(kIdUnselectLast)->isVisible());
+    EXPECT_FALSE(Control(kIdUnselectAll)->isVisible());
+    EXPECT_TRUE(Control(kIdSetPattern)->isVisible());
+    EXPECT_TRUE(Control(kIdSetPattern)->isEnabled());
+    const SeriesTask& task = Task();
+    EXPECT_EQ(task.N, c.n);
+    ASSERT_NE(task.Pattern, nullptr);
+    EXPECT_EQ(task.Pattern->Count, static_cast<int32_t>(c.pattern.size()));
+    // Noise 0: the division gives back exactly the true fragments.
+    ASSERT_EQ(task.Estimation.FragCount, task.Unobservable.FragCount);
+    for (int32_t f = 1; f <= task.Unobservable.FragCount; ++f) {
+        EXPECT_EQ(task.Estimation.Pos[f], task.Unobservable.Pos[f]) << "fragment " << f;
     }
+    EXPECT_EQ(task.Estimation.Samples, task.Unobservable.Samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPresetAndCount, CreateRowTest,
+                         ::testing::Values(CreateCase{kPreset200, false, {3, 11}, 200},
+                                           CreateCase{kPreset200, true, {1, 2, 3, 4, 5}, 200},
+                                           CreateCase{kPreset600, false, {7, 8, 9}, 600},
+                                           CreateCase{kPreset600, true, {21}, 600},
+                                           CreateCase{kPreset1200, false, {4, 4, 16, 2, 9}, 1200},
+                                           CreateCase{kPreset1200, true, {12, 13}, 1200}));
+
+TEST_F(ControlPanelTest, CreateAgainAfterSetPatternRunsTheNewWord) {
+    TypeWord({3, 11});
+    ASSERT_TRUE(Press(kIdCreate).empty());
+    ASSERT_TRUE(InResultsView());
+    EXPECT_TRUE(Press(kIdSetPattern).empty());
+    Dictionary().Dict.Reset();
+    TypeWord({21});
+    Choose(kPreset600, 0, true);
+    EXPECT_TRUE(Press(kIdCreate).empty());
+    EXPECT_TRUE(InResultsView());
+    EXPECT_EQ(Task().N, 600);
+    ASSERT_NE(Task().Pattern, nullptr);
+    EXPECT_EQ(Task().Pattern->Count, 1);
+    EXPECT_EQ(Task().Pattern->Items[1], 21);
 }
 
 TEST_F(ControlPanelTest, RefusedNoiseTextsChangeNothing) {
@@ -193,13 +232,7 @@ TEST_F(ControlPanelTest, NewParametersDoNotChangeTheShownRun) {
     ASSERT_TRUE(Press(kIdCreate).empty());
     const std::shared_ptr<const CompletedRun> shown = frame->ShownRun();
     ASSERT_NE(shown, nullptr);
-    DriveModal([&] { Click(kIdShowParams); },
-               [&](QWidget* modal) {
-                   auto* dialog = qobject_cast<SeriesParamsDialog*>(modal);
-                   if (dialog == nullptr) return;
-                   qobject_cast<QLineEdit*>(dialog->Control(kIdTMin))->setText("60");
-                   QTest::mouseClick(qobject_cast<QPushButton*>(dialog->Control(kIdOk)), Qt::LeftButton);
-               });
+    AcceptParameters({{kIdTMin, "60"}});
     EXPECT_EQ(Task().TMin, 60);
     EXPECT_EQ(frame->ShownRun(), shown);
     EXPECT_EQ(shown->Task.TMin, 40);
@@ -211,20 +244,16 @@ TEST_F(ControlPanelTest, RunTooLargeForMemoryIsRefusedAndTheResultsStay) {
     ASSERT_TRUE(Press(kIdCreate).empty());
     const std::vector<int32_t> shown = Task().Observable.Samples;
     // Parameters of the user's own for a sequence of two billion samples: the dialog accepts them.
-    DriveModal([&] { Click(kIdShowParams); },
-               [&](QWidget* modal) {
-                   auto* dialog = qobject_cast<SeriesParamsDialog*>(modal);
-                   if (dialog == nullptr) return;
-                   qobject_cast<QLineEdit*>(dialog->Control(kIdBMax))->setText("2147483640");
-                   qobject_cast<QLineEdit*>(dialog->Control(kIdBMid))->setText("2147483600");
-                   QTest::mouseClick(qobject_cast<QPushButton*>(dialog->Control(kIdOk)), Qt::LeftButton);
-               });
+    AcceptParameters({{kIdBMax, "2147483640"}, {kIdBMid, "2147483600"}});
     ASSERT_EQ(Text(kIdParams), "Another");
     for (const int count : {kIdKnown, kIdUnknown}) {
+        SCOPED_TRACE(count == kIdKnown ? "KNOWN" : "UnKNOWN");
         Click(count);
         const std::vector<std::string> messages = Press(kIdCreate);
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].rfind("Слишком длинная последовательность", 0), 0u) << messages[0];
+        EXPECT_EQ(messages.size(), 1u);
+        for (const std::string& m : messages) {
+            EXPECT_EQ(m.rfind("Слишком длинная последовательность", 0), 0u) << m;
+        }
         EXPECT_TRUE(InResultsView());
         EXPECT_EQ(Task().N, 200);
         EXPECT_EQ(Task().Observable.Samples, shown);
@@ -301,14 +330,7 @@ TEST_F(ControlPanelTest, ShowParametersNeedsAWord) {
 
 TEST_F(ControlPanelTest, AcceptedParametersAreTheNextRunsOwn) {
     TypeWord({1, 2});
-    DriveModal([&] { Click(kIdShowParams); },
-               [&](QWidget* modal) {
-                   auto* dialog = qobject_cast<SeriesParamsDialog*>(modal);
-                   if (dialog == nullptr) return;
-                   qobject_cast<QLineEdit*>(dialog->Control(kIdBMax))->setText("380");
-                   qobject_cast<QLineEdit*>(dialog->Control(kIdBMid))->setText("265");
-                   QTest::mouseClick(qobject_cast<QPushButton*>(dialog->Control(kIdOk)), Qt::LeftButton);
-               });
+    AcceptParameters({{kIdBMax, "380"}, {kIdBMid, "265"}});
     EXPECT_EQ(Text(kIdParams), "Another");
     EXPECT_EQ(frame->GetPanelHolder()->StandardPreset, 0);
     EXPECT_TRUE(Press(kIdCreate).empty());
@@ -371,12 +393,7 @@ TEST_F(ControlPanelTest, RandomPatternNewAsksForALengthThenRuns) {
 
 TEST_F(ControlPanelTest, RandomPatternOffersTheUsersOwnLimit) {
     TypeWord({1});
-    DriveModal([&] { Click(kIdShowParams); },
-               [&](QWidget* modal) {
-                   if (auto* dialog = qobject_cast<SeriesParamsDialog*>(modal)) {
-                       QTest::mouseClick(qobject_cast<QPushButton*>(dialog->Control(kIdOk)), Qt::LeftButton);
-                   }
-               });
+    AcceptParameters({});
     ASSERT_EQ(frame->GetPanelHolder()->StandardPreset, 0);
     std::string prompt;
     auto* button = qobject_cast<QAbstractButton*>(Control(kIdRandomPattern));

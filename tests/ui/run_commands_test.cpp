@@ -11,8 +11,8 @@
 
 #include "cli/cli.h"
 #include "run/presets.h"
-#include "tests/ui/frame_fixture.h"
-#include "tests/ui/modal_driver.h"
+#include "tests/support/frame_fixture.h"
+#include "tests/support/modal_driver.h"
 #include "ui/dialog_templates.h"
 #include "ui/paint/summary_picture.h"
 #include "ui/seed_dialog.h"

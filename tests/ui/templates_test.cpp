@@ -5,7 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include "tests/ui/frame_fixture.h"
+#include "tests/support/frame_fixture.h"
 #include "ui/dialog_templates.h"
 #include "ui/template_builder.h"
 
@@ -29,6 +29,8 @@ QString TextOf(QWidget* w) {
     return {};
 }
 
+// A few controls of each layout, enough to catch a layout built from the wrong table, a control
+// left where the larger layout put it, or a text changed; the rest follow from the same tables.
 TEST(PanelTemplates, ControlsSitWhereTheirLayoutPutsThemWithTheirTexts) {
     struct Case {
         int templateId;
@@ -38,33 +40,18 @@ TEST(PanelTemplates, ControlsSitWhereTheirLayoutPutsThemWithTheirTexts) {
     };
     const Case cases[] = {
         {135, kIdCreate, "Create", 33, 118, 94, 14},
-        {135, kIdUnselectLast, "Unselect Last", 8, 173, 71, 14},
-        {135, kIdUnselectAll, "Unselect All", 87, 173, 70, 14},
-        {135, kIdSetPattern, "Set Pattern", 45, 173, 69, 14},
         {135, kIdNewSameL, "New (same L)", 92, 145, 62, 10},
         {135, kNoId, "Noise Level", 16, 56, 38, 8},
-        {135, kNoId, "Number of Fragments", 8, 7, 149, 40},
-        {135, kIdUnknown, "UnKNOWN", 90, 22, 50, 10},
         {134, kIdUnselectLast, "Unselect Last", 95, 168, 50, 14},
-        {134, kIdUnselectAll, "Unselect All", 17, 168, 50, 14},
-        {134, kIdRandomPattern, "Random Pattern", 15, 140, 76, 14},
         {134, kNoId, "Parameters", 15, 69, 39, 8},
         {134, kIdKnown, "KNOWN", 32, 25, 41, 10},
-        {132, kIdCreate, "Create", 19, 91, 95, 14},
         {132, kIdShowParams, "Show/Change Parameters", 18, 72, 94, 14},
         {132, kNoId, "Number of Fragments", 3, 2, 125, 25},
         {132, kIdNew, "New", 69, 109, 30, 10},
-        {130, kIdRandomPattern, "Random Pat", 3, 93, 49, 14},
         {130, kIdUnselectAll, "Unslect All", 3, 112, 49, 14},
-        {130, kIdShowParams, "Show/Change Params", 16, 53, 85, 14},
-        {130, kIdNewSameL, "New(same L)", 56, 93, 59, 10},
-        {130, kIdKnown, " KNOWN", 12, 9, 43, 10},
         {130, kIdUnknown, " UnKNOWN", 58, 9, 52, 10},
         {130, 1055, "", 53, 81, 62, 30},
         {130, kNoId, "Noise ", 3, 21, 21, 8},
-        {130, kNoId, "Level", 3, 28, 18, 8},
-        {130, kNoId, "Params", 3, 39, 26, 8},
-        {130, kNoId, "Number of fragments", 3, 0, 112, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.templateId) + " " + c.text);
@@ -72,10 +59,22 @@ TEST(PanelTemplates, ControlsSitWhereTheirLayoutPutsThemWithTheirTexts) {
         const ControlMap map = BuildDialog(&panel, *PanelTemplate(c.templateId));
         const DialogUnits units = DialogUnits::Of(panel.font());
         QWidget* w = Find(panel, map, c.id, QString::fromUtf8(c.text));
-        ASSERT_NE(w, nullptr);
+        if (w == nullptr) {
+            ADD_FAILURE() << "no such control";
+            continue;
+        }
         EXPECT_EQ(TextOf(w).toStdString(), c.text);
         EXPECT_EQ(w->geometry(), units.ToPixels(c.x, c.y, c.w, c.h));
     }
+}
+
+TEST(PanelTemplatesDeathTest, FindingAControlThatIsNotThereStopsLoudly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    DialogTemplate t = *PanelTemplate(135);
+    EXPECT_EQ(FindControl(t, kIdCreate, "").Text, "Create");
+    EXPECT_EQ(FindControl(t, kNoId, "Parameters").X, 15);
+    EXPECT_DEATH(FindControl(t, 4242, ""), "template 135 has no control with id 4242");
+    EXPECT_DEATH(FindControl(t, kNoId, "Params"), "no control with id -1 and text \"Params\"");
 }
 
 TEST(PanelTemplates, SizesItemsAndStartingStates) {

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/lcg.h"
-#include "tests/ui/recording_surface.h"
+#include "tests/support/recording_surface.h"
+#include "tests/support/task_builders.h"
 #include "ui/paint/alphabet_picture.h"
 #include "ui/paint/dictionary_picture.h"
 
@@ -10,11 +11,7 @@ namespace {
 
 using testing::Primitive;
 using testing::RecordingSurface;
-
-std::unique_ptr<Alphabet> StandardAlphabet() {
-    Lcg rng;
-    return BuildAlphabet(rng);
-}
+using testing::StandardAlphabet;
 
 TEST(AlphabetPane, LetterUnderAPixel) {
     struct Case {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "tests/ui/recording_surface.h"
+#include "tests/support/recording_surface.h"
 
 namespace quorvane {
 namespace {

@@ -16,8 +16,8 @@
 
 #include "algorithms/sets.h"
 #include "run/experiment.h"
-#include "tests/ui/paint/completed_run.h"
-#include "tests/ui/recording_surface.h"
+#include "tests/support/completed_run.h"
+#include "tests/support/recording_surface.h"
 
 namespace quorvane {
 namespace {

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "run/experiment.h"
-#include "tests/ui/paint/completed_run.h"
-#include "tests/ui/recording_surface.h"
+#include "tests/support/completed_run.h"
+#include "tests/support/recording_surface.h"
+#include "tests/support/task_builders.h"
 #include "ui/paint/plot_letter.h"
 
 namespace quorvane {
@@ -21,6 +22,7 @@ namespace {
 using testing::CompletedRun;
 using testing::Primitive;
 using testing::RecordingSurface;
+using testing::StandardAlphabet;
 
 constexpr int32_t kNoPattern = INT32_MIN;
 
@@ -134,8 +136,7 @@ TEST(SummaryPictureTest, RatiosFollowTheSamplesThatExist) {
 }
 
 TEST(SummaryPictureTest, PatternLettersFillEqualCellsAcrossTheWidth) {
-    Lcg start;
-    const std::unique_ptr<Alphabet> standard = BuildAlphabet(start);
+    const std::unique_ptr<Alphabet> standard = StandardAlphabet();
     const struct {
         const char* name;
         int32_t count;
@@ -154,8 +155,7 @@ TEST(SummaryPictureTest, PatternLettersFillEqualCellsAcrossTheWidth) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SeriesTask task = SmallRun();
-        Lcg again;
-        task.Alphabet = BuildAlphabet(again);
+        task.Alphabet = StandardAlphabet();
         SetPattern(task, c.count, c.items);
         const RecordingSurface s = Paint(task);
         EXPECT_EQ(s.mapping.windowW, c.windowWidth);
@@ -178,9 +178,8 @@ TEST(SummaryPictureTest, PatternLettersFillEqualCellsAcrossTheWidth) {
 }
 
 TEST(SummaryPictureTest, AlphabetSizeIsTheTasksOwn) {
-    Lcg start;
     std::pair<std::unique_ptr<Alphabet>, std::string> cases[] = {
-        {BuildAlphabet(start), "Alphabet Size = 21"},
+        {StandardAlphabet(), "Alphabet Size = 21"},
         {MakeAlphabet({{1, 2}, {3, 4}, {5, 6}}, 6), "Alphabet Size = 3"},
         {nullptr, "Alphabet Size = 0"},
     };
@@ -201,8 +200,7 @@ TEST(SummaryPictureTest, LeavesThePenAsItFoundIt) {
     RecordingSurface s(600, 400);
     s.SelectPen(caller);
     SeriesTask task = SmallRun();
-    Lcg start;
-    task.Alphabet = BuildAlphabet(start);
+    task.Alphabet = StandardAlphabet();
     PaintSummary(s, task);
     EXPECT_EQ(s.SelectPen(Pen{}), caller);
 }

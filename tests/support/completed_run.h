@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "core/dictionary.h"
-#include "run/experiment.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
+#include "run/experiment.h"
+#include "tests/support/task_builders.h"
 
 namespace quorvane::testing {
 
@@ -17,8 +18,7 @@ namespace quorvane::testing {
 inline SeriesTask CompletedRun(const std::vector<int32_t>& pattern, bool known, int32_t noise, const char* preset,
                                uint32_t seed) {
     SeriesTask task;
-    Lcg start;
-    task.Alphabet = BuildAlphabet(start);
+    task.Alphabet = StandardAlphabet();
     task.SetGeometry(200, 40, 135, 20);
     Dictionary dictionary;
     dictionary.Reset();

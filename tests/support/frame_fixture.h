@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <cstdint>
+#include <vector>
 
 #include "core/lcg.h"
 #include "ui/control_panel.h"
@@ -43,7 +45,7 @@ protected:
                           LetterCentre(letter));
     }
 
-    void TypeWord(std::initializer_list<int32_t> letters) {
+    void TypeWord(const std::vector<int32_t>& letters) {
         for (const int32_t letter : letters) ClickLetter(letter);
     }
 
