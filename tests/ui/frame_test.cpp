@@ -114,7 +114,8 @@ TEST_F(MainWindowTest, MenuEditIsDisabledAboutOpensAndOkCloses) {
 
 TEST_F(MainWindowTest, ExitClosesTheFrame) {
     QPointer<MainWindow> watch(frame);
-    QAction* exit = frame->menuBar()->actions()[0]->menu()->actions()[0];
+    // The File menu grew commands on runs above it; Exit stays its last item, as on any desktop.
+    QAction* exit = frame->menuBar()->actions()[0]->menu()->actions().last();
     EXPECT_EQ(exit->text().toStdString(), "E&xit");
     exit->trigger();
     QApplication::processEvents();
