@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "cli/commands.h"
-#include "cli/json_input.h"
+#include "run/json_input.h"
 
 namespace quorvane::cli {
 namespace {

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "cli/json_output.h"
+#include "run/json_output.h"
 
 namespace quorvane::cli {
 

@@ -10,9 +10,9 @@
 #include "algorithms/sets.h"
 #include "algorithms/tables.h"
 #include "cli/commands.h"
-#include "cli/json_input.h"
-#include "cli/task_setup.h"
 #include "core/alphabet.h"
+#include "run/json_input.h"
+#include "run/task_setup.h"
 
 namespace quorvane::cli {
 namespace {

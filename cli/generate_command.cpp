@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/json_input.h"
-#include "cli/task_setup.h"
 #include "core/alphabet.h"
 #include "core/series_generator.h"
+#include "run/json_input.h"
+#include "run/task_setup.h"
 
 namespace quorvane::cli {
 namespace {

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/json_input.h"
-#include "cli/task_setup.h"
 #include "core/alphabet.h"
 #include "core/dictionary.h"
 #include "core/ratios.h"
 #include "run/experiment.h"
+#include "run/json_input.h"
+#include "run/task_setup.h"
 
 namespace quorvane::cli {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvane::cli {
+namespace quorvane {
 
 /**
  * A problem with the command line or the input document. what() is the single line shown after
@@ -77,4 +77,4 @@ private:
     std::set<std::string> seen_;
 };
 
-}  // namespace quorvane::cli
+}  // namespace quorvane

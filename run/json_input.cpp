@@ -1,9 +1,9 @@
-#include "cli/json_input.h"
+#include "run/json_input.h"
 
 #include <string_view>
 #include <utility>
 
-namespace quorvane::cli {
+namespace quorvane {
 
 using nlohmann::json;
 
@@ -161,4 +161,4 @@ void ObjectReader::Finish() const {
     }
 }
 
-}  // namespace quorvane::cli
+}  // namespace quorvane

@@ -1,4 +1,4 @@
-#include "cli/task_setup.h"
+#include "run/task_setup.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include "core/alphabet.h"
 #include "run/presets.h"
 
-namespace quorvane::cli {
+namespace quorvane {
 namespace {
 
 std::string Mebibytes(long double bytes) {
@@ -72,4 +72,4 @@ std::unique_ptr<Word> MakePattern(const std::vector<int32_t>& letters) {
     return pattern;
 }
 
-}  // namespace quorvane::cli
+}  // namespace quorvane

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "algorithms/params_check.h"
-#include "cli/json_input.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
 #include "core/signals.h"
 #include "run/admission.h"
+#include "run/json_input.h"
 
-namespace quorvane::cli {
+namespace quorvane {
 
 /**
  * Puts `task` in the state a freshly started program has: the alphabet built from `rng` (which
@@ -44,4 +44,4 @@ void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patte
 /** A filled pattern Word holding `letters` at positions 1..size. */
 std::unique_ptr<Word> MakePattern(const std::vector<int32_t>& letters);
 
-}  // namespace quorvane::cli
+}  // namespace quorvane
