@@ -55,11 +55,11 @@ bool IntInRange(const json& value, int64_t lo, int64_t hi, int64_t& out) {
     return false;
 }
 
+}  // namespace
+
 std::string RangeProblem(int64_t lo, int64_t hi) {
     return "must be an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
 }
-
-}  // namespace
 
 int64_t ReadInt(const json& value, const std::string& path, int64_t lo, int64_t hi) {
     int64_t out = 0;

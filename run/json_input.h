@@ -36,6 +36,9 @@ inline constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 inline constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 inline constexpr int64_t kUint32Max = std::numeric_limits<uint32_t>::max();
 
+/** "must be an integer from lo to hi", the problem of a number out of its range. */
+std::string RangeProblem(int64_t lo, int64_t hi);
+
 /** `value` as an integer lo..hi (both within int64); floats, strings and the like are refused. */
 int64_t ReadInt(const nlohmann::json& value, const std::string& path, int64_t lo, int64_t hi);
 

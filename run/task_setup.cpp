@@ -34,10 +34,6 @@ SeriesParams ReadDialogGeometry(ObjectReader geometry) {
     return p;
 }
 
-uint64_t CliBudget() {
-    return MemoryBudgetFromEnvironment();
-}
-
 void RequireFits(const std::string& field, const MemoryPrice& price) {
     if (price.Fits()) {
         return;
@@ -52,8 +48,9 @@ void RequireFits(const std::string& field, const MemoryPrice& price) {
                           hint);
 }
 
-void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patternCount, const std::string& field) {
-    const BoundsVerdict verdict = AdmitBounds(p, patternCount, CliBudget());
+void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patternCount, const std::string& field,
+                          uint64_t budgetBytes) {
+    const BoundsVerdict verdict = AdmitBounds(p, patternCount, budgetBytes);
     RequireFits(field, verdict.Price);
     if (!verdict.ParamsMessage.empty()) {
         FieldError(field, verdict.ParamsMessage);
