@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/results_svg.h"
 #include "core/alphabet.h"
 #include "run/admission.h"
 #include "run/divide_request.h"
@@ -89,8 +90,9 @@ DivideRequest ReadDivideRequest(const nlohmann::json& document) {
 
 }  // namespace
 
-OutJson DivideCommand(const nlohmann::json& input, std::ostream& diag) {
+OutJson DivideCommand(const nlohmann::json& input, std::ostream& diag, const std::optional<std::string>& svgPath) {
     const DivideResult result = ExecuteDivide(ReadDivideRequest(input), diag, MemoryBudgetFromEnvironment());
+    WriteResultsSvg(result.Task, svgPath);
     OutJson doc = OutJson::object();
     doc["cost"] = result.Cost;
     doc["positions"] = PositionsJson(result.Task.Estimation);

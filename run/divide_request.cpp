@@ -12,6 +12,7 @@
 #include "algorithms/sets.h"
 #include "algorithms/tables.h"
 #include "core/alphabet.h"
+#include "core/series_generator.h"
 #include "run/admission.h"
 #include "run/json_input.h"
 #include "run/task_setup.h"
@@ -195,6 +196,18 @@ void CheckTruth(const DivideRequest& in) {
     }
 }
 
+// The truth as the task's unobservable sequence, drawn from the letters, as a run leaves it.
+void PutTruth(SeriesTask& task, const Arrangement& truth) {
+    SeriesSignal& u = task.Unobservable;
+    u.Length = task.N;
+    u.FragCount = static_cast<int32_t>(truth.Positions.size());
+    u.Pos.assign(1, 0);
+    u.Pos.insert(u.Pos.end(), truth.Positions.begin(), truth.Positions.end());
+    u.SeriesEnd.assign(1, 0);
+    u.SeriesEnd.insert(u.SeriesEnd.end(), truth.SeriesEnds.begin(), truth.SeriesEnds.end());
+    RenderSamples(u, *task.Alphabet, *task.Pattern);
+}
+
 }  // namespace
 
 void CheckDivideRequest(const DivideRequest& request, uint64_t budgetBytes) {
@@ -222,6 +235,7 @@ DivideResult ExecuteDivide(DivideRequest request, std::ostream& diag, uint64_t b
     if (request.Truth) {
         result.Metrics = MeasureRun(task, *request.Truth, ArrangementOf(task.Estimation), result.Tolerance, cost);
         CheckCostGap(*result.Metrics, request.Known);
+        PutTruth(task, *request.Truth);
     }
     return result;
 }

@@ -44,7 +44,11 @@ struct DivideRequest {
  */
 void CheckDivideRequest(const DivideRequest& request, uint64_t budgetBytes);
 
-/** The division's task, with the Estimation filled, its cost, and the metrics when a truth was given. */
+/**
+ * The division's task, with the Estimation filled (and, when a truth was given, the Unobservable
+ * holding the truth drawn from the letters, so the results picture shows both), its cost, and the
+ * metrics against the truth.
+ */
 struct DivideResult {
     SeriesTask Task;
     int64_t Cost = 0;
