@@ -12,6 +12,7 @@ struct SeriesParams {
     int32_t BMax = 0;
     int32_t TMin = 0;
     int32_t TMax = 0;
+    friend bool operator==(const SeriesParams&, const SeriesParams&) = default;
 };
 
 /**

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "cli/commands.h"
-#include "cli/json_input.h"
+#include "run/json_input.h"
 
 namespace quorvane::cli {
 namespace {
@@ -20,6 +20,7 @@ struct Invocation {
     std::string Command;
     std::string Input;
     std::optional<std::string> Help;  // set when help was asked for instead of a command
+    std::optional<std::string> Svg;   // where run or divide saves its results picture
 };
 
 Invocation ParseArguments(const std::vector<std::string>& args) {
@@ -32,10 +33,15 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
         {"divide", "Divide a given observable sequence"},
         {"run", "Run one experiment as the Create button does"},
     };
+    std::string svg;
+    std::vector<CLI::Option*> svgOptions;
     for (const auto& [name, description] : withInput) {
-        app.add_subcommand(name, description)
-            ->add_option("IN", inv.Input, "JSON input file, or - for standard input")
-            ->required();
+        CLI::App* command = app.add_subcommand(name, description);
+        command->add_option("IN", inv.Input, "JSON input file, or - for standard input")->required();
+        if (std::string(name) != "generate") {
+            svgOptions.push_back(
+                command->add_option("--svg", svg, "Also save the results picture as SVG to FILE")->type_name("FILE"));
+        }
     }
     // CLI11 would only say that a subcommand is required; name the word it did not know.
     if (!args.empty() && !args.front().starts_with("-") && args.front() != "alphabet" &&
@@ -55,6 +61,9 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
         throw InputError("arguments: " + OneLine(e.what()));
     }
     inv.Command = app.get_subcommands().front()->get_name();
+    if (std::any_of(svgOptions.begin(), svgOptions.end(), [](const CLI::Option* o) { return o->count() > 0; })) {
+        inv.Svg = svg;
+    }
     return inv;
 }
 
@@ -90,9 +99,9 @@ OutJson Execute(const Invocation& inv, std::istream& in, std::ostream& diag) {
         return GenerateCommand(input);
     }
     if (inv.Command == "divide") {
-        return DivideCommand(input, diag);
+        return DivideCommand(input, diag, inv.Svg);
     }
-    return RunCommand(input, diag);
+    return RunCommand(input, diag, inv.Svg);
 }
 
 // Builds the whole document before anything is printed, so a failure leaves stdout untouched.

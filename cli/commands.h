@@ -2,8 +2,10 @@
 
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
-#include "cli/json_output.h"
+#include "run/json_output.h"
 
 namespace quorvane::cli {
 
@@ -16,10 +18,16 @@ OutJson AlphabetCommand();
 /** Generates one series (no division) as a run would, from a preset or the dialog's five values. */
 OutJson GenerateCommand(const nlohmann::json& input);
 
-/** Divides a given observable sequence with the known- or unknown-count division. */
-OutJson DivideCommand(const nlohmann::json& input, std::ostream& diag);
+/**
+ * Divides a given observable sequence with the known- or unknown-count division; with `svgPath`,
+ * also saves the results picture there.
+ */
+OutJson DivideCommand(const nlohmann::json& input, std::ostream& diag, const std::optional<std::string>& svgPath);
 
-/** The "Create" button on a fresh program whose Dictionary holds exactly the given pattern. */
-OutJson RunCommand(const nlohmann::json& input, std::ostream& diag);
+/**
+ * The "Create" button on a fresh program whose Dictionary holds exactly the given pattern; with
+ * `svgPath`, also saves the results picture there.
+ */
+OutJson RunCommand(const nlohmann::json& input, std::ostream& diag, const std::optional<std::string>& svgPath);
 
 }  // namespace quorvane::cli

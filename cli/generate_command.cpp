@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/json_input.h"
-#include "cli/task_setup.h"
 #include "core/alphabet.h"
 #include "core/series_generator.h"
+#include "run/json_input.h"
+#include "run/task_setup.h"
 
 namespace quorvane::cli {
 namespace {
@@ -53,7 +53,7 @@ void SetRunGeometry(SeriesTask& task, const GenerateInput& in) {
     if (in.Preset) {
         task.SetGeometry(*in.Preset, kPresetTMin, kPresetTMax, kPresetFragLen);
     } else {
-        AcceptDialogGeometry(task, *in.Geometry, patternCount, "geometry");
+        AcceptDialogGeometry(task, *in.Geometry, patternCount, "geometry", MemoryBudgetFromEnvironment());
     }
     task.SetBounds(task.BMax + task.FragLen, task.AMid, task.BMid, task.TMin, task.TMax, kPresetFragLen);
     if (patternCount > task.KMax) {
@@ -61,7 +61,7 @@ void SetRunGeometry(SeriesTask& task, const GenerateInput& in) {
                                   std::to_string(task.KMax) + " series fit in this geometry");
     }
     // Priced for the unknown-count division, the cheaper one a run could make of this series.
-    RequireFits("geometry", PriceRun(GeometryOf(task), patternCount, false, CliBudget()));
+    RequireFits("geometry", PriceRun(GeometryOf(task), patternCount, false, MemoryBudgetFromEnvironment()));
 }
 
 }  // namespace

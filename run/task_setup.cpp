@@ -1,4 +1,4 @@
-#include "cli/task_setup.h"
+#include "run/task_setup.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include "core/alphabet.h"
 #include "run/presets.h"
 
-namespace quorvane::cli {
+namespace quorvane {
 namespace {
 
 std::string Mebibytes(long double bytes) {
@@ -34,10 +34,6 @@ SeriesParams ReadDialogGeometry(ObjectReader geometry) {
     return p;
 }
 
-uint64_t CliBudget() {
-    return MemoryBudgetFromEnvironment();
-}
-
 void RequireFits(const std::string& field, const MemoryPrice& price) {
     if (price.Fits()) {
         return;
@@ -52,8 +48,9 @@ void RequireFits(const std::string& field, const MemoryPrice& price) {
                           hint);
 }
 
-void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patternCount, const std::string& field) {
-    const BoundsVerdict verdict = AdmitBounds(p, patternCount, CliBudget());
+void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patternCount, const std::string& field,
+                          uint64_t budgetBytes) {
+    const BoundsVerdict verdict = AdmitBounds(p, patternCount, budgetBytes);
     RequireFits(field, verdict.Price);
     if (!verdict.ParamsMessage.empty()) {
         FieldError(field, verdict.ParamsMessage);
@@ -72,4 +69,4 @@ std::unique_ptr<Word> MakePattern(const std::vector<int32_t>& letters) {
     return pattern;
 }
 
-}  // namespace quorvane::cli
+}  // namespace quorvane

@@ -5,7 +5,7 @@
 
 #include "core/series_task.h"
 
-namespace quorvane::cli {
+namespace quorvane {
 
 /** Output documents keep their fields in the documented order. */
 using OutJson = nlohmann::ordered_json;
@@ -31,4 +31,4 @@ OutJson OptionalJson(const std::optional<T>& value) {
 /** The fields generate prints and run repeats: geometry and the three generated sequences. */
 void AddGeneratedFields(OutJson& doc, const SeriesTask& task);
 
-}  // namespace quorvane::cli
+}  // namespace quorvane

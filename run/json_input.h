@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvane::cli {
+namespace quorvane {
 
 /**
  * A problem with the command line or the input document. what() is the single line shown after
@@ -35,6 +35,9 @@ nlohmann::json ParseDocument(const std::string& text);
 inline constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 inline constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 inline constexpr int64_t kUint32Max = std::numeric_limits<uint32_t>::max();
+
+/** "must be an integer from lo to hi", the problem of a number out of its range. */
+std::string RangeProblem(int64_t lo, int64_t hi);
 
 /** `value` as an integer lo..hi (both within int64); floats, strings and the like are refused. */
 int64_t ReadInt(const nlohmann::json& value, const std::string& path, int64_t lo, int64_t hi);
@@ -77,4 +80,4 @@ private:
     std::set<std::string> seen_;
 };
 
-}  // namespace quorvane::cli
+}  // namespace quorvane

@@ -1,10 +1,10 @@
-#include "cli/json_output.h"
+#include "run/json_output.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <vector>
 
-namespace quorvane::cli {
+namespace quorvane {
 namespace {
 
 // Entries first..last of `values` (inclusive), clipped to what the array holds.
@@ -56,4 +56,4 @@ void AddGeneratedFields(OutJson& doc, const SeriesTask& task) {
     doc["noise"] = SamplesJson(task.Noise);
 }
 
-}  // namespace quorvane::cli
+}  // namespace quorvane

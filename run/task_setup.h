@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "algorithms/params_check.h"
-#include "cli/json_input.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
 #include "core/signals.h"
 #include "run/admission.h"
+#include "run/json_input.h"
 
-namespace quorvane::cli {
+namespace quorvane {
 
 /**
  * Puts `task` in the state a freshly started program has: the alphabet built from `rng` (which
@@ -28,9 +28,6 @@ void MakeFreshTask(SeriesTask& task, Lcg& rng);
  */
 SeriesParams ReadDialogGeometry(ObjectReader geometry);
 
-/** The budget every subcommand prices its work against (the environment may set a smaller one). */
-uint64_t CliBudget();
-
 /** Refuses, naming `field`, work whose price does not fit, naming the longest length that would. */
 void RequireFits(const std::string& field, const MemoryPrice& price);
 
@@ -39,9 +36,10 @@ void RequireFits(const std::string& field, const MemoryPrice& price);
  * run layer admits it (memory first, then the dialog's chain of checks; an error naming `field`
  * carries the dialog's message), then AMid, BMid, TMax, TMin and BMax stored into the task.
  */
-void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patternCount, const std::string& field);
+void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patternCount, const std::string& field,
+                          uint64_t budgetBytes);
 
 /** A filled pattern Word holding `letters` at positions 1..size. */
 std::unique_ptr<Word> MakePattern(const std::vector<int32_t>& letters);
 
-}  // namespace quorvane::cli
+}  // namespace quorvane

@@ -1,9 +1,9 @@
-#include "cli/json_input.h"
+#include "run/json_input.h"
 
 #include <string_view>
 #include <utility>
 
-namespace quorvane::cli {
+namespace quorvane {
 
 using nlohmann::json;
 
@@ -55,11 +55,11 @@ bool IntInRange(const json& value, int64_t lo, int64_t hi, int64_t& out) {
     return false;
 }
 
+}  // namespace
+
 std::string RangeProblem(int64_t lo, int64_t hi) {
     return "must be an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
 }
-
-}  // namespace
 
 int64_t ReadInt(const json& value, const std::string& path, int64_t lo, int64_t hi) {
     int64_t out = 0;
@@ -161,4 +161,4 @@ void ObjectReader::Finish() const {
     }
 }
 
-}  // namespace quorvane::cli
+}  // namespace quorvane

@@ -1,0 +1,21 @@
+#include "cli/results_svg.h"
+
+#include "run/atomic_file.h"
+#include "run/json_input.h"
+#include "ui/paint/results_picture.h"
+#include "ui/paint/svg_surface.h"
+
+namespace quorvane::cli {
+
+void WriteResultsSvg(const SeriesTask& task, const std::optional<std::string>& path) {
+    if (!path) {
+        return;
+    }
+    SvgSurface surface(kSvgWidth, kSvgHeight);
+    PaintResults(surface, task);
+    if (const std::string problem = WriteFileAtomically(*path, surface.Document()); !problem.empty()) {
+        throw InputError("file " + Quote(*path) + ": " + OneLine(problem));
+    }
+}
+
+}  // namespace quorvane::cli

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/series_task.h"
+
+namespace quorvane::cli {
+
+/** The size of a saved results picture, in pixels. */
+inline constexpr int kSvgWidth = 1200;
+inline constexpr int kSvgHeight = 700;
+
+/**
+ * When `path` is set, the results picture of `task` (PaintResults) as an SVG file there, written
+ * atomically; a failure throws InputError naming the file.
+ */
+void WriteResultsSvg(const SeriesTask& task, const std::optional<std::string>& path);
+
+}  // namespace quorvane::cli

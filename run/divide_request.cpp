@@ -1,0 +1,243 @@
+#include "run/divide_request.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "algorithms/budget.h"
+#include "algorithms/divide.h"
+#include "algorithms/local_costs.h"
+#include "algorithms/params_check.h"
+#include "algorithms/sets.h"
+#include "algorithms/tables.h"
+#include "core/alphabet.h"
+#include "core/series_generator.h"
+#include "run/admission.h"
+#include "run/json_input.h"
+#include "run/task_setup.h"
+
+namespace quorvane {
+namespace {
+
+std::string Str(int64_t v) {
+    return std::to_string(v);
+}
+
+std::string Item(const char* array, std::size_t i) {
+    return std::string(array) + "[" + Str(static_cast<int64_t>(i)) + "]";
+}
+
+int32_t FormulaKMax(const DivideRequest& in) {
+    SeriesTask probe;
+    probe.SetBounds(in.N, in.AMid, in.BMid, in.TMin, in.TMax, in.FragLen);
+    return probe.KMax;
+}
+
+// The relations every geometry a run produces satisfies; all checks here take constant time.
+void CheckGeometryShape(const DivideRequest& in) {
+    if (in.N < 1) {
+        FieldError("geometry.N", RangeProblem(1, kInt32Max));
+    }
+    if (in.FragLen < 1) {
+        FieldError("geometry.FragLen", RangeProblem(1, kInt32Max));
+    }
+    if (in.AMin != 0) {
+        FieldError("geometry.AMin", "must be 0");
+    }
+    if (int64_t{in.BMax} != int64_t{in.N} - in.FragLen) {
+        FieldError("geometry.BMax", "must equal N - FragLen = " + Str(int64_t{in.N} - in.FragLen));
+    }
+    if (in.TMin <= in.FragLen) {
+        FieldError("geometry.TMin", "must be greater than FragLen = " + Str(in.FragLen));
+    }
+    if (in.TMax < in.TMin) {
+        FieldError("geometry.TMax", "must be at least TMin = " + Str(in.TMin));
+    }
+    if (const int32_t kMax = FormulaKMax(in); in.KMax && *in.KMax != kMax) {
+        FieldError("geometry.KMax", "must be (N - FragLen) div TMin + 1 = " + Str(kMax));
+    }
+}
+
+int64_t LetterCount(const DivideRequest& in) {
+    return in.StandardAlphabet ? kStandardLetterCount : static_cast<int64_t>(in.Letters.size());
+}
+
+void CheckLettersAndSamples(const DivideRequest& in) {
+    if (in.StandardAlphabet && in.FragLen != kStandardLetterLength) {
+        FieldError("alphabet", "the standard letters have 20 samples, but FragLen is " + Str(in.FragLen));
+    }
+    if (!in.StandardAlphabet && in.Letters.empty()) {
+        FieldError("letters", "must be a non-empty array of letters of FragLen = " + Str(in.FragLen) + " samples");
+    }
+    for (std::size_t i = 0; i < in.Letters.size() && !in.StandardAlphabet; ++i) {
+        if (in.Letters[i].size() != static_cast<std::size_t>(in.FragLen)) {
+            FieldError(Item("letters", i), "must hold exactly FragLen = " + Str(in.FragLen) + " samples");
+        }
+    }
+    const int64_t letterCount = std::min<int64_t>(LetterCount(in), kInt32Max);
+    for (std::size_t i = 0; i < in.Pattern.size(); ++i) {
+        if (in.Pattern[i] < 1 || in.Pattern[i] > letterCount) {
+            FieldError(Item("pattern", i), RangeProblem(1, letterCount));
+        }
+    }
+    if (in.Pattern.empty()) {
+        FieldError("pattern", "must hold at least one letter");
+    }
+    if (in.Observable.size() != static_cast<std::size_t>(in.N)) {
+        FieldError("observable", "must hold exactly N = " + Str(in.N) + " samples, not " +
+                                     Str(static_cast<int64_t>(in.Observable.size())));
+    }
+}
+
+// Counts, then memory, then the dialog's checks: the last of those is linear in BMax, so a size
+// that could never be divided is refused before it.
+void CheckCounts(const DivideRequest& in, int32_t kMax, uint64_t budgetBytes) {
+    const int64_t s = static_cast<int64_t>(in.Pattern.size());
+    if (s > kMax) {
+        FieldError("pattern", "has " + Str(s) + " letters, more than KMax = " + Str(kMax) + " series fit");
+    }
+    if (in.Known && (in.Fragments < s || in.Fragments > kMax)) {
+        FieldError("fragments", "must be from " + Str(s) + " (the pattern's letters) to KMax = " + Str(kMax));
+    }
+    const int64_t k = in.Known ? in.Fragments : kMax;
+    // The observable and the estimation's samples and positions come on top of the tables.
+    const long double sequences = 4.0L * (3.0L * in.N + static_cast<long double>(k) + s + 2);
+    const DivisionGeometry geometry{in.N, in.FragLen, in.TMin, in.TMax, in.AMin, in.AMid, in.BMid, kMax};
+    RequireFits("geometry", PriceBytes(in.N, DivisionBytes(geometry, s, in.Known) + sequences, budgetBytes));
+    const SeriesParams p{in.AMid, in.BMid, in.BMax, in.TMin, in.TMax};
+    if (const std::string message = CheckSeriesParams(p, in.AMin, in.FragLen); !message.empty()) {
+        FieldError("geometry", message);
+    }
+}
+
+// Geometry, letters, pattern and the known count as given; the samples are left to the caller.
+void FillTaskExceptSamples(SeriesTask& task, const DivideRequest& in) {
+    task.SetBounds(in.N, in.AMid, in.BMid, in.TMin, in.TMax, in.FragLen);
+    if (in.StandardAlphabet) {
+        Lcg rng;
+        task.Alphabet = BuildAlphabet(rng);
+    } else {
+        task.Alphabet = MakeAlphabet(in.Letters);
+    }
+    task.Pattern = MakePattern(in.Pattern);
+    if (in.Known) {
+        task.FragNum = in.Fragments;
+        task.Unobservable.FragCount = in.Fragments;
+    }
+}
+
+void CheckArrangement(const DivideRequest& in, int32_t kMax) {
+    // The cost bound reads only the largest magnitude of the samples, so one such sample stands in
+    // for all of them and the request's samples are not copied.
+    SeriesTask probe;
+    FillTaskExceptSamples(probe, in);
+    const auto largest = std::max_element(in.Observable.begin(), in.Observable.end(), [](int32_t a, int32_t b) {
+        return std::abs(int64_t{a}) < std::abs(int64_t{b});
+    });
+    probe.Observable.Length = 1;
+    probe.Observable.Samples = {largest == in.Observable.end() ? 0 : *largest};
+    const int32_t s = static_cast<int32_t>(in.Pattern.size());
+    if (in.Known) {
+        if (!HasArrangement(probe, in.Fragments)) {
+            FieldError("fragments",
+                       "no admissible arrangement of " + Str(in.Fragments) + " fragments in this geometry");
+        }
+    } else {
+        bool found = false;
+        for (int32_t m = s; m <= kMax && !found; ++m) {
+            found = HasArrangement(probe, m);
+        }
+        if (!found) {
+            FieldError("geometry", "no admissible arrangement of " + Str(s) + " to KMax = " + Str(kMax) + " fragments");
+        }
+    }
+    if (!CostsFit(probe, in.Known ? in.Fragments : kMax)) {
+        FieldError("observable", "samples too large: the division's costs would not fit in 64 bits");
+    }
+}
+
+void CheckTruth(const DivideRequest& in) {
+    if (!in.Truth) {
+        if (in.Tolerance) {
+            FieldError("tolerance", "only allowed with \"truth\"");
+        }
+        return;
+    }
+    const std::vector<int32_t>& positions = in.Truth->Positions;
+    const int64_t last = int64_t{in.N} - in.FragLen;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (positions[i] < 0 || positions[i] > last) {
+            FieldError(Item("truth.positions", i), "must be from 0 to N - FragLen = " + Str(last));
+        }
+        if (i > 0 && positions[i] <= positions[i - 1]) {
+            FieldError(Item("truth.positions", i), "must be greater than the position before it");
+        }
+    }
+    const std::vector<int32_t>& ends = in.Truth->SeriesEnds;
+    if (ends.size() != in.Pattern.size()) {
+        FieldError("truth.series_ends", "must hold one end per letter of the pattern, " +
+                                            Str(static_cast<int64_t>(in.Pattern.size())) + " in all");
+    }
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        if (ends[i] <= (i == 0 ? 0 : ends[i - 1])) {
+            FieldError(Item("truth.series_ends", i),
+                       i == 0 ? "must be at least 1" : "must be greater than the end before it");
+        }
+    }
+    if (ends.back() != static_cast<int64_t>(positions.size())) {
+        FieldError(Item("truth.series_ends", ends.size() - 1),
+                   "must be the number of true fragments, " + Str(static_cast<int64_t>(positions.size())));
+    }
+    if (in.Tolerance) {
+        if (const std::string problem = CheckTolerance(*in.Tolerance, in.FragLen); !problem.empty()) {
+            FieldError("tolerance", problem);
+        }
+    }
+}
+
+// The truth as the task's unobservable sequence, drawn from the letters, as a run leaves it.
+void PutTruth(SeriesTask& task, const Arrangement& truth) {
+    SeriesSignal& u = task.Unobservable;
+    u.Length = task.N;
+    u.FragCount = static_cast<int32_t>(truth.Positions.size());
+    u.Pos.assign(1, 0);
+    u.Pos.insert(u.Pos.end(), truth.Positions.begin(), truth.Positions.end());
+    u.SeriesEnd.assign(1, 0);
+    u.SeriesEnd.insert(u.SeriesEnd.end(), truth.SeriesEnds.begin(), truth.SeriesEnds.end());
+    RenderSamples(u, *task.Alphabet, *task.Pattern);
+}
+
+}  // namespace
+
+void CheckDivideRequest(const DivideRequest& request, uint64_t budgetBytes) {
+    CheckGeometryShape(request);
+    CheckLettersAndSamples(request);
+    const int32_t kMax = FormulaKMax(request);
+    CheckCounts(request, kMax, budgetBytes);
+    CheckArrangement(request, kMax);
+    CheckTruth(request);
+}
+
+DivideResult ExecuteDivide(DivideRequest request, std::ostream& diag, uint64_t budgetBytes) {
+    CheckDivideRequest(request, budgetBytes);
+    DivideResult result;
+    SeriesTask& task = result.Task;
+    FillTaskExceptSamples(task, request);
+    task.Observable.Length = request.N;
+    task.Observable.Samples = std::move(request.Observable);
+    const int64_t cost = request.Known ? DivideKnown(task, diag) : DivideUnknown(task);
+    if (cost == kNoValue) {
+        throw InputError("input: the division found no admissible arrangement");
+    }
+    result.Cost = cost;
+    result.Tolerance = request.Tolerance.value_or(DefaultTolerance(request.FragLen));
+    if (request.Truth) {
+        result.Metrics = MeasureRun(task, *request.Truth, ArrangementOf(task.Estimation), result.Tolerance, cost);
+        CheckCostGap(*result.Metrics, request.Known);
+        PutTruth(task, *request.Truth);
+    }
+    return result;
+}
+
+}  // namespace quorvane

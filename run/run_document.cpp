@@ -1,0 +1,139 @@
+#include "run/run_document.h"
+
+#include <utility>
+
+#include "core/alphabet.h"
+#include "core/dictionary.h"
+#include "core/ratios.h"
+#include "run/json_input.h"
+#include "run/presets.h"
+#include "run/task_setup.h"
+
+namespace quorvane {
+namespace {
+
+std::string ReadParams(ObjectReader& doc) {
+    std::string params = doc.String("params");
+    if (!IsParamsChoice(params)) {
+        FieldError("params", "must be one of \"200 (Standard)\", \"600 (Standard)\", \"1200 (Standard)\", \"Another\"");
+    }
+    return params;
+}
+
+// The dialog's acceptance, then the run's own memory price (the known count is priced at KMax), so
+// a size that cannot fit is an input error rather than a stopped run.
+void ApplyOwnGeometry(SeriesTask& task, const RunRequest& request, uint64_t budgetBytes) {
+    const int32_t patternCount = static_cast<int32_t>(request.Pattern.size());
+    AcceptDialogGeometry(task, *request.Geometry, patternCount, "geometry", budgetBytes);
+    SeriesTask probe;
+    probe.SetBounds(task.BMax + task.FragLen, task.AMid, task.BMid, task.TMin, task.TMax, kPresetFragLen);
+    RequireFits("geometry", PriceRun(GeometryOf(probe), patternCount, request.Known, budgetBytes));
+}
+
+// Word 1 typed letter by letter and left open, as the alphabet pane leaves it. An empty pattern is
+// a word whose only letter was taken back, which the run refuses with its own message.
+void TypePattern(Dictionary& dictionary, const std::vector<int32_t>& pattern) {
+    dictionary.Reset();
+    for (int32_t letter : pattern) {
+        dictionary.AppendLetter(letter, false);
+    }
+    if (pattern.empty()) {
+        dictionary.AppendLetter(1, false);
+        dictionary.RemoveLastLetter();
+    }
+}
+
+}  // namespace
+
+RunRequest ReadRunRequest(const nlohmann::json& document) {
+    ObjectReader doc(document, "");
+    RunRequest request;
+    request.Params = ReadParams(doc);
+    if (doc.Has("geometry")) {
+        // A preset replaces any geometry, so one given with it would be silently lost.
+        if (request.Params != kParamsAnother) {
+            FieldError("geometry", "only allowed with \"params\": \"Another\"");
+        }
+        request.Geometry = ReadDialogGeometry(doc.Object("geometry"));
+    }
+    // The Dictionary keeps at most 99 letters of a word and would drop the rest unseen.
+    request.Pattern = doc.IntArray("pattern", 1, kStandardLetterCount);
+    if (request.Pattern.size() > static_cast<std::size_t>(Dictionary::kMaxLetters)) {
+        FieldError("pattern", "must hold at most " + std::to_string(Dictionary::kMaxLetters) + " letters");
+    }
+    request.Noise = static_cast<int32_t>(doc.Int("noise", 0, kInt32Max));
+    request.Known = doc.Bool("known");
+    request.Seed = static_cast<uint32_t>(doc.Int("seed", 0, kUint32Max));
+    if (const std::optional<int64_t> tolerance = doc.OptionalInt("tolerance", kInt32Min, kInt32Max)) {
+        // Every run's fragments are the standard letters' length.
+        if (const std::string problem = CheckTolerance(*tolerance, kPresetFragLen); !problem.empty()) {
+            FieldError("tolerance", problem);
+        }
+        request.Tolerance = static_cast<int32_t>(*tolerance);
+    }
+    doc.Finish();
+    return request;
+}
+
+OutJson RunRequestJson(const RunRequest& request) {
+    OutJson doc = OutJson::object();
+    doc["params"] = request.Params;
+    if (request.Geometry) {
+        const SeriesParams& p = *request.Geometry;
+        doc["geometry"] = {{"AMid", p.AMid}, {"BMid", p.BMid}, {"BMax", p.BMax}, {"TMin", p.TMin}, {"TMax", p.TMax}};
+    }
+    doc["pattern"] = request.Pattern;
+    doc["noise"] = request.Noise;
+    doc["known"] = request.Known;
+    doc["seed"] = request.Seed;
+    if (request.Tolerance) {
+        doc["tolerance"] = *request.Tolerance;
+    }
+    return doc;
+}
+
+RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t budgetBytes) {
+    RunResult result;
+    SeriesTask& task = result.Task;
+    Lcg rng;
+    MakeFreshTask(task, rng);
+    rng.Seed(request.Seed);
+    if (request.Geometry) {
+        ApplyOwnGeometry(task, request, budgetBytes);
+    }
+    Dictionary dictionary;
+    TypePattern(dictionary, request.Pattern);
+    result.Outcome =
+        RunExperiment(task, dictionary, rng, request.Known, request.Noise, request.Params, diag, budgetBytes);
+    result.Tolerance = request.Tolerance.value_or(DefaultTolerance(task.FragLen));
+    if (result.Outcome.Status == RunStatus::Completed) {
+        result.Metrics = MeasureRun(task, ArrangementOf(task.Unobservable), ArrangementOf(task.Estimation),
+                                    result.Tolerance, result.Outcome.Cost);
+        CheckCostGap(*result.Metrics, request.Known);
+    }
+    return result;
+}
+
+OutJson RunResultJson(const RunResult& result) {
+    const SeriesTask& task = result.Task;
+    const RunOutcome& outcome = result.Outcome;
+    OutJson doc = OutJson::object();
+    doc["status"] = outcome.Status == RunStatus::Completed ? "Completed" : "Stopped";
+    doc["message"] = outcome.Status == RunStatus::Stopped ? OutJson(outcome.Message) : OutJson(nullptr);
+    doc["preset_applied"] = outcome.PresetApplied;
+    AddGeneratedFields(doc, task);
+    OutJson estimation = OutJson::object();
+    estimation["cost"] = OptionalJson(outcome.Cost);
+    estimation["positions"] = PositionsJson(task.Estimation);
+    estimation["series_ends"] = SeriesEndsJson(task.Estimation);
+    estimation["samples"] = SamplesJson(task.Estimation);
+    doc["estimation"] = std::move(estimation);
+    const NoiseRatios ratios = ComputeNoiseRatios(task);
+    doc["nsr"] = OptionalJson(ratios.InsideFragments.Value());
+    doc["all_nsr"] = OptionalJson(ratios.All.Value());
+    doc["seed"] = outcome.Seed;
+    doc["metrics"] = result.Metrics ? MetricsJson(*result.Metrics) : OutJson(nullptr);
+    return doc;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "algorithms/params_check.h"
+#include "core/series_task.h"
+#include "run/experiment.h"
+#include "run/json_output.h"
+#include "run/metrics.h"
+
+namespace quorvane {
+
+/**
+ * One run as the command-line tool's `run` takes it: the parameter choice, the user's own five
+ * bounds (only with "Another"), the pattern typed as word 1, the noise level, the count choice, the
+ * seed, and the metrics' tolerance when one was given. Repeating a request repeats the run.
+ */
+struct RunRequest {
+    std::string Params;
+    std::optional<SeriesParams> Geometry;
+    std::vector<int32_t> Pattern;
+    int32_t Noise = 0;
+    bool Known = false;
+    uint32_t Seed = 0;
+    std::optional<int32_t> Tolerance;
+    friend bool operator==(const RunRequest&, const RunRequest&) = default;
+};
+
+/** The request of a `run` input document; throws InputError naming the first bad field. */
+RunRequest ReadRunRequest(const nlohmann::json& document);
+
+/** The input document `run` takes for `request`; "geometry" and "tolerance" only when set. */
+OutJson RunRequestJson(const RunRequest& request);
+
+/**
+ * What a run left: its own task (geometry, pattern, alphabet, the sequences and the estimation),
+ * the outcome, the metrics of a completed run, and the tolerance they were measured with.
+ */
+struct RunResult {
+    SeriesTask Task;
+    RunOutcome Outcome;
+    std::optional<RunMetrics> Metrics;
+    int32_t Tolerance = 0;
+};
+
+/**
+ * The "Create" button on a fresh program whose Dictionary holds exactly the request's pattern, as
+ * `quorvane-cli run` does: alphabet from the generator's start state, then the seed, the user's
+ * bounds admitted against `budgetBytes`, the run, and the metrics when it completed. Throws
+ * InputError for bounds the dialog or the memory refuses; a stop of the run is an outcome.
+ * Throws std::logic_error if the division came out dearer than a truth it could have chosen.
+ */
+RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t budgetBytes);
+
+/** The document `run` prints: status, message, preset, the series, estimation, ratios, seed, metrics. */
+OutJson RunResultJson(const RunResult& result);
+
+}  // namespace quorvane

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "ui/paint/surface.h"
+
+namespace quorvane {
+
+/**
+ * A Surface that writes an SVG document of the given size in pixels, so any picture can be saved
+ * to a file without a screen. The mapping is applied here, so the document holds device pixels
+ * with y growing downward, as on screen. Pens are cosmetic (their width is in pixels at any
+ * scale); text is black, 12 pixels high, anchored at its top-left corner and XML-escaped, and is
+ * drawn without a background box whatever the background mode. Consecutive LineTo calls with one
+ * pen become one path, so a curve of thousands of samples stays one element.
+ */
+class SvgSurface : public Surface {
+public:
+    SvgSurface(int width, int height);
+
+    /** The whole document: XML declaration, <svg> element and everything drawn so far. */
+    std::string Document() const;
+
+    int ClientWidth() const override { return width_; }
+    int ClientHeight() const override { return height_; }
+    void SetMapping(int windowW, int windowH, int viewportW, int viewportH, int orgX, int orgY) override;
+    Pen SelectPen(const Pen& pen) override;
+    void SetTransparentBackground() override {}
+    void FillClient(Rgb color) override;
+    void FillRect(int x1, int y1, int x2, int y2, Rgb color) override;
+    void Rectangle(int x1, int y1, int x2, int y2) override;
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void TextOut(int x, int y, const std::string& text) override;
+
+    /** The font's pixel size. */
+    static constexpr int kFontPixels = 12;
+
+private:
+    struct Point {
+        double X = 0;
+        double Y = 0;
+    };
+    Point Map(int x, int y) const;
+    void FlushPath();
+    void AddRect(Point a, Point b, const std::string& style);
+
+    int width_;
+    int height_;
+    double scaleX_ = 1;
+    double scaleY_ = 1;
+    double orgX_ = 0;
+    double orgY_ = 0;
+    Pen pen_;
+    Point current_;
+    bool pathStarted_ = false;  // the open path already reaches current_
+    std::string path_;          // the open path's data, "M x y L x y ..."
+    std::string body_;
+};
+
+/** `text` with &, <, >, " and ' escaped and control characters XML cannot hold replaced by blanks. */
+std::string XmlEscape(const std::string& text);
+
+}  // namespace quorvane
