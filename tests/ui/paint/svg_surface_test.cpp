@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/support/xml_summary.h"
-#include "tests/ui/paint/completed_run.h"
+#include "tests/support/completed_run.h"
 #include "ui/paint/results_picture.h"
 
 namespace quorvane {
