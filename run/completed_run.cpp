@@ -1,7 +1,6 @@
 #include "run/completed_run.h"
 
 namespace quorvane {
-namespace {
 
 std::unique_ptr<Alphabet> CopyAlphabet(const Alphabet& alphabet) {
     auto copy = std::make_unique<Alphabet>();
@@ -14,7 +13,17 @@ std::unique_ptr<Alphabet> CopyAlphabet(const Alphabet& alphabet) {
     return copy;
 }
 
-}  // namespace
+std::optional<RunMetrics> MeasureShownRun(const SeriesTask& task, int32_t tolerance, std::optional<int64_t> cost,
+                                          bool knownCount) {
+    try {
+        RunMetrics metrics =
+            MeasureRun(task, ArrangementOf(task.Unobservable), ArrangementOf(task.Estimation), tolerance, cost);
+        CheckCostGap(metrics, knownCount);
+        return metrics;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 SeriesTask CopyTask(const SeriesTask& task) {
     SeriesTask copy;
@@ -42,6 +51,8 @@ std::shared_ptr<const CompletedRun> RecordCompletedRun(const SeriesTask& task, c
     run->Cost = outcome.Cost;
     run->Seed = outcome.Seed;
     run->ParamsChoice = paramsChoice;
+    run->Tolerance = DefaultTolerance(task.FragLen);
+    run->Metrics = MeasureShownRun(run->Task, run->Tolerance, run->Cost, knownCount);
     return run;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/series_task.h"
 #include "run/experiment.h"
+#include "run/metrics.h"
 
 namespace quorvane {
 
@@ -25,7 +26,22 @@ struct CompletedRun {
     std::string ParamsChoice;
     /** False for a sequence the user brought without its true arrangement. */
     bool HasTruth = true;
+    /** How well the estimation found the truth, measured with `Tolerance`; absent without a truth. */
+    std::optional<RunMetrics> Metrics;
+    int32_t Tolerance = 0;
+    /** The file the run was read from, for a run not made in this session; empty otherwise. */
+    std::string Source;
 };
+
+/** A deep copy of an alphabet. */
+std::unique_ptr<Alphabet> CopyAlphabet(const Alphabet& alphabet);
+
+/**
+ * The metrics of the estimation in `task` against its Unobservable arrangement; absent when they
+ * cannot be measured (no fragments) or show a negative cost gap, a defect never shown as a result.
+ */
+std::optional<RunMetrics> MeasureShownRun(const SeriesTask& task, int32_t tolerance, std::optional<int64_t> cost,
+                                          bool knownCount);
 
 /** A deep copy of `task`: every field, the pattern, the alphabet and the sequences. */
 SeriesTask CopyTask(const SeriesTask& task);

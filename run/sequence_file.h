@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "run/completed_run.h"
+#include "run/metrics.h"
+
+namespace quorvane {
+
+/** Why a sequence or truth file was refused; what() is the one line to show, naming the line. */
+class SequenceFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/**
+ * The integer samples of a text or CSV file: one per line, or several separated by commas,
+ * semicolons, blanks or tabs. Lines starting with '#' and blank lines are skipped, and so is a
+ * first line that holds no number at all (a header). Anything else that is not a whole number, or
+ * a number beyond 32 bits, is refused with its line number.
+ */
+std::vector<int32_t> ParseSequenceText(const std::string& text);
+
+/**
+ * A true arrangement as Export Estimation writes it: the header "fragment,position,series" and one
+ * row per fragment, numbered from 1, with its position and the number of its series (1, 2, ... in
+ * order, none left out). Refused with its line number when it is anything else.
+ */
+Arrangement ParseArrangementCsv(const std::string& text);
+
+/** The estimation of `run` in the form ParseArrangementCsv reads. */
+std::string EstimationCsv(const CompletedRun& run);
+
+}  // namespace quorvane
