@@ -82,6 +82,14 @@ void ControlPanel::ShowSettings() {
     m_controls.SetText(kIdParams, QString::fromStdString(ParamsChoice));
 }
 
+void ControlPanel::PutBackSettings(int32_t noiseLevel, const std::string& paramsChoice, bool knownCount) {
+    NoiseLevel = noiseLevel;
+    ParamsChoice = paramsChoice;
+    m_controls.CheckRadioButton(kIdUnknown, kIdKnown, knownCount ? kIdKnown : kIdUnknown);
+    m_holder->StandardPreset = PresetLength(paramsChoice) != 0 ? 1 : 0;
+    ShowSettings();
+}
+
 void ControlPanel::OnCreate() {
     if (!ReadSettings()) return;
     MainWindow* frame = TheMainWindow();

@@ -34,6 +34,8 @@ public:
     /** Takes the noise level and the parameter choice from the boxes; false after a refused noise text. */
     bool ReadSettings();
     void ShowSettings();
+    /** Puts a shown run's noise level, parameter choice and count choice back on the panel. */
+    void PutBackSettings(int32_t noiseLevel, const std::string& paramsChoice, bool knownCount);
 
     void OnCreate();
     void OnShowParameters();

@@ -1,22 +1,35 @@
 #include "ui/run_commands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QImage>
+#include <QInputDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSpinBox>
+#include <sstream>
 
 #include "core/lcg.h"
+#include "run/admission.h"
+#include "run/divide_request.h"
+#include "run/experiment_file.h"
+#include "run/json_input.h"
+#include "run/presets.h"
+#include "run/sequence_file.h"
+#include "ui/control_panel.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"
+#include "ui/paint/svg_surface.h"
 #include "ui/panes.h"
 #include "ui/qt_surface.h"
 #include "ui/seed_dialog.h"
@@ -27,6 +40,31 @@ namespace {
 constexpr const char* kLastFolderKey = "files/lastFolder";
 // A picture larger than this many pixels a side would take gigabytes as an image.
 constexpr int kLargestPictureSide = 16384;
+
+constexpr const char* kNoRun = "There is no completed run to save yet.";
+constexpr const char* kExperimentFilter = "quorvane experiment (*.json);;All files (*)";
+
+/** The whole file, or a message saying why it could not be read; refuses a file too large to hold. */
+QString ReadWholeFile(const QString& path, std::string& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("Cannot open %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
+    }
+    // Text of a sequence takes at least two bytes a sample, and the division needs far more memory
+    // per sample than that, so a file beyond an eighth of the budget could never be divided.
+    const uint64_t limit = MemoryBudgetBytes() / 8;
+    if (file.size() < 0 || static_cast<uint64_t>(file.size()) > limit) {
+        return QStringLiteral("%1 is too large: at most %2 MB can be read.")
+            .arg(QFileInfo(path).fileName())
+            .arg(limit >> 20);
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return QStringLiteral("Cannot read %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
+    }
+    text.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return {};
+}
 
 QString WriteAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
@@ -82,7 +120,12 @@ void RunCommands::AddTo(QMenu* menu, QAction* before) {
         menu->insertAction(before, action);
         return action;
     };
+    add(QStringLiteral("&Open Experiment..."), &RunCommands::OnOpenExperiment, QKeySequence::Open);
+    add(QStringLiteral("&Save Experiment..."), &RunCommands::OnSaveExperiment, QKeySequence::Save);
     add(QStringLiteral("Save &Picture..."), &RunCommands::OnSavePicture);
+    menu->insertSeparator(before);
+    add(QStringLiteral("Open Se&quence..."), &RunCommands::OnOpenSequence);
+    add(QStringLiteral("Export &Estimation..."), &RunCommands::OnExportEstimation);
     menu->insertSeparator(before);
     add(QStringLiteral("Run with S&eed..."), &RunCommands::OnRunWithSeed);
     menu->insertSeparator(before);
@@ -111,10 +154,16 @@ QSize RunCommands::DefaultPictureSize(PictureContent content) const {
 
 QString RunCommands::SavePicture(const QString& path, PictureContent content, QSize size) const {
     const std::shared_ptr<const CompletedRun> run = m_window->ShownRun();
-    if (!run) return QStringLiteral("There is no completed run to save yet.");
+    if (!run) return QString::fromUtf8(kNoRun);
     if (size.width() < 1 || size.height() < 1 || size.width() > kLargestPictureSide ||
         size.height() > kLargestPictureSide) {
         return QStringLiteral("A picture must be 1 to %1 pixels a side.").arg(kLargestPictureSide);
+    }
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        SvgSurface svg(size.width(), size.height());
+        PaintRunPicture(svg, *run, content);
+        const std::string text = svg.Document();
+        return WriteAtomically(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     }
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) return QStringLiteral("Not enough memory for a picture of this size.");
@@ -142,7 +191,7 @@ void RunCommands::Remember(const QString& path) {
 
 void RunCommands::OnSavePicture() {
     if (!m_window->ShownRun()) {
-        ShowMessage(m_window, QStringLiteral("There is no completed run to save yet."));
+        ShowMessage(m_window, QString::fromUtf8(kNoRun));
         return;
     }
     PictureContent content = PictureContent::Results;
@@ -152,6 +201,169 @@ void RunCommands::OnSavePicture() {
         AskSavePath(QStringLiteral("Save Picture"), QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"));
     if (path.isEmpty()) return;
     if (const QString problem = SavePicture(path, content, size); !problem.isEmpty()) ShowMessage(m_window, problem);
+}
+
+void RunCommands::Show(std::shared_ptr<const CompletedRun> run) {
+    m_window->SetShownRun(std::move(run));
+    m_window->ShowResultsView();
+}
+
+QString RunCommands::AskOpenPath(const QString& title, const QString& filters) {
+    const QString path = QFileDialog::getOpenFileName(m_window, title, m_lastFolder, filters);
+    if (!path.isEmpty()) Remember(path);
+    return path;
+}
+
+QString RunCommands::SaveExperiment(const QString& path) const {
+    const std::shared_ptr<const CompletedRun> run = m_window->ShownRun();
+    if (!run) return QString::fromUtf8(kNoRun);
+    if (!run->Seed) {
+        return QStringLiteral(
+            "Only a generated run can be saved as an experiment; a divided file's estimation can "
+            "be kept with Export Estimation.");
+    }
+    const std::string text = ExperimentDocument(*run).dump(1) + "\n";
+    return WriteAtomically(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+QString RunCommands::OpenExperiment(const QString& path) {
+    std::string text;
+    if (QString problem = ReadWholeFile(path, text); !problem.isEmpty()) return problem;
+    const SeriesTask& task = Task();
+    if (!task.Alphabet) return QStringLiteral("The program has no alphabet yet.");
+    std::shared_ptr<const CompletedRun> run;
+    try {
+        run = ReadExperimentDocument(text, *task.Alphabet);
+    } catch (const ExperimentFileError& e) {
+        return QString::fromStdString(e.what());
+    }
+    auto shown = std::make_shared<CompletedRun>(CompletedRun{CopyTask(run->Task), run->KnownCount, run->Cost, run->Seed,
+                                                             run->ParamsChoice, run->HasTruth, run->Metrics,
+                                                             run->Tolerance, QFileInfo(path).fileName().toStdString()});
+    if (PresetLength(run->ParamsChoice) == 0) {
+        // The experiment's own bounds become the task's, so that Create repeats it.
+        const SeriesTask& t = run->Task;
+        Task().AMid = t.AMid, Task().BMid = t.BMid, Task().BMax = t.BMax, Task().TMin = t.TMin, Task().TMax = t.TMax;
+    }
+    if (ControlPanel* panel = m_window->GetControlPanel()) {
+        panel->PutBackSettings(run->Task.NoiseLevel, run->ParamsChoice, run->KnownCount);
+    }
+    Show(std::move(shown));
+    return {};
+}
+
+QString RunCommands::OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments) {
+    DivideRequest request;
+    try {
+        std::string text;
+        if (QString problem = ReadWholeFile(path, text); !problem.isEmpty()) return problem;
+        request.Observable = ParseSequenceText(text);
+        if (!truthPath.isEmpty()) {
+            if (QString problem = ReadWholeFile(truthPath, text); !problem.isEmpty()) return problem;
+            request.Truth = ParseArrangementCsv(text);
+        }
+    } catch (const SequenceFileError& e) {
+        return QString::fromStdString(e.what());
+    }
+    const DictionaryPane* dictionary = m_window->GetDictionaryPane();
+    if (dictionary == nullptr || dictionary->Dict.WordCount != 1 || dictionary->Dict.WordAt(1).Length < 1) {
+        return QString::fromUtf8(kMsgNoPattern);
+    }
+    const Dictionary::WordSlot& word = dictionary->Dict.WordAt(1);
+    request.Pattern.assign(word.Letters.begin() + 1, word.Letters.begin() + 1 + word.Length);
+    const SeriesTask& task = Task();
+    if (request.Observable.size() <= static_cast<std::size_t>(kPresetFragLen)) {
+        return QStringLiteral("The file is too short: a sequence needs more than %1 samples.").arg(kPresetFragLen);
+    }
+    request.N = static_cast<int32_t>(request.Observable.size());
+    request.FragLen = kPresetFragLen;
+    request.TMin = task.TMin, request.TMax = task.TMax, request.AMin = 0;
+    request.AMid = task.AMid, request.BMid = task.BMid, request.BMax = request.N - kPresetFragLen;
+    request.StandardAlphabet = true;
+    request.Known = knownCount;
+    request.Fragments = knownCount ? fragments : 0;
+    DivideResult result;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        std::ostringstream diag;
+        result = ExecuteDivide(std::move(request), diag, MemoryBudgetBytes());
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        return QStringLiteral("This sequence cannot be divided with the current pattern and parameters: %1")
+            .arg(QString::fromStdString(e.what()));
+    }
+    QApplication::restoreOverrideCursor();
+    auto run = std::make_shared<CompletedRun>();
+    run->Task = std::move(result.Task);
+    run->KnownCount = knownCount;
+    run->Cost = result.Cost;
+    run->ParamsChoice = kParamsAnother;
+    run->HasTruth = !truthPath.isEmpty();
+    run->Metrics = result.Metrics;
+    run->Tolerance = result.Tolerance;
+    run->Source = QFileInfo(path).fileName().toStdString();
+    Show(std::move(run));
+    return {};
+}
+
+QString RunCommands::ExportEstimation(const QString& path) const {
+    const std::shared_ptr<const CompletedRun> run = m_window->ShownRun();
+    if (!run) return QString::fromUtf8(kNoRun);
+    const std::string text = EstimationCsv(*run);
+    return WriteAtomically(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void RunCommands::OnSaveExperiment() {
+    if (!m_window->ShownRun()) {
+        ShowMessage(m_window, QString::fromUtf8(kNoRun));
+        return;
+    }
+    const QString path = AskSavePath(QStringLiteral("Save Experiment"), QString::fromUtf8(kExperimentFilter));
+    if (path.isEmpty()) return;
+    if (const QString problem = SaveExperiment(path); !problem.isEmpty()) ShowMessage(m_window, problem);
+}
+
+void RunCommands::OnOpenExperiment() {
+    const QString path = AskOpenPath(QStringLiteral("Open Experiment"), QString::fromUtf8(kExperimentFilter));
+    if (path.isEmpty()) return;
+    if (const QString problem = OpenExperiment(path); !problem.isEmpty()) ShowMessage(m_window, problem);
+}
+
+void RunCommands::OnOpenSequence() {
+    const QString path =
+        AskOpenPath(QStringLiteral("Open Sequence"), QStringLiteral("Samples (*.txt *.csv *.dat);;All files (*)"));
+    if (path.isEmpty()) return;
+    QString truth;
+    if (QMessageBox::question(m_window, QString::fromUtf8(kAppName),
+                              QStringLiteral("Compare the estimation with a file of true positions and series "
+                                             "(fragment,position,series)?")) == QMessageBox::Yes) {
+        truth = AskOpenPath(QStringLiteral("Open True Arrangement of %1").arg(QFileInfo(path).fileName()),
+                            QStringLiteral("CSV (*.csv);;All files (*)"));
+        if (truth.isEmpty()) return;
+    }
+    ControlPanel* panel = m_window->GetControlPanel();
+    const bool known = panel != nullptr && panel->Controls().IsChecked(kIdKnown);
+    int fragments = 0;
+    if (known) {
+        bool ok = false;
+        fragments = QInputDialog::getInt(m_window, QStringLiteral("Open Sequence: KNOWN"),
+                                         QStringLiteral("Number of fragments in %1:").arg(QFileInfo(path).fileName()),
+                                         1, 1, 2147483647, 1, &ok);
+        if (!ok) return;
+    }
+    if (const QString problem = OpenSequence(path, truth, known, fragments); !problem.isEmpty()) {
+        ShowMessage(m_window, problem);
+    }
+}
+
+void RunCommands::OnExportEstimation() {
+    if (!m_window->ShownRun()) {
+        ShowMessage(m_window, QString::fromUtf8(kNoRun));
+        return;
+    }
+    const QString path = AskSavePath(QStringLiteral("Export Estimation"), QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty()) return;
+    if (const QString problem = ExportEstimation(path); !problem.isEmpty()) ShowMessage(m_window, problem);
 }
 
 }  // namespace quorvane

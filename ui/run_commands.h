@@ -4,7 +4,9 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
+#include "run/completed_run.h"
 #include "ui/paint/run_picture.h"
 
 class QAction;
@@ -41,11 +43,33 @@ public:
     /** The size a saved picture has unless the user picks another: the panes' own. */
     QSize DefaultPictureSize(PictureContent content) const;
 
+    /** Writes the shown run as an experiment document; an empty string, or the message to show. */
+    QString SaveExperiment(const QString& path) const;
+    /**
+     * Shows a saved experiment from its stored data and puts its settings back on the panel (and its
+     * own bounds into the task); on a refusal nothing changes and the message is returned.
+     */
+    QString OpenExperiment(const QString& path);
+    /**
+     * Divides the samples of a text or CSV file with word 1 of the Dictionary, the task's bounds (N
+     * and BMax from the file) and the given count, and shows the result; with `truthPath`, measured
+     * against the arrangement in that file. On a refusal nothing changes and the message is returned.
+     */
+    QString OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments);
+    /** Writes the shown estimation as CSV (fragment, position, series). */
+    QString ExportEstimation(const QString& path) const;
+
     void OnRunWithSeed();
     void OnSavePicture();
+    void OnSaveExperiment();
+    void OnOpenExperiment();
+    void OnOpenSequence();
+    void OnExportEstimation();
 
 private:
     QString AskSavePath(const QString& title, const QString& filters);
+    QString AskOpenPath(const QString& title, const QString& filters);
+    void Show(std::shared_ptr<const CompletedRun> run);
     void Remember(const QString& path);
 
     MainWindow* m_window;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -161,6 +164,135 @@ TEST_F(RunCommandsTest, SavePictureWritesAPngOfTheChosenSizeWithTheThreeBands) {
     EXPECT_FALSE(frame->Commands()
                      ->SavePicture(dir.filePath("no/such/folder/x.png"), PictureContent::Results, {100, 100})
                      .isEmpty());
+}
+
+std::string ReadFile(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll().toStdString();
+}
+
+void WriteFile(const QString& path, const std::string& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+std::string SamplesText(const std::vector<int32_t>& samples) {
+    std::string text = "sample\n";
+    for (int32_t v : samples) text += std::to_string(v) + "\n";
+    return text;
+}
+
+TEST_F(RunCommandsTest, AnExperimentSavedOpenedAndSavedAgainIsTheSameFile) {
+    QTemporaryDir dir;
+    const QString first = dir.filePath("first.json"), second = dir.filePath("second.json");
+    TypeWord({6, 1});
+    ASSERT_NO_FATAL_FAILURE(Create(kPreset1200, 40, true));
+    const std::shared_ptr<const CompletedRun> saved = frame->ShownRun();
+    ASSERT_EQ(frame->Commands()->SaveExperiment(first), QString());
+
+    // Change everything the experiment puts back, then open it.
+    Panel().PutBackSettings(3, kPreset200, false);
+    ASSERT_EQ(frame->Commands()->OpenExperiment(first), QString());
+    const std::shared_ptr<const CompletedRun> opened = frame->ShownRun();
+    ASSERT_NE(opened, saved);
+    EXPECT_EQ(opened->Task.Estimation.Samples, saved->Task.Estimation.Samples);
+    EXPECT_EQ(opened->Source, "first.json");
+    EXPECT_EQ(Panel().Controls().Text(kIdNoise), "40");
+    EXPECT_EQ(Panel().Controls().Text(kIdParams), "1200 (Standard)");
+    EXPECT_TRUE(Panel().Controls().IsChecked(kIdKnown));
+    EXPECT_TRUE(frame->GetResultsPane()->isVisible());
+
+    ASSERT_EQ(frame->Commands()->SaveExperiment(second), QString());
+    EXPECT_EQ(ReadFile(second), ReadFile(first));
+}
+
+TEST_F(RunCommandsTest, FilesThatCannotBeOpenedSayWhyAndChangeNothing) {
+    QTemporaryDir dir;
+    TypeWord({2, 8});
+    ASSERT_NO_FATAL_FAILURE(Create(kPreset600, 10, false));
+    const std::shared_ptr<const CompletedRun> shown = frame->ShownRun();
+    const QString samples = dir.filePath("samples.txt");
+    WriteFile(samples, SamplesText(shown->Task.Observable.Samples));
+    struct Case {
+        const char* name;
+        std::string text;
+        bool experiment;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {"words.json", "hello", true, "This file is not a quorvane experiment"},
+        {"other.json", R"({"format":"quorvane experiment","version":1,"alphabet":[[1]]})", true,
+         "This experiment comes from a different alphabet"},
+        {"letters.txt", "1\n2\nthree\n", false, "Line 3: \"three\" is not a whole number."},
+        {"wide.csv", "1,2,9999999999\n", false, "Line 1: \"9999999999\" is beyond the 32-bit range"},
+        {"short.txt", "1\n2\n3\n", false, "The file is too short"},
+        {"empty.txt", "", false, "The file holds no samples."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        WriteFile(path, c.text);
+        const QString problem = c.experiment ? frame->Commands()->OpenExperiment(path)
+                                             : frame->Commands()->OpenSequence(path, {}, false, 0);
+        EXPECT_TRUE(problem.startsWith(QString::fromUtf8(c.starts))) << problem.toStdString();
+        EXPECT_EQ(frame->ShownRun(), shown);
+    }
+    EXPECT_TRUE(frame->Commands()->OpenExperiment(dir.filePath("missing.json")).startsWith("Cannot open"));
+    EXPECT_TRUE(
+        frame->Commands()->OpenSequence(samples, dir.filePath("missing.csv"), false, 0).startsWith("Cannot open"));
+    EXPECT_EQ(frame->ShownRun(), shown);
+}
+
+TEST_F(RunCommandsTest, OpenSequenceDividesAFileAsTheRunThatWroteIt) {
+    QTemporaryDir dir;
+    TypeWord({5, 9, 13});
+    for (const bool known : {false, true}) {
+        SCOPED_TRACE(known ? "KNOWN" : "UnKNOWN");
+        if (frame->ShownRun()) {
+            testing::MessagesDuring([&] {
+                QTest::mouseClick(qobject_cast<QAbstractButton*>(Panel().Controls().Get(kIdSetPattern)),
+                                  Qt::LeftButton);
+            });
+        }
+        ASSERT_NO_FATAL_FAILURE(Create(kPreset600, 25, known));
+        const std::shared_ptr<const CompletedRun> run = frame->ShownRun();
+        const QString samples = dir.filePath("samples.csv"), truth = dir.filePath("truth.csv");
+        WriteFile(samples, SamplesText(run->Task.Observable.Samples));
+        ASSERT_EQ(frame->Commands()->ExportEstimation(truth), QString());
+
+        ASSERT_EQ(frame->Commands()->OpenSequence(samples, {}, known, run->Task.FragNum), QString());
+        const std::shared_ptr<const CompletedRun> divided = frame->ShownRun();
+        EXPECT_FALSE(divided->HasTruth);
+        EXPECT_FALSE(divided->Metrics.has_value());
+        EXPECT_EQ(Positions(divided->Task.Estimation), Positions(run->Task.Estimation));
+        EXPECT_EQ(divided->Task.Estimation.SeriesEnd, run->Task.Estimation.SeriesEnd);
+        EXPECT_EQ(divided->Cost, run->Cost);
+        const std::vector<std::string> lines = RunFactLines(*divided);
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            "Fragments: estimated " + std::to_string(run->Task.Estimation.FragCount) + ", no truth"),
+                  lines.end());
+
+        // The estimation exported as the truth: everything found, nothing to gain.
+        ASSERT_EQ(frame->Commands()->OpenSequence(samples, truth, known, run->Task.FragNum), QString());
+        ASSERT_TRUE(frame->ShownRun()->Metrics.has_value());
+        EXPECT_TRUE(frame->ShownRun()->Metrics->Recovered);
+        EXPECT_EQ(frame->ShownRun()->Metrics->CostGap, 0);
+    }
+}
+
+TEST_F(RunCommandsTest, SavePictureAsSvgHoldsTheThreeTitles) {
+    QTemporaryDir dir;
+    TypeWord({1, 21});
+    ASSERT_NO_FATAL_FAILURE(Create(kPreset200, 0, false));
+    const QString path = dir.filePath("run.svg");
+    ASSERT_EQ(frame->Commands()->SavePicture(path, PictureContent::ResultsAndSummary, {900, 500}), QString());
+    const std::string svg = ReadFile(path);
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    for (const char* title : {"Unobservable Sequence", "Observable Sequence", "Estimation", "Seed = 777"}) {
+        EXPECT_NE(svg.find(title), std::string::npos) << title;
+    }
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ constexpr int kCellBottom = 300;
 constexpr int kCellTop = 600;
 // The run's facts share the free band under the cells, one line each from its top down.
 constexpr int kFactsTop = 260;
-constexpr int kFactsStep = 50;
+constexpr int kFactsStep = 60;
 
 std::string Formatted(const char* format, int32_t value) {
     char buffer[64];
@@ -63,16 +63,25 @@ void PaintSummary(Surface& surface, const SeriesTask& task) {
 std::vector<std::string> RunFactLines(const CompletedRun& run) {
     const SeriesTask& task = run.Task;
     std::vector<std::string> lines;
+    const char* count = run.KnownCount ? "KNOWN" : "UnKNOWN";
     if (run.Seed) {
         lines.push_back("Seed = " + std::to_string(*run.Seed));
+        lines.push_back("Noise = " + std::to_string(task.NoiseLevel) + ", " + count);
+    } else {
+        lines.push_back(std::string("Sequence from a file, ") + count);
     }
-    lines.push_back("Noise = " + std::to_string(task.NoiseLevel) + ", " + (run.KnownCount ? "KNOWN" : "UnKNOWN"));
     if (!run.HasTruth) {
         lines.push_back("Fragments: estimated " + std::to_string(task.Estimation.FragCount) + ", no truth");
         return lines;
     }
     lines.push_back("Fragments: true " + std::to_string(task.Unobservable.FragCount) + ", estimated " +
                     std::to_string(task.Estimation.FragCount));
+    if (run.Metrics) {
+        std::string found =
+            "Found " + std::to_string(run.Metrics->Found) + ", exact " + std::to_string(run.Metrics->Exact);
+        if (run.Metrics->CostGap) found += ", cost gap " + std::to_string(*run.Metrics->CostGap);
+        lines.push_back(found);
+    }
     return lines;
 }
 
