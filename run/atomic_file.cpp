@@ -13,15 +13,23 @@ namespace quorvane {
 namespace {
 
 std::string Failure(const char* what, int error) {
-    return std::string(what) + ": " + std::strerror(error);
+    std::string failure(what);
+    failure.append(": ");
+    failure.append(std::strerror(error));
+    return failure;
 }
 
 // A name no other writer of the same process or of another one picks at the same moment.
 std::string TemporaryName(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    const std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter.fetch_add(1));
+    // Appended piece by piece: g++ 12 at -O3 misreads a chain of + on strings as an overlapping copy.
+    std::string name(1, '.');
+    name.append(target.filename().string());
+    name.append(".tmp-");
+    name.append(std::to_string(::getpid()));
+    name.push_back('-');
+    name.append(std::to_string(counter.fetch_add(1)));
     return (folder / name).string();
 }
 

@@ -40,7 +40,11 @@ Parsed ToInt32(std::string_view field, int32_t& value) {
 
 std::string Shown(std::string_view field) {
     constexpr std::size_t kLongest = 24;
-    return "\"" + std::string(field.substr(0, kLongest)) + (field.size() > kLongest ? "..." : "") + "\"";
+    std::string shown(1, '"');
+    shown.append(field.substr(0, kLongest));
+    if (field.size() > kLongest) shown.append("...");
+    shown.push_back('"');
+    return shown;
 }
 
 [[noreturn]] void Refuse(int64_t line, const std::string& problem) {

@@ -1,0 +1,114 @@
+// What keeping and bringing runs costs: Save Experiment (the document and its text), Open
+// Experiment (reading it back), Open Sequence (reading samples and dividing them) and an SVG
+// picture, on the 1200 preset and on a sequence of 100,000 samples. The division of the opened
+// sequence is included, since it is what the user waits for; BM_DivideOwnSequence alone is the
+// baseline the reading adds to.
+
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+
+#include "core/lcg.h"
+#include "run/divide_request.h"
+#include "run/experiment_file.h"
+#include "run/presets.h"
+#include "run/sequence_file.h"
+#include "ui/paint/run_picture.h"
+#include "ui/paint/svg_surface.h"
+
+namespace quorvane::bench {
+namespace {
+
+// 0: the 1200 preset, KNOWN; 1: 100,000 samples of the user's own bounds, UnKNOWN.
+RunRequest Request(int64_t which) {
+    RunRequest r;
+    r.Pattern = {3, 11, 7, 19, 2};
+    r.Noise = 30;
+    r.Seed = 20261214;
+    if (which == 0) {
+        r.Params = kPreset1200;
+        r.Known = true;
+    } else {
+        r.Params = kParamsAnother;
+        r.Geometry = SeriesParams{115, 99845, 99980, 40, 135};
+        r.Known = false;
+    }
+    return r;
+}
+
+std::shared_ptr<const CompletedRun> Run(int64_t which) {
+    std::ostringstream diag;
+    const RunRequest request = Request(which);
+    const RunResult result = ExecuteRun(request, diag, MemoryBudgetBytes());
+    return RecordCompletedRun(result.Task, result.Outcome, request.Known, request.Params);
+}
+
+std::string SamplesText(const std::vector<int32_t>& samples) {
+    std::string text = "sample\n";
+    for (int32_t v : samples) text += std::to_string(v) + "\n";
+    return text;
+}
+
+DivideRequest OwnSequence(const CompletedRun& run, std::vector<int32_t> samples) {
+    const SeriesTask& t = run.Task;
+    DivideRequest d;
+    d.N = t.N, d.FragLen = t.FragLen, d.TMin = t.TMin, d.TMax = t.TMax, d.AMin = 0;
+    d.AMid = t.AMid, d.BMid = t.BMid, d.BMax = t.BMax;
+    d.StandardAlphabet = true;
+    d.Pattern = {3, 11, 7, 19, 2};
+    d.Observable = std::move(samples);
+    d.Known = run.KnownCount;
+    d.Fragments = run.KnownCount ? t.FragNum : 0;
+    return d;
+}
+
+void BM_SaveExperiment(benchmark::State& state) {
+    const auto run = Run(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ExperimentDocument(*run).dump(1));
+    }
+}
+
+void BM_OpenExperiment(benchmark::State& state) {
+    const auto run = Run(state.range(0));
+    const std::string text = ExperimentDocument(*run).dump(1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ReadExperimentDocument(text, *run->Task.Alphabet));
+    }
+}
+
+void BM_OpenSequence(benchmark::State& state) {
+    const auto run = Run(state.range(0));
+    const std::string text = SamplesText(run->Task.Observable.Samples);
+    std::ostringstream diag;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ExecuteDivide(OwnSequence(*run, ParseSequenceText(text)), diag, MemoryBudgetBytes()));
+    }
+}
+
+void BM_DivideOwnSequence(benchmark::State& state) {
+    const auto run = Run(state.range(0));
+    std::ostringstream diag;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            ExecuteDivide(OwnSequence(*run, run->Task.Observable.Samples), diag, MemoryBudgetBytes()));
+    }
+}
+
+void BM_SvgPicture(benchmark::State& state) {
+    const auto run = Run(state.range(0));
+    for (auto _ : state) {
+        SvgSurface svg(1200, 700);
+        PaintRunPicture(svg, *run, PictureContent::ResultsAndSummary);
+        benchmark::DoNotOptimize(svg.Document());
+    }
+}
+
+BENCHMARK(BM_SaveExperiment)->ArgName("n100k")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenExperiment)->ArgName("n100k")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSequence)->ArgName("n100k")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DivideOwnSequence)->ArgName("n100k")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SvgPicture)->ArgName("n100k")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quorvane::bench
