@@ -149,7 +149,8 @@ void MainWindow::LayOut(int cx, int cy) {
 
 void MainWindow::SetShownRun(std::shared_ptr<const CompletedRun> run) {
     m_shownRun = std::move(run);
-    m_results->update();
+    // A zoom belongs to the run it was made on.
+    m_results->ResetZoom();
     m_summary->update();
 }
 

@@ -20,6 +20,7 @@
 #include "run/experiment.h"
 #include "tests/support/completed_run.h"
 #include "tests/support/recording_surface.h"
+#include "ui/paint/results_view.h"
 
 namespace quorvane {
 namespace {
