@@ -45,6 +45,8 @@ constexpr int kEstimationTitleY = 305;
 // Labels closer than this to the one before them on their row are left out.
 constexpr int kLabelGapPixels = 4;
 constexpr int kReadoutRightPixels = 4;
+// Wider than any position's label at any font the panes use; labels further left are not measured.
+constexpr double kLongestLabelPixels = 400;
 
 /** Each plot's strip of the picture: it is clipped to it. The boundaries lie halfway between baselines. */
 struct Strip {
@@ -184,19 +186,13 @@ void Polyline(Surface& surface, const Signal& signal, int32_t n, int baseline, c
         surface.MoveTo(X(lo), y(lo));
     }
     for (int64_t i = lo == 0 ? 0 : lo + 1; i <= hi;) {
-        const int64_t column = axis.Column(kMargin + i);
-        int64_t j = i;
-        int low = y(i);
-        int high = low;
-        while (j < hi && axis.Column(kMargin + j + 1) == column) {
-            ++j;
-            low = std::min(low, y(j));
-            high = std::max(high, y(j));
-        }
+        const int64_t j = axis.ColumnEnd(i, hi);
         if (j - i + 1 > 2) {
+            const auto first = signal.Samples.begin() + static_cast<std::ptrdiff_t>(i);
+            const auto [low, high] = std::minmax_element(first, first + static_cast<std::ptrdiff_t>(j - i + 1));
             surface.LineTo(X(i), y(i));
-            surface.MoveTo(X(i), low);
-            surface.LineTo(X(i), high);
+            surface.MoveTo(X(i), SaturateToInt(int64_t{baseline} + *low));
+            surface.LineTo(X(i), SaturateToInt(int64_t{baseline} + *high));
             surface.MoveTo(X(j), y(j));
         } else {
             for (int64_t k = i; k <= j; ++k) surface.LineTo(X(k), y(k));
@@ -212,11 +208,18 @@ void PositionLabels(Surface& surface, const SeriesSignal& record, int y, const A
         if (!pos) {
             break;
         }
-        const std::string text = std::to_string(*pos);
         const int x = X(int64_t{*pos} - kLabelShift);
         const double left = axis.Pixel(x);
+        if (left > axis.Width) {
+            break;  // positions ascend: every later label lies further right
+        }
+        // Measuring a text costs far more than placing it: only labels that may show are measured.
+        if (left < previousRight + kLabelGapPixels || left < -kLongestLabelPixels) {
+            continue;
+        }
+        const std::string text = std::to_string(*pos);
         const double right = left + surface.TextWidth(text);
-        if (right < 0 || left > axis.Width || left < previousRight + kLabelGapPixels) {
+        if (right < 0) {
             continue;
         }
         surface.TextOut(x, y, text);
@@ -359,6 +362,9 @@ void PaintCurvesAndTexts(Surface& surface, const SeriesTask& task, const Axis& a
 void PaintBoxesAndTicks(Surface& surface, const SeriesTask& task, const Axis& axis) {
     surface.SelectPen(kDottedBlack);
     ClipToStrip(surface, axis, kEstimationStrip);
+    bool drawn = false;
+    int64_t drawnFrom = 0;
+    int64_t drawnTo = 0;
     for (int64_t f = 1; f <= task.Unobservable.FragCount; ++f) {
         const std::optional<int32_t> pos = FragmentPos(task.Unobservable, f);
         if (!pos) {
@@ -369,6 +375,15 @@ void PaintBoxesAndTicks(Surface& surface, const SeriesTask& task, const Axis& ax
         if (axis.Pixel(std::max(left, right)) < 0 || axis.Pixel(std::min(left, right)) > axis.Width) {
             continue;
         }
+        // A box whose columns the box before already covers would ink nothing new.
+        const int64_t from = axis.Column(std::min(left, right));
+        const int64_t to = axis.Column(std::max(left, right));
+        if (drawn && from >= drawnFrom && to <= drawnTo) {
+            continue;
+        }
+        drawn = true;
+        drawnFrom = from;
+        drawnTo = to;
         Outline(surface, left, kBoxBottom, right, kBoxTop);
     }
     ClipToStrip(surface, axis, kUnobservableStrip);
