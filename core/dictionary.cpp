@@ -70,6 +70,27 @@ void Dictionary::RemoveLastWord() {
     }
 }
 
+void Dictionary::EraseLastLetter() {
+    if (WordCount < 1) {
+        return;
+    }
+    if (WordCount == 1) {
+        RemoveLastLetter();
+    } else if (WordSlot& slot = Slots[static_cast<std::size_t>(WordCount)]; slot.Length > 1) {
+        slot.Letters[static_cast<std::size_t>(slot.Length)] = 0;
+        --slot.Length;
+    } else {
+        RemoveLastWord();
+    }
+    WordOpen = 1;
+}
+
+void Dictionary::RemoveAllWords() {
+    while (WordCount > 0) {
+        RemoveLastWord();
+    }
+}
+
 void Dictionary::SetRandomFirstWord(int32_t length, Lcg& rng) {
     WordCount = 1;
     Slots[1].Length = ClampLetters(length);

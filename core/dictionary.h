@@ -37,6 +37,14 @@ public:
     /** Removes the last letter of word 1, whatever WordCount is. */
     void RemoveLastLetter();
     void RemoveLastWord();
+    /**
+     * Backspace while typing: removes the last letter of the last word, the one the next letter
+     * extends. Word 1 shortens as RemoveLastLetter shortens it and stays; a later word left empty is
+     * dropped. The last word is open afterwards, so typing goes on where the letter was taken.
+     */
+    void EraseLastLetter();
+    /** Drops every word, as RemoveLastWord does one by one. */
+    void RemoveAllWords();
     void ReopenLastWord() { WordOpen = 1; }
     /** Word 1 becomes `length` random letters (at most 99 are kept); the bounds are left alone. */
     void SetRandomFirstWord(int32_t length, Lcg& rng);

@@ -30,6 +30,8 @@ const std::vector<Layer>& Layers() {
         {"ui/", {"core/", "algorithms/", "run/", "ui/"}, true},
         {"app/", {"core/", "algorithms/", "run/", "ui/", "app/"}, true},
         {"cli/", {"core/", "algorithms/", "run/", "ui/paint/", "cli/"}, false},
+        // The one benchmark that paints through a real QPainter lives apart, with its Qt.
+        {"bench/qt/", {"core/", "algorithms/", "run/", "ui/paint/", "ui/", "bench/", "tests/support/"}, true},
         {"bench/", {"core/", "algorithms/", "run/", "ui/paint/", "bench/", "tests/support/"}, false},
     };
     return layers;

@@ -1,8 +1,11 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -131,9 +134,63 @@ void MainWindow::CreateMenu() {
     addDisabled(nullptr, QStringLiteral("Next Pane"), {QKeySequence(QStringLiteral("F6"))});
     addDisabled(nullptr, QStringLiteral("Previous Pane"), {QKeySequence(QStringLiteral("Shift+F6"))});
 
+    CreateTypingKeys();
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about = help->addAction(QStringLiteral("&About quorvane..."));
     connect(about, &QAction::triggered, this, &MainWindow::ShowAbout);
+}
+
+void MainWindow::CreateTypingKeys() {
+    // Window-wide keys, so they work whichever pane has the focus; a text box that edits with the
+    // same keys keeps them, as it claims them before any shortcut.
+    const auto add = [this](const QString& text, const QKeySequence& key, void (MainWindow::*command)()) {
+        auto* action = new QAction(text, this);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, command);
+        addAction(action);
+    };
+    add(QStringLiteral("Erase Last Letter"), QKeySequence(Qt::Key_Backspace), &MainWindow::EraseLastLetter);
+    add(QStringLiteral("Empty Dictionary"), QKeySequence(Qt::CTRL | Qt::Key_Backspace), &MainWindow::EmptyDictionary);
+}
+
+namespace {
+
+/**
+ * A text box with the focus edits with these keys itself: Backspace erases a character, Ctrl with
+ * it the word before the cursor. Qt lets a box claim Backspace before any shortcut but not
+ * Ctrl+Backspace, so the edit is done here. True when there was a box to edit.
+ */
+bool EditedTextBox(QWidget* window, bool wholeWord) {
+    QWidget* focus = window->focusWidget();
+    auto* edit = qobject_cast<QLineEdit*>(focus);
+    // An editable drop-down keeps the focus itself and types into its own box.
+    if (auto* combo = qobject_cast<QComboBox*>(focus); combo != nullptr) edit = combo->lineEdit();
+    if (edit == nullptr) return false;
+    if (edit->isReadOnly()) return true;
+    if (wholeWord && !edit->hasSelectedText()) edit->cursorWordBackward(true);
+    if (edit->hasSelectedText()) {
+        edit->del();
+    } else {
+        edit->backspace();
+    }
+    return true;
+}
+
+}  // namespace
+
+void MainWindow::EraseLastLetter() {
+    if (EditedTextBox(this, false)) return;
+    if (m_dictionary == nullptr || !m_dictionary->isVisible()) return;
+    m_dictionary->Dict.EraseLastLetter();
+    m_dictionary->update();
+}
+
+void MainWindow::EmptyDictionary() {
+    if (EditedTextBox(this, true)) return;
+    if (m_dictionary == nullptr || !m_dictionary->isVisible()) return;
+    m_dictionary->Dict.RemoveAllWords();
+    m_dictionary->update();
 }
 
 void MainWindow::LayOut(int cx, int cy) {
@@ -149,7 +206,8 @@ void MainWindow::LayOut(int cx, int cy) {
 
 void MainWindow::SetShownRun(std::shared_ptr<const CompletedRun> run) {
     m_shownRun = std::move(run);
-    m_results->update();
+    // A zoom belongs to the run it was made on.
+    m_results->ResetZoom();
     m_summary->update();
 }
 

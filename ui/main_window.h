@@ -65,8 +65,13 @@ public:
     /** The selection view: alphabet and dictionary shown, results and summary hidden. */
     void ShowSelectionView();
     void ShowAbout();
+    /** Backspace in the selection view: the Dictionary's last typed letter goes. */
+    void EraseLastLetter();
+    /** Ctrl+Backspace in the selection view: the Dictionary is emptied. */
+    void EmptyDictionary();
 
 private:
+    void CreateTypingKeys();
     void CreateMenu();
     void CreateControlPanel(int screenW, int screenH);
 

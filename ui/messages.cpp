@@ -1,14 +1,29 @@
 #include "ui/messages.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QWidget>
 
 namespace quorvane {
 
+void PrepareMessageBox(QMessageBox& box) {
+    // A title bar shows the caption beside its icon and buttons; a box sized to a short text alone
+    // cuts the caption, so the box is kept wide enough for both.
+    const int captionWidth =
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle());
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(captionWidth + kTitleBarExtras, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
 void ShowMessage(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kAppName), text, QMessageBox::Ok, parent);
+    PrepareMessageBox(box);
     box.exec();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 namespace quorvane {
@@ -11,7 +12,14 @@ namespace quorvane {
 /** The application's name, the caption of every message box. */
 inline constexpr const char* kAppName = "quorvane";
 
-/** A modal box with one OK button, captioned "quorvane"; returns when it is closed. */
+/** Room a title bar takes beside its caption: icon, close, minimise and maximise buttons, margins. */
+inline constexpr int kTitleBarExtras = 160;
+
+/** Keeps `box` wide enough for its whole caption; the box itself wraps a text too long for one line. */
+void PrepareMessageBox(QMessageBox& box);
+
+/** A modal box with one OK button, captioned "quorvane", its caption whole and long texts wrapped; returns when it is
+ * closed. */
 void ShowMessage(QWidget* parent, const QString& text);
 
 inline constexpr const char* kMsgEnterInteger = "Please enter an integer.";

@@ -1,8 +1,11 @@
 #include "ui/panes.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 
 #include "core/lcg.h"
@@ -12,6 +15,7 @@
 #include "ui/paint/alphabet_picture.h"
 #include "ui/paint/dictionary_picture.h"
 #include "ui/paint/results_picture.h"
+#include "ui/paint/results_view.h"
 #include "ui/paint/summary_picture.h"
 #include "ui/qt_surface.h"
 
@@ -19,6 +23,8 @@ namespace quorvane {
 
 namespace {
 constexpr int kSizingBorder = 3;
+// One wheel notch or one + shows this many times fewer samples.
+constexpr double kZoomStep = 1.25;
 
 // Letters are drawn from the task's alphabet; before it exists there is nothing to draw.
 const Alphabet* TaskAlphabet() {
@@ -149,12 +155,96 @@ PanelHolder::PanelHolder(QWidget* parent) : Pane(parent, 2) {}
 
 ResultsPane::ResultsPane(QWidget* parent) : Pane(parent, 3) {
     ProgramRandom().Seed(static_cast<uint32_t>(std::time(nullptr)));
+    setFocusPolicy(Qt::WheelFocus);
+}
+
+int32_t ResultsPane::ShownLength() const {
+    return ShownTask().N;
+}
+
+SampleRange ResultsPane::View() const {
+    return m_view.value_or(WholeSequence(ShownLength()));
+}
+
+void ResultsPane::SetView(SampleRange view) {
+    const int32_t n = ShownLength();
+    if (view == WholeSequence(n)) {
+        m_view.reset();
+    } else {
+        m_view = view;
+    }
+    update();
+}
+
+void ResultsPane::ResetZoom() {
+    m_view.reset();
+    m_dragFromX.reset();
+    update();
+}
+
+void ResultsPane::ZoomBy(double factor, double px) {
+    SetView(ZoomAround(View(), ShownLength(), factor, px, ClientRect().width()));
 }
 
 void ResultsPane::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QtSurface surface(this, ClientRect());
-    PaintResults(surface, ShownTask());
+    PaintResults(surface, ShownTask(), View());
+}
+
+void ResultsPane::wheelEvent(QWheelEvent* event) {
+    // One notch of a wheel is 120; touchpads send parts of it, which zoom by as much less.
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0) return;
+    ZoomBy(std::pow(kZoomStep, notches), event->position().x() - ClientRect().left());
+    event->accept();
+}
+
+void ResultsPane::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    setFocus(Qt::MouseFocusReason);
+    m_dragFromX = ToClient(event->position().toPoint()).x();
+    m_dragView = View();
+}
+
+void ResultsPane::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_dragFromX || !(event->buttons() & Qt::LeftButton)) return;
+    const int dx = ToClient(event->position().toPoint()).x() - *m_dragFromX;
+    SetView(PanByPixels(m_dragView, ShownLength(), dx, ClientRect().width()));
+}
+
+void ResultsPane::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) m_dragFromX.reset();
+}
+
+void ResultsPane::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) ResetZoom();
+}
+
+void ResultsPane::keyPressEvent(QKeyEvent* event) {
+    const double width = ClientRect().width();
+    switch (event->key()) {
+        case Qt::Key_Home:
+            ResetZoom();
+            break;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            ZoomBy(kZoomStep, width / 2);
+            break;
+        case Qt::Key_Minus:
+            ZoomBy(1 / kZoomStep, width / 2);
+            break;
+        case Qt::Key_Left:
+            SetView(PanByPixels(View(), ShownLength(), width / 10, ClientRect().width()));
+            break;
+        case Qt::Key_Right:
+            SetView(PanByPixels(View(), ShownLength(), -width / 10, ClientRect().width()));
+            break;
+        default:
+            Pane::keyPressEvent(event);
+            return;
+    }
+    event->accept();
 }
 
 SummaryPane::SummaryPane(QWidget* parent) : Pane(parent, 5) {}

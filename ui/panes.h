@@ -2,8 +2,10 @@
 
 #include <QFrame>
 #include <cstdint>
+#include <optional>
 
 #include "core/dictionary.h"
+#include "ui/paint/results_picture.h"
 
 namespace quorvane {
 
@@ -68,14 +70,39 @@ public:
     int32_t StandardPreset = 1;
 };
 
-/** The three plots of the last completed run. Its creation seeds the program's generator from the clock. */
+/**
+ * The three plots of the last completed run. Its creation seeds the program's generator from the
+ * clock. The time axis of all three zooms together: the wheel zooms around the pointer, a drag
+ * pans, Home or a double click shows the whole sequence again; + and - zoom around the middle and
+ * the arrows pan by a tenth of the width. The zoom belongs to the shown run and goes with it.
+ */
 class ResultsPane : public Pane {
     Q_OBJECT
 public:
     explicit ResultsPane(QWidget* parent);
 
+    /** The samples shown: the whole sequence unless zoomed. */
+    SampleRange View() const;
+    void SetView(SampleRange view);
+    /** Shows the whole sequence again. */
+    void ResetZoom();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int32_t ShownLength() const;
+    void ZoomBy(double factor, double px);
+
+    std::optional<SampleRange> m_view;
+    std::optional<int> m_dragFromX;
+    SampleRange m_dragView;
 };
 
 /** The summary beside the results: length, distances, noise ratios and the pattern. */

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 
 namespace quorvane {
 
@@ -72,11 +74,40 @@ void QtSurface::LineTo(int x, int y) {
     current_ = next;
 }
 
+namespace {
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+}  // namespace
+
+int QtSurface::TextWidth(const std::string& text) const {
+    return painter_.fontMetrics().horizontalAdvance(FromUtf8(text));
+}
+
+int QtSurface::TextHeight() const {
+    return painter_.fontMetrics().height();
+}
+
+void QtSurface::ClipTo(int x1, int y1, int x2, int y2) {
+    const QRectF client(offset_, QSize(width_, height_));
+    painter_.setClipRect(QRectF(Map(x1, y1), Map(x2, y2)).normalized() & client);
+}
+
+void QtSurface::ClearClip() {
+    painter_.setClipRect(QRect(offset_, QSize(width_, height_)));
+}
+
 void QtSurface::TextOut(int x, int y, const std::string& text) {
-    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QString s = FromUtf8(text);
     const QPointF at = Map(x, y);
     const QFontMetrics metrics = painter_.fontMetrics();
-    const QPoint topLeft(static_cast<int>(at.x()), static_cast<int>(at.y()));
+    // Never cut by the client area's edge: the box moves just inside it, left and top edges first.
+    const int right = offset_.x() + width_ - metrics.horizontalAdvance(s);
+    const int bottom = offset_.y() + height_ - metrics.height();
+    const auto inside = [](double v, int lo, int hi) {
+        return static_cast<int>(std::max<double>(lo, std::min<double>(std::floor(v), hi)));
+    };
+    const QPoint topLeft(inside(at.x(), offset_.x(), right), inside(at.y(), offset_.y(), bottom));
     if (!transparent_) {
         painter_.fillRect(QRect(topLeft, QSize(metrics.horizontalAdvance(s), metrics.height())), Qt::white);
     }

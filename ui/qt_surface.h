@@ -14,7 +14,8 @@ namespace quorvane {
  * A Surface on a QPainter. The mapping is an explicit QTransform (translate to the viewport origin,
  * scale by viewport/window, negative in y for y upward); pens are cosmetic, so a width is pixels
  * whatever the scale. Text anchors are mapped and the glyphs drawn untransformed, so text stays
- * upright and keeps its size.
+ * upright and keeps its size; a text box that would cross the client area's edge is moved inside.
+ * Clips are rectangles in device pixels, always within the client area.
  */
 class QtSurface : public Surface {
 public:
@@ -34,6 +35,10 @@ public:
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     void TextOut(int x, int y, const std::string& text) override;
+    int TextWidth(const std::string& text) const override;
+    int TextHeight() const override;
+    void ClipTo(int x1, int y1, int x2, int y2) override;
+    void ClearClip() override;
 
     /** The device pixel a logical point maps to. */
     QPointF Map(int x, int y) const { return transform_.map(QPointF(x, y)); }

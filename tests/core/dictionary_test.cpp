@@ -58,6 +58,55 @@ TEST(DictionaryTest, RemovingLetters) {
     EXPECT_EQ(d.MaxWordLength, emptied.MaxWordLength);
 }
 
+TEST(DictionaryTest, EraseLastLetterUndoesTypingWordByWord) {
+    Dictionary d;
+    Type(d, {7, 3});           // word 1, closed by its Shift click
+    d.AppendLetter(9, false);  // the click that starts a second word nobody sees
+    d.AppendLetter(4, false);
+    ASSERT_EQ(d.WordCount, 2);
+    const struct {
+        int32_t words;
+        std::vector<int32_t> first;
+        std::vector<int32_t> last;
+        int32_t maxLength;
+    } steps[] = {
+        {2, {7, 3}, {9}, 2},                     // the last word shortens
+        {1, {7, 3}, {7, 3}, 2},                  // then goes, and the bounds follow
+        {1, {7}, {7}, 2},                        // word 1 shortens as Unselect Last shortens it
+        {1, {}, {}, 2},         {1, {}, {}, 2},  // and stays, empty
+    };
+    for (const auto& step : steps) {
+        d.EraseLastLetter();
+        EXPECT_EQ(d.WordCount, step.words);
+        EXPECT_EQ(Letters(d, 1), step.first);
+        EXPECT_EQ(Letters(d, d.WordCount), step.last);
+        EXPECT_EQ(d.MaxWordLength, step.maxLength);
+        EXPECT_EQ(d.WordOpen, 1);
+    }
+    d.AppendLetter(5, false);
+    EXPECT_EQ(d.WordCount, 1) << "typing goes on in word 1";
+    EXPECT_EQ(Letters(d, 1), (std::vector<int32_t>{5}));
+
+    Dictionary empty;
+    empty.EraseLastLetter();
+    EXPECT_EQ(empty.WordCount, 0);
+    EXPECT_EQ(empty.WordOpen, 0);
+}
+
+TEST(DictionaryTest, RemoveAllWordsEmptiesTheDictionary) {
+    Dictionary d;
+    Type(d, {7, 3, 5});
+    Type(d, {1});
+    d.AppendLetter(2, false);
+    d.RemoveAllWords();
+    EXPECT_EQ(d.WordCount, 0);
+    EXPECT_EQ(d.WordOpen, 0);
+    EXPECT_EQ(d.MaxWordLength, 0);
+    EXPECT_EQ(d.MinWordLength, Dictionary::kNoMinimum);
+    d.AppendLetter(6, false);
+    EXPECT_EQ(Letters(d, 1), (std::vector<int32_t>{6}));
+}
+
 TEST(DictionaryTest, RemovingWordsRecomputesTheBounds) {
     Dictionary d;
     Type(d, {1});

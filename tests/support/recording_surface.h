@@ -1,11 +1,19 @@
 #pragma once
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/paint/surface.h"
 
 namespace quorvane::testing {
+
+/** A clip rectangle in logical units, corners ordered: x1 <= x2, y1 <= y2. */
+struct ClipRect {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    friend bool operator==(const ClipRect&, const ClipRect&) = default;
+};
 
 /** One drawn primitive in logical units, with the pen or colour in effect when it was drawn. */
 struct Primitive {
@@ -15,10 +23,14 @@ struct Primitive {
     Pen pen;                             // the pen of lines, outlines and text
     Rgb fill;                            // the colour of FillClient and FillRect
     bool transparent = false;            // the background mode when it was drawn
+    std::optional<ClipRect> clip;        // the clip in effect, none for the whole client area
     std::string text;
 };
 
-/** Records what a picture draws, so tests can assert logical coordinates without a screen. */
+/**
+ * Records what a picture draws, so tests can assert logical coordinates without a screen. Texts
+ * measure `charWidth` pixels per character (UTF-8 code point) and `lineHeight` pixels high.
+ */
 class RecordingSurface : public Surface {
 public:
     struct Mapping {
@@ -54,6 +66,16 @@ public:
         cy_ = y;
     }
     void TextOut(int x, int y, const std::string& text) override { Add(Primitive::Text, x, y, x, y, {}, text); }
+    int TextWidth(const std::string& text) const override {
+        int points = 0;
+        for (const char c : text) points += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        return points * charWidth;
+    }
+    int TextHeight() const override { return lineHeight; }
+    void ClipTo(int x1, int y1, int x2, int y2) override {
+        clip_ = ClipRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    }
+    void ClearClip() override { clip_.reset(); }
 
     std::vector<Primitive> Of(Primitive::Kind kind) const {
         std::vector<Primitive> out;
@@ -78,6 +100,8 @@ public:
 
     std::vector<Primitive> primitives;
     Mapping mapping;
+    int charWidth = 7;
+    int lineHeight = 14;
 
 private:
     void Add(Primitive::Kind kind, int x1, int y1, int x2, int y2, Rgb fill, std::string text = {}) {
@@ -90,6 +114,7 @@ private:
         p.pen = pen_;
         p.fill = fill;
         p.transparent = transparent_;
+        p.clip = clip_;
         p.text = std::move(text);
         primitives.push_back(std::move(p));
     }
@@ -98,6 +123,7 @@ private:
     int height_;
     Pen pen_;
     bool transparent_ = false;
+    std::optional<ClipRect> clip_;
     int cx_ = 0;
     int cy_ = 0;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -420,6 +422,34 @@ TEST(RandomPatternMaxLengthTest, PresetsThenTheTasksOwnBounds) {
         task.TMin = c.tMin;
         EXPECT_EQ(RandomPatternMaxLength(c.standardPreset, c.choice, task), c.expected)
             << c.standardPreset << " " << c.choice << " " << c.bMax << " " << c.aMin << " " << c.tMin;
+    }
+}
+
+TEST(MessageBoxTest, CaptionFitsAndLongTextsWrap) {
+    const QString longText = QString(QStringLiteral("Не выбран образец. ")).repeated(30);
+    const struct {
+        QString text;
+        bool wide;
+    } cases[] = {{QStringLiteral("Длина образца = 0"), false}, {longText, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        int width = 0;
+        int lines = 0;
+        testing::DriveModal([&] { ShowMessage(nullptr, c.text); },
+                            [&](QWidget* modal) {
+                                width = modal->width();
+                                const auto* label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                                lines = label != nullptr ? label->height() / label->fontMetrics().lineSpacing() : 0;
+                                qobject_cast<QMessageBox*>(modal)->accept();
+                            });
+        const int caption =
+            QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(QString::fromUtf8(kAppName));
+        EXPECT_GE(width, caption + kTitleBarExtras) << "room for the caption beside the title bar's buttons";
+        EXPECT_EQ(lines > 1, c.wide);
+        if (c.wide) {
+            EXPECT_LT(width, QFontMetrics(QApplication::font()).horizontalAdvance(c.text) / 2)
+                << "the long text wraps instead of widening the box";
+        }
     }
 }
 

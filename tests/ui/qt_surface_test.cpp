@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QImage>
 
+#include "ui/paint/results_picture.h"
+
 namespace quorvane {
 namespace {
 
@@ -87,6 +89,76 @@ TEST(QtSurface, CyrillicTextIsUprightRealGlyphsAnchoredAtItsTopLeft) {
     EXPECT_GT(inkPerRow[static_cast<std::size_t>(top)], 2 * inkPerRow[static_cast<std::size_t>(bottom)])
         << "the bar of Т is at the top: the text is upright";
     EXPECT_NE(render("Д"), render("Л")) << "distinct glyphs, not placeholder boxes";
+}
+
+TEST(QtSurface, ATextCrossingTheClientEdgeIsDrawnJustInsideIt) {
+    const auto render = [](int x, int y) {
+        QImage image = Blank(200, 100);
+        {
+            QtSurface s(&image, QRect(10, 10, 180, 80));
+            s.SetTransparentBackground();
+            s.TextOut(x, y, "Жук");
+        }
+        return image;
+    };
+    const int width = QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Жук"));
+    const int height = QFontMetrics(QApplication::font()).height();
+    EXPECT_EQ(render(5, -7), render(5, 0)) << "above the top edge";
+    EXPECT_EQ(render(-30, 20), render(0, 20)) << "left of the left edge";
+    EXPECT_EQ(render(175, 20), render(180 - width, 20)) << "past the right edge";
+    EXPECT_EQ(render(40, 79), render(40, 80 - height)) << "past the bottom edge";
+    EXPECT_NE(render(5, 3), render(5, 0)) << "a text inside stays where it is";
+}
+
+TEST(QtSurface, ClipKeepsDrawingInsideItsRectangleAndTheClient) {
+    QImage image = Blank(100, 100);
+    {
+        QtSurface s(&image, QRect(0, 0, 80, 100));
+        s.SetMapping(100, 100, 80, -100, 0, 100);  // y upward
+        s.ClipTo(0, 40, 200, 60);                  // past the client on the right
+        s.FillRect(0, 0, 200, 100, Rgb{255, 0, 0});
+        s.ClearClip();
+        s.SelectPen(Pen{PenStyle::Solid, 1, kBlack});
+        s.MoveTo(0, 10);
+        s.LineTo(100, 10);
+    }
+    EXPECT_EQ(image.pixelColor(40, 50), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(40, 30), QColor(Qt::white)) << "above the clip";
+    EXPECT_EQ(image.pixelColor(40, 70), QColor(Qt::white)) << "below the clip";
+    EXPECT_EQ(image.pixelColor(90, 50), QColor(Qt::white)) << "outside the client";
+    EXPECT_TRUE(IsInk(image.pixel(40, 90))) << "a cleared clip lets the line through";
+}
+
+// A curve far louder than its plot: the other two plots show only their own baselines.
+TEST(QtSurface, ANoisyObservableCurveStaysInItsOwnStrip) {
+    SeriesTask task;
+    task.N = 300;
+    task.FragLen = 20;
+    for (Signal* sig : std::initializer_list<Signal*>{&task.Unobservable, &task.Observable, &task.Estimation}) {
+        sig->Length = 300;
+        sig->Samples.assign(300, 0);
+    }
+    for (int32_t i = 0; i < 300; ++i) task.Observable.Samples[static_cast<std::size_t>(i)] = i % 2 ? 3000 : -3000;
+    QImage image = Blank(680, 550);  // 1 logical unit in x is 2 pixels, 1100 in y are 550
+    {
+        QtSurface s(&image);
+        PaintResults(s, task);
+    }
+    const auto row = [](int logicalY) { return 550 - logicalY / 2; };
+    int inkOutside = 0;
+    for (int y = 0; y < 550; ++y) {
+        const bool inObservable = y >= row(750) && y <= row(350);
+        const bool baseline = std::abs(y - row(950)) <= 1 || std::abs(y - row(150)) <= 1;
+        if (inObservable || baseline || y < 20 || std::abs(y - row(305)) < 20) continue;  // titles rows
+        int inRow = 0;
+        for (int x = 0; x < 680; ++x) inRow += IsInk(image.pixel(x, y));
+        EXPECT_EQ(inRow, 0) << "row " << y;
+        inkOutside += inRow;
+    }
+    EXPECT_EQ(inkOutside, 0);
+    int inkInside = 0;
+    for (int x = 0; x < 680; ++x) inkInside += IsInk(image.pixel(x, row(700)));
+    EXPECT_GT(inkInside, 200) << "the curve itself is drawn inside its strip";
 }
 
 }  // namespace

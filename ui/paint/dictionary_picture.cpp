@@ -1,5 +1,8 @@
 #include "ui/paint/dictionary_picture.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "ui/paint/plot_letter.h"
 
 namespace quorvane {
@@ -9,6 +12,29 @@ constexpr int kCellWidth = 200;
 constexpr int kCellHeight = 300;
 constexpr int kLettersPerGroup = 5;
 constexpr int kGroupWidth = kLettersPerGroup * kCellWidth;
+}  // namespace
+
+std::string MoreWordsText(int32_t more) {
+    return std::to_string(more) + (more == 1 ? " more word" : " more words") +
+           " in the Dictionary: a pattern is a single word";
+}
+
+namespace {
+
+/** The line under word 1, in logical units of the dictionary's mapping. */
+void PaintMoreWords(Surface& surface, const Dictionary& dictionary) {
+    const std::string text = MoreWordsText(dictionary.WordCount - 1);
+    const int64_t w = std::max(surface.ClientWidth(), 1);
+    const int64_t h = std::max(surface.ClientHeight(), 1);
+    const int64_t logicalW = DictionaryWindowWidth(dictionary.MaxWordLength);
+    // Pixels to logical units, rounded up so the strip covers the text whole.
+    const int64_t textW = (int64_t{surface.TextWidth(text)} + 4) * logicalW / w + 1;
+    const int64_t textH = (int64_t{surface.TextHeight()} + 2) * kCellHeight / h + 1;
+    surface.FillRect(0, 0, static_cast<int>(std::min(textW, logicalW)),
+                     static_cast<int>(std::min<int64_t>(textH, kCellHeight)), kWhite);
+    surface.TextOut(static_cast<int>(2 * logicalW / w), static_cast<int>(std::min<int64_t>(textH, kCellHeight)), text);
+}
+
 }  // namespace
 
 int DictionaryWindowWidth(int32_t maxWordLength) {
@@ -31,6 +57,9 @@ void PaintDictionary(Surface& surface, const Dictionary& dictionary, const Alpha
             PlotLetter(surface, alphabet, word.Letters[static_cast<std::size_t>(j)], (j - 1) * kCellWidth,
                        (i - 1) * kCellHeight, j * kCellWidth, i * kCellHeight, 0, PenStyle::Solid, 1, 0, 0, 0);
         }
+    }
+    if (dictionary.WordCount > 1) {
+        PaintMoreWords(surface, dictionary);
     }
 }
 

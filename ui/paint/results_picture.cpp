@@ -1,7 +1,9 @@
 #include "ui/paint/results_picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +41,21 @@ constexpr int kTickTo = 945;
 // Labels start a little left of the position so the number sits roughly centred on it.
 constexpr int kLabelShift = 5;
 constexpr int kTitleX = 5;
+constexpr int kEstimationTitleY = 305;
+// Labels closer than this to the one before them on their row are left out.
+constexpr int kLabelGapPixels = 4;
+constexpr int kReadoutRightPixels = 4;
+// Wider than any position's label at any font the panes use; labels further left are not measured.
+constexpr double kLongestLabelPixels = 400;
+
+/** Each plot's strip of the picture: it is clipped to it. The boundaries lie halfway between baselines. */
+struct Strip {
+    int Bottom;
+    int Top;
+};
+constexpr Strip kEstimationStrip{0, 350};
+constexpr Strip kObservableStrip{350, 750};
+constexpr Strip kUnobservableStrip{750, kLogicalHeight};
 
 constexpr Pen kSolidBlack{PenStyle::Solid, 1, kBlack};
 constexpr Pen kSolidBlue{PenStyle::Solid, 1, kBlue};
@@ -53,6 +70,47 @@ struct Band {
 int X(int64_t offset) {
     return SaturateToInt(kMargin + offset);
 }
+
+/** The time axis of one picture: which logical x the client's columns show. */
+struct Axis {
+    int64_t Left;  // logical x at the client's left edge
+    int WindowW;   // logical width of the client area
+    int OrgX;      // device x of logical x 0
+    int Width;     // client width in pixels
+    double Scale;  // pixels per logical unit, as the surfaces map it
+
+    static Axis Of(SampleRange visible, int width) {
+        Axis a{};
+        a.Left = visible.First;
+        a.WindowW = SaturateToInt(std::max<int64_t>(visible.Last - visible.First + 2 * kMargin + 1, 1));
+        a.Width = width;
+        a.Scale = static_cast<double>(std::max(width, 0)) / a.WindowW;
+        a.OrgX = TruncToInt(std::round(-static_cast<double>(visible.First) * a.Scale));
+        return a;
+    }
+    double Pixel(int64_t x) const { return OrgX + static_cast<double>(x) * Scale; }
+    int64_t Column(int64_t x) const { return static_cast<int64_t>(std::floor(Pixel(x))); }
+    /** First and last sample worth drawing: one column beyond either edge, so lines leave the picture. */
+    int64_t FirstSample() const { return std::max<int64_t>(0, Left - kMargin - 2); }
+    int64_t LastSample() const { return Left + WindowW - kMargin + 2; }
+    /** Logical x whose pixel is `px`, cut toward the left. */
+    int64_t LogicalAt(double px) const {
+        // A client without width maps every x to one column; nothing then lies right of it.
+        const double x = Scale > 0 ? std::floor((px - OrgX) / Scale) : 4e18;
+        return static_cast<int64_t>(std::clamp(x, -4e18, 4e18));
+    }
+    /**
+     * The last index q in p..limit whose sample column (x = 20 + q) is p's. Columns never decrease
+     * along x, so the estimate from the column's right boundary is only corrected by a step or two.
+     */
+    int64_t ColumnEnd(int64_t p, int64_t limit) const {
+        const int64_t column = Column(kMargin + p);
+        int64_t q = std::clamp<int64_t>(LogicalAt(static_cast<double>(column + 1)) - kMargin, p, limit);
+        while (q < limit && Column(kMargin + q + 1) == column) ++q;
+        while (q > p && Column(kMargin + q) != column) --q;
+        return q;
+    }
+};
 
 /** Samples of `signal` that exist among the first n: never past Length nor past the storage. */
 int64_t DrawableCount(const Signal& signal, int32_t n) {
@@ -98,6 +156,10 @@ std::vector<Band> SeriesBands(const SeriesSignal& record, int32_t seriesCount, i
     return bands;
 }
 
+void ClipToStrip(Surface& surface, const Axis& axis, Strip strip) {
+    surface.ClipTo(SaturateToInt(axis.Left), strip.Bottom, SaturateToInt(axis.Left + axis.WindowW), strip.Top);
+}
+
 void Outline(Surface& surface, int left, int bottom, int right, int top) {
     surface.MoveTo(left, bottom);
     surface.LineTo(left, top);
@@ -106,99 +168,287 @@ void Outline(Surface& surface, int left, int bottom, int right, int top) {
     surface.LineTo(left, bottom);
 }
 
-/** The curve rises from (20, baseline) to the first sample, then runs through every drawable one. */
-void Polyline(Surface& surface, const Signal& signal, int32_t n, int baseline) {
-    surface.MoveTo(kMargin, baseline);
-    const int64_t count = DrawableCount(signal, n);
-    for (int64_t i = 0; i < count; ++i) {
-        surface.LineTo(X(i), SaturateToInt(int64_t{baseline} + signal.Samples[static_cast<std::size_t>(i)]));
+/**
+ * The curve rises from (20, baseline) to the first sample, then runs through every drawable one;
+ * a zoomed view starts at the first sample left of the picture instead. A pixel column holding
+ * more than two samples gets one vertical line over their span, reached from the column before
+ * and left from its last sample, which inks the same pixels as the samples one by one.
+ */
+void Polyline(Surface& surface, const Signal& signal, int32_t n, int baseline, const Axis& axis) {
+    const int64_t lo = axis.FirstSample();
+    const int64_t hi = std::min(DrawableCount(signal, n) - 1, axis.LastSample());
+    const auto y = [&](int64_t i) {
+        return SaturateToInt(int64_t{baseline} + signal.Samples[static_cast<std::size_t>(i)]);
+    };
+    if (lo == 0) {
+        surface.MoveTo(kMargin, baseline);
+    } else if (lo <= hi) {
+        surface.MoveTo(X(lo), y(lo));
+    }
+    for (int64_t i = lo == 0 ? 0 : lo + 1; i <= hi;) {
+        const int64_t j = axis.ColumnEnd(i, hi);
+        if (j - i + 1 > 2) {
+            const auto first = signal.Samples.begin() + static_cast<std::ptrdiff_t>(i);
+            const auto [low, high] = std::minmax_element(first, first + static_cast<std::ptrdiff_t>(j - i + 1));
+            surface.LineTo(X(i), y(i));
+            surface.MoveTo(X(i), SaturateToInt(int64_t{baseline} + *low));
+            surface.LineTo(X(i), SaturateToInt(int64_t{baseline} + *high));
+            surface.MoveTo(X(j), y(j));
+        } else {
+            for (int64_t k = i; k <= j; ++k) surface.LineTo(X(k), y(k));
+        }
+        i = j + 1;
     }
 }
 
-void PositionLabels(Surface& surface, const SeriesSignal& record, int y) {
+void PositionLabels(Surface& surface, const SeriesSignal& record, int y, const Axis& axis) {
+    double previousRight = -std::numeric_limits<double>::infinity();
     for (int64_t f = 1; f <= record.FragCount; ++f) {
         const std::optional<int32_t> pos = FragmentPos(record, f);
         if (!pos) {
             break;
         }
-        surface.TextOut(X(int64_t{*pos} - kLabelShift), y, std::to_string(*pos));
+        const int x = X(int64_t{*pos} - kLabelShift);
+        const double left = axis.Pixel(x);
+        if (left > axis.Width) {
+            break;  // positions ascend: every later label lies further right
+        }
+        // Measuring a text costs far more than placing it: only labels that may show are measured.
+        if (left < previousRight + kLabelGapPixels || left < -kLongestLabelPixels) {
+            continue;
+        }
+        const std::string text = std::to_string(*pos);
+        const double right = left + surface.TextWidth(text);
+        if (right < 0) {
+            continue;
+        }
+        surface.TextOut(x, y, text);
+        previousRight = right;
     }
 }
 
-void PaintCurvesAndTexts(Surface& surface, const SeriesTask& task) {
+struct Run {
+    int64_t From;
+    int64_t To;
+};
+
+/**
+ * Runs of n in max(lo, a0)..hi with n <= mid + ((n - a0) div tMin) * tMax, ascending: the test
+ * toward one end of the sequence, which holds on the head of every block of tMin positions.
+ */
+std::vector<Run> EndRuns(int64_t lo, int64_t hi, int64_t a0, int64_t mid, int64_t tMin, int64_t tMax) {
+    std::vector<Run> runs;
+    const int64_t start = std::max(lo, a0);
+    for (int64_t q = start > hi ? 0 : (start - a0) / tMin; start <= hi; ++q) {
+        const int64_t block = a0 + q * tMin;
+        if (block > hi) break;
+        const int64_t from = std::max(start, block);
+        const int64_t to = std::min({hi, block + tMin - 1, mid + q * tMax});
+        if (from <= to) runs.push_back({from, to});
+    }
+    return runs;
+}
+
+/** Appends from..to, joined to the last run when they touch: blocks of tMin often follow on whole. */
+void Append(std::vector<Run>& runs, int64_t from, int64_t to) {
+    if (!runs.empty() && runs.back().To + 1 >= from) {
+        runs.back().To = std::max(runs.back().To, to);
+    } else {
+        runs.push_back({from, to});
+    }
+}
+
+void AddPositionByPosition(const SeriesTask& task, int64_t lo, int64_t hi, std::vector<Run>& runs) {
+    for (int64_t n = lo; n <= hi; ++n) {
+        if (IsAdmissible(task, static_cast<int32_t>(n))) Append(runs, n, n);
+    }
+}
+
+/**
+ * The admissible starts lo..hi as runs, ascending. Between AMin and BMax both tests are runs per
+ * block of TMin positions, intersected; outside (never in a run's geometry) position by position.
+ */
+std::vector<Run> AdmissibleRuns(const SeriesTask& task, int64_t lo, int64_t hi) {
+    std::vector<Run> runs;
+    const int64_t aMin = task.AMin;
+    const int64_t bMax = task.BMax;
+    AddPositionByPosition(task, lo, std::min(hi, aMin - 1), runs);
+    const int64_t from = std::max(lo, aMin);
+    const int64_t to = std::min(hi, bMax);
+    if (from <= to) {
+        const std::vector<Run> first = EndRuns(from, to, aMin, task.AMid, task.TMin, task.TMax);
+        // The test toward the last window is the same test on the distance m = BMax - n.
+        std::vector<Run> last = EndRuns(bMax - to, bMax - from, 0, bMax - task.BMid, task.TMin, task.TMax);
+        std::reverse(last.begin(), last.end());
+        for (Run& r : last) r = {bMax - r.To, bMax - r.From};
+        for (std::size_t i = 0, j = 0; i < first.size() && j < last.size();) {
+            const int64_t a = std::max(first[i].From, last[j].From);
+            const int64_t b = std::min(first[i].To, last[j].To);
+            if (a <= b) Append(runs, a, b);
+            (first[i].To < last[j].To ? i : j)++;
+        }
+    }
+    AddPositionByPosition(task, std::max({lo, bMax + 1, aMin}), hi, runs);
+    return runs;
+}
+
+void Tick(Surface& surface, int64_t c) {
+    surface.MoveTo(X(c), kTickFrom);
+    surface.LineTo(X(c), kTickTo);
+}
+
+/** Ticks run by run: a column holding more than two admissible starts gets one tick, at its first. */
+void Ticks(Surface& surface, const SeriesTask& task, const Axis& axis) {
+    // The admissibility test divides by both distances; a task without them has no ticks to show.
+    if (task.TMin <= 0 || task.TMax <= 0) {
+        return;
+    }
+    // The starts of the current column: how many, and the first two of them.
+    int64_t column = 0;
+    int64_t count = 0;
+    int64_t firstTwo[2] = {0, 0};
+    const auto flush = [&] {
+        for (int64_t k = 0; k < (count > 2 ? 1 : count); ++k) Tick(surface, firstTwo[k]);
+        count = 0;
+    };
+    const int64_t hi = std::min<int64_t>(int64_t{task.BMax} - 1, axis.LastSample());
+    for (const Run& run : AdmissibleRuns(task, axis.FirstSample(), hi)) {
+        for (int64_t p = run.From; p <= run.To;) {
+            const int64_t end = axis.ColumnEnd(p, run.To);
+            const int64_t c = axis.Column(kMargin + p);
+            if (count > 0 && c != column) flush();
+            column = c;
+            for (int64_t k = p; k <= end && count + (k - p) < 2; ++k) firstTwo[count + (k - p)] = k;
+            count += end - p + 1;
+            p = end + 1;
+        }
+    }
+    flush();
+}
+
+void PaintCurvesAndTexts(Surface& surface, const SeriesTask& task, const Axis& axis) {
     surface.SelectPen(kSolidBlack);
-    Polyline(surface, task.Unobservable, task.N, kUnobservablePlot.Baseline);
-    Polyline(surface, task.Observable, task.N, kObservableBaseline);
-    Polyline(surface, task.Estimation, task.N, kEstimationPlot.Baseline);
-    for (const int y : {kEstimationPlot.Baseline, kUnobservablePlot.Baseline, kObservableBaseline}) {
+    ClipToStrip(surface, axis, kUnobservableStrip);
+    Polyline(surface, task.Unobservable, task.N, kUnobservablePlot.Baseline, axis);
+    ClipToStrip(surface, axis, kObservableStrip);
+    Polyline(surface, task.Observable, task.N, kObservableBaseline, axis);
+    ClipToStrip(surface, axis, kEstimationStrip);
+    Polyline(surface, task.Estimation, task.N, kEstimationPlot.Baseline, axis);
+    for (const auto& [y, strip] : {std::pair{kEstimationPlot.Baseline, kEstimationStrip},
+                                   std::pair{kUnobservablePlot.Baseline, kUnobservableStrip},
+                                   std::pair{kObservableBaseline, kObservableStrip}}) {
+        ClipToStrip(surface, axis, strip);
         surface.MoveTo(kMargin, y);
         surface.LineTo(X(task.N), y);
     }
 
-    PositionLabels(surface, task.Unobservable, kUnobservablePlot.LabelY);
-    PositionLabels(surface, task.Estimation, kEstimationPlot.LabelY);
-    surface.TextOut(kTitleX, 1105, "Unobservable Sequence");
-    surface.TextOut(kTitleX, 695, "Observable Sequence");
-    surface.TextOut(kTitleX, 305, "Estimation");
+    ClipToStrip(surface, axis, kUnobservableStrip);
+    PositionLabels(surface, task.Unobservable, kUnobservablePlot.LabelY, axis);
+    ClipToStrip(surface, axis, kEstimationStrip);
+    PositionLabels(surface, task.Estimation, kEstimationPlot.LabelY, axis);
+    surface.ClearClip();
+    const int titleX = SaturateToInt(axis.Left + kTitleX);
+    surface.TextOut(titleX, 1105, "Unobservable Sequence");
+    surface.TextOut(titleX, 695, "Observable Sequence");
+    surface.TextOut(titleX, kEstimationTitleY, "Estimation");
 
     surface.SelectPen(kSolidBlue);
+    ClipToStrip(surface, axis, kObservableStrip);
     for (const int baseline : kOverlayBaselines) {
-        Polyline(surface, task.Unobservable, task.N, baseline);
+        Polyline(surface, task.Unobservable, task.N, baseline, axis);
     }
 }
 
-void PaintBoxesAndTicks(Surface& surface, const SeriesTask& task) {
+void PaintBoxesAndTicks(Surface& surface, const SeriesTask& task, const Axis& axis) {
     surface.SelectPen(kDottedBlack);
+    ClipToStrip(surface, axis, kEstimationStrip);
+    bool drawn = false;
+    int64_t drawnFrom = 0;
+    int64_t drawnTo = 0;
     for (int64_t f = 1; f <= task.Unobservable.FragCount; ++f) {
         const std::optional<int32_t> pos = FragmentPos(task.Unobservable, f);
         if (!pos) {
             break;
         }
-        Outline(surface, X(*pos), kBoxBottom, X(int64_t{*pos} + task.FragLen), kBoxTop);
-    }
-    // The admissibility test divides by both distances; a task without them has no ticks to show.
-    if (task.TMin <= 0 || task.TMax <= 0) {
-        return;
-    }
-    for (int32_t c = 0; c < task.BMax; ++c) {
-        if (IsAdmissible(task, c)) {
-            surface.MoveTo(X(c), kTickFrom);
-            surface.LineTo(X(c), kTickTo);
+        const int left = X(*pos);
+        const int right = X(int64_t{*pos} + task.FragLen);
+        if (axis.Pixel(std::max(left, right)) < 0 || axis.Pixel(std::min(left, right)) > axis.Width) {
+            continue;
         }
+        // A box whose columns the box before already covers would ink nothing new.
+        const int64_t from = axis.Column(std::min(left, right));
+        const int64_t to = axis.Column(std::max(left, right));
+        if (drawn && from >= drawnFrom && to <= drawnTo) {
+            continue;
+        }
+        drawn = true;
+        drawnFrom = from;
+        drawnTo = to;
+        Outline(surface, left, kBoxBottom, right, kBoxTop);
     }
+    ClipToStrip(surface, axis, kUnobservableStrip);
+    Ticks(surface, task, axis);
+}
+
+bool IsWhole(SampleRange visible, int32_t n) {
+    return visible.First <= 0 && visible.Last >= int64_t{n} - 1;
+}
+
+void PaintReadout(Surface& surface, SampleRange visible, int32_t n, const Axis& axis) {
+    const std::string text = VisibleRangeText(visible, n);
+    const double px = axis.Width - surface.TextWidth(text) - kReadoutRightPixels;
+    surface.TextOut(SaturateToInt(axis.LogicalAt(px)), kEstimationTitleY, text);
 }
 
 }  // namespace
 
+std::string VisibleRangeText(SampleRange visible, int32_t n) {
+    return "samples " + std::to_string(visible.First) + "\u2013" + std::to_string(visible.Last) + " of " +
+           std::to_string(n);
+}
+
 void PaintResults(Surface& surface, const SeriesTask& task) {
+    PaintResults(surface, task, WholeSequence(task.N));
+}
+
+void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible) {
     surface.FillClient(kWhite);
     const int w = surface.ClientWidth();
     const int h = surface.ClientHeight();
-    surface.SetMapping(SaturateToInt(std::max<int64_t>(int64_t{task.N} + 2 * kMargin, 1)), kLogicalHeight, w, -h, 0, h);
+    const Axis axis = Axis::Of(visible, w);
+    surface.SetMapping(axis.WindowW, kLogicalHeight, w, -h, axis.OrgX, h);
     surface.SetTransparentBackground();
 
     const int32_t seriesCount = task.Pattern ? task.Pattern->Count : 0;
     const std::vector<Band> unobservableBands = SeriesBands(task.Unobservable, seriesCount, task.FragLen);
     const std::vector<Band> estimationBands = SeriesBands(task.Estimation, seriesCount, task.FragLen);
+    ClipToStrip(surface, axis, kUnobservableStrip);
     for (const Band& b : unobservableBands) {
         surface.FillRect(b.Left, kUnobservablePlot.Bottom, b.Right, kUnobservablePlot.Top, b.Color);
     }
+    ClipToStrip(surface, axis, kEstimationStrip);
     for (const Band& b : estimationBands) {
         surface.FillRect(b.Left, kEstimationPlot.Bottom, b.Right, kEstimationPlot.Top, b.Color);
     }
 
     const Pen original = surface.SelectPen(kSolidBlack);
-    PaintCurvesAndTexts(surface, task);
+    PaintCurvesAndTexts(surface, task, axis);
 
     surface.SelectPen(kSolidBlack);
+    ClipToStrip(surface, axis, kEstimationStrip);
     for (const Band& b : estimationBands) {
         Outline(surface, b.Left, kEstimationPlot.Bottom, b.Right, kEstimationPlot.Top);
     }
+    ClipToStrip(surface, axis, kUnobservableStrip);
     for (const Band& b : unobservableBands) {
         Outline(surface, b.Left, kUnobservablePlot.Bottom, b.Right, kUnobservablePlot.Top);
     }
 
-    PaintBoxesAndTicks(surface, task);
+    PaintBoxesAndTicks(surface, task, axis);
+    surface.ClearClip();
+    if (!IsWhole(visible, task.N)) {
+        PaintReadout(surface, visible, task.N, axis);
+    }
     surface.SelectPen(original);
 }
 

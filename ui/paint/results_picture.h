@@ -1,23 +1,56 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "core/series_task.h"
 #include "ui/paint/surface.h"
 
 namespace quorvane {
 
+/** The samples a results picture shows: First..Last, 0-based and inclusive. */
+struct SampleRange {
+    int64_t First = 0;
+    int64_t Last = -1;
+    friend bool operator==(const SampleRange&, const SampleRange&) = default;
+};
+
+/** The whole sequence of n samples, 0..n-1: the picture with nothing zoomed. */
+inline SampleRange WholeSequence(int32_t n) {
+    return {0, int64_t{n} - 1};
+}
+
 /**
  * The three stacked plots of the last run, read from `task`: the unobservable sequence with its
  * series bands and admissible-start ticks (top), the observable sequence with the noiseless one
  * over it in blue (middle), and the estimation with its bands and dotted boxes at the true
- * fragments (bottom). Logical x runs 0..N+40 with sample i at 20 + i; logical y runs 0..1100 upward.
+ * fragments (bottom). Logical y runs 0..1100 upward and sample i sits at x = 20 + i.
+ *
+ * `visible` picks the part of the time axis shown: logical x runs from First to Last + 41, so the
+ * whole sequence shows 0..N+40 with a margin of 20 on either side. A zoomed view also names its
+ * range in a small readout at the right end of the estimation's title row, and its titles stay at
+ * the left edge.
+ *
+ * Each plot is clipped to its own strip of the picture (the estimation below y 350, the observable
+ * from 350 to 750, the unobservable above), so a noisy curve never crosses another plot; the
+ * strips hold every noiseless letter whole. Where more than two samples (or admissible starts) fall
+ * on one pixel column, the column is drawn once, as a vertical line from its lowest to its highest
+ * sample (a single tick), so a long sequence costs the picture's width rather than its length. A
+ * position label that would overlap the one drawn before it on its row is left out.
  *
  * Band and box outlines are drawn as closed paths: from the bottom-left corner up the left edge,
  * along the top, down the right edge and back along the bottom.
  *
  * Never reads a sequence past its Length, an array past its size, a fragment past FragCount or a
  * series past the pattern's Count; whatever would need such a read is left out. Coordinates that
- * would leave the 32-bit range saturate. Leaves the surface's pen as it found it.
+ * would leave the 32-bit range saturate. Leaves the surface's pen as it found it, and no clip.
  */
+void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible);
+
+/** The whole sequence: PaintResults(surface, task, WholeSequence(task.N)). */
 void PaintResults(Surface& surface, const SeriesTask& task);
+
+/** "samples First–Last of N", the readout of a zoomed view. */
+std::string VisibleRangeText(SampleRange visible, int32_t n);
 
 }  // namespace quorvane

@@ -18,7 +18,11 @@ public:
     SubSurface(Surface& target, int dx, int dy, int width, int height)
         : target_(target), dx_(dx), dy_(dy), width_(width), height_(height) {
         SetMapping(1, 1, 1, 1, 0, 0);
+        ClearClip();
     }
+    ~SubSurface() override { target_.ClearClip(); }
+    SubSurface(const SubSurface&) = delete;
+    SubSurface& operator=(const SubSurface&) = delete;
 
     int ClientWidth() const override { return width_; }
     int ClientHeight() const override { return height_; }
@@ -38,6 +42,15 @@ public:
     void MoveTo(int x, int y) override { target_.MoveTo(x, y); }
     void LineTo(int x, int y) override { target_.LineTo(x, y); }
     void TextOut(int x, int y, const std::string& text) override { target_.TextOut(x, y, text); }
+    int TextWidth(const std::string& text) const override { return target_.TextWidth(text); }
+    int TextHeight() const override { return target_.TextHeight(); }
+    void ClipTo(int x1, int y1, int x2, int y2) override { target_.ClipTo(x1, y1, x2, y2); }
+    /** The part stays the limit, so nothing drawn here reaches the rest of the target. */
+    void ClearClip() override {
+        target_.SetMapping(1, 1, 1, 1, 0, 0);
+        target_.ClipTo(dx_, dy_, dx_ + width_, dy_ + height_);
+        SetMapping(mapping_[0], mapping_[1], mapping_[2], mapping_[3], mapping_[4], mapping_[5]);
+    }
 
 private:
     Surface& target_;

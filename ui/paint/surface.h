@@ -31,8 +31,10 @@ struct Pen {
  * area: device x = orgX + x * viewportW / windowW, device y = orgY + y * viewportH / windowH, so a
  * negative viewport height makes logical y grow upward. Text keeps its font's pixel size, is never
  * mirrored, and is anchored at its top-left corner (the point is mapped, the glyphs are not).
- * A fresh surface has no mapping (1:1), a solid black pen of width 1, a white fill for Rectangle
- * and an opaque background.
+ * A text that would cross an edge of the client area is moved just inside it, so no text is ever
+ * cut by the pane's edge; its place in logical units stays as given.
+ * A fresh surface has no mapping (1:1), a solid black pen of width 1, a white fill for Rectangle,
+ * an opaque background and no clip beyond the client area.
  */
 class Surface {
 public:
@@ -57,6 +59,19 @@ public:
     virtual void LineTo(int x, int y) = 0;
     /** UTF-8 text with its top-left corner at the logical point. */
     virtual void TextOut(int x, int y, const std::string& text) = 0;
+
+    /** Width in pixels of `text` (UTF-8) in the surface's font. */
+    virtual int TextWidth(const std::string& text) const = 0;
+    /** Height in pixels of one line of text in the surface's font. */
+    virtual int TextHeight() const = 0;
+
+    /**
+     * Limits everything drawn afterwards to the rectangle between two logical corners under the
+     * current mapping, and to the client area; a later ClipTo replaces it.
+     */
+    virtual void ClipTo(int x1, int y1, int x2, int y2) = 0;
+    /** Drawing reaches the whole client area again. */
+    virtual void ClearClip() = 0;
 };
 
 }  // namespace quorvane

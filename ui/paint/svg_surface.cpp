@@ -75,6 +75,9 @@ std::string SvgSurface::Document() const {
     if (!path_.empty()) {
         doc += "<path d=\"" + path_ + "\" fill=\"none\" " + Stroke(pen_) + "/>\n";
     }
+    if (clipOpen_) {
+        doc += "</g>\n";
+    }
     doc += "</svg>\n";
     return doc;
 }
@@ -143,9 +146,47 @@ void SvgSurface::LineTo(int x, int y) {
     current_ = next;
 }
 
+int SvgSurface::TextWidth(const std::string& text) const {
+    int points = 0;
+    for (const char c : text) {
+        points += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return points * kCharPixels;
+}
+
+void SvgSurface::CloseClipGroup() {
+    FlushPath();
+    if (clipOpen_) {
+        body_ += "</g>\n";
+        clipOpen_ = false;
+    }
+}
+
+void SvgSurface::ClipTo(int x1, int y1, int x2, int y2) {
+    CloseClipGroup();
+    const Point a = Map(x1, y1);
+    const Point b = Map(x2, y2);
+    const double left = std::clamp(std::min(a.X, b.X), 0.0, static_cast<double>(width_));
+    const double top = std::clamp(std::min(a.Y, b.Y), 0.0, static_cast<double>(height_));
+    const double right = std::clamp(std::max(a.X, b.X), left, static_cast<double>(width_));
+    const double bottom = std::clamp(std::max(a.Y, b.Y), top, static_cast<double>(height_));
+    const std::string id = "clip" + std::to_string(++clips_);
+    body_ += "<clipPath id=\"" + id + "\"><rect x=\"" + Number(left) + "\" y=\"" + Number(top) + "\" width=\"" +
+             Number(right - left) + "\" height=\"" + Number(bottom - top) + "\"/></clipPath>\n<g clip-path=\"url(#" +
+             id + ")\">\n";
+    clipOpen_ = true;
+}
+
+void SvgSurface::ClearClip() {
+    CloseClipGroup();
+}
+
 void SvgSurface::TextOut(int x, int y, const std::string& text) {
     FlushPath();
-    const Point at = Map(x, y);
+    // Kept whole inside the document: a text that would cross an edge moves just inside it.
+    const Point mapped = Map(x, y);
+    const Point at{std::max(0.0, std::min(mapped.X, static_cast<double>(width_ - TextWidth(text)))),
+                   std::max(0.0, std::min(mapped.Y, static_cast<double>(height_ - kLinePixels)))};
     // The baseline sits one ascent (about 0.8 of the pixel size) below the top-left anchor.
     body_ += "<text x=\"" + Number(at.X) + "\" y=\"" + Number(at.Y + 0.8 * kFontPixels) + "\" font-size=\"" +
              std::to_string(kFontPixels) + "\" fill=\"#000000\">" + XmlEscape(text) + "</text>\n";

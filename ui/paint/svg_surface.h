@@ -11,8 +11,10 @@ namespace quorvane {
  * to a file without a screen. The mapping is applied here, so the document holds device pixels
  * with y growing downward, as on screen. Pens are cosmetic (their width is in pixels at any
  * scale); text is black, 12 pixels high, anchored at its top-left corner and XML-escaped, and is
- * drawn without a background box whatever the background mode. Consecutive LineTo calls with one
- * pen become one path, so a curve of thousands of samples stays one element.
+ * drawn without a background box whatever the background mode; its width is estimated at
+ * kCharPixels per character to keep it inside the document. Consecutive LineTo calls with one
+ * pen become one path, so a curve of thousands of samples stays one element. A clip is a
+ * <clipPath> rectangle and a group that holds what is drawn until the clip changes.
  */
 class SvgSurface : public Surface {
 public:
@@ -32,9 +34,16 @@ public:
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     void TextOut(int x, int y, const std::string& text) override;
+    int TextWidth(const std::string& text) const override;
+    int TextHeight() const override { return kLinePixels; }
+    void ClipTo(int x1, int y1, int x2, int y2) override;
+    void ClearClip() override;
 
     /** The font's pixel size. */
     static constexpr int kFontPixels = 12;
+    /** The estimated advance of one character and the height of a line. */
+    static constexpr int kCharPixels = 7;
+    static constexpr int kLinePixels = 14;
 
 private:
     struct Point {
@@ -44,6 +53,7 @@ private:
     Point Map(int x, int y) const;
     void FlushPath();
     void AddRect(Point a, Point b, const std::string& style);
+    void CloseClipGroup();
 
     int width_;
     int height_;
@@ -56,6 +66,8 @@ private:
     bool pathStarted_ = false;  // the open path already reaches current_
     std::string path_;          // the open path's data, "M x y L x y ..."
     std::string body_;
+    int clips_ = 0;          // clip paths made so far, for their ids
+    bool clipOpen_ = false;  // body_ ends inside a clipped group
 };
 
 /** `text` with &, <, >, " and ' escaped and control characters XML cannot hold replaced by blanks. */

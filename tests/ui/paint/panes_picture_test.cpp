@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "core/lcg.h"
 #include "tests/support/recording_surface.h"
 #include "tests/support/task_builders.h"
@@ -117,6 +121,60 @@ TEST(DictionaryPane, EmptyDictionaryIsAWhitePane) {
     ASSERT_EQ(s.primitives.size(), 1u);
     EXPECT_EQ(s.primitives[0].kind, Primitive::FillClient);
     EXPECT_EQ(s.mapping.windowW, 1000);
+}
+
+TEST(DictionaryPane, MoreThanOneWordIsToldInOneLineAlongTheBottom) {
+    const auto alphabet = StandardAlphabet();
+    const struct {
+        std::vector<std::vector<int32_t>> words;  // every word but the last closed by a Shift click
+        int32_t maxLength;
+        const char* line;  // nullptr: no line
+    } cases[] = {
+        {{}, 0, nullptr},
+        {{{3, 4, 5}}, 3, nullptr},
+        {{{3, 4}, {7}}, 2, "1 more word in the Dictionary: a pattern is a single word"},
+        {{{3, 4, 5, 6, 7, 8, 9}, {7}, {1, 2}}, 7, "2 more words in the Dictionary: a pattern is a single word"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.size());
+        Dictionary d;
+        for (std::size_t w = 0; w < c.words.size(); ++w) {
+            for (std::size_t j = 0; j < c.words[w].size(); ++j) {
+                d.AppendLetter(c.words[w][j], j + 1 == c.words[w].size() && w + 1 < c.words.size());
+            }
+        }
+        RecordingSurface s(600, 150);
+        PaintDictionary(s, d, *alphabet);
+        const std::vector<Primitive> texts = s.Of(Primitive::Text);
+        if (c.line == nullptr) {
+            EXPECT_TRUE(texts.empty());
+            continue;
+        }
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, c.line);
+        // Its box, in pixels, lies inside the pane on a white strip at the bottom drawn after the letters.
+        const int logicalW = DictionaryWindowWidth(c.maxLength);
+        const double left = texts[0].x1 * 600.0 / logicalW;
+        const double top = 150 - texts[0].y1 * 150.0 / 300;
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left + s.TextWidth(c.line), 600);
+        EXPECT_GE(top, 0);
+        EXPECT_LE(top + s.lineHeight, 150);
+        std::size_t stripAt = s.primitives.size();
+        std::size_t lastLine = 0;
+        for (std::size_t k = 0; k < s.primitives.size(); ++k) {
+            if (s.primitives[k].kind == Primitive::FillRect) stripAt = k;
+            if (s.primitives[k].kind == Primitive::Line) lastLine = k;
+        }
+        ASSERT_LT(stripAt, s.primitives.size());
+        const Primitive& strip = s.primitives[stripAt];
+        EXPECT_GT(stripAt, lastLine) << "the strip covers the letters, not the other way round";
+        EXPECT_EQ(strip.fill, kWhite);
+        EXPECT_LE(strip.x1, texts[0].x1);
+        EXPECT_EQ(strip.y1, 0);
+        EXPECT_GE(strip.y2, texts[0].y1);
+        EXPECT_GE(strip.x2 * 600.0 / logicalW, left + s.TextWidth(c.line));
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,13 +16,16 @@
 #include <vector>
 
 #include "algorithms/sets.h"
+#include "core/lcg.h"
 #include "run/experiment.h"
 #include "tests/support/completed_run.h"
 #include "tests/support/recording_surface.h"
+#include "ui/paint/results_view.h"
 
 namespace quorvane {
 namespace {
 
+using testing::ClipRect;
 using testing::CompletedRun;
 using testing::Primitive;
 using testing::RecordingSurface;
@@ -480,6 +484,241 @@ TEST(ResultsPictureTest, LeavesThePenAsItFoundIt) {
     s.SelectPen(caller);
     PaintResults(s, CompletedRun({7}, true, 5, kPreset200, 9));
     EXPECT_EQ(s.SelectPen(Pen{}), caller);
+}
+
+// --- Long sequences, zoom, clipping and labels ----------------------------------------------------
+
+/** A task of n samples in all three sequences, drawn from a seeded generator in -amplitude..amplitude. */
+SeriesTask Noisy(int32_t n, int32_t amplitude, uint32_t seed) {
+    SeriesTask task = HandMade(n, 1);
+    Lcg rng;
+    rng.Seed(seed);
+    for (Signal* sig : std::initializer_list<Signal*>{&task.Unobservable, &task.Observable, &task.Estimation}) {
+        sig->Length = n;
+        sig->Samples.resize(static_cast<std::size_t>(n));
+        for (int32_t& v : sig->Samples) v = rng.Next() % (2 * amplitude + 1) - amplitude;
+    }
+    return task;
+}
+
+/** The pixel column of logical x under a recorded mapping, in exact integer arithmetic. */
+int64_t ColumnOf(const RecordingSurface& s, int64_t x) {
+    const int64_t scaled = x * s.mapping.viewportW;
+    const int64_t w = s.mapping.windowW;
+    return s.mapping.orgX + (scaled >= 0 ? scaled / w : -((-scaled + w - 1) / w));
+}
+
+/** Black lines whose clip is `strip`: the primitives of one plot. */
+std::vector<Primitive> LinesIn(const RecordingSurface& s, const ClipRect& strip, const Pen& pen) {
+    std::vector<Primitive> out;
+    for (const Primitive& p : s.Of(Primitive::Line)) {
+        if (p.pen == pen && p.clip && p.clip->y1 == strip.y1 && p.clip->y2 == strip.y2) out.push_back(p);
+    }
+    return out;
+}
+
+TEST(ResultsPictureTest, DenseColumnsDrawTheirSpanOnceInsteadOfEverySample) {
+    const struct {
+        int32_t n;
+        int width;
+    } cases[] = {{100000, 800}, {1000000, 1000}, {5000, 1999}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        const SeriesTask task = Noisy(c.n, 180, 77);
+        const RecordingSurface s = Paint(task, c.width, 600);
+        // The observable plot alone: its curve, its baseline, nothing else in black.
+        const std::vector<Primitive> lines = LinesIn(s, {0, 350, 0, 750}, kBlackPen);
+        std::map<int64_t, std::pair<int, int>> span;  // column -> lowest and highest sample
+        std::map<int64_t, int> samples;
+        for (int32_t i = 0; i < c.n; ++i) {
+            const int64_t column = ColumnOf(s, 20 + i);
+            const int y = 550 + task.Observable.Samples[static_cast<std::size_t>(i)];
+            auto [it, fresh] = span.try_emplace(column, y, y);
+            it->second = {std::min(it->second.first, y), std::max(it->second.second, y)};
+            ++samples[column];
+        }
+        // At most three lines a column: the step in, its span, and nothing per sample.
+        EXPECT_LE(lines.size(), 3 * span.size() + 2);
+        for (const auto& [column, range] : span) {
+            if (samples[column] <= 2) continue;
+            const bool found = std::any_of(lines.begin(), lines.end(), [&](const Primitive& p) {
+                return p.x1 == p.x2 && ColumnOf(s, p.x1) == column && p.y1 == range.first && p.y2 == range.second;
+            });
+            EXPECT_TRUE(found) << "column " << column;
+            if (!found) break;
+        }
+    }
+}
+
+TEST(ResultsPictureTest, EveryPrimitiveOfAPlotStaysClippedToItsOwnStrip) {
+    const SeriesTask task = CompletedRun({13, 14, 5}, false, 400, kPreset600, 21);
+    for (const SampleRange visible : {WholeSequence(task.N), SampleRange{100, 250}}) {
+        SCOPED_TRACE(visible.First);
+        const RecordingSurface s = [&] {
+            RecordingSurface r(900, 500);
+            PaintResults(r, task, visible);
+            return r;
+        }();
+        const std::set<std::string> free = {"Unobservable Sequence", "Observable Sequence", "Estimation",
+                                            VisibleRangeText(visible, task.N)};
+        const int left = static_cast<int>(visible.First);
+        const int right = static_cast<int>(visible.Last + 41);
+        const std::vector<ClipRect> strips = {{left, 0, right, 350}, {left, 350, right, 750}, {left, 750, right, 1100}};
+        for (const Primitive& p : s.primitives) {
+            if (p.kind == Primitive::FillClient || (p.kind == Primitive::Text && free.count(p.text))) {
+                EXPECT_FALSE(p.clip) << p.text;
+                continue;
+            }
+            ASSERT_TRUE(p.clip) << p.kind << " " << p.x1 << "," << p.y1 << " " << p.text;
+            EXPECT_NE(std::find(strips.begin(), strips.end(), *p.clip), strips.end()) << p.clip->y1;
+            // Bands, labels, boxes and ticks lie inside their plot's strip and are clipped to it; the
+            // curves may leave theirs, which is what the clip is for.
+            if (p.kind == Primitive::Line && p.pen != kDotPen) continue;
+            for (const ClipRect& strip : strips) {
+                if (std::min(p.y1, p.y2) >= strip.y1 && std::max(p.y1, p.y2) <= strip.y2 &&
+                    (p.y1 != strip.y1 || p.y2 != strip.y1) && (p.y1 != strip.y2 || p.y2 != strip.y2)) {
+                    EXPECT_EQ(p.clip->y1, strip.y1) << p.kind << " " << p.x1 << "," << p.y1 << "-" << p.y2;
+                }
+            }
+        }
+        EXPECT_FALSE(LinesIn(s, strips[1], kBluePen).empty());
+        EXPECT_EQ(LinesIn(s, strips[1], kBluePen).size(),
+                  s.Of(Primitive::Line).size() - LinesIn(s, strips[0], kBlackPen).size() -
+                      LinesIn(s, strips[1], kBlackPen).size() - LinesIn(s, strips[2], kBlackPen).size() -
+                      LinesIn(s, strips[0], kDotPen).size() - LinesIn(s, strips[2], kDotPen).size());
+    }
+}
+
+TEST(ResultsPictureTest, ZoomShowsTheRangeWithItsReadoutAndTitlesAtTheLeft) {
+    SeriesTask task = Noisy(1000, 50, 3);
+    task.Unobservable = Record({0, 10, 160, 400}, {0, 3}, 3);
+    const struct {
+        SampleRange visible;
+        RecordingSurface::Mapping mapping;
+        int titleX;
+        bool readout;
+    } cases[] = {
+        {{0, 999}, {1040, 1100, 800, -600, 0, 600}, 5, false},
+        // 240 logical units over 800 pixels: sample 100 (x 120) lands at -333 + 120 * 800 / 240 = 67.
+        {{100, 299}, {240, 1100, 800, -600, -333, 600}, 105, true},
+        {{990, 999}, {50, 1100, 800, -600, -15840, 600}, 995, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.visible.First);
+        RecordingSurface s(800, 600);
+        PaintResults(s, task, c.visible);
+        EXPECT_EQ(s.mapping, c.mapping);
+        EXPECT_EQ(
+            TextsAt(s, 1105),
+            (std::vector<std::pair<std::string, std::pair<int, int>>>{{"Unobservable Sequence", {c.titleX, 1105}}}));
+        const std::string readout = VisibleRangeText(c.visible, 1000);
+        const auto texts = s.Texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), readout), c.readout ? 1 : 0);
+        for (const Primitive& p : s.Of(Primitive::Text)) {
+            if (p.text != readout) continue;
+            EXPECT_EQ(p.y1, 305);
+            // Its right end sits just inside the client's right edge.
+            const int64_t right = ColumnOf(s, p.x1) + s.TextWidth(p.text);
+            const int unit = (800 + c.mapping.windowW - 1) / c.mapping.windowW;
+            EXPECT_GE(right, 800 - 4 - unit - 1);
+            EXPECT_LE(right, 800);
+        }
+        // Only the samples near the visible range are drawn: a zoomed curve costs its width.
+        EXPECT_LE(LinesIn(s, {0, 350, 0, 750}, kBlackPen).size(),
+                  static_cast<std::size_t>(c.visible.Last - c.visible.First + 1) + 50);
+    }
+    EXPECT_EQ(VisibleRangeText({100, 299}, 1000), "samples 100\u2013299 of 1000");
+}
+
+TEST(ResultsPictureTest, LabelsThatWouldOverlapThePreviousOneAreLeftOutUntilZoomedIn) {
+    // Thirty fragments 40 apart from 1017: on 400 pixels for 1240 units they are 13 pixels apart
+    // and each four-digit label is 28 pixels wide.
+    SeriesTask task = HandMade(2400, 1);
+    std::vector<int32_t> pos = {0};
+    for (int32_t f = 0; f < 30; ++f) pos.push_back(1017 + 40 * f);
+    task.Unobservable = Record(pos, {0, 30}, 30);
+    task.Estimation = Record(pos, {0, 30}, 30);
+    const struct {
+        SampleRange visible;
+        int width;
+        bool all;  // every label inside the picture is drawn
+    } cases[] = {{WholeSequence(2400), 400, false}, {{1000, 2300}, 400, false}, {{1000, 1400}, 1600, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.visible.Last);
+        RecordingSurface s(c.width, 300);
+        PaintResults(s, task, c.visible);
+        for (const int y : {930, 130}) {
+            const auto labels = TextsAt(s, y);
+            ASSERT_FALSE(labels.empty());
+            std::vector<int64_t> lefts;
+            for (const auto& label : labels) lefts.push_back(ColumnOf(s, label.second.first));
+            for (std::size_t k = 1; k < lefts.size(); ++k) {
+                EXPECT_GE(lefts[k], lefts[k - 1] + 28) << labels[k].first << " overlaps " << labels[k - 1].first;
+            }
+            // A label left out would have overlapped the last one drawn before it.
+            std::size_t drawn = 0;
+            int64_t lastLeft = INT64_MIN / 2;
+            int inside = 0;
+            for (std::size_t f = 1; f < pos.size(); ++f) {
+                const int64_t left = ColumnOf(s, 20 + pos[f] - 5);
+                if (left < -28 || left > c.width) continue;
+                ++inside;
+                if (drawn < labels.size() && labels[drawn].first == std::to_string(pos[f])) {
+                    lastLeft = left;
+                    ++drawn;
+                } else {
+                    EXPECT_LT(left, lastLeft + 28 + 4) << pos[f];
+                }
+            }
+            EXPECT_EQ(drawn, labels.size());
+            EXPECT_EQ(static_cast<int>(labels.size()) == inside, c.all);
+        }
+        // The boxes of every fragment stay, labelled or not.
+        int boxes = 0;
+        for (const Primitive& p : s.Of(Primitive::Line)) boxes += p.pen == kDotPen && p.y1 == 50 && p.y2 == 250;
+        EXPECT_GT(boxes, 0);
+    }
+}
+
+/** The pixel columns holding a tick (dense) or the ticked starts (sparse), from the recording. */
+std::set<int64_t> TickColumns(const RecordingSurface& s) {
+    std::set<int64_t> columns;
+    for (const int32_t start : TickedStarts(s)) columns.insert(ColumnOf(s, 20 + start));
+    return columns;
+}
+
+TEST(ResultsPictureTest, TicksOfLongSequencesComeOncePerColumnOfAdmissibleStarts) {
+    const struct {
+        int32_t n, tMin, tMax, aMinShift;
+        int width;
+    } cases[] = {
+        {100000, 40, 135, 0, 800},  // the standard distances: one long run
+        {20000, 90, 100, 0, 700},   // runs with gaps between them
+        {5000, 90, 100, 0, 2400},   // two or three starts a column
+        {400, 90, 100, 7, 800},     // sparse, with starts before AMin tested one by one
+        {1500, 60, 61, 0, 650},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.n << " " << c.tMin << " " << c.tMax);
+        SeriesTask task = HandMade(c.n, 1);
+        task.SetGeometry(c.n, c.tMin, c.tMax, 20);
+        task.AMin += c.aMinShift;
+        RecordingSurface s(c.width, 600);
+        PaintResults(s, task);
+        std::map<int64_t, int> admissible;  // column -> admissible starts in it
+        for (int32_t start = 0; start < task.BMax; ++start) {
+            if (IsAdmissible(task, start)) ++admissible[ColumnOf(s, 20 + start)];
+        }
+        std::set<int64_t> expected;
+        for (const auto& [column, count] : admissible) expected.insert(column);
+        EXPECT_EQ(TickColumns(s), expected);
+        const std::vector<int32_t> starts = TickedStarts(s);
+        std::size_t sparseTicks = 0;
+        for (const auto& [column, count] : admissible) sparseTicks += count <= 2 ? count : 1;
+        // A column of three or more starts gets one tick; fewer are drawn one by one.
+        EXPECT_EQ(starts.size(), sparseTicks);
+        for (const int32_t start : starts) EXPECT_TRUE(IsAdmissible(task, start)) << start;
+    }
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/support/xml_summary.h"
 #include "tests/support/completed_run.h"
+#include "tests/support/xml_summary.h"
 #include "ui/paint/results_picture.h"
 
 namespace quorvane {
@@ -91,6 +91,31 @@ TEST(SvgSurface, ResultsPictureParsesAndHoldsTheThreeTitles) {
     }
     // One label per true and per estimated fragment besides the titles.
     EXPECT_EQ(xml.Texts.size(), 3u + task.Unobservable.FragCount + task.Estimation.FragCount);
+}
+
+TEST(SvgSurface, ClipsGroupWhatFollowsAndTextsStayInsideTheDocument) {
+    SvgSurface svg(200, 100);
+    svg.SetMapping(100, 100, 200, -100, 0, 100);
+    svg.ClipTo(0, 0, 50, 20);
+    svg.MoveTo(0, 0);
+    svg.LineTo(100, 100);
+    svg.ClearClip();
+    svg.MoveTo(0, 50);
+    svg.LineTo(10, 50);
+    svg.TextOut(95, 105, "edge");  // above the top and past the right edge
+    const std::string doc = svg.Document();
+    EXPECT_TRUE(Holds(doc, R"(<clipPath id="clip1"><rect x="0" y="80" width="100" height="20"/></clipPath>)")) << doc;
+    const std::size_t group = doc.find(R"x(<g clip-path="url(#clip1)">)x");
+    const std::size_t clipped = doc.find("M0 100 L200 0");
+    const std::size_t closed = doc.find("</g>");
+    const std::size_t free = doc.find("M0 50 L20 50");
+    ASSERT_NE(free, std::string::npos) << doc;
+    EXPECT_LT(group, clipped);
+    EXPECT_LT(clipped, closed);
+    EXPECT_LT(closed, free) << "a cleared clip closes its group";
+    // "edge" is 4 x 7 pixels wide: its box ends at the right edge, its top at the top edge.
+    EXPECT_TRUE(Holds(doc, R"(<text x="172" y="9.6")")) << doc;
+    EXPECT_TRUE(SummariseXml(doc).WellFormed);
 }
 
 }  // namespace

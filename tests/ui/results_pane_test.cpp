@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+#include <memory>
+
+#include "run/completed_run.h"
+#include "tests/support/completed_run.h"
+#include "tests/support/frame_fixture.h"
+#include "ui/paint/results_view.h"
+
+namespace quorvane {
+namespace {
+
+using testing::FrameTest;
+
+/** The results view of a completed run on the 1200 preset, the pane at a known client width. */
+class ResultsPaneTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        Show(4);
+    }
+
+    void Show(uint32_t seed) {
+        auto run = std::make_shared<CompletedRun>();
+        run->Task = testing::CompletedRun({3, 5}, true, 10, kPreset1200, seed);
+        frame->SetShownRun(run);
+        frame->ShowResultsView();
+        QApplication::processEvents();
+    }
+
+    ResultsPane& Pane() const { return *frame->GetResultsPane(); }
+    int Width() const { return Pane().ClientRect().width(); }
+    /** The widget position of client pixel column `px`, halfway down. */
+    QPoint At(double px) const {
+        return Pane().ClientRect().topLeft() + QPoint(static_cast<int>(px), Pane().ClientRect().height() / 2);
+    }
+    double PixelOf(int64_t sample) const { return SamplePixel(Pane().View(), sample, Width()); }
+
+    void Wheel(double px, int delta) {
+        const QPointF at = At(px);
+        QWheelEvent wheel(at, Pane().mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&Pane(), &wheel);
+    }
+    void Drag(double fromPx, double toPx) {
+        QTest::mousePress(&Pane(), Qt::LeftButton, Qt::NoModifier, At(fromPx));
+        QMouseEvent move(QEvent::MouseMove, At(toPx), Pane().mapToGlobal(At(toPx)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&Pane(), &move);
+        QTest::mouseRelease(&Pane(), Qt::LeftButton, Qt::NoModifier, At(toPx));
+    }
+};
+
+TEST_F(ResultsPaneTest, WheelZoomsAroundThePointerAndKeepsItsSampleThere) {
+    ASSERT_EQ(Pane().View(), WholeSequence(1200));
+    ASSERT_GT(Width(), 300);
+    const double px = 0.3 * Width();
+    const int64_t sample = static_cast<int64_t>(SampleAtPixel(Pane().View(), px, Width()));
+    const double before = PixelOf(sample);
+    const double gapBefore = PixelOf(sample + 10) - before;
+    Wheel(px, 120);
+    const SampleRange zoomed = Pane().View();
+    EXPECT_EQ(zoomed.Last - zoomed.First + 1, 960) << "one notch shows 1.25 times fewer samples";
+    EXPECT_NEAR(PixelOf(sample), before, 1.0) << "the sample under the pointer stays under it";
+    EXPECT_NEAR((PixelOf(sample + 10) - PixelOf(sample)) / gapBefore, 1240.0 / 1000.0, 0.01);
+    Wheel(px, 10 * 120);
+    EXPECT_NEAR(PixelOf(sample), before, 1.0);
+    Wheel(px, -120);
+    EXPECT_GT(Pane().View().Last - Pane().View().First, 0);
+    Wheel(px, -100 * 120);
+    EXPECT_EQ(Pane().View(), WholeSequence(1200)) << "zooming out stops at the whole sequence";
+}
+
+TEST_F(ResultsPaneTest, DragAndArrowsPanHomeDoubleClickAndANewRunReset) {
+    Wheel(Width() / 2.0, 4 * 120);
+    const SampleRange zoomed = Pane().View();
+    ASSERT_LT(zoomed.Last - zoomed.First + 1, 600);
+    const int64_t sample = (zoomed.First + zoomed.Last) / 2;
+    const double before = PixelOf(sample);
+    Drag(200, 260);
+    EXPECT_NEAR(PixelOf(sample), before + 60, 1.5) << "the content follows the pointer";
+    EXPECT_EQ(Pane().View().Last - Pane().View().First, zoomed.Last - zoomed.First) << "a pan keeps the span";
+
+    const double afterDrag = PixelOf(sample);
+    QTest::keyClick(&Pane(), Qt::Key_Right);
+    EXPECT_NEAR(PixelOf(sample), afterDrag - Width() / 10.0, 1.5);
+    QTest::keyClick(&Pane(), Qt::Key_Left);
+    EXPECT_NEAR(PixelOf(sample), afterDrag, 1.5);
+
+    QTest::keyClick(&Pane(), Qt::Key_Home);
+    EXPECT_EQ(Pane().View(), WholeSequence(1200));
+    QTest::keyClick(&Pane(), Qt::Key_Plus);
+    const SampleRange plus = Pane().View();
+    EXPECT_EQ(plus.Last - plus.First + 1, 960);
+    EXPECT_NEAR(SampleAtPixel(plus, Width() / 2.0, Width()), SampleAtPixel(WholeSequence(1200), Width() / 2.0, Width()),
+                1.0)
+        << "+ zooms around the middle";
+    QTest::keyClick(&Pane(), Qt::Key_Minus);
+    EXPECT_EQ(Pane().View(), WholeSequence(1200));
+
+    Wheel(100, 3 * 120);
+    QTest::mouseDClick(&Pane(), Qt::LeftButton, Qt::NoModifier, At(100));
+    EXPECT_EQ(Pane().View(), WholeSequence(1200));
+
+    Wheel(100, 3 * 120);
+    ASSERT_NE(Pane().View(), WholeSequence(1200));
+    Show(5);
+    EXPECT_EQ(Pane().View(), WholeSequence(1200)) << "a new run is shown whole";
+}
+
+TEST_F(ResultsPaneTest, PansStopAtTheSequencesEnds) {
+    Wheel(0, 5 * 120);
+    const int64_t span = Pane().View().Last - Pane().View().First;
+    for (int i = 0; i < 50; ++i) QTest::keyClick(&Pane(), Qt::Key_Left);
+    EXPECT_EQ(Pane().View().First, 0);
+    Drag(10, -5000);
+    EXPECT_EQ(Pane().View().Last, 1199);
+    EXPECT_EQ(Pane().View().Last - Pane().View().First, span);
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ui/paint/results_picture.h"
+
+namespace quorvane {
+
+/** The fewest samples a zoomed results picture shows (or the whole sequence when shorter). */
+inline constexpr int64_t kMinVisibleSamples = 10;
+
+/** The pixel column, from the client's left edge, where sample `sample` lands when `visible` is shown `width` wide. */
+double SamplePixel(SampleRange visible, int64_t sample, int width);
+
+/** The sample (fractional) at pixel column `px` when `visible` is shown `width` wide. */
+double SampleAtPixel(SampleRange visible, double px, int width);
+
+/**
+ * `visible` zoomed by `factor` (above 1 shows fewer samples) so that the sample under pixel `px`
+ * stays under it, as far as the sequence's ends allow: the result always lies within 0..n-1 and
+ * shows at least kMinVisibleSamples (or all n). Any range is whole for n < 1.
+ */
+SampleRange ZoomAround(SampleRange visible, int32_t n, double factor, double px, int width);
+
+/** `visible` moved so its content follows the pointer `pixels` to the right (left when negative), within 0..n-1. */
+SampleRange PanByPixels(SampleRange visible, int32_t n, double pixels, int width);
+
+}  // namespace quorvane
