@@ -26,6 +26,7 @@ struct Invocation {
 Invocation ParseArguments(const std::vector<std::string>& args) {
     CLI::App app{"The quorvane workbench's machine interface: JSON in, JSON out.", "quorvane-cli"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("quorvane-cli ") + QUORVANE_VERSION);
     Invocation inv;
     app.add_subcommand("alphabet", "Print the 21 standard letters");
     const std::pair<const char*, const char*> withInput[] = {
@@ -56,6 +57,9 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         inv.Help = app.help();
+        return inv;
+    } catch (const CLI::CallForVersion&) {
+        inv.Help = std::string("quorvane-cli ") + QUORVANE_VERSION + "\n";
         return inv;
     } catch (const CLI::ParseError& e) {
         throw InputError("arguments: " + OneLine(e.what()));

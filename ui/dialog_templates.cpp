@@ -172,7 +172,7 @@ DialogTemplate MakeAbout() {
             235,
             55,
             {
-                {kNoId, K::Label, "quorvane, version 1.0", 40, 10, 119, 8},
+                {kNoId, K::Label, "quorvane, version " QUORVANE_VERSION, 40, 10, 119, 8},
                 {kNoId, K::Label, "Copyright (C) 2026", 40, 25, 119, 8},
                 {kIdOk, K::DefPushButton, "OK", 178, 7, 50, 14},
             }};

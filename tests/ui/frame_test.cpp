@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -107,6 +108,11 @@ TEST_F(MainWindowTest, MenuEditIsDisabledAboutOpensAndOkCloses) {
                    auto* dialog = qobject_cast<AboutDialog*>(modal);
                    ASSERT_NE(dialog, nullptr);
                    sawAbout = true;
+                   // The same version `quorvane-cli --version` reports, from the build.
+                   QStringList labels;
+                   for (const QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
+                   EXPECT_TRUE(labels.contains(QStringLiteral("quorvane, version %1").arg(QUORVANE_VERSION)))
+                       << labels.join(u'|').toStdString();
                    QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
                });
     EXPECT_TRUE(sawAbout);
