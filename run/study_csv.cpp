@@ -38,7 +38,10 @@ void AddRow(std::string& out, const StudyRow& row, bool randomPattern) {
            std::to_string(row.Seed) + ',';
     if (randomPattern) {
         for (std::size_t i = 0; i < row.Pattern.size(); ++i) {
-            out += (i == 0 ? "" : " ") + std::to_string(row.Pattern[i]);
+            if (i > 0) {
+                out += ' ';
+            }
+            out += std::to_string(row.Pattern[i]);
         }
         out += ',';
     }

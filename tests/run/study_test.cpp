@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "algorithms/budget.h"
 #include "run/json_input.h"
 #include "run/study_csv.h"
 #include "run/study_runner.h"
@@ -99,6 +100,27 @@ TEST(StudyTrial, EachRowIsItsRunAlone) {
             }
         }
         EXPECT_TRUE(someMissed) << "the study should be noisy enough to miss sometimes";
+    }
+}
+
+// With a memory budget that one count's run fits and the other's does not, that one stops before
+// generating anything: its row must be the stopped run alone, not a division of the other's data.
+TEST(StudyTrial, ACountThatStopsAloneGivesTheStoppedRow) {
+    const StudyRequest request = ReadStudyRequest(SmallStudy());
+    SeriesTask task;
+    task.SetGeometry(200, kPresetTMin, kPresetTMax, kPresetFragLen);
+    const long double known = RunBytes(GeometryOf(task), 2, true);
+    const long double unknown = RunBytes(GeometryOf(task), 2, false);
+    ASSERT_NE(known, unknown);
+    const auto budget = static_cast<uint64_t>((known + unknown) / 2);
+    std::ostringstream diag;
+    const TrialRows trial = RunTrial(request, 5, diag, budget);
+    ASSERT_EQ(trial.Rows.size(), 2u);
+    EXPECT_NE(trial.Rows[0].Metrics.has_value(), trial.Rows[1].Metrics.has_value());
+    for (const StudyRow& row : trial.Rows) {
+        const RunRequest run = TrialRunRequest(request, 5, row.Known);
+        const TrialRows alone{5, {StudyRowOf(ExecuteRun(run, diag, budget), run, 5, false)}};
+        EXPECT_EQ(StudyRowsCsv({5, {row}}, false), StudyRowsCsv(alone, false)) << row.Known;
     }
 }
 
