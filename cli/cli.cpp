@@ -11,6 +11,8 @@
 #include <stdexcept>
 
 #include "cli/commands.h"
+#include "cli/interrupt.h"
+#include "cli/study_files.h"
 #include "run/json_input.h"
 
 namespace quorvane::cli {
@@ -19,9 +21,24 @@ namespace {
 struct Invocation {
     std::string Command;
     std::string Input;
+    std::vector<std::string> Files;   // merge's shard files
     std::optional<std::string> Help;  // set when help was asked for instead of a command
-    std::optional<std::string> Svg;   // where run or divide saves its results picture
+    std::optional<std::string> Svg;   // where run, divide, study or merge saves its picture
+    std::optional<std::string> Csv;   // where study or merge writes its rows
+    StudyOptions Study;
 };
+
+constexpr const char* kCommands[] = {"alphabet", "generate", "divide", "run", "study", "merge"};
+
+// Study's own options; the shard is checked once the arguments have been parsed.
+void AddStudyOptions(CLI::App& study, StudyOptions& options, std::string& shard) {
+    study.add_option("--threads", options.Threads, "Worker threads (default: every core)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1024));
+    study.add_flag("--progress", options.Progress, "A progress line on standard error even when it is no terminal");
+    study.add_flag("--resume", options.Resume, "Keep the trials already in the --csv file and run the rest");
+    study.add_option("--shard", shard, "Run only the trials j with j mod N = I")->type_name("I/N");
+}
 
 Invocation ParseArguments(const std::vector<std::string>& args) {
     CLI::App app{"The quorvane workbench's machine interface: JSON in, JSON out.", "quorvane-cli"};
@@ -35,7 +52,11 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
         {"run", "Run one experiment as the Create button does"},
     };
     std::string svg;
+    std::string csv;
+    std::string shard;
     std::vector<CLI::Option*> svgOptions;
+    std::vector<CLI::Option*> csvOptions;
+    CLI::Option* shardOption = nullptr;
     for (const auto& [name, description] : withInput) {
         CLI::App* command = app.add_subcommand(name, description);
         command->add_option("IN", inv.Input, "JSON input file, or - for standard input")->required();
@@ -44,12 +65,23 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
                 command->add_option("--svg", svg, "Also save the results picture as SVG to FILE")->type_name("FILE"));
         }
     }
+    CLI::App* study = app.add_subcommand("study", "Run many experiments over noise levels and sum them up");
+    study->add_option("IN", inv.Input, "JSON input file, or - for standard input")->required();
+    CLI::App* merge = app.add_subcommand("merge", "Sum up a study from the CSV files of its shards");
+    merge->add_option("FILE", inv.Files, "The shards' CSV files")->required();
+    for (CLI::App* command : {study, merge}) {
+        svgOptions.push_back(
+            command->add_option("--svg", svg, "Save the study's curves as SVG to FILE")->type_name("FILE"));
+        csvOptions.push_back(
+            command->add_option("--csv", csv, "Write one row per trial and count to FILE")->type_name("FILE"));
+    }
+    AddStudyOptions(*study, inv.Study, shard);
+    shardOption = study->get_option("--shard");
     // CLI11 would only say that a subcommand is required; name the word it did not know.
-    if (!args.empty() && !args.front().starts_with("-") && args.front() != "alphabet" &&
-        std::none_of(std::begin(withInput), std::end(withInput),
-                     [&](const auto& c) { return args.front() == c.first; })) {
+    if (!args.empty() && !args.front().starts_with("-") &&
+        std::none_of(std::begin(kCommands), std::end(kCommands), [&](const char* c) { return args.front() == c; })) {
         throw InputError("arguments: unknown subcommand " + Quote(args.front()) +
-                         "; expected alphabet, generate, divide or run");
+                         "; expected alphabet, generate, divide, run, study or merge");
     }
     // CLI11 takes its arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -65,9 +97,23 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
         throw InputError("arguments: " + OneLine(e.what()));
     }
     inv.Command = app.get_subcommands().front()->get_name();
-    if (std::any_of(svgOptions.begin(), svgOptions.end(), [](const CLI::Option* o) { return o->count() > 0; })) {
+    const auto given = [](const std::vector<CLI::Option*>& options) {
+        return std::any_of(options.begin(), options.end(), [](const CLI::Option* o) { return o->count() > 0; });
+    };
+    if (given(svgOptions)) {
         inv.Svg = svg;
     }
+    if (given(csvOptions)) {
+        inv.Csv = csv;
+    }
+    if (shardOption->count() > 0) {
+        inv.Study.Shard = ParseShard(shard);
+    }
+    if (inv.Study.Resume && !inv.Csv) {
+        throw InputError("arguments: --resume needs the --csv file to continue");
+    }
+    inv.Study.Csv = inv.Csv;
+    inv.Study.Svg = inv.Svg;
     return inv;
 }
 
@@ -94,9 +140,12 @@ std::string ReadInput(const std::string& path, std::istream& in) {
     return text;
 }
 
-OutJson Execute(const Invocation& inv, std::istream& in, std::ostream& diag) {
+OutJson Execute(const Invocation& inv, std::istream& in, std::ostream& diag, std::ostream& err, bool errIsTerminal) {
     if (inv.Command == "alphabet") {
         return AlphabetCommand();
+    }
+    if (inv.Command == "merge") {
+        return MergeCommand(inv.Files, inv.Csv, inv.Svg);
     }
     const nlohmann::json input = ParseDocument(ReadInput(inv.Input, in));
     if (inv.Command == "generate") {
@@ -105,19 +154,23 @@ OutJson Execute(const Invocation& inv, std::istream& in, std::ostream& diag) {
     if (inv.Command == "divide") {
         return DivideCommand(input, diag, inv.Svg);
     }
+    if (inv.Command == "study") {
+        return StudyCommand(input, inv.Study, err, errIsTerminal);
+    }
     return RunCommand(input, diag, inv.Svg);
 }
 
 // Builds the whole document before anything is printed, so a failure leaves stdout untouched.
-int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+        bool errIsTerminal) {
     const Invocation inv = ParseArguments(args);
     if (inv.Help) {
         out << *inv.Help;
         return out.flush() ? 0 : 2;
     }
     std::ostringstream diag;
-    const std::string text =
-        Execute(inv, in, diag).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    const std::string text = Execute(inv, in, diag, err, errIsTerminal)
+                                 .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     out << text << '\n';
     if (!out.flush()) {
         throw InputError("output: cannot be written");
@@ -130,10 +183,14 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+           bool errIsTerminal) {
     constexpr const char* kPrefix = "quorvane-cli: ";
     try {
-        return Run(args, in, out, err);
+        return Run(args, in, out, err, errIsTerminal);
+    } catch (const Interrupted& e) {
+        err << kPrefix << e.what() << '\n';
+        return 128 + e.Signal;
     } catch (const InputError& e) {
         err << kPrefix << e.what() << '\n';
     } catch (const std::bad_alloc&) {

@@ -10,8 +10,11 @@ namespace quorvane::cli {
  * quorvane-cli with the arguments after the program name. On success writes one JSON document
  * (one line) to `out` and returns 0; on any problem writes nothing to `out`, one line
  * "quorvane-cli: ..." to `err` and returns 2. "-" as the input path reads `in`. Diagnostics of a
- * division that succeeded go to `err`, each on a line of its own.
+ * division that succeeded go to `err`, each on a line of its own. `study` writes its progress line
+ * to `err` when `errIsTerminal` (or with --progress); a study stopped by a signal exits with
+ * 128 + the signal's number after one line on `err`.
  */
-int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+           bool errIsTerminal = false);
 
 }  // namespace quorvane::cli

@@ -4,8 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "run/json_output.h"
+#include "run/study_runner.h"
 
 namespace quorvane::cli {
 
@@ -29,5 +31,30 @@ OutJson DivideCommand(const nlohmann::json& input, std::ostream& diag, const std
  * `svgPath`, also saves the results picture there.
  */
 OutJson RunCommand(const nlohmann::json& input, std::ostream& diag, const std::optional<std::string>& svgPath);
+
+/** The options of `study` besides its input. */
+struct StudyOptions {
+    std::optional<std::string> Csv;  // the rows, appended as trials finish
+    std::optional<std::string> Svg;  // the curves
+    int Threads = 0;                 // 0: every core
+    bool Progress = false;           // a progress line even when standard error is no terminal
+    bool Resume = false;             // keep the trials already in Csv
+    StudyShard Shard;
+};
+
+/**
+ * Runs a study and returns its summary; a progress line goes to `err` with options.Progress or when
+ * `errIsTerminal`. Ctrl-C or SIGTERM stop it after the trials running finish, which are kept in
+ * the CSV file: it then throws Interrupted.
+ */
+OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, std::ostream& err, bool errIsTerminal);
+
+/**
+ * The summary of a study from the CSV files of all its shards (each with its .study.json), as the
+ * study run whole gives it; with `csvPath` also the rows in trial order, and with `svgPath` the
+ * curves. Files of different studies, a missing or repeated shard, or one unfinished are refused.
+ */
+OutJson MergeCommand(const std::vector<std::string>& files, const std::optional<std::string>& csvPath,
+                     const std::optional<std::string>& svgPath);
 
 }  // namespace quorvane::cli

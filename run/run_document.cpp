@@ -1,7 +1,12 @@
 #include "run/run_document.h"
 
+#include <new>
 #include <utility>
 
+#include "algorithms/budget.h"
+#include "algorithms/divide.h"
+#include "algorithms/local_costs.h"
+#include "algorithms/tables.h"
 #include "core/alphabet.h"
 #include "core/dictionary.h"
 #include "core/ratios.h"
@@ -43,34 +48,61 @@ void TypePattern(Dictionary& dictionary, const std::vector<int32_t>& pattern) {
     }
 }
 
+void Measure(RunResult& result, bool knownCount) {
+    const SeriesTask& task = result.Task;
+    result.Metrics = MeasureRun(task, ArrangementOf(task.Unobservable), ArrangementOf(task.Estimation),
+                                result.Tolerance, result.Outcome.Cost);
+    CheckCostGap(*result.Metrics, knownCount);
+}
+
 }  // namespace
+
+std::string ReadParamsField(ObjectReader& doc) {
+    return ReadParams(doc);
+}
+
+std::optional<SeriesParams> ReadGeometryField(ObjectReader& doc, const std::string& params) {
+    if (!doc.Has("geometry")) {
+        return std::nullopt;
+    }
+    // A preset replaces any geometry, so one given with it would be silently lost.
+    if (params != kParamsAnother) {
+        FieldError("geometry", "only allowed with \"params\": \"Another\"");
+    }
+    return ReadDialogGeometry(doc.Object("geometry"));
+}
+
+std::vector<int32_t> ReadPatternField(ObjectReader& doc) {
+    // The Dictionary keeps at most 99 letters of a word and would drop the rest unseen.
+    std::vector<int32_t> pattern = doc.IntArray("pattern", 1, kStandardLetterCount);
+    if (pattern.size() > static_cast<std::size_t>(Dictionary::kMaxLetters)) {
+        FieldError("pattern", "must hold at most " + std::to_string(Dictionary::kMaxLetters) + " letters");
+    }
+    return pattern;
+}
+
+std::optional<int32_t> ReadToleranceField(ObjectReader& doc) {
+    const std::optional<int64_t> tolerance = doc.OptionalInt("tolerance", kInt32Min, kInt32Max);
+    if (!tolerance) {
+        return std::nullopt;
+    }
+    // Every run's fragments are the standard letters' length.
+    if (const std::string problem = CheckTolerance(*tolerance, kPresetFragLen); !problem.empty()) {
+        FieldError("tolerance", problem);
+    }
+    return static_cast<int32_t>(*tolerance);
+}
 
 RunRequest ReadRunRequest(const nlohmann::json& document) {
     ObjectReader doc(document, "");
     RunRequest request;
-    request.Params = ReadParams(doc);
-    if (doc.Has("geometry")) {
-        // A preset replaces any geometry, so one given with it would be silently lost.
-        if (request.Params != kParamsAnother) {
-            FieldError("geometry", "only allowed with \"params\": \"Another\"");
-        }
-        request.Geometry = ReadDialogGeometry(doc.Object("geometry"));
-    }
-    // The Dictionary keeps at most 99 letters of a word and would drop the rest unseen.
-    request.Pattern = doc.IntArray("pattern", 1, kStandardLetterCount);
-    if (request.Pattern.size() > static_cast<std::size_t>(Dictionary::kMaxLetters)) {
-        FieldError("pattern", "must hold at most " + std::to_string(Dictionary::kMaxLetters) + " letters");
-    }
+    request.Params = ReadParamsField(doc);
+    request.Geometry = ReadGeometryField(doc, request.Params);
+    request.Pattern = ReadPatternField(doc);
     request.Noise = static_cast<int32_t>(doc.Int("noise", 0, kInt32Max));
     request.Known = doc.Bool("known");
     request.Seed = static_cast<uint32_t>(doc.Int("seed", 0, kUint32Max));
-    if (const std::optional<int64_t> tolerance = doc.OptionalInt("tolerance", kInt32Min, kInt32Max)) {
-        // Every run's fragments are the standard letters' length.
-        if (const std::string problem = CheckTolerance(*tolerance, kPresetFragLen); !problem.empty()) {
-            FieldError("tolerance", problem);
-        }
-        request.Tolerance = static_cast<int32_t>(*tolerance);
-    }
+    request.Tolerance = ReadToleranceField(doc);
     doc.Finish();
     return request;
 }
@@ -92,6 +124,15 @@ OutJson RunRequestJson(const RunRequest& request) {
     return doc;
 }
 
+void AdmitRun(const RunRequest& request, uint64_t budgetBytes) {
+    if (request.Geometry) {
+        SeriesTask task;
+        Lcg rng;
+        MakeFreshTask(task, rng);
+        ApplyOwnGeometry(task, request, budgetBytes);
+    }
+}
+
 RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t budgetBytes) {
     RunResult result;
     SeriesTask& task = result.Task;
@@ -107,11 +148,31 @@ RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t bud
         RunExperiment(task, dictionary, rng, request.Known, request.Noise, request.Params, diag, budgetBytes);
     result.Tolerance = request.Tolerance.value_or(DefaultTolerance(task.FragLen));
     if (result.Outcome.Status == RunStatus::Completed) {
-        result.Metrics = MeasureRun(task, ArrangementOf(task.Unobservable), ArrangementOf(task.Estimation),
-                                    result.Tolerance, result.Outcome.Cost);
-        CheckCostGap(*result.Metrics, request.Known);
+        Measure(result, request.Known);
     }
     return result;
+}
+
+bool DivideAgain(RunResult& result, bool knownCount, std::ostream& diag, uint64_t budgetBytes) {
+    SeriesTask& task = result.Task;
+    if (result.Outcome.Status != RunStatus::Completed || !task.Pattern) {
+        return false;
+    }
+    // The checks a run of this count makes before and after generation, in its order; the
+    // sequences do not depend on the count, so passing them means that run divides this data.
+    if (!PriceRun(GeometryOf(task), task.Pattern->Count, knownCount, budgetBytes).Fits() ||
+        !CostsFit(task, knownCount ? task.FragNum : task.KMax)) {
+        return false;
+    }
+    int64_t cost = kNoValue;
+    try {
+        cost = knownCount ? DivideKnown(task, diag) : DivideUnknown(task);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    result.Outcome.Cost = cost != kNoValue ? std::optional<int64_t>(cost) : std::nullopt;
+    Measure(result, knownCount);
+    return true;
 }
 
 OutJson RunResultJson(const RunResult& result) {

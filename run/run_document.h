@@ -10,6 +10,7 @@
 #include "algorithms/params_check.h"
 #include "core/series_task.h"
 #include "run/experiment.h"
+#include "run/json_input.h"
 #include "run/json_output.h"
 #include "run/metrics.h"
 
@@ -34,6 +35,18 @@ struct RunRequest {
 /** The request of a `run` input document; throws InputError naming the first bad field. */
 RunRequest ReadRunRequest(const nlohmann::json& document);
 
+/** The `params` field, one of the four choices; throws InputError naming it. */
+std::string ReadParamsField(ObjectReader& doc);
+
+/** The optional `geometry` field, allowed only with "Another" (`params`). */
+std::optional<SeriesParams> ReadGeometryField(ObjectReader& doc, const std::string& params);
+
+/** The `pattern` field: 0..99 letters of the standard alphabet. */
+std::vector<int32_t> ReadPatternField(ObjectReader& doc);
+
+/** The optional `tolerance` field, as the metrics take it. */
+std::optional<int32_t> ReadToleranceField(ObjectReader& doc);
+
 /** The input document `run` takes for `request`; "geometry" and "tolerance" only when set. */
 OutJson RunRequestJson(const RunRequest& request);
 
@@ -56,6 +69,18 @@ struct RunResult {
  * Throws std::logic_error if the division came out dearer than a truth it could have chosen.
  */
 RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t budgetBytes);
+
+/** Throws the InputError ExecuteRun would throw for `request`'s own bounds, without running it. */
+void AdmitRun(const RunRequest& request, uint64_t budgetBytes);
+
+/**
+ * Divides the sequences of `result`, a completed run, again with the other count choice
+ * `knownCount`, and measures that estimation: what a run of the same request with `knownCount`
+ * gives, since the sequences do not depend on the count, without generating them again. False
+ * when that run would have stopped (memory, costs beyond 64 bits, tables that do not fit); the
+ * estimation is then unspecified and the caller runs that request on its own.
+ */
+bool DivideAgain(RunResult& result, bool knownCount, std::ostream& diag, uint64_t budgetBytes);
 
 /** The document `run` prints: status, message, preset, the series, estimation, ratios, seed, metrics. */
 OutJson RunResultJson(const RunResult& result);

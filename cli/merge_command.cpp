@@ -1,0 +1,136 @@
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "cli/commands.h"
+#include "cli/study_files.h"
+#include "run/study_csv.h"
+#include "run/study_summary.h"
+
+namespace quorvane::cli {
+namespace {
+
+std::string ShardName(const StudyShard& shard) {
+    return std::to_string(shard.Index) + "/" + std::to_string(shard.Count);
+}
+
+struct ShardFile {
+    std::string Path;
+    StudyShard Shard;
+    std::unique_ptr<std::ifstream> Stream;
+    std::unique_ptr<StudyCsvReader> Reader;
+};
+
+// The shards' files by index, once each check passed: one study, one shard count, every shard once.
+std::map<int64_t, ShardFile> OpenShards(const std::vector<std::string>& files, StudyRequest& request) {
+    std::map<int64_t, ShardFile> shards;
+    std::string firstPath;
+    std::string firstStudy;
+    for (const std::string& path : files) {
+        const StudySidecar sidecar = ReadStudySidecar(StudySidecarPath(path));
+        const std::string study = StudyRequestJson(sidecar.Request).dump();
+        if (firstPath.empty()) {
+            firstPath = path;
+            firstStudy = study;
+            request = sidecar.Request;
+        } else if (study != firstStudy) {
+            throw InputError("files " + Quote(firstPath) + " and " + Quote(path) +
+                             ": shards of different studies (their .study.json files differ), not merged");
+        }
+        const StudyShard& first = shards.empty() ? sidecar.Shard : shards.begin()->second.Shard;
+        if (sidecar.Shard.Count != first.Count) {
+            throw InputError("file " + Quote(path) + ": shard " + ShardName(sidecar.Shard) + ", but " +
+                             Quote(shards.begin()->second.Path) + " is shard " + ShardName(first));
+        }
+        if (const auto it = shards.find(sidecar.Shard.Index); it != shards.end()) {
+            throw InputError("files " + Quote(it->second.Path) + " and " + Quote(path) + ": both are shard " +
+                             ShardName(sidecar.Shard));
+        }
+        shards[sidecar.Shard.Index] = ShardFile{path, sidecar.Shard, nullptr, nullptr};
+    }
+    const int64_t count = shards.begin()->second.Shard.Count;
+    for (int64_t i = 0; i < count; ++i) {
+        if (!shards.contains(i)) {
+            throw InputError("shard " + ShardName({i, count}) + ": missing; merge needs every shard of the study");
+        }
+    }
+    return shards;
+}
+
+void RefuseOverwritingAnInput(const std::vector<std::string>& files, const std::optional<std::string>& csv) {
+    std::error_code ec;
+    for (const std::string& path : files) {
+        if (csv && std::filesystem::equivalent(path, *csv, ec)) {
+            throw InputError("file " + Quote(*csv) + ": is one of the shards being merged");
+        }
+    }
+}
+
+// Trial j is the (j div N)-th of shard j mod N, so taking the shards in turn restores trial order.
+OutJson MergeRows(const StudyRequest& request, std::map<int64_t, ShardFile>& shards, std::optional<StudyCsvFile>& csv,
+                  const std::optional<std::string>& svgPath) {
+    StudyAggregator aggregator(request);
+    const int64_t count = static_cast<int64_t>(shards.size());
+    for (int64_t j = 0; j < request.TotalTrials(); ++j) {
+        ShardFile& shard = shards.at(j % count);
+        const std::optional<TrialRows> trial = shard.Reader->Next();
+        if (!trial) {
+            throw InputError("file " + Quote(shard.Path) + ": holds " + std::to_string(shard.Reader->Trials()) +
+                             " of the " + std::to_string(ShardTrialCount(request, shard.Shard)) + " trials of shard " +
+                             ShardName(shard.Shard) + "; finish it with study --resume");
+        }
+        aggregator.Add(*trial);
+        if (csv) {
+            csv->Append(StudyRowsCsv(*trial, request.RandomPattern()));
+        }
+    }
+    for (auto& [index, shard] : shards) {
+        if (shard.Stream->peek() != std::char_traits<char>::eof()) {
+            throw InputError("file " + Quote(shard.Path) + ": holds more than the trials of shard " +
+                             ShardName(shard.Shard));
+        }
+    }
+    if (csv) {
+        csv->Close();
+    }
+    const StudySummary summary = aggregator.Summary();
+    WriteStudySvg(summary, svgPath);
+    return StudySummaryJson(summary);
+}
+
+}  // namespace
+
+OutJson MergeCommand(const std::vector<std::string>& files, const std::optional<std::string>& csvPath,
+                     const std::optional<std::string>& svgPath) {
+    StudyRequest request;
+    std::map<int64_t, ShardFile> shards = OpenShards(files, request);
+    RefuseOverwritingAnInput(files, csvPath);
+    for (auto& [index, shard] : shards) {
+        shard.Stream = std::make_unique<std::ifstream>(shard.Path, std::ios::binary);
+        if (!*shard.Stream) {
+            throw InputError("file " + Quote(shard.Path) + ": cannot be opened");
+        }
+        shard.Reader = std::make_unique<StudyCsvReader>(*shard.Stream, shard.Path, request, shard.Shard);
+    }
+    std::optional<StudyCsvFile> csv;
+    if (csvPath) {
+        WriteWholeFile(StudySidecarPath(*csvPath), StudySidecarText(request, StudyShard{}));
+        csv.emplace(*csvPath, 0);
+        csv->Append(StudyCsvHeader(request));
+    }
+    try {
+        return MergeRows(request, shards, csv, svgPath);
+    } catch (...) {
+        // A merge that failed leaves no file that could pass for a whole study.
+        if (csvPath) {
+            csv.reset();
+            std::error_code ec;
+            std::filesystem::remove(*csvPath, ec);
+            std::filesystem::remove(StudySidecarPath(*csvPath), ec);
+        }
+        throw;
+    }
+}
+
+}  // namespace quorvane::cli

@@ -1,0 +1,110 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "cli/commands.h"
+#include "cli/interrupt.h"
+#include "cli/progress_line.h"
+#include "cli/study_files.h"
+#include "run/admission.h"
+#include "run/study_csv.h"
+#include "run/study_runner.h"
+#include "run/study_summary.h"
+
+namespace quorvane::cli {
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The rows an earlier, interrupted run of the same study and shard left in the file, summed into
+// `aggregator`; returns the shard's trials done and the bytes they fill (0: start the file anew).
+std::pair<int64_t, uint64_t> ResumeFrom(const std::string& csvPath, const StudyRequest& request,
+                                        const StudyShard& shard, StudyAggregator& aggregator) {
+    std::error_code ec;
+    if (!std::filesystem::exists(csvPath, ec)) {
+        return {0, 0};
+    }
+    const std::string sidecarPath = StudySidecarPath(csvPath);
+    if (!std::filesystem::exists(sidecarPath, ec)) {
+        throw InputError("file " + Quote(sidecarPath) + ": missing, so the rows of " + Quote(csvPath) +
+                         " cannot be told to be this study's; remove them or drop --resume");
+    }
+    if (Slurp(sidecarPath) != StudySidecarText(request, shard)) {
+        throw InputError("file " + Quote(sidecarPath) + ": names another study or shard than this one; --resume " +
+                         "continues only the same study with the same --shard");
+    }
+    std::ifstream in(csvPath, std::ios::binary);
+    StudyCsvReader reader(in, csvPath, request, shard);
+    while (const std::optional<TrialRows> trial = reader.Next()) {
+        aggregator.Add(*trial);
+    }
+    return {reader.Trials(), reader.WholeBytes()};
+}
+
+int ThreadCount(int asked) {
+    if (asked > 0) {
+        return asked;
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
+
+OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, std::ostream& err, bool errIsTerminal) {
+    const StudyRequest request = ReadStudyRequest(input);
+    const uint64_t budget = MemoryBudgetFromEnvironment();
+    AdmitStudy(request, budget);
+    StudyAggregator aggregator(request);
+    int64_t skip = 0;
+    std::optional<StudyCsvFile> csv;
+    if (options.Csv) {
+        uint64_t keep = 0;
+        if (options.Resume) {
+            std::tie(skip, keep) = ResumeFrom(*options.Csv, request, options.Shard, aggregator);
+        }
+        WriteWholeFile(StudySidecarPath(*options.Csv), StudySidecarText(request, options.Shard));
+        csv.emplace(*options.Csv, keep);
+        if (keep == 0) {
+            csv->Append(StudyCsvHeader(request));
+        }
+    }
+
+    InterruptGuard interrupt;
+    ProgressLine progress(err, options.Progress || errIsTerminal, errIsTerminal, skip);
+    StudyRunOptions run;
+    run.Threads = ThreadCount(options.Threads);
+    run.Shard = options.Shard;
+    run.SkipTrials = skip;
+    run.Cancel = &interrupt.Flag();
+    run.Progress = [&](int64_t done, int64_t total) { progress.Update(done, total); };
+    run.BudgetBytes = budget;
+    int64_t done = skip;
+    const bool whole = RunStudy(request, run, [&](const TrialRows& trial) {
+        aggregator.Add(trial);
+        if (csv) {
+            csv->Append(StudyRowsCsv(trial, request.RandomPattern()));
+        }
+        ++done;
+    });
+    progress.Finish();
+    if (csv) {
+        csv->Close();
+    }
+    if (!whole) {
+        const std::string kept = options.Csv ? std::to_string(done) + " of " +
+                                                   std::to_string(ShardTrialCount(request, options.Shard)) +
+                                                   " trials kept in " + Quote(*options.Csv) + "; --resume continues"
+                                             : "nothing kept without --csv";
+        throw Interrupted("interrupted: " + kept, interrupt.Signal());
+    }
+    const StudySummary summary = aggregator.Summary();
+    WriteStudySvg(summary, options.Svg);
+    return StudySummaryJson(summary);
+}
+
+}  // namespace quorvane::cli

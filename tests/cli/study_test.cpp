@@ -1,0 +1,211 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "tests/cli/cli_test_support.h"
+
+namespace quorvane::cli::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Both counts, a fresh random pattern per trial, two noise levels: the quieter one mostly
+// recovered, the louder one not always.
+json Study() {
+    return json::parse(R"j({"params": "600 (Standard)", "random_pattern_length": 3, "noise": [40, 400],
+                           "counts": ["known", "unknown"], "trials": 5, "seed": 11})j");
+}
+
+// Files of one test in a folder of their own.
+class cliStudy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("quorvane-study-test-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        std::ofstream(Path("study.json")) << Study().dump();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    static std::string Slurp(const std::string& path) {
+        std::ostringstream text;
+        text << std::ifstream(path, std::ios::binary).rdbuf();
+        return text.str();
+    }
+
+    /** `study study.json --csv NAME` and more arguments; fails the test unless it succeeds. */
+    std::string StudyOk(const std::string& csv, std::vector<std::string> more = {}) {
+        std::vector<std::string> args = {"study", Path("study.json"), "--csv", Path(csv)};
+        args.insert(args.end(), more.begin(), more.end());
+        const CliResult r = CallCli(args);
+        EXPECT_EQ(r.Code, 0) << r.Err;
+        return r.Out;
+    }
+
+    fs::path dir_;
+};
+
+std::vector<std::string> Split(const std::string& line, char by) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, by);) {
+        fields.push_back(field);
+    }
+    if (!line.empty() && line.back() == by) {
+        fields.emplace_back();
+    }
+    return fields;
+}
+
+// A CSV field as the JSON value `run` prints: empty is null, `recovered` is a boolean.
+json FieldJson(const std::string& name, const std::string& text) {
+    if (text.empty()) {
+        return nullptr;
+    }
+    if (name == "recovered") {
+        return text == "1";
+    }
+    return json::parse(text);
+}
+
+TEST_F(cliStudy, EveryRowIsWhatRunGivesForItsSeedPatternAndCount) {
+    StudyOk("rows.csv");
+    std::istringstream rows(Slurp(Path("rows.csv")));
+    std::string line;
+    std::getline(rows, line);
+    const std::vector<std::string> names = Split(line, ',');
+    int checked = 0;
+    while (std::getline(rows, line)) {
+        const std::vector<std::string> fields = Split(line, ',');
+        ASSERT_EQ(fields.size(), names.size()) << line;
+        std::map<std::string, std::string> row;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            row[names[i]] = fields[i];
+        }
+        json pattern = json::array();
+        for (const std::string& letter : Split(row["pattern"], ' ')) {
+            pattern.push_back(std::stoi(letter));
+        }
+        const json doc = RunOk("run", {{"params", "600 (Standard)"},
+                                       {"pattern", pattern},
+                                       {"noise", std::stoi(row["noise"])},
+                                       {"known", row["count"] == "known"},
+                                       {"seed", std::stoul(row["seed"])}});
+        SCOPED_TRACE(line);
+        for (std::size_t i = 5; i < names.size(); ++i) {
+            const json& expected =
+                names[i] == "nsr" || names[i] == "all_nsr" ? doc.at(names[i]) : doc.at("metrics").at(names[i]);
+            EXPECT_EQ(FieldJson(names[i], fields[i]), expected) << names[i];
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2 * 2 * 5);
+}
+
+TEST_F(cliStudy, OneThreadTwoThreadsShardsAndResumeGiveTheSameBytes) {
+    const std::string whole = StudyOk("whole.csv", {"--threads", "1", "--svg", Path("whole.svg")});
+    EXPECT_EQ(StudyOk("two.csv", {"--threads", "2"}), whole);
+    EXPECT_EQ(Slurp(Path("two.csv")), Slurp(Path("whole.csv")));
+
+    std::vector<std::string> merge = {"merge", "--csv", Path("merged.csv"), "--svg", Path("merged.svg")};
+    for (int i = 2; i >= 0; --i) {
+        const std::string name = "part" + std::to_string(i) + ".csv";
+        StudyOk(name, {"--shard", std::to_string(i) + "/3", "--threads", "2"});
+        merge.push_back(Path(name));
+    }
+    const CliResult merged = CallCli(merge);
+    ASSERT_EQ(merged.Code, 0) << merged.Err;
+    EXPECT_EQ(merged.Out, whole);
+    for (const char* suffix : {".csv", ".csv.study.json", ".svg"}) {
+        EXPECT_EQ(Slurp(Path(std::string("merged") + suffix)), Slurp(Path(std::string("whole") + suffix))) << suffix;
+    }
+
+    // What a killed study leaves: whole trials, then part of a row.
+    const std::string rows = Slurp(Path("whole.csv"));
+    for (const std::size_t cut : {rows.find('\n') + 1, rows.size() / 2, rows.size() - 7, rows.size()}) {
+        std::ofstream(Path("cut.csv"), std::ios::binary) << rows.substr(0, cut);
+        fs::copy_file(Path("whole.csv.study.json"), Path("cut.csv.study.json"), fs::copy_options::overwrite_existing);
+        EXPECT_EQ(StudyOk("cut.csv", {"--resume", "--threads", "2"}), whole) << cut;
+        EXPECT_EQ(Slurp(Path("cut.csv")), rows) << cut;
+    }
+}
+
+TEST_F(cliStudy, MismatchedShardsAndForeignRowsAreRefused) {
+    for (int i = 0; i < 2; ++i) {
+        StudyOk("half" + std::to_string(i) + ".csv", {"--shard", std::to_string(i) + "/2"});
+    }
+    StudyOk("third0.csv", {"--shard", "0/3"});
+    json other = Study();
+    other["seed"] = 12;
+    std::ofstream(Path("other.json")) << other.dump();
+    ASSERT_EQ(CallCli({"study", Path("other.json"), "--csv", Path("other1.csv"), "--shard", "1/2"}).Code, 0);
+    const std::string rows = Slurp(Path("half1.csv"));
+    std::ofstream(Path("short.csv"), std::ios::binary) << rows.substr(0, rows.size() / 2);
+    fs::copy_file(Path("half1.csv.study.json"), Path("short.csv.study.json"));
+    std::ofstream(Path("long.csv"), std::ios::binary) << rows << rows.substr(rows.find('\n') + 1);
+    fs::copy_file(Path("half1.csv.study.json"), Path("long.csv.study.json"));
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {{"merge", Path("half0.csv"), Path("other1.csv")}, "shards of different studies"},
+        {{"merge", Path("half0.csv"), Path("third0.csv")}, "is shard 0/2"},
+        {{"merge", Path("half0.csv"), Path("half0.csv")}, "both are shard 0/2"},
+        {{"merge", Path("half0.csv")}, "shard 1/2: missing"},
+        {{"merge", Path("half0.csv"), Path("short.csv"), "--csv", Path("merged.csv")},
+         "trials of shard 1/2; finish it with study --resume"},
+        {{"merge", Path("half0.csv"), Path("long.csv")}, "holds more than the trials of shard 1/2"},
+        {{"merge", Path("half0.csv"), Path("half1.csv"), "--csv", Path("half1.csv")}, "is one of the shards"},
+        {{"merge", Path("study.json")}, "study.json.study.json\": cannot be opened"},
+        {{"study", Path("other.json"), "--csv", Path("half1.csv"), "--shard", "1/2", "--resume"},
+         "names another study or shard"},
+        {{"study", Path("study.json"), "--csv", Path("half1.csv"), "--shard", "0/2", "--resume"},
+         "names another study or shard"},
+        {{"study", Path("study.json"), "--shard", "2/2"}, "--shard \"2/2\": must be I/N"},
+        {{"study", Path("study.json"), "--shard", "1"}, "--shard \"1\": must be I/N"},
+        {{"study", Path("study.json"), "--resume"}, "--resume needs the --csv file"},
+        {{"study", Path("study.json"), "--threads", "0"}, "--threads"},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = CallCli(c.args);
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(r.Code, 2);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_TRUE(IsOneErrorLine(r.Err)) << r.Err;
+        EXPECT_NE(r.Err.find(c.problem), std::string::npos) << r.Err;
+    }
+    // A merge that failed leaves no output behind; the shards it read are untouched.
+    EXPECT_FALSE(fs::exists(Path("merged.csv")));
+    EXPECT_FALSE(fs::exists(Path("merged.csv.study.json")));
+    EXPECT_EQ(Slurp(Path("half1.csv")), rows);
+}
+
+TEST_F(cliStudy, MalformedStudyExitsTwoNamingTheField) {
+    json bad = Study();
+    bad["counts"] = {"unknown", "known"};
+    const CliResult r = CallCli({"study", "-"}, bad.dump());
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_TRUE(r.Err.starts_with("quorvane-cli: field \"counts\": ")) << r.Err;
+}
+
+TEST_F(cliStudy, ProgressOnlyWhenAskedOrOnATerminal) {
+    json small = Study();
+    small["trials"] = 1;
+    const CliResult quiet = CallCli({"study", "-"}, small.dump());
+    EXPECT_EQ(quiet.Err, "");
+    const CliResult asked = CallCli({"study", "-", "--progress"}, small.dump());
+    EXPECT_EQ(asked.Code, 0);
+    EXPECT_EQ(asked.Out, quiet.Out);
+    EXPECT_TRUE(asked.Err.starts_with("study: 2/2 trials, ")) << asked.Err;
+}
+
+}  // namespace
+}  // namespace quorvane::cli::testing
