@@ -43,6 +43,18 @@ void TypePattern(Dictionary& dictionary, const std::vector<int32_t>& pattern) {
     }
 }
 
+const char* StatusName(RunStatus status) {
+    switch (status) {
+        case RunStatus::Completed:
+            return "Completed";
+        case RunStatus::Stopped:
+            return "Stopped";
+        case RunStatus::Cancelled:
+            return "Cancelled";
+    }
+    return "Stopped";
+}
+
 }  // namespace
 
 RunRequest ReadRunRequest(const nlohmann::json& document) {
@@ -92,7 +104,7 @@ OutJson RunRequestJson(const RunRequest& request) {
     return doc;
 }
 
-RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t budgetBytes) {
+RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t budgetBytes, DivisionProgress* progress) {
     RunResult result;
     SeriesTask& task = result.Task;
     Lcg rng;
@@ -104,7 +116,7 @@ RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t bud
     Dictionary dictionary;
     TypePattern(dictionary, request.Pattern);
     result.Outcome =
-        RunExperiment(task, dictionary, rng, request.Known, request.Noise, request.Params, diag, budgetBytes);
+        RunExperiment(task, dictionary, rng, request.Known, request.Noise, request.Params, diag, budgetBytes, progress);
     result.Tolerance = request.Tolerance.value_or(DefaultTolerance(task.FragLen));
     if (result.Outcome.Status == RunStatus::Completed) {
         result.Metrics = MeasureRun(task, ArrangementOf(task.Unobservable), ArrangementOf(task.Estimation),
@@ -118,8 +130,8 @@ OutJson RunResultJson(const RunResult& result) {
     const SeriesTask& task = result.Task;
     const RunOutcome& outcome = result.Outcome;
     OutJson doc = OutJson::object();
-    doc["status"] = outcome.Status == RunStatus::Completed ? "Completed" : "Stopped";
-    doc["message"] = outcome.Status == RunStatus::Stopped ? OutJson(outcome.Message) : OutJson(nullptr);
+    doc["status"] = StatusName(outcome.Status);
+    doc["message"] = outcome.Status == RunStatus::Completed ? OutJson(nullptr) : OutJson(outcome.Message);
     doc["preset_applied"] = outcome.PresetApplied;
     AddGeneratedFields(doc, task);
     OutJson estimation = OutJson::object();

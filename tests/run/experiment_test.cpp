@@ -216,5 +216,53 @@ TEST_F(RunTest, KnownAndUnknownPickTheirDivision) {
     EXPECT_EQ(diag.str(), "");
 }
 
+// A cancel before the run, or from the division's hook at its first or last step: the run ends as
+// Cancelled and puts the previous run's sequences and estimation back, as a stop does.
+TEST_F(RunTest, CancelledRunRestoresThePreviousRun) {
+    TypeWord({7, 8});
+    ASSERT_EQ(Run(true, kPreset600, 10).Status, RunStatus::Completed);
+    const SeriesTask& t = task;
+    const std::vector<int32_t> observable = t.Observable.Samples;
+    const std::vector<int32_t> truth = t.Unobservable.Pos;
+    const std::vector<int32_t> estimation = t.Estimation.Pos;
+    const int32_t fragments = t.FragNum;
+    struct Case {
+        const char* Name;
+        bool Known;
+        int64_t CancelAfter;  // steps; 0: before the run, -1: after the last
+    };
+    const Case cases[] = {
+        {"before the run", true, 0},          {"after the first layer", true, 1},   {"after the last layer", true, -1},
+        {"after the first series", false, 1}, {"after the last series", false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DivisionProgress progress;
+        if (c.CancelAfter == 0) {
+            progress.RequestCancel();
+        }
+        progress.OnStep = [&](int64_t done, int64_t total) {
+            if (done == c.CancelAfter || (c.CancelAfter < 0 && done == total)) {
+                progress.RequestCancel();
+            }
+        };
+        const RunOutcome out =
+            RunExperiment(task, dictionary, rng, c.Known, 10, kPreset1200, diag, MemoryBudgetBytes(), &progress);
+        EXPECT_EQ(out.Status, RunStatus::Cancelled);
+        EXPECT_EQ(out.Message, kMsgCancelled);
+        EXPECT_FALSE(out.Cost.has_value());
+        EXPECT_EQ(t.Observable.Samples, observable);
+        EXPECT_EQ(t.Unobservable.Pos, truth);
+        EXPECT_EQ(t.Estimation.Pos, estimation);
+        EXPECT_EQ(t.FragNum, fragments);
+        EXPECT_EQ(t.Pattern->Count, Word().Count);  // a fresh word, as after a stop
+    }
+    // The same hook without a cancel lets the next run complete.
+    DivisionProgress progress;
+    EXPECT_EQ(RunExperiment(task, dictionary, rng, false, 10, kPreset1200, diag, MemoryBudgetBytes(), &progress).Status,
+              RunStatus::Completed);
+    EXPECT_EQ(progress.Done.load(), 2);
+}
+
 }  // namespace
 }  // namespace quorvane
