@@ -90,7 +90,7 @@ std::string ReadInput(const std::string& path, std::istream& in) {
     return text;
 }
 
-OutJson Execute(const Invocation& inv, std::istream& in, std::ostream& diag) {
+OutJson Execute(const Invocation& inv, std::istream& in, std::ostream& diag, DivisionProgress* progress) {
     if (inv.Command == "alphabet") {
         return AlphabetCommand();
     }
@@ -99,13 +99,14 @@ OutJson Execute(const Invocation& inv, std::istream& in, std::ostream& diag) {
         return GenerateCommand(input);
     }
     if (inv.Command == "divide") {
-        return DivideCommand(input, diag, inv.Svg);
+        return DivideCommand(input, diag, inv.Svg, progress);
     }
-    return RunCommand(input, diag, inv.Svg);
+    return RunCommand(input, diag, inv.Svg, progress);
 }
 
 // Builds the whole document before anything is printed, so a failure leaves stdout untouched.
-int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+        DivisionProgress* progress) {
     const Invocation inv = ParseArguments(args);
     if (inv.Help) {
         out << *inv.Help;
@@ -113,7 +114,9 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
     std::ostringstream diag;
     const std::string text =
-        Execute(inv, in, diag).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        Execute(inv, in, diag, progress).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // A cancel that came after the division, or to a command without one, still prints nothing.
+    division::CheckCancel(progress);
     out << text << '\n';
     if (!out.flush()) {
         throw InputError("output: cannot be written");
@@ -126,21 +129,31 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+           DivisionProgress* progress) {
     constexpr const char* kPrefix = "quorvane-cli: ";
+    std::string problem;
     try {
-        return Run(args, in, out, err);
+        return Run(args, in, out, err, progress);
+    } catch (const DivisionCancelled&) {
+        problem = "interrupted";
     } catch (const InputError& e) {
-        err << kPrefix << e.what() << '\n';
+        problem = e.what();
     } catch (const std::bad_alloc&) {
-        err << kPrefix << "out of memory\n";
+        problem = "out of memory";
     } catch (const std::length_error&) {
-        err << kPrefix << "out of memory\n";
+        problem = "out of memory";
     } catch (const std::exception& e) {
-        err << kPrefix << "internal error: " << OneLine(e.what()) << '\n';
+        problem = "internal error: " + OneLine(e.what());
     } catch (...) {
-        err << kPrefix << "internal error\n";
+        problem = "internal error";
     }
+    // Whatever a cancel interrupted (a read, a check), the command ends as interrupted.
+    if (progress != nullptr && progress->CancelRequested()) {
+        err << kPrefix << "interrupted\n";
+        return kExitInterrupted;
+    }
+    err << kPrefix << problem << '\n';
     return 2;
 }
 
