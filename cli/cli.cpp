@@ -2,8 +2,11 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -67,27 +70,38 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     return inv;
 }
 
-std::string ReadInput(const std::string& path, std::istream& in) {
-    if (path == "-") {
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (in.bad()) {
-            throw InputError("input: standard input cannot be read");
+// The whole of `stream`, which `what` names in a refusal. A read error (a directory as standard
+// input, a closed descriptor, an unreadable special file) surfaces as ios_base::failure carrying the
+// system's reason, or as the bad bit.
+std::string ReadAll(std::istream& stream, const std::string& what) {
+    try {
+        std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        if (stream.bad()) {
+            throw InputError(what + ": cannot be read");
         }
         return text;
+    } catch (const std::ios_base::failure& e) {
+        const std::string reason = e.code() ? e.code().message() : std::string("read error");
+        throw InputError(what + ": cannot be read: " + OneLine(reason));
     }
+}
+
+std::string ReadInput(const std::string& path, std::istream& in) {
+    if (path == "-") {
+        return ReadAll(in, "input: standard input");
+    }
+    const std::string what = "file " + Quote(path);
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        throw InputError("file " + Quote(path) + ": is a directory");
+        throw InputError(what + ": is a directory");
     }
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        throw InputError("file " + Quote(path) + ": cannot be opened");
+        const int error = errno;
+        throw InputError(what + ": cannot be opened" + (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
     }
-    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) {
-        throw InputError("file " + Quote(path) + ": cannot be read");
-    }
-    return text;
+    return ReadAll(file, what);
 }
 
 OutJson Execute(const Invocation& inv, std::istream& in, std::ostream& diag, DivisionProgress* progress) {

@@ -153,6 +153,37 @@ TEST_F(cliExecutable, BadInputExitsTwoWithOneLineOnStandardError) {
     EXPECT_EQ(err, "quorvane-cli: field \"noise\": must be an integer from 0 to 2147483647\n");
 }
 
+// Inputs that open but cannot be read: the error names the input and the system's reason, exit 2,
+// and nothing on standard output.
+TEST_F(cliExecutable, UnreadableInputIsNamedWithItsReason) {
+    struct Case {
+        const char* Name;
+        std::string Command;  // the shell's words after the program, redirections included
+        std::string Line;
+    };
+    const Case cases[] = {
+        {"directory as standard input", "run - < '" + dir_.string() + "'",
+         "quorvane-cli: input: standard input: cannot be read: Is a directory\n"},
+        {"closed standard input", "divide - <&-",
+         "quorvane-cli: input: standard input: cannot be read: Bad file descriptor\n"},
+        {"a file whose reads fail", "generate /proc/self/mem < /dev/null",
+         "quorvane-cli: file \"/proc/self/mem\": cannot be read: Input/output error\n"},
+        {"a file that cannot be opened", "run '" + (dir_ / "none.json").string() + "' < /dev/null",
+         "quorvane-cli: file \"" + (dir_ / "none.json").string() + "\": cannot be opened: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string command = std::string("'") + QUORVANE_CLI_PATH + "' " + c.Command + " > '" +
+                                    (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
+        const int status = std::system(command.c_str());
+        Collect();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, c.Line);
+    }
+}
+
 // Ctrl-C (or a polite kill) while a long command works: it ends with 128 + the signal, prints no
 // document, and says on one line that it was interrupted. The signal is sent once the program has
 // its handler and has used a second of processor time, by when it has read its input; its work
