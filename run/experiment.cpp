@@ -58,7 +58,11 @@ std::string CheckPattern(const SeriesTask& task, const Dictionary::WordSlot& wor
         }
     }
     const MemoryPrice price = PriceRun(GeometryOf(task), word.Length, knownCount, budgetBytes);
-    return price.Fits() ? std::string() : TooLargeMessage(price);
+    if (!price.Fits()) {
+        return TooLargeMessage(price);
+    }
+    // Bounds whose fragments the generator can never place are refused before it tries.
+    return CheckPlacement({task.AMid, task.BMid, task.BMax, task.TMin, task.TMax});
 }
 
 // Generation, noise and division; the caller has checked the pattern and the memory they need.

@@ -42,7 +42,8 @@ inline constexpr const char* kMsgCancelled = "Разбиение прерван�
  * One experiment: takes word 1 of `dictionary` as the pattern, generates the sequences with `rng`,
  * adds noise of `noiseLevel` and divides with the known (DivideKnown) or unknown (DivideUnknown)
  * count. Stops with a message, before any sequence is touched, when the Dictionary does not hold
- * exactly one usable word or the run would not fit in `budgetBytes`; a stop after generation began
+ * exactly one usable word, the run would not fit in `budgetBytes`, or its bounds need more fragments
+ * than the generator places (CheckPlacement); a stop after generation began
  * puts the previous run's sequences back. Whatever stops it, the task is left as the steps before
  * the stop made it: a preset applied stays applied, and the pattern is a fresh word without letters.
  * "Something wrong with Omega" goes to `diag`.

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "algorithms/params_check.h"
 #include "algorithms/sets.h"
+#include "run/admission.h"
 
 namespace quorvane {
 namespace {
@@ -214,6 +216,42 @@ TEST_F(RunTest, KnownAndUnknownPickTheirDivision) {
         EXPECT_EQ(task.Estimation.Samples, task.Unobservable.Samples);
     }
     EXPECT_EQ(diag.str(), "");
+}
+
+// Bounds that need more fragments than the generator can place stop before it runs, naming the
+// limit and the fields to change; the values it suggests are the first ones accepted.
+TEST_F(RunTest, TooManyFragmentsStopBeforeGeneration) {
+    TypeWord({3});
+    ASSERT_EQ(Run(false, kPreset200).Status, RunStatus::Completed);
+    const std::vector<int32_t> previous = task.Unobservable.Samples;
+    task.AMid = 115;
+    task.BMid = 9999845;
+    task.BMax = 9999980;
+    task.TMin = 40;
+    task.TMax = 135;
+    const RunOutcome out = Run(false, kParamsAnother);
+    EXPECT_EQ(out.Status, RunStatus::Stopped);
+    EXPECT_EQ(out.Message,
+              "Слишком много фрагментов: при этих параметрах их не меньше 74074, а генератор размещает не более "
+              "32768. Уменьшите B- до 4423660 или увеличьте T_max до 306.");
+    EXPECT_EQ(task.Unobservable.Samples, previous);
+
+    struct Case {
+        SeriesParams Bounds;
+        bool Accepted;
+    };
+    const Case cases[] = {
+        {{115, 4423660, 4423795, 40, 135}, true},   // 32768 fragments at the least
+        {{115, 4423661, 4423796, 40, 135}, false},  // 32769
+        {{115, 9999845, 9999980, 40, 306}, true},   // the suggested T_max
+        {{115, 9999845, 9999980, 40, 305}, false},
+        {{5000, 100, 200000, 40, 135}, true},  // BMid below AMid: one fragment may do
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "BMid " << c.Bounds.BMid << ", TMax " << c.Bounds.TMax);
+        EXPECT_EQ(CheckPlacement(c.Bounds).empty(), c.Accepted) << CheckPlacement(c.Bounds);
+        EXPECT_EQ(FewestFragments(c.Bounds) <= kMostPlacedFragments, c.Accepted);
+    }
 }
 
 // A cancel before the run, or from the division's hook at its first or last step: the run ends as
