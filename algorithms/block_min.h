@@ -133,11 +133,13 @@ public:
     void QueryAll(int32_t nFrom, int32_t nTo, int32_t tMin, int32_t tMax, int64_t* values, int32_t* positions) const {
         const int64_t headEnd = std::min<int64_t>(nTo, int64_t{first_} + tMax);    // windows from first
         const int64_t endStart = std::max<int64_t>(nFrom, int64_t{last_} + tMin);  // windows to last
+        // Where the windows to last begin, or past nTo when a caller asks for a piece before them.
+        const int64_t middleEnd = std::min<int64_t>(endStart, int64_t{nTo} + 1);
         int64_t n = nFrom;
-        for (; n <= headEnd && n < endStart; ++n) {
+        for (; n <= headEnd && n < middleEnd; ++n) {
             Decode(head_[static_cast<std::size_t>(n - tMin - first_)], n - nFrom, values, positions);
         }
-        for (; n < endStart; ++n) {
+        for (; n < middleEnd; ++n) {
             const int64_t key = std::min(tail_[static_cast<std::size_t>(n - tMax - first_)],
                                          head_[static_cast<std::size_t>(n - tMin - first_)]);
             Decode(key, n - nFrom, values, positions);

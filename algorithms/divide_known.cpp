@@ -16,6 +16,7 @@
 #include "algorithms/divide.h"
 #include "algorithms/division_common.h"
 #include "algorithms/division_plan.h"
+#include "algorithms/division_progress.h"
 #include "algorithms/large_array.h"
 #include "algorithms/local_costs.h"
 #include "algorithms/sliding_min.h"
@@ -35,14 +36,14 @@ struct CostColumns {
     int64_t operator()(int32_t n, int32_t s) const { return Columns[At(s)][At(n - Ranges[At(s)].From)]; }
 };
 
-CostColumns ComputeCosts(const SeriesTask& task, const KnownPlan& plan) {
+CostColumns ComputeCosts(const SeriesTask& task, const KnownPlan& plan, const DivisionProgress* progress) {
     CostColumns costs{std::vector<std::vector<int64_t>>(At(plan.S) + 1), plan.Costs};
     const std::vector<int64_t> y = CostSamples(task);
     for (int32_t s = 1; s <= plan.S; ++s) {
         const PositionRange r = plan.Costs[At(s)];
         if (!r.Empty()) {
             costs.Columns[At(s)].resize(At(r.To - r.From) + 1);
-            LocalCostColumn(task, y, s, r.From, r.To, costs.Columns[At(s)].data());
+            LocalCostColumn(task, y, s, r.From, r.To, costs.Columns[At(s)].data(), progress);
         }
     }
     return costs;
@@ -57,10 +58,11 @@ struct LayerMinima {
 template <class Cell>
 class KnownFill {
 public:
-    KnownFill(const SeriesTask& task, const KnownPlan& plan)
+    KnownFill(const SeriesTask& task, const KnownPlan& plan, DivisionProgress* progress)
         : task_(task),
           plan_(plan),
-          costs_(ComputeCosts(task, plan)),
+          progress_(progress),
+          costs_(ComputeCosts(task, plan, progress)),
           // Every cell is written before the traceback can read it, so the largest array is
           // left uninitialised rather than cleared in a pass of its own.
           trace_(plan.TraceCells),
@@ -75,13 +77,16 @@ public:
     }
 
     void Run() {
+        division::BeginSteps(progress_, plan_.K);
         const KnownLayer& first = plan_.Layers[1];
         for (int32_t n = first.From; n <= first.To; ++n) {
             current_[At(n - first.From)] = costs_(n, 1);
         }
+        division::StepDone(progress_);
         for (int32_t k = 2; k <= plan_.K; ++k) {
             previous_.swap(current_);
             FillLayer(k);
+            division::StepDone(progress_);
         }
     }
 
@@ -127,6 +132,7 @@ private:
         const int32_t tLo = std::max(1, layer.BandLo - 1);
         const int32_t tHi = std::min(layer.BandHi, k - 1);
         for (int32_t t = tLo; t <= tHi; ++t) {
+            division::CheckCancel(progress_);
             LayerMinima& stay = minima_[At(t & 1)];
             FindMinima(k, t, stay);
             if (t >= layer.BandLo) {
@@ -155,12 +161,22 @@ private:
         // Both ends of the layer have a predecessor range, so every position between has one.
         const auto nonEmpty = [&](int32_t n) { return lowest(n) <= highest(n); };
         if (packed && nonEmpty(layer.From) && nonEmpty(layer.To)) {
-            blocks_.QueryAll(layer.From, layer.To, task_.TMin, task_.TMax, out.Value.data(), out.Position.data());
+            // A long layer is queried in pieces, so that a cancel is seen between them.
+            for (int64_t from = layer.From; from <= layer.To; from += division::kRowsBetweenChecks) {
+                division::CheckCancel(progress_);
+                const int64_t to = std::min<int64_t>(layer.To, from + division::kRowsBetweenChecks - 1);
+                const std::size_t j = At(from - layer.From);
+                blocks_.QueryAll(static_cast<int32_t>(from), static_cast<int32_t>(to), task_.TMin, task_.TMax,
+                                 out.Value.data() + j, out.Position.data() + j);
+            }
             return;
         }
         // Costs too large to pack (noise far beyond the letters' scale) take the sliding minimum.
         sliding_.Restart();
         for (int32_t n = layer.From; n <= layer.To; ++n) {
+            if (((n - layer.From) & (division::kRowsBetweenChecks - 1)) == 0) {
+                division::CheckCancel(progress_);
+            }
             const int64_t lo = lowest(n);
             const int64_t hi = highest(n);
             const std::size_t j = At(n - layer.From);
@@ -189,20 +205,26 @@ private:
         Cell* cells = &trace_[layer.TraceBase + At(s - layer.BandLo) * length];
         const int64_t* cost = &costs_.Columns[At(s)][At(layer.From - costs_.Ranges[At(s)].From)];
         const int32_t tMin = task_.TMin;
-        for (std::size_t j = 0; j < length; ++j) {
-            const bool opens = stay == nullptr || (open != nullptr && open->Value[j] < stay->Value[j]);
-            const LayerMinima& taken = opens ? *open : *stay;
-            const int32_t position = taken.Position[j];
-            const int32_t n = layer.From + static_cast<int32_t>(j);
-            g[j] = AddCost(cost[j], taken.Value[j]);
-            cells[j] = position == kNoPosition
-                           ? Cell{0}
-                           : TraceCode<Cell>::Make(n, position, tMin, opens ? Step::Opens : Step::Continues);
+        // In pieces, as FindMinima queries, with the loop over one piece left as it was.
+        for (std::size_t piece = 0; piece < length; piece += At(division::kRowsBetweenChecks)) {
+            division::CheckCancel(progress_);
+            const std::size_t end = std::min(length, piece + At(division::kRowsBetweenChecks));
+            for (std::size_t j = piece; j < end; ++j) {
+                const bool opens = stay == nullptr || (open != nullptr && open->Value[j] < stay->Value[j]);
+                const LayerMinima& taken = opens ? *open : *stay;
+                const int32_t position = taken.Position[j];
+                const int32_t n = layer.From + static_cast<int32_t>(j);
+                g[j] = AddCost(cost[j], taken.Value[j]);
+                cells[j] = position == kNoPosition
+                               ? Cell{0}
+                               : TraceCode<Cell>::Make(n, position, tMin, opens ? Step::Opens : Step::Continues);
+            }
         }
     }
 
     const SeriesTask& task_;
     const KnownPlan& plan_;
+    DivisionProgress* progress_;
     CostColumns costs_;
     LargeArray<Cell> trace_;
     std::vector<int64_t> previous_;  // G of layer k-1, [s - BandLo][n - From]
@@ -234,8 +256,8 @@ void TraceBack(const Fill& fill, int32_t lastRow, SeriesSignal& est, int32_t K, 
 }
 
 template <class Cell>
-int64_t Divide(SeriesTask& task, const KnownPlan& plan, std::ostream& diag) {
-    KnownFill<Cell> fill(task, plan);
+int64_t Divide(SeriesTask& task, const KnownPlan& plan, std::ostream& diag, DivisionProgress* progress) {
+    KnownFill<Cell> fill(task, plan, progress);
     for (int64_t i = 0; i < plan.OmegaComplaints; ++i) {
         diag << "something wrong with Omega";
     }
@@ -272,14 +294,15 @@ long double KnownPeakBytes(const KnownSizes& z) {
     return plan + costs + std::max(building, fill + estimation);
 }
 
-int64_t DivideKnown(SeriesTask& task, std::ostream& diag) {
+int64_t DivideKnown(SeriesTask& task, std::ostream& diag, DivisionProgress* progress) {
     const int32_t K = task.Unobservable.FragCount;
     const int32_t S = task.Pattern ? task.Pattern->Count : 0;
     if (K < 1 || S < 1 || K < S || !task.Alphabet) {
         return kNoValue;
     }
     const KnownPlan plan = MakeKnownPlan(task, K, S);
-    return division::WithTraceCell(plan.CellBytes, [&](auto cell) { return Divide<decltype(cell)>(task, plan, diag); });
+    return division::WithTraceCell(plan.CellBytes,
+                                   [&](auto cell) { return Divide<decltype(cell)>(task, plan, diag, progress); });
 }
 
 }  // namespace quorvane

@@ -14,6 +14,7 @@
 #include "algorithms/divide.h"
 #include "algorithms/division_common.h"
 #include "algorithms/division_plan.h"
+#include "algorithms/division_progress.h"
 #include "algorithms/local_costs.h"
 #include "algorithms/sets.h"
 #include "algorithms/sliding_min.h"
@@ -28,9 +29,10 @@ using division::At;
 template <class Cell>
 class UnknownFill {
 public:
-    UnknownFill(const SeriesTask& task, const UnknownPlan& plan)
+    UnknownFill(const SeriesTask& task, const UnknownPlan& plan, DivisionProgress* progress)
         : task_(task),
           plan_(plan),
+          progress_(progress),
           rows_(At(plan.LastRow + 1)),
           admissible_(rows_),
           y_(CostSamples(task)),
@@ -46,10 +48,13 @@ public:
     }
 
     void Run() {
+        division::BeginSteps(progress_, plan_.S);
         FillSeriesOne();
+        division::StepDone(progress_);
         for (int32_t s = 2; s <= plan_.S; ++s) {
             previous_.swap(current_);
             FillSeries(s);
+            division::StepDone(progress_);
         }
     }
 
@@ -75,6 +80,13 @@ public:
     }
 
 private:
+    // Looks at the cancel flag on the first row of every kRowsBetweenChecks.
+    void CheckCancelEvery(int32_t row) const {
+        if ((row & (division::kRowsBetweenChecks - 1)) == 0) {
+            division::CheckCancel(progress_);
+        }
+    }
+
     Cell CellAt(int32_t n, int32_t s) const {
         const PositionRange r = plan_.Cells[At(s)];
         return n >= r.From && n <= r.To ? trace_[plan_.TraceBase[At(s)] + At(n - r.From)] : Cell{0};
@@ -103,7 +115,7 @@ private:
     void ComputeCosts(int32_t s) {
         const PositionRange r = plan_.Cells[At(s)];
         if (!r.Empty()) {
-            LocalCostColumn(task_, y_, s, r.From, r.To, g_.data() + r.From);
+            LocalCostColumn(task_, y_, s, r.From, r.To, g_.data() + r.From, progress_);
         }
     }
 
@@ -114,6 +126,7 @@ private:
         }
         const PositionRange r = ClampRange(left, right, 0, plan_.LastRow);
         for (int32_t n = r.From; n <= r.To; ++n) {
+            CheckCancelEvery(n - r.From);
             if (admissible_[At(n)] != 0) {
                 visit(n);
             }
@@ -156,6 +169,7 @@ private:
         stay_.Restart();
         const PositionRange r = plan_.Cells[At(s)];
         for (int32_t n = r.From; n <= r.To; ++n) {
+            CheckCancelEvery(n - r.From);
             if (admissible_[At(n)] == 0) {
                 continue;
             }
@@ -178,6 +192,7 @@ private:
 
     const SeriesTask& task_;
     const UnknownPlan& plan_;
+    DivisionProgress* progress_;
     std::size_t rows_;
     std::vector<uint8_t> admissible_;
     std::vector<int64_t> y_;
@@ -224,8 +239,8 @@ void TraceBack(const SeriesTask& task, const Fill& fill, int32_t lastRow, int32_
 }
 
 template <class Cell>
-int64_t Divide(SeriesTask& task, const UnknownPlan& plan) {
-    UnknownFill<Cell> fill(task, plan);
+int64_t Divide(SeriesTask& task, const UnknownPlan& plan, DivisionProgress* progress) {
+    UnknownFill<Cell> fill(task, plan, progress);
     fill.Run();
     SeriesSignal est = division::StartEstimation(plan.Samples, plan.KMax + 2, plan.S);
     int32_t lastPos = kNoPosition;
@@ -253,14 +268,15 @@ long double UnknownPeakBytes(const UnknownSizes& z) {
     return plan + fill + std::max(letter, estimation + std::max(chain, division::RenderedSamplesBytes(z.Samples)));
 }
 
-int64_t DivideUnknown(SeriesTask& task) {
+int64_t DivideUnknown(SeriesTask& task, DivisionProgress* progress) {
     const int32_t S = task.Pattern ? task.Pattern->Count : 0;
     // Admissibility divides by TMin.
     if (S < 1 || S > task.KMax || !task.Alphabet || task.TMin < 1) {
         return kNoValue;
     }
     const UnknownPlan plan = MakeUnknownPlan(task, S);
-    return division::WithTraceCell(plan.CellBytes, [&](auto cell) { return Divide<decltype(cell)>(task, plan); });
+    return division::WithTraceCell(plan.CellBytes,
+                                   [&](auto cell) { return Divide<decltype(cell)>(task, plan, progress); });
 }
 
 }  // namespace quorvane

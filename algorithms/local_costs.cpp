@@ -31,7 +31,7 @@ std::vector<int64_t> CostSamples(const SeriesTask& task) {
 }
 
 void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int32_t s, int32_t from, int32_t to,
-                     int64_t* out) {
+                     int64_t* out, const DivisionProgress* progress) {
     const int32_t length = std::max(task.FragLen, 0);
     const std::vector<int64_t> w = LetterOf(task, s, length);
     int64_t energy = 0;
@@ -44,6 +44,7 @@ void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int3
     // the compiler can vectorise it. Integer sums do not depend on their order, so every cost
     // equals the sample-by-sample sum exactly.
     for (int32_t j = 0; j < length; ++j) {
+        division::CheckCancel(progress);
         const int64_t twice = 2 * w[static_cast<std::size_t>(j)];
         const int64_t* samples = y.data() + from + j;
         for (std::size_t i = 0; i < count; ++i) {

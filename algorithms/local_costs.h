@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "algorithms/division_progress.h"
 #include "algorithms/tables.h"
 #include "core/series_task.h"
 
@@ -25,10 +26,11 @@ std::vector<int64_t> CostSamples(const SeriesTask& task);
 /**
  * g[n][s] of LocalCosts for n = from..to into out[0..to-from], from the samples CostSamples gave;
  * from..to must lie within 0..N-FragLen. A division that needs only some positions of a series
- * computes only those.
+ * computes only those. With `progress`, throws DivisionCancelled between letter samples once its
+ * Cancel is set.
  */
 void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int32_t s, int32_t from, int32_t to,
-                     int64_t* out);
+                     int64_t* out, const DivisionProgress* progress = nullptr);
 
 /**
  * True when every cost a division can form on this task fits in 64 bits: at most `maxFragments`

@@ -12,6 +12,9 @@
 //
 // Presets: N 200, 600, 1200 with patterns of 1, 5 and 30 letters and K = KMax. Scaling: TMin 40,
 // TMax 135, ten series, N from 1,200 up; K mid-range for the known count.
+//
+// The Hooked benchmarks run the fast form with a progress-and-cancel hook that a window would
+// poll, next to the same inputs without one (compare with --benchmark_repetitions and medians).
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +27,7 @@
 
 #include "algorithms/divide.h"
 #include "algorithms/division_plan.h"
+#include "algorithms/division_progress.h"
 #include "algorithms/reference/divide_reference.h"
 #include "algorithms/sets.h"
 #include "algorithms/tables.h"
@@ -34,12 +38,16 @@
 namespace quorvane::bench {
 namespace {
 
-enum class Form { Fast, Straightforward };
+enum class Form { Fast, Hooked, Straightforward };
 
 int64_t Divide(SeriesTask& task, bool known, Form form) {
     std::ostringstream diag;
     if (form == Form::Fast) {
         return known ? DivideKnown(task, diag) : DivideUnknown(task);
+    }
+    if (form == Form::Hooked) {
+        DivisionProgress progress;
+        return known ? DivideKnown(task, diag, &progress) : DivideUnknown(task, &progress);
     }
     return known ? reference::DivideKnown(task, diag) : reference::DivideUnknown(task);
 }
@@ -118,7 +126,7 @@ void RunDivision(benchmark::State& state, bool known, Form form) {
     state.counters["ns_per_full"] =
         benchmark::Counter(full, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetLabel("K=" + std::to_string(task.FragNum));
-    if (form == Form::Straightforward) {
+    if (form != Form::Fast) {
         return;
     }
     const double visited = VisitedCells(task, known);
@@ -143,6 +151,12 @@ void BM_KnownFast(benchmark::State& state) {
 }
 void BM_KnownStraightforward(benchmark::State& state) {
     RunDivision(state, true, Form::Straightforward);
+}
+void BM_KnownHooked(benchmark::State& state) {
+    RunDivision(state, true, Form::Hooked);
+}
+void BM_UnknownHooked(benchmark::State& state) {
+    RunDivision(state, false, Form::Hooked);
 }
 void BM_UnknownFast(benchmark::State& state) {
     RunDivision(state, false, Form::Fast);
@@ -185,6 +199,10 @@ BENCHMARK(BM_UnknownFast)->Apply(Presets);
 BENCHMARK(BM_UnknownStraightforward)->Apply(Presets);
 BENCHMARK(BM_KnownFast)->Name("BM_KnownFastScaling")->Apply(KnownScaling);
 BENCHMARK(BM_UnknownFast)->Name("BM_UnknownFastScaling")->Apply(UnknownScaling);
+BENCHMARK(BM_KnownHooked)->Apply(Presets);
+BENCHMARK(BM_UnknownHooked)->Apply(Presets);
+BENCHMARK(BM_KnownHooked)->Name("BM_KnownHookedScaling")->Apply(KnownScaling);
+BENCHMARK(BM_UnknownHooked)->Name("BM_UnknownHookedScaling")->Apply(UnknownScaling);
 
 }  // namespace
 }  // namespace quorvane::bench

@@ -2,8 +2,11 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -117,30 +120,42 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     return inv;
 }
 
-std::string ReadInput(const std::string& path, std::istream& in) {
-    if (path == "-") {
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (in.bad()) {
-            throw InputError("input: standard input cannot be read");
+// The whole of `stream`, which `what` names in a refusal. A read error (a directory as standard
+// input, a closed descriptor, an unreadable special file) surfaces as ios_base::failure carrying the
+// system's reason, or as the bad bit.
+std::string ReadAll(std::istream& stream, const std::string& what) {
+    try {
+        std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        if (stream.bad()) {
+            throw InputError(what + ": cannot be read");
         }
         return text;
+    } catch (const std::ios_base::failure& e) {
+        const std::string reason = e.code() ? e.code().message() : std::string("read error");
+        throw InputError(what + ": cannot be read: " + OneLine(reason));
     }
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        throw InputError("file " + Quote(path) + ": is a directory");
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw InputError("file " + Quote(path) + ": cannot be opened");
-    }
-    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) {
-        throw InputError("file " + Quote(path) + ": cannot be read");
-    }
-    return text;
 }
 
-OutJson Execute(const Invocation& inv, std::istream& in, std::ostream& diag, std::ostream& err, bool errIsTerminal) {
+std::string ReadInput(const std::string& path, std::istream& in) {
+    if (path == "-") {
+        return ReadAll(in, "input: standard input");
+    }
+    const std::string what = "file " + Quote(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw InputError(what + ": is a directory");
+    }
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        const int error = errno;
+        throw InputError(what + ": cannot be opened" + (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
+    }
+    return ReadAll(file, what);
+}
+
+OutJson Execute(const Invocation& inv, std::istream& in, std::ostream& diag, std::ostream& err, bool errIsTerminal,
+                DivisionProgress* progress) {
     if (inv.Command == "alphabet") {
         return AlphabetCommand();
     }
@@ -152,25 +167,27 @@ OutJson Execute(const Invocation& inv, std::istream& in, std::ostream& diag, std
         return GenerateCommand(input);
     }
     if (inv.Command == "divide") {
-        return DivideCommand(input, diag, inv.Svg);
+        return DivideCommand(input, diag, inv.Svg, progress);
     }
     if (inv.Command == "study") {
         return StudyCommand(input, inv.Study, err, errIsTerminal);
     }
-    return RunCommand(input, diag, inv.Svg);
+    return RunCommand(input, diag, inv.Svg, progress);
 }
 
 // Builds the whole document before anything is printed, so a failure leaves stdout untouched.
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-        bool errIsTerminal) {
+        bool errIsTerminal, DivisionProgress* progress) {
     const Invocation inv = ParseArguments(args);
     if (inv.Help) {
         out << *inv.Help;
         return out.flush() ? 0 : 2;
     }
     std::ostringstream diag;
-    const std::string text = Execute(inv, in, diag, err, errIsTerminal)
+    const std::string text = Execute(inv, in, diag, err, errIsTerminal, progress)
                                  .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // A cancel that came after the division, or to a command without one, still prints nothing.
+    division::CheckCancel(progress);
     out << text << '\n';
     if (!out.flush()) {
         throw InputError("output: cannot be written");
@@ -184,24 +201,33 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-           bool errIsTerminal) {
+           bool errIsTerminal, DivisionProgress* progress) {
     constexpr const char* kPrefix = "quorvane-cli: ";
+    std::string problem;
     try {
-        return Run(args, in, out, err, errIsTerminal);
+        return Run(args, in, out, err, errIsTerminal, progress);
     } catch (const Interrupted& e) {
         err << kPrefix << e.what() << '\n';
         return 128 + e.Signal;
+    } catch (const DivisionCancelled&) {
+        problem = "interrupted";
     } catch (const InputError& e) {
-        err << kPrefix << e.what() << '\n';
+        problem = e.what();
     } catch (const std::bad_alloc&) {
-        err << kPrefix << "out of memory\n";
+        problem = "out of memory";
     } catch (const std::length_error&) {
-        err << kPrefix << "out of memory\n";
+        problem = "out of memory";
     } catch (const std::exception& e) {
-        err << kPrefix << "internal error: " << OneLine(e.what()) << '\n';
+        problem = "internal error: " + OneLine(e.what());
     } catch (...) {
-        err << kPrefix << "internal error\n";
+        problem = "internal error";
     }
+    // Whatever a cancel interrupted (a read, a check), the command ends as interrupted.
+    if (progress != nullptr && progress->CancelRequested()) {
+        err << kPrefix << "interrupted\n";
+        return kExitInterrupted;
+    }
+    err << kPrefix << problem << '\n';
     return 2;
 }
 

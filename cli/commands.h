@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "algorithms/division_progress.h"
 #include "run/json_output.h"
 #include "run/study_runner.h"
 
@@ -24,13 +25,15 @@ OutJson GenerateCommand(const nlohmann::json& input);
  * Divides a given observable sequence with the known- or unknown-count division; with `svgPath`,
  * also saves the results picture there.
  */
-OutJson DivideCommand(const nlohmann::json& input, std::ostream& diag, const std::optional<std::string>& svgPath);
+OutJson DivideCommand(const nlohmann::json& input, std::ostream& diag, const std::optional<std::string>& svgPath,
+                      DivisionProgress* progress);
 
 /**
  * The "Create" button on a fresh program whose Dictionary holds exactly the given pattern; with
  * `svgPath`, also saves the results picture there.
  */
-OutJson RunCommand(const nlohmann::json& input, std::ostream& diag, const std::optional<std::string>& svgPath);
+OutJson RunCommand(const nlohmann::json& input, std::ostream& diag, const std::optional<std::string>& svgPath,
+                   DivisionProgress* progress);
 
 /** The options of `study` besides its input. */
 struct StudyOptions {

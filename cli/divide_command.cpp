@@ -90,8 +90,9 @@ DivideRequest ReadDivideRequest(const nlohmann::json& document) {
 
 }  // namespace
 
-OutJson DivideCommand(const nlohmann::json& input, std::ostream& diag, const std::optional<std::string>& svgPath) {
-    const DivideResult result = ExecuteDivide(ReadDivideRequest(input), diag, MemoryBudgetFromEnvironment());
+OutJson DivideCommand(const nlohmann::json& input, std::ostream& diag, const std::optional<std::string>& svgPath,
+                      DivisionProgress* progress) {
+    const DivideResult result = ExecuteDivide(ReadDivideRequest(input), diag, MemoryBudgetFromEnvironment(), progress);
     WriteResultsSvg(result.Task, svgPath);
     OutJson doc = OutJson::object();
     doc["cost"] = result.Cost;

@@ -5,8 +5,12 @@
 
 namespace quorvane::cli {
 
-OutJson RunCommand(const nlohmann::json& input, std::ostream& diag, const std::optional<std::string>& svgPath) {
-    const RunResult result = ExecuteRun(ReadRunRequest(input), diag, MemoryBudgetFromEnvironment());
+OutJson RunCommand(const nlohmann::json& input, std::ostream& diag, const std::optional<std::string>& svgPath,
+                   DivisionProgress* progress) {
+    const RunResult result = ExecuteRun(ReadRunRequest(input), diag, MemoryBudgetFromEnvironment(), progress);
+    if (result.Outcome.Status == RunStatus::Cancelled) {
+        throw DivisionCancelled();
+    }
     WriteResultsSvg(result.Task, svgPath);
     return RunResultJson(result);
 }

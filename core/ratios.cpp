@@ -7,10 +7,16 @@
 namespace quorvane {
 namespace {
 
-// Squares of 32-bit values fit in 63 bits; a sum can only grow past that with several samples at
-// full scale, so it saturates instead of wrapping.
-void Add(int64_t& sum, int64_t v) {
-    sum = v > INT64_MAX - sum ? INT64_MAX : sum + v;
+void Add(EnergySum& sum, int64_t sample) {
+    sum += static_cast<EnergySum>(static_cast<uint64_t>(sample * sample));
+}
+
+// The sum split into two exactly representable halves, so that long double (64-bit mantissa on
+// this platform, at least double's 53 elsewhere) rounds it once.
+long double ToLongDouble(EnergySum v) {
+    constexpr long double kTwo64 = 18446744073709551616.0L;
+    return static_cast<long double>(static_cast<uint64_t>(v >> 64)) * kTwo64 +
+           static_cast<long double>(static_cast<uint64_t>(v));
 }
 
 }  // namespace
@@ -19,7 +25,7 @@ std::optional<double> NoiseRatio::Value() const {
     if (SignalEnergy == 0) {
         return std::nullopt;
     }
-    return static_cast<double>(NoiseEnergy) / static_cast<double>(SignalEnergy);
+    return static_cast<double>(ToLongDouble(NoiseEnergy) / ToLongDouble(SignalEnergy));
 }
 
 NoiseRatios ComputeNoiseRatios(const SeriesTask& task) {
@@ -32,15 +38,15 @@ NoiseRatios ComputeNoiseRatios(const SeriesTask& task) {
     for (int64_t i = 0; i < end; ++i) {
         const int64_t noise = task.Noise.Samples[static_cast<std::size_t>(i)];
         const int64_t signal = u.Samples[static_cast<std::size_t>(i)];
-        Add(r.All.NoiseEnergy, noise * noise);
-        Add(r.All.SignalEnergy, signal * signal);
+        Add(r.All.NoiseEnergy, noise);
+        Add(r.All.SignalEnergy, signal);
         if (a < fragments && u.Pos[static_cast<std::size_t>(a + 1)] == i) {
             ++a;
         }
         const int64_t base = a < static_cast<int64_t>(u.Pos.size()) ? u.Pos[static_cast<std::size_t>(a)] : 0;
         if (i - base >= 0 && i - base < task.FragLen) {
-            Add(r.InsideFragments.NoiseEnergy, noise * noise);
-            Add(r.InsideFragments.SignalEnergy, signal * signal);
+            Add(r.InsideFragments.NoiseEnergy, noise);
+            Add(r.InsideFragments.SignalEnergy, signal);
         }
     }
     return r;

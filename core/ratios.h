@@ -8,10 +8,17 @@
 
 namespace quorvane {
 
+/**
+ * A sum of squares of 32-bit samples: each square needs 62 bits and a sequence holds up to 2^31
+ * samples, so 128 bits hold any sum exactly, at every noise level.
+ */
+__extension__ typedef unsigned __int128 EnergySum;
+
 /** Sums of squared noise and squared unobservable samples; the quotient is absent when the denominator is 0. */
 struct NoiseRatio {
-    int64_t NoiseEnergy = 0;
-    int64_t SignalEnergy = 0;
+    EnergySum NoiseEnergy = 0;
+    EnergySum SignalEnergy = 0;
+    /** NoiseEnergy / SignalEnergy, rounded once from the exact sums. */
     std::optional<double> Value() const;
 };
 

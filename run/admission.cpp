@@ -54,7 +54,35 @@ BoundsVerdict AdmitBounds(const SeriesParams& bounds, int64_t patternCount, uint
     if (verdict.Price.Fits()) {
         verdict.ParamsMessage = CheckSeriesParams(bounds, 0, kPresetFragLen);
     }
+    if (verdict.Price.Fits() && verdict.ParamsMessage.empty()) {
+        verdict.PlacementMessage = CheckPlacement(bounds);
+    }
     return verdict;
+}
+
+int64_t FewestFragments(const SeriesParams& b) {
+    if (b.BMid <= b.AMid || b.TMax < 1) {
+        return 1;
+    }
+    // floor((BMid - AMid + TMax - 1) / TMax) + 1 in integers; all terms are non-negative here.
+    return (int64_t{b.BMid} - b.AMid + b.TMax - 1) / b.TMax + 1;
+}
+
+std::string CheckPlacement(const SeriesParams& b) {
+    const int64_t fewest = FewestFragments(b);
+    if (fewest <= kMostPlacedFragments) {
+        return {};
+    }
+    // KMin <= limit exactly when BMid - AMid <= (limit - 1) TMax.
+    const int64_t largestBMid = int64_t{b.AMid} + (kMostPlacedFragments - 1) * b.TMax;
+    const int64_t smallestTMax = (int64_t{b.BMid} - b.AMid + kMostPlacedFragments - 2) / (kMostPlacedFragments - 1);
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "Слишком много фрагментов: при этих параметрах их не меньше %lld, а генератор размещает не более "
+                  "%lld. Уменьшите B- до %lld или увеличьте T_max до %lld.",
+                  static_cast<long long>(fewest), static_cast<long long>(kMostPlacedFragments),
+                  static_cast<long long>(largestBMid), static_cast<long long>(smallestTMax));
+    return text;
 }
 
 std::string TooLargeMessage(const MemoryPrice& price) {

@@ -35,18 +35,40 @@ MemoryPrice PriceBytes(int64_t n, long double neededBytes, uint64_t budgetBytes)
 /** A whole run on `geometry` (RunBytes) with `patternCount` letters (at least 1 is priced). */
 MemoryPrice PriceRun(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount, uint64_t budgetBytes);
 
-/** What the admission of the user's own bounds found: a memory refusal, a dialog message, or neither. */
+/**
+ * The most fragments the generator places: its corrections pick the gap to change with one 15-bit
+ * draw, so only the first 32,768 gaps can be corrected, and a run with more fragments keeps the
+ * first draw of the others, which almost never lets their sum land in the last window.
+ */
+inline constexpr int64_t kMostPlacedFragments = 32768;
+
+/** The fewest fragments a run on these bounds draws: KMin as SetBounds computes it (1 when BMid <= AMid). */
+int64_t FewestFragments(const SeriesParams& bounds);
+
+/**
+ * Empty when the generator can place a run's fragments on these bounds; otherwise the message
+ * for the user: how many fragments the bounds need, the limit of kMostPlacedFragments, and which
+ * field to change to what (B- down to AMid + 32767 TMax, or T_max up).
+ */
+std::string CheckPlacement(const SeriesParams& bounds);
+
+/**
+ * What the admission of the user's own bounds found: a memory refusal, a dialog message, bounds
+ * whose fragments the generator can never place, or none of these.
+ */
 struct BoundsVerdict {
     MemoryPrice Price;
     std::string ParamsMessage;
+    std::string PlacementMessage;  // CheckPlacement's, once the dialog's checks pass
 
-    bool Accepted() const { return Price.Fits() && ParamsMessage.empty(); }
+    bool Accepted() const { return Price.Fits() && ParamsMessage.empty() && PlacementMessage.empty(); }
 };
 
 /**
  * The user's five bounds for a run of `patternCount` letters: first the memory of the cheaper
  * (unknown-count) division on BMax + FragLen samples, so that a size no run could fit is refused
- * before the dialog's last check, which is linear in BMax; then the dialog's chain of checks.
+ * before the dialog's last check, which is linear in BMax; then the dialog's chain of checks; then
+ * CheckPlacement.
  */
 BoundsVerdict AdmitBounds(const SeriesParams& bounds, int64_t patternCount, uint64_t budgetBytes);
 

@@ -219,14 +219,15 @@ void CheckDivideRequest(const DivideRequest& request, uint64_t budgetBytes) {
     CheckTruth(request);
 }
 
-DivideResult ExecuteDivide(DivideRequest request, std::ostream& diag, uint64_t budgetBytes) {
+DivideResult ExecuteDivide(DivideRequest request, std::ostream& diag, uint64_t budgetBytes,
+                           DivisionProgress* progress) {
     CheckDivideRequest(request, budgetBytes);
     DivideResult result;
     SeriesTask& task = result.Task;
     FillTaskExceptSamples(task, request);
     task.Observable.Length = request.N;
     task.Observable.Samples = std::move(request.Observable);
-    const int64_t cost = request.Known ? DivideKnown(task, diag) : DivideUnknown(task);
+    const int64_t cost = request.Known ? DivideKnown(task, diag, progress) : DivideUnknown(task, progress);
     if (cost == kNoValue) {
         throw InputError("input: the division found no admissible arrangement");
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "algorithms/division_progress.h"
 #include "core/series_task.h"
 #include "run/metrics.h"
 
@@ -61,7 +62,9 @@ struct DivideResult {
  * task as given, and divides it with the known- or unknown-count division. The samples are moved
  * out of the request. Throws InputError for a refused request or when no arrangement could be
  * priced, and std::logic_error if the division came out dearer than a truth it could have chosen.
+ * `progress` goes to the division, which throws DivisionCancelled when it is cancelled.
  */
-DivideResult ExecuteDivide(DivideRequest request, std::ostream& diag, uint64_t budgetBytes);
+DivideResult ExecuteDivide(DivideRequest request, std::ostream& diag, uint64_t budgetBytes,
+                           DivisionProgress* progress = nullptr);
 
 }  // namespace quorvane

@@ -58,29 +58,41 @@ std::string CheckPattern(const SeriesTask& task, const Dictionary::WordSlot& wor
         }
     }
     const MemoryPrice price = PriceRun(GeometryOf(task), word.Length, knownCount, budgetBytes);
-    return price.Fits() ? std::string() : TooLargeMessage(price);
+    if (!price.Fits()) {
+        return TooLargeMessage(price);
+    }
+    // Bounds whose fragments the generator can never place are refused before it tries.
+    return CheckPlacement({task.AMid, task.BMid, task.BMax, task.TMin, task.TMax});
 }
 
 // Generation, noise and division; the caller has checked the pattern and the memory they need.
-RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOutcome outcome, std::ostream& diag) {
+RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOutcome outcome, std::ostream& diag,
+                             DivisionProgress* progress) {
     SavedRun saved(task);
     try {
+        division::CheckCancel(progress);
         if (!BuildSeries(task, rng)) {
             saved.Restore(task);
             return Stop(outcome, kMsgNoRoom);
         }
+        division::CheckCancel(progress);
         AddNoise(task.Observable, task.NoiseLevel, task.Unobservable, task.Noise, rng);
         if (!CostsFit(task, knownCount ? task.FragNum : task.KMax)) {
             saved.Restore(task);
             return Stop(outcome, kMsgNoiseTooLarge);
         }
-        const int64_t cost = knownCount ? DivideKnown(task, diag) : DivideUnknown(task);
+        const int64_t cost = knownCount ? DivideKnown(task, diag, progress) : DivideUnknown(task, progress);
         if (cost != kNoValue) {
             outcome.Cost = cost;
         }
     } catch (const std::bad_alloc&) {
         saved.Restore(task);
         return Stop(outcome, kMsgOutOfMemory);
+    } catch (const DivisionCancelled&) {
+        saved.Restore(task);
+        outcome.Status = RunStatus::Cancelled;
+        outcome.Message = kMsgCancelled;
+        return outcome;
     }
     outcome.Status = RunStatus::Completed;
     return outcome;
@@ -89,7 +101,8 @@ RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOut
 }  // namespace
 
 RunOutcome RunExperiment(SeriesTask& task, Dictionary& dictionary, Lcg& rng, bool knownCount, int32_t noiseLevel,
-                         const std::string& paramsChoice, std::ostream& diag, uint64_t budgetBytes) {
+                         const std::string& paramsChoice, std::ostream& diag, uint64_t budgetBytes,
+                         DivisionProgress* progress) {
     RunOutcome outcome;
     outcome.Seed = rng.State();
     dictionary.CloseForRun();
@@ -125,7 +138,7 @@ RunOutcome RunExperiment(SeriesTask& task, Dictionary& dictionary, Lcg& rng, boo
     for (int32_t j = 1; j <= word.Length; ++j) {
         task.Pattern->Items[static_cast<std::size_t>(j)] = word.Letters[static_cast<std::size_t>(j)];
     }
-    return GenerateAndDivide(task, rng, knownCount, outcome, diag);
+    return GenerateAndDivide(task, rng, knownCount, outcome, diag, progress);
 }
 
 }  // namespace quorvane

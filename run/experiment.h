@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "algorithms/division_progress.h"
 #include "core/dictionary.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
@@ -13,12 +14,13 @@
 
 namespace quorvane {
 
-enum class RunStatus { Completed, Stopped };
+/** Stopped: refused or failed, with a message to show; Cancelled: the caller's hook asked to stop. */
+enum class RunStatus { Completed, Stopped, Cancelled };
 
 /** What a run left for its caller: only the control panel turns it into a message box. */
 struct RunOutcome {
     RunStatus Status = RunStatus::Completed;
-    std::string Message;          // the text to show when Stopped
+    std::string Message;          // the text to show when Stopped or Cancelled
     bool PresetApplied = false;   // a standard preset was applied, whatever the status
     std::optional<int64_t> Cost;  // the division's least total cost, when one ran
     uint32_t Seed = 0;            // the generator's state as the run began, which repeats it
@@ -33,18 +35,23 @@ inline constexpr const char* kMsgLetterOutside = "Образец содержи�
 inline constexpr const char* kMsgNoRoom = "Фрагменты не помещаются: для последнего фрагмента нет допустимых позиций.";
 inline constexpr const char* kMsgNoiseTooLarge = "Уровень шума слишком велик для последовательности такой длины.";
 inline constexpr const char* kMsgOutOfMemory = "Не хватило памяти для разбиения последовательности.";
+// Not a refusal: the run was cancelled on request.
+inline constexpr const char* kMsgCancelled = "Разбиение прервано.";
 
 /**
  * One experiment: takes word 1 of `dictionary` as the pattern, generates the sequences with `rng`,
  * adds noise of `noiseLevel` and divides with the known (DivideKnown) or unknown (DivideUnknown)
  * count. Stops with a message, before any sequence is touched, when the Dictionary does not hold
- * exactly one usable word or the run would not fit in `budgetBytes`; a stop after generation began
+ * exactly one usable word, the run would not fit in `budgetBytes`, or its bounds need more fragments
+ * than the generator places (CheckPlacement); a stop after generation began
  * puts the previous run's sequences back. Whatever stops it, the task is left as the steps before
  * the stop made it: a preset applied stays applied, and the pattern is a fresh word without letters.
  * "Something wrong with Omega" goes to `diag`.
+ * With `progress`, the division reports its steps there, and a Cancel set before or during the
+ * generation or the division ends the run as Cancelled, the task restored as for a stop.
  */
 RunOutcome RunExperiment(SeriesTask& task, Dictionary& dictionary, Lcg& rng, bool knownCount, int32_t noiseLevel,
                          const std::string& paramsChoice, std::ostream& diag = std::cout,
-                         uint64_t budgetBytes = MemoryBudgetBytes());
+                         uint64_t budgetBytes = MemoryBudgetBytes(), DivisionProgress* progress = nullptr);
 
 }  // namespace quorvane

@@ -55,6 +55,18 @@ void Measure(RunResult& result, bool knownCount) {
     CheckCostGap(*result.Metrics, knownCount);
 }
 
+const char* StatusName(RunStatus status) {
+    switch (status) {
+        case RunStatus::Completed:
+            return "Completed";
+        case RunStatus::Stopped:
+            return "Stopped";
+        case RunStatus::Cancelled:
+            return "Cancelled";
+    }
+    return "Stopped";
+}
+
 }  // namespace
 
 std::string ReadParamsField(ObjectReader& doc) {
@@ -133,7 +145,8 @@ void AdmitRun(const RunRequest& request, uint64_t budgetBytes) {
     }
 }
 
-RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t budgetBytes) {
+RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t budgetBytes, DivisionProgress* progress) {
+
     RunResult result;
     SeriesTask& task = result.Task;
     Lcg rng;
@@ -145,7 +158,7 @@ RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t bud
     Dictionary dictionary;
     TypePattern(dictionary, request.Pattern);
     result.Outcome =
-        RunExperiment(task, dictionary, rng, request.Known, request.Noise, request.Params, diag, budgetBytes);
+        RunExperiment(task, dictionary, rng, request.Known, request.Noise, request.Params, diag, budgetBytes, progress);
     result.Tolerance = request.Tolerance.value_or(DefaultTolerance(task.FragLen));
     if (result.Outcome.Status == RunStatus::Completed) {
         Measure(result, request.Known);
@@ -179,8 +192,8 @@ OutJson RunResultJson(const RunResult& result) {
     const SeriesTask& task = result.Task;
     const RunOutcome& outcome = result.Outcome;
     OutJson doc = OutJson::object();
-    doc["status"] = outcome.Status == RunStatus::Completed ? "Completed" : "Stopped";
-    doc["message"] = outcome.Status == RunStatus::Stopped ? OutJson(outcome.Message) : OutJson(nullptr);
+    doc["status"] = StatusName(outcome.Status);
+    doc["message"] = outcome.Status == RunStatus::Completed ? OutJson(nullptr) : OutJson(outcome.Message);
     doc["preset_applied"] = outcome.PresetApplied;
     AddGeneratedFields(doc, task);
     OutJson estimation = OutJson::object();

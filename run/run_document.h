@@ -67,8 +67,10 @@ struct RunResult {
  * bounds admitted against `budgetBytes`, the run, and the metrics when it completed. Throws
  * InputError for bounds the dialog or the memory refuses; a stop of the run is an outcome.
  * Throws std::logic_error if the division came out dearer than a truth it could have chosen.
+ * `progress` is handed to RunExperiment; a cancelled run is an outcome too.
  */
-RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t budgetBytes);
+RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t budgetBytes,
+                     DivisionProgress* progress = nullptr);
 
 /** Throws the InputError ExecuteRun would throw for `request`'s own bounds, without running it. */
 void AdmitRun(const RunRequest& request, uint64_t budgetBytes);

@@ -55,6 +55,9 @@ void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patte
     if (!verdict.ParamsMessage.empty()) {
         FieldError(field, verdict.ParamsMessage);
     }
+    if (!verdict.PlacementMessage.empty()) {
+        FieldError(field + ".BMid", verdict.PlacementMessage);
+    }
     task.AMid = p.AMid;
     task.BMid = p.BMid;
     task.TMax = p.TMax;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "algorithms/tables.h"
@@ -112,6 +113,43 @@ TEST(BlockMinima, QueryAllGivesRangeMinForEveryPositionOfALayer) {
                                            positions[j]))
                     << "n " << n;
             }
+        }
+    }
+}
+
+// A division asks for a long layer in pieces, so that it can look at its cancel flag between them:
+// each piece must write its own answers only, and together they must be the answers of one call.
+TEST(BlockMinima, QueryAllInPiecesWritesOnlyItsPieceAndAgreesWithOneCall) {
+    constexpr int64_t kUntouched = std::numeric_limits<int64_t>::min() + 1;
+    for (const ColumnCase& c : kCases) {
+        const Table2D<int64_t> column = RandomColumn(c);
+        const int32_t first = c.First;
+        const int32_t last = c.First + c.Count - 1;
+        const int32_t tMin = 4;
+        const int32_t tMax = tMin + c.Width - 1;
+        BlockMinima blocks;
+        ASSERT_TRUE(blocks.Build(first, last, c.Width, [&](int32_t i) { return column(i, 1); }));
+        const int32_t nFrom = first + tMin;
+        const int32_t nTo = last + tMax;
+        const std::size_t count = static_cast<std::size_t>(nTo - nFrom + 1);
+        std::vector<int64_t> whole(count);
+        std::vector<int32_t> wholeAt(count);
+        blocks.QueryAll(nFrom, nTo, tMin, tMax, whole.data(), wholeAt.data());
+        for (int32_t piece : {1, 3, c.Width, c.Width + 1}) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", pieces of " << piece);
+            std::vector<int64_t> values(count, kUntouched);
+            std::vector<int32_t> positions(count, kNoPosition);
+            for (int32_t from = nFrom; from <= nTo; from += piece) {
+                const int32_t to = std::min(nTo, from + piece - 1);
+                const std::size_t j = static_cast<std::size_t>(from - nFrom);
+                blocks.QueryAll(from, to, tMin, tMax, values.data() + j, positions.data() + j);
+                // Nothing after the piece is written yet.
+                for (std::size_t i = static_cast<std::size_t>(to - nFrom) + 1; i < count; ++i) {
+                    ASSERT_EQ(values[i], kUntouched) << "piece from " << from << " wrote entry " << i;
+                }
+            }
+            EXPECT_EQ(values, whole);
+            EXPECT_EQ(positions, wholeAt);
         }
     }
 }

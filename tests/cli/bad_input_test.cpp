@@ -23,6 +23,11 @@ json HugeGeometry() {
     return {{"AMid", 115}, {"BMid", 65}, {"BMax", 2000000000}, {"TMin", 40}, {"TMax", 135}};
 }
 
+// Accepted by the dialog's checks, but at least 74,074 fragments.
+json TooManyFragments() {
+    return {{"AMid", 115}, {"BMid", 9999845}, {"BMax", 9999980}, {"TMin", 40}, {"TMax", 135}};
+}
+
 // `base` with `patch` merged in (a null in the patch removes the field).
 json Patched(json base, const json& patch) {
     base.merge_patch(patch);
@@ -70,6 +75,14 @@ std::vector<BadCase> GenerateAndRunCases() {
          With(g, {{"preset", nullptr}, {"geometry", HugeGeometry()}}),
          "would not fit in memory"},
         {"run too large", {"run", "-"}, With(r, {{"geometry", HugeGeometry()}}), "would not fit in memory"},
+        {"generate, more fragments than the generator places",
+         {"generate", "-"},
+         With(g, {{"preset", nullptr}, {"geometry", TooManyFragments()}}),
+         R"(field "geometry.BMid": Слишком много фрагментов)"},
+        {"run, more fragments than the generator places",
+         {"run", "-"},
+         With(r, {{"geometry", TooManyFragments()}}),
+         "генератор размещает не более 32768. Уменьшите B- до 4423660 или увеличьте T_max до 306."},
         {"run dialog refusal", {"run", "-"}, With(r, {{"geometry", Patched(dialog, {{"AMid", -1}})}}), "значение AMid"},
         {"run unknown params", {"run", "-"}, With(r, {{"params", "300 (Standard)"}}), R"(field "params")"},
         {"run geometry with preset",

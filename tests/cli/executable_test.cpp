@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "tests/cli/cli_test_support.h"
 
@@ -49,10 +50,88 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Starts `quorvane-cli <args>` with its standard streams on files; the process id, or -1.
+    pid_t Start(const std::vector<std::string>& args, const fs::path& stdinFile) const {
+        const std::string in = stdinFile.string();
+        const std::string outPath = (dir_ / "out").string();
+        const std::string errPath = (dir_ / "err").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> words = {QUORVANE_CLI_PATH};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) {
+            argv.push_back(w.data());
+        }
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, QUORVANE_CLI_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return rc == 0 ? pid : -1;
+    }
+
+    // Reads what a process started by Start left in its output files.
+    void Collect() {
+        out = Slurp(dir_ / "out");
+        err = Slurp(dir_ / "err");
+    }
+
     fs::path dir_;
     std::string out;
     std::string err;
 };
+
+// True once the process has its own handler for `signal` (SigCgt in /proc/<pid>/status).
+bool Catches(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("SigCgt:")) {
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+        }
+    }
+    return false;
+}
+
+// User and system processor time the process has used, in clock ticks (/proc/<pid>/stat).
+long long CpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command name's closing parenthesis start with field 3, the state;
+    // utime and stime are fields 14 and 15.
+    std::istringstream fields(text.substr(text.rfind(')') + 1));
+    std::vector<std::string> f{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+    return f.size() > 12 ? std::stoll(f[11]) + std::stoll(f[12]) : 0;
+}
+
+// A division of N samples with one letter of FragLen samples: its local costs alone are about
+// N FragLen multiply-adds, which keeps it busy long after its input has been read.
+json LongDivideInput(int32_t n, int32_t fragLen) {
+    std::vector<int32_t> observable(static_cast<std::size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        observable[static_cast<std::size_t>(i)] = (i * 7919) % 201 - 100;
+    }
+    std::vector<int32_t> letter(static_cast<std::size_t>(fragLen));
+    for (int32_t j = 0; j < fragLen; ++j) {
+        letter[static_cast<std::size_t>(j)] = j % 50 - 25;
+    }
+    return {{"geometry",
+             {{"N", n},
+              {"FragLen", fragLen},
+              {"TMin", fragLen + 1},
+              {"TMax", n / 2},
+              {"AMin", 0},
+              {"AMid", n / 8},
+              {"BMid", n - n / 4},
+              {"BMax", n - fragLen}}},
+            {"letters", {letter}},
+            {"pattern", {1}},
+            {"observable", observable},
+            {"known", false}};
+}
 
 TEST_F(cliExecutable, DividesAFileAndReadsStandardInput) {
     const fs::path input = Write("small.json", SmallDivideInput().dump());
@@ -123,6 +202,82 @@ TEST_F(cliExecutable, InterruptedStudyKeepsEveryFinishedTrial) {
     const fs::path shortInput = Write("short.json", shorter.dump());
     ASSERT_EQ(Run("study - --csv '" + (dir_ / "short.csv").string() + "'", shortInput), 0) << err;
     EXPECT_EQ(Slurp(dir_ / "short.csv"), rows);
+// Inputs that open but cannot be read: the error names the input and the system's reason, exit 2,
+// and nothing on standard output.
+TEST_F(cliExecutable, UnreadableInputIsNamedWithItsReason) {
+    struct Case {
+        const char* Name;
+        std::string Command;  // the shell's words after the program, redirections included
+        std::string Line;
+    };
+    const Case cases[] = {
+        {"directory as standard input", "run - < '" + dir_.string() + "'",
+         "quorvane-cli: input: standard input: cannot be read: Is a directory\n"},
+        {"closed standard input", "divide - <&-",
+         "quorvane-cli: input: standard input: cannot be read: Bad file descriptor\n"},
+        {"a file whose reads fail", "generate /proc/self/mem < /dev/null",
+         "quorvane-cli: file \"/proc/self/mem\": cannot be read: Input/output error\n"},
+        {"a file that cannot be opened", "run '" + (dir_ / "none.json").string() + "' < /dev/null",
+         "quorvane-cli: file \"" + (dir_ / "none.json").string() + "\": cannot be opened: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string command = std::string("'") + QUORVANE_CLI_PATH + "' " + c.Command + " > '" +
+                                    (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
+        const int status = std::system(command.c_str());
+        Collect();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, c.Line);
+    }
+}
+
+// Ctrl-C (or a polite kill) while a long command works: it ends with 128 + the signal, prints no
+// document, and says on one line that it was interrupted. The signal is sent once the program has
+// its handler and has used a second of processor time, by when it has read its input; its work
+// takes far longer than that.
+TEST_F(cliExecutable, InterruptedCommandPrintsNoDocument) {
+    struct Case {
+        const char* Name;
+        const char* Command;
+        json Input;
+        int Signal;
+    };
+    const Case cases[] = {
+        {"divide, Ctrl-C", "divide", LongDivideInput(400000, 20000), SIGINT},
+        {"run, Ctrl-C",
+         "run",
+         {{"params", "Another"},
+          {"geometry", {{"AMid", 999980}, {"BMid", 2000000}, {"BMax", 2999980}, {"TMin", 40}, {"TMax", 1000000}}},
+          {"pattern", {3, 5}},
+          {"noise", 30},
+          {"known", false},
+          {"seed", 5}},
+         SIGINT},
+        {"divide, kill", "divide", LongDivideInput(400000, 20000), SIGTERM},
+    };
+    const long long second = ::sysconf(_SC_CLK_TCK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path input = Write("long.json", c.Input.dump());
+        const pid_t pid = Start({c.Command, input.string()}, Write("empty", ""));
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        bool ended = false;
+        while (!ended && !(Catches(pid, c.Signal) && CpuTicks(pid) >= second)) {
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            ::usleep(20000);
+        }
+        ASSERT_FALSE(ended) << "the command ended before it could be interrupted";
+        ASSERT_EQ(::kill(pid, c.Signal), 0);
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        Collect();
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.Signal);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "quorvane-cli: interrupted\n");
+    }
 }
 
 }  // namespace

@@ -70,6 +70,53 @@ TEST(cliRun, NoiseGivesPositiveRatios) {
     EXPECT_GT(doc.at("all_nsr").get<double>(), doc.at("nsr").get<double>());
 }
 
+// At the largest noise level the sums of squares pass 2^70: the printed ratios must still be the
+// true ones. They are recomputed here from the printed sequences in long double (squares of 32-bit
+// values are exact there, the sums lose at most a few units of 2^-64), and for the 1200 preset,
+// KNOWN, pattern (3, 11), seed 1, they were also computed apart with exact fractions:
+// NSR 716239792865361.5, All NSR 1464348843464951.
+TEST(cliRun, RatiosAtTheLargestNoiseAreTheTrueOnes) {
+    struct Case {
+        bool Known;
+        uint32_t Seed;
+        double Nsr;  // 0: only the recomputation
+        double AllNsr;
+    };
+    const Case cases[] = {{true, 1, 716239792865361.5, 1464348843464951.0}, {false, 2, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Known ? "known" : "unknown");
+        const json doc = RunOk("run", RunInput("1200 (Standard)", {3, 11}, 2147483647, c.Known, c.Seed));
+        ASSERT_EQ(doc.at("status"), "Completed");
+        const std::vector<int32_t> signal = Ints(doc.at("unobservable"));
+        const std::vector<int32_t> noise = Ints(doc.at("noise"));
+        const int32_t fragLen = doc.at("geometry").at("FragLen").get<int32_t>();
+        // Inside: the first FragLen samples and every fragment's FragLen samples.
+        std::vector<bool> inside(signal.size(), false);
+        std::vector<int32_t> starts = Ints(doc.at("positions"));
+        starts.push_back(0);
+        for (int32_t p : starts) {
+            for (int32_t j = 0; j < fragLen; ++j) {
+                inside.at(static_cast<std::size_t>(p + j)) = true;
+            }
+        }
+        long double noiseIn = 0, signalIn = 0, noiseAll = 0, signalAll = 0;
+        for (std::size_t i = 0; i < signal.size(); ++i) {
+            const long double n2 = static_cast<long double>(noise[i]) * noise[i];
+            const long double s2 = static_cast<long double>(signal[i]) * signal[i];
+            noiseAll += n2;
+            signalAll += s2;
+            noiseIn += inside[i] ? n2 : 0;
+            signalIn += inside[i] ? s2 : 0;
+        }
+        EXPECT_DOUBLE_EQ(doc.at("nsr").get<double>(), static_cast<double>(noiseIn / signalIn));
+        EXPECT_DOUBLE_EQ(doc.at("all_nsr").get<double>(), static_cast<double>(noiseAll / signalAll));
+        if (c.Nsr != 0) {
+            EXPECT_EQ(doc.at("nsr").get<double>(), c.Nsr);
+            EXPECT_EQ(doc.at("all_nsr").get<double>(), c.AllNsr);
+        }
+    }
+}
+
 // A stopped run is an answer, not an input error: exit 0, the run's message, and a fresh
 // program's empty records.
 TEST(cliRun, StoppedRunReportsTheRunsMessage) {

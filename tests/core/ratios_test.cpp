@@ -25,10 +25,10 @@ TEST(NoiseRatiosTest, InsideSamplesIncludeTheStartOfTheSequence) {
     // Fragment at 3: samples 0..1 count as inside too (the counter starts at Pos[0] = 0).
     const SeriesTask t = WithOneFragment(3, {0, 0, 0, 4, 2, 0}, {1, 1, 1, 1, 1, 2});
     const NoiseRatios r = ComputeNoiseRatios(t);
-    EXPECT_EQ(r.InsideFragments.NoiseEnergy, 4);  // samples 0, 1, 3, 4
-    EXPECT_EQ(r.InsideFragments.SignalEnergy, 20);
-    EXPECT_EQ(r.All.NoiseEnergy, 9);
-    EXPECT_EQ(r.All.SignalEnergy, 20);
+    EXPECT_EQ(r.InsideFragments.NoiseEnergy, EnergySum{4});  // samples 0, 1, 3, 4
+    EXPECT_EQ(r.InsideFragments.SignalEnergy, EnergySum{20});
+    EXPECT_EQ(r.All.NoiseEnergy, EnergySum{9});
+    EXPECT_EQ(r.All.SignalEnergy, EnergySum{20});
     EXPECT_EQ(FormatRatio("NSR", r.InsideFragments), "NSR = 0.200000");
     EXPECT_EQ(FormatRatio("All NSR", r.All), "All NSR = 0.450000");
 }
@@ -36,7 +36,7 @@ TEST(NoiseRatiosTest, InsideSamplesIncludeTheStartOfTheSequence) {
 TEST(NoiseRatiosTest, FragmentAtZeroCountsExactlyItsSamples) {
     const SeriesTask t = WithOneFragment(0, {3, 4, 0, 0, 0, 0}, {0, 0, 5, 5, 5, 5});
     const NoiseRatios r = ComputeNoiseRatios(t);
-    EXPECT_EQ(r.InsideFragments.NoiseEnergy, 0);
+    EXPECT_EQ(r.InsideFragments.NoiseEnergy, EnergySum{0});
     EXPECT_EQ(FormatRatio("NSR", r.InsideFragments), "NSR = 0.000000");
 }
 
@@ -46,12 +46,26 @@ TEST(NoiseRatiosTest, ZeroDenominatorAndShortRecords) {
     EXPECT_FALSE(ComputeNoiseRatios(t).All.Value().has_value());
     // N grew while the sequences kept their old length: the sums stop at the records' end.
     t.N = 1000;
-    EXPECT_EQ(ComputeNoiseRatios(t).All.NoiseEnergy, 1);
-    // Full-scale samples: 64-bit sums, no wrap.
-    SeriesTask big = WithOneFragment(0, std::vector<int32_t>(6, 2147483647), std::vector<int32_t>(6, -2147483647));
+    EXPECT_EQ(ComputeNoiseRatios(t).All.NoiseEnergy, EnergySum{1});
+}
+
+// Sums far past 64 bits stay exact: full-scale noise over a small signal, where a saturated or
+// wrapped sum would print a wrong ratio. The expected values are exact integer arithmetic.
+TEST(NoiseRatiosTest, FullScaleSumsAreExact) {
+    constexpr int64_t kFull = 2147483647;
+    // Noise at both extremes of the 32-bit range; signal 3 and 4 inside the fragment at 0.
+    SeriesTask big = WithOneFragment(0, {3, 4, 0, 0, 0, 0},
+                                     {-2147483647 - 1, 2147483647, 2147483647, -2147483647, 2147483647, 2147483647});
     const NoiseRatios r = ComputeNoiseRatios(big);
-    EXPECT_GT(r.All.NoiseEnergy, 0);
-    EXPECT_EQ(FormatRatio("All NSR", r.All), "All NSR = 1.000000");
+    const EnergySum full = static_cast<EnergySum>(kFull * kFull);
+    const EnergySum lowest = EnergySum{1} << 62;
+    EXPECT_EQ(r.All.NoiseEnergy, lowest + 5 * full);
+    EXPECT_EQ(r.InsideFragments.NoiseEnergy, lowest + full);
+    EXPECT_EQ(r.All.SignalEnergy, EnergySum{25});
+    // (2^62 + 5 (2^31 - 1)^2) / 25 and (2^62 + (2^31 - 1)^2) / 25, each the double nearest the exact
+    // quotient (computed apart with exact fractions).
+    EXPECT_EQ(FormatRatio("All NSR", r.All), "All NSR = 1106804643563579648.000000");
+    EXPECT_EQ(FormatRatio("NSR", r.InsideFragments), "NSR = 368934881302392320.000000");
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "algorithms/params_check.h"
 #include "algorithms/sets.h"
+#include "run/admission.h"
 
 namespace quorvane {
 namespace {
@@ -214,6 +216,90 @@ TEST_F(RunTest, KnownAndUnknownPickTheirDivision) {
         EXPECT_EQ(task.Estimation.Samples, task.Unobservable.Samples);
     }
     EXPECT_EQ(diag.str(), "");
+}
+
+// Bounds that need more fragments than the generator can place stop before it runs, naming the
+// limit and the fields to change; the values it suggests are the first ones accepted.
+TEST_F(RunTest, TooManyFragmentsStopBeforeGeneration) {
+    TypeWord({3});
+    ASSERT_EQ(Run(false, kPreset200).Status, RunStatus::Completed);
+    const std::vector<int32_t> previous = task.Unobservable.Samples;
+    task.AMid = 115;
+    task.BMid = 9999845;
+    task.BMax = 9999980;
+    task.TMin = 40;
+    task.TMax = 135;
+    const RunOutcome out = Run(false, kParamsAnother);
+    EXPECT_EQ(out.Status, RunStatus::Stopped);
+    EXPECT_EQ(out.Message,
+              "Слишком много фрагментов: при этих параметрах их не меньше 74074, а генератор размещает не более "
+              "32768. Уменьшите B- до 4423660 или увеличьте T_max до 306.");
+    EXPECT_EQ(task.Unobservable.Samples, previous);
+
+    struct Case {
+        SeriesParams Bounds;
+        bool Accepted;
+    };
+    const Case cases[] = {
+        {{115, 4423660, 4423795, 40, 135}, true},   // 32768 fragments at the least
+        {{115, 4423661, 4423796, 40, 135}, false},  // 32769
+        {{115, 9999845, 9999980, 40, 306}, true},   // the suggested T_max
+        {{115, 9999845, 9999980, 40, 305}, false},
+        {{5000, 100, 200000, 40, 135}, true},  // BMid below AMid: one fragment may do
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "BMid " << c.Bounds.BMid << ", TMax " << c.Bounds.TMax);
+        EXPECT_EQ(CheckPlacement(c.Bounds).empty(), c.Accepted) << CheckPlacement(c.Bounds);
+        EXPECT_EQ(FewestFragments(c.Bounds) <= kMostPlacedFragments, c.Accepted);
+    }
+}
+
+// A cancel before the run, or from the division's hook at its first or last step: the run ends as
+// Cancelled and puts the previous run's sequences and estimation back, as a stop does.
+TEST_F(RunTest, CancelledRunRestoresThePreviousRun) {
+    TypeWord({7, 8});
+    ASSERT_EQ(Run(true, kPreset600, 10).Status, RunStatus::Completed);
+    const SeriesTask& t = task;
+    const std::vector<int32_t> observable = t.Observable.Samples;
+    const std::vector<int32_t> truth = t.Unobservable.Pos;
+    const std::vector<int32_t> estimation = t.Estimation.Pos;
+    const int32_t fragments = t.FragNum;
+    struct Case {
+        const char* Name;
+        bool Known;
+        int64_t CancelAfter;  // steps; 0: before the run, -1: after the last
+    };
+    const Case cases[] = {
+        {"before the run", true, 0},          {"after the first layer", true, 1},   {"after the last layer", true, -1},
+        {"after the first series", false, 1}, {"after the last series", false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DivisionProgress progress;
+        if (c.CancelAfter == 0) {
+            progress.RequestCancel();
+        }
+        progress.OnStep = [&](int64_t done, int64_t total) {
+            if (done == c.CancelAfter || (c.CancelAfter < 0 && done == total)) {
+                progress.RequestCancel();
+            }
+        };
+        const RunOutcome out =
+            RunExperiment(task, dictionary, rng, c.Known, 10, kPreset1200, diag, MemoryBudgetBytes(), &progress);
+        EXPECT_EQ(out.Status, RunStatus::Cancelled);
+        EXPECT_EQ(out.Message, kMsgCancelled);
+        EXPECT_FALSE(out.Cost.has_value());
+        EXPECT_EQ(t.Observable.Samples, observable);
+        EXPECT_EQ(t.Unobservable.Pos, truth);
+        EXPECT_EQ(t.Estimation.Pos, estimation);
+        EXPECT_EQ(t.FragNum, fragments);
+        EXPECT_EQ(t.Pattern->Count, Word().Count);  // a fresh word, as after a stop
+    }
+    // The same hook without a cancel lets the next run complete.
+    DivisionProgress progress;
+    EXPECT_EQ(RunExperiment(task, dictionary, rng, false, 10, kPreset1200, diag, MemoryBudgetBytes(), &progress).Status,
+              RunStatus::Completed);
+    EXPECT_EQ(progress.Done.load(), 2);
 }
 
 }  // namespace
