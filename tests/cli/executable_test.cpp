@@ -202,6 +202,8 @@ TEST_F(cliExecutable, InterruptedStudyKeepsEveryFinishedTrial) {
     const fs::path shortInput = Write("short.json", shorter.dump());
     ASSERT_EQ(Run("study - --csv '" + (dir_ / "short.csv").string() + "'", shortInput), 0) << err;
     EXPECT_EQ(Slurp(dir_ / "short.csv"), rows);
+}
+
 // Inputs that open but cannot be read: the error names the input and the system's reason, exit 2,
 // and nothing on standard output.
 TEST_F(cliExecutable, UnreadableInputIsNamedWithItsReason) {
