@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 
 #include "core/lcg.h"
 #include "core/series_task.h"
@@ -13,6 +14,7 @@
 #include "ui/messages.h"
 #include "ui/panes.h"
 #include "ui/pattern_length_dialog.h"
+#include "ui/run_job.h"
 #include "ui/series_params_dialog.h"
 
 namespace quorvane {
@@ -91,15 +93,24 @@ void ControlPanel::PutBackSettings(int32_t noiseLevel, const std::string& params
 }
 
 void ControlPanel::OnCreate() {
-    if (!ReadSettings()) return;
+    if (m_job != nullptr || !ReadSettings()) return;
     MainWindow* frame = TheMainWindow();
     DictionaryPane* dictionary = FrameDictionaryPane();
     if (frame == nullptr || dictionary == nullptr) return;
     const bool knownCount = m_controls.IsChecked(kIdKnown);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const RunOutcome outcome =
-        RunExperiment(Task(), dictionary->Dict, ProgramRandom(), knownCount, NoiseLevel, ParamsChoice);
-    QApplication::restoreOverrideCursor();
+    RunJob job(Task(), dictionary->Dict, ProgramRandom(), knownCount, NoiseLevel, ParamsChoice);
+    m_job = &job;
+    frame->SetRunning(true);
+    const RunOutcome outcome = job.Execute(window());
+    frame->SetRunning(false);
+    m_job = nullptr;
+    // A cancelled run, or one the closing window cancelled, leaves everything as it was.
+    if (outcome.Status == RunStatus::Cancelled || frame->CloseRequested()) {
+        if (frame->CloseRequested()) QTimer::singleShot(0, frame, &QWidget::close);
+        return;
+    }
+    job.HandBack(Task(), dictionary->Dict, ProgramRandom());
+    dictionary->update();
     if (outcome.PresetApplied) m_holder->StandardPreset = 1;
     if (outcome.Status == RunStatus::Stopped) {
         ShowMessage(window(), QString::fromStdString(outcome.Message));
@@ -111,6 +122,10 @@ void ControlPanel::OnCreate() {
     m_controls.Show(kIdUnselectAll, false);
     m_controls.Show(kIdSetPattern, true);
     m_controls.Enable(kIdSetPattern, true);
+}
+
+void ControlPanel::CancelRun() {
+    if (m_job != nullptr) m_job->Cancel();
 }
 
 void ControlPanel::OnShowParameters() {

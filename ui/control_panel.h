@@ -9,6 +9,7 @@
 namespace quorvane {
 
 class PanelHolder;
+class RunJob;
 
 /** "Длина образца не выбрана..." : Random Pattern refuses to run before any length was accepted. */
 inline constexpr const char* kMsgNoPatternLength = "Длина образца не выбрана: случайный образец не составлен.";
@@ -37,7 +38,15 @@ public:
     /** Puts a shown run's noise level, parameter choice and count choice back on the panel. */
     void PutBackSettings(int32_t noiseLevel, const std::string& paramsChoice, bool knownCount);
 
+    /**
+     * "Create": the run works off the window's thread (see RunJob); the window repaints and answers
+     * meanwhile, with the controls that would change the run's inputs disabled.
+     */
     void OnCreate();
+    /** True while a run started here works. */
+    bool Busy() const { return m_job != nullptr; }
+    /** Asks a working run to stop; it then changes nothing. */
+    void CancelRun();
     void OnShowParameters();
     void OnRandomPattern();
     void OnUnselectLast();
@@ -51,6 +60,7 @@ private:
     int m_templateId;
     PanelHolder* m_holder;
     ControlMap m_controls;
+    RunJob* m_job = nullptr;
 };
 
 }  // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -181,14 +182,14 @@ bool EditedTextBox(QWidget* window, bool wholeWord) {
 
 void MainWindow::EraseLastLetter() {
     if (EditedTextBox(this, false)) return;
-    if (m_dictionary == nullptr || !m_dictionary->isVisible()) return;
+    if (m_dictionary == nullptr || !m_dictionary->isVisible() || !m_dictionary->isEnabled()) return;
     m_dictionary->Dict.EraseLastLetter();
     m_dictionary->update();
 }
 
 void MainWindow::EmptyDictionary() {
     if (EditedTextBox(this, true)) return;
-    if (m_dictionary == nullptr || !m_dictionary->isVisible()) return;
+    if (m_dictionary == nullptr || !m_dictionary->isVisible() || !m_dictionary->isEnabled()) return;
     m_dictionary->Dict.RemoveAllWords();
     m_dictionary->update();
 }
@@ -202,6 +203,23 @@ void MainWindow::LayOut(int cx, int cy) {
     Place(m_alphabet, layout.Alphabet);
     Place(m_results, layout.Results);
     Place(m_summary, layout.Summary);
+}
+
+void MainWindow::SetRunning(bool running) {
+    for (QWidget* input : {static_cast<QWidget*>(m_holder), static_cast<QWidget*>(m_alphabet),
+                           static_cast<QWidget*>(m_dictionary), static_cast<QWidget*>(menuBar())}) {
+        if (input != nullptr) input->setEnabled(!running);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_panel != nullptr && m_panel->Busy()) {
+        m_closeRequested = true;
+        m_panel->CancelRun();
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::SetShownRun(std::shared_ptr<const CompletedRun> run) {

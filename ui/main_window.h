@@ -65,10 +65,18 @@ public:
     /** The selection view: alphabet and dictionary shown, results and summary hidden. */
     void ShowSelectionView();
     void ShowAbout();
+    /** While a run works: the panel, the letters and the menu take no input; the results still pan and zoom. */
+    void SetRunning(bool running);
+    /** The window was asked to close while a run worked; it closes once the run has stopped. */
+    bool CloseRequested() const { return m_closeRequested; }
     /** Backspace in the selection view: the Dictionary's last typed letter goes. */
     void EraseLastLetter();
     /** Ctrl+Backspace in the selection view: the Dictionary is emptied. */
     void EmptyDictionary();
+
+protected:
+    /** Closing while a run works cancels it first; the window then closes once the run has stopped. */
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateTypingKeys();
@@ -83,6 +91,7 @@ private:
     SummaryPane* m_summary = nullptr;
     std::shared_ptr<const CompletedRun> m_shownRun;
     RunCommands* m_commands = nullptr;
+    bool m_closeRequested = false;
     ControlPanel* m_panel = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -73,6 +74,8 @@ inline std::vector<std::string> MessagesDuring(const std::function<void()>& open
             EXPECT_EQ(box->windowTitle().toStdString(), "quorvane");
             texts.push_back(box->text().toStdString());
             box->accept();
+        } else if (qobject_cast<QProgressDialog*>(modal) != nullptr) {
+            // A run's progress: it goes away by itself when the run ends.
         } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             ADD_FAILURE() << "unexpected dialog " << DescribeModal(dialog);
             dialog->reject();

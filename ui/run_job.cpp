@@ -1,0 +1,87 @@
+#include "ui/run_job.h"
+
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+#include <sstream>
+#include <utility>
+
+#include "run/completed_run.h"
+
+namespace quorvane {
+namespace {
+
+// Work shorter than this finishes without any dialog flashing up.
+constexpr int kDialogDelayMs = 500;
+constexpr int kPollMs = 20;
+constexpr int kSteps = 1000;
+
+}  // namespace
+
+RunJob::RunJob(const SeriesTask& task, const Dictionary& dictionary, const Lcg& rng, bool knownCount,
+               int32_t noiseLevel, std::string paramsChoice)
+    : m_task(CopyTask(task)),
+      m_dictionary(dictionary),
+      m_rng(rng),
+      m_known(knownCount),
+      m_noise(noiseLevel),
+      m_params(std::move(paramsChoice)) {}
+
+RunJob::~RunJob() {
+    if (m_worker.joinable()) {
+        m_progress.RequestCancel();
+        m_worker.join();
+    }
+}
+
+RunOutcome RunJob::Execute(QWidget* parent) {
+    m_worker = std::thread([this] {
+        std::ostringstream diag;
+        try {
+            m_outcome = RunExperiment(m_task, m_dictionary, m_rng, m_known, m_noise, m_params, diag,
+                                      MemoryBudgetBytes(), &m_progress);
+        } catch (const std::exception& e) {
+            m_outcome.Status = RunStatus::Stopped;
+            m_outcome.Message = e.what();
+        }
+        m_done.store(true, std::memory_order_release);
+    });
+    QProgressDialog dialog(QStringLiteral("Dividing the sequence..."), QStringLiteral("Cancel"), 0, kSteps, parent);
+    dialog.setWindowTitle(QStringLiteral("quorvane"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(kDialogDelayMs);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setValue(0);
+    QObject::connect(&dialog, &QProgressDialog::canceled, [this] { Cancel(); });
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (m_done.load(std::memory_order_acquire)) {
+            loop.quit();
+            return;
+        }
+        const int64_t total = m_progress.Total.load(std::memory_order_relaxed);
+        const int64_t done = m_progress.Done.load(std::memory_order_relaxed);
+        // Before the division reports its layers, the generation is under way: show a sliver.
+        const int value = total > 0 ? static_cast<int>(1 + (kSteps - 2) * done / total) : 1;
+        if (!dialog.wasCanceled()) dialog.setValue(value);
+    });
+    poll.start(kPollMs);
+    if (!m_done.load(std::memory_order_acquire)) loop.exec();
+    poll.stop();
+    m_worker.join();
+    if (m_progress.CancelRequested()) m_outcome.Status = RunStatus::Cancelled;
+    return m_outcome;
+}
+
+void RunJob::HandBack(SeriesTask& task, Dictionary& dictionary, Lcg& rng) {
+    // The alphabet never changes in a run: the program's stays where the panes read it.
+    std::unique_ptr<Alphabet> alphabet = std::move(task.Alphabet);
+    task = std::move(m_task);
+    task.Alphabet = std::move(alphabet);
+    dictionary = m_dictionary;
+    rng.Seed(m_rng.State());
+}
+
+}  // namespace quorvane
