@@ -4,11 +4,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <sstream>
 
 #include "bench/paint_bench_support.h"
+#include "run/presets.h"
+#include "run/run_document.h"
 #include "ui/paint/results_picture.h"
+#include "ui/paint/run_picture.h"
 #include "ui/qt_surface.h"
 
 namespace quorvane::bench {
@@ -27,6 +32,39 @@ void BM_ResultsPictureQPainter(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ResultsPictureQPainter)->ArgName("shown")->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Save Picture as PNG: the results and summary painted on an image of the window's size and
+// encoded, for the 1200 preset and for 100,000 samples (the file write itself is left out).
+void BM_SavePicturePng(benchmark::State& state) {
+    RunRequest request;
+    request.Pattern = {3, 11, 7, 19, 2};
+    request.Noise = 30;
+    request.Seed = 20261214;
+    if (state.range(0) == 0) {
+        request.Params = kPreset1200;
+        request.Known = true;
+    } else {
+        request.Params = kParamsAnother;
+        request.Geometry = SeriesParams{115, 99845, 99980, 40, 135};
+    }
+    std::ostringstream diag;
+    const RunResult result = ExecuteRun(request, diag, MemoryBudgetBytes());
+    const auto run = RecordCompletedRun(result.Task, result.Outcome, request.Known, request.Params);
+    for (auto _ : state) {
+        QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+        {
+            QtSurface surface(&image);
+            PaintRunPicture(surface, *run, PictureContent::ResultsAndSummary);
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        benchmark::DoNotOptimize(bytes.size());
+    }
+}
+
+BENCHMARK(BM_SavePicturePng)->ArgName("n100k")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvane::bench
