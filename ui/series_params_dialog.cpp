@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "algorithms/params_check.h"
+#include "run/admission.h"
 #include "ui/messages.h"
 
 namespace quorvane {
@@ -61,7 +62,11 @@ void SeriesParamsDialog::accept() {
     }
     // The pattern-length bound on K1 is left out: nothing in this system holds the length it
     // would compare with when the dialog opens.
-    const std::string refusal = CheckSeriesParams({AMid, BMid, BMax, TMin, TMax}, m_task.AMin, m_task.FragLen);
+    const SeriesParams bounds{AMid, BMid, BMax, TMin, TMax};
+    std::string refusal = CheckSeriesParams(bounds, m_task.AMin, m_task.FragLen);
+    // Bounds the dialog's own checks pass but whose fragments the generator can never place would
+    // make every run stop; say so here, with the limit and the field to change.
+    if (refusal.empty()) refusal = CheckPlacement(bounds);
     if (!refusal.empty()) {
         ShowMessage(this, QString::fromStdString(refusal));
         return;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/series_task.h"
+#include "run/admission.h"
 #include "run/random_pattern.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/task_builders.h"
@@ -234,7 +235,11 @@ TEST(SeriesParamsDialogTest, EntriesAreExchangedAndCheckedInOrder) {
         // Two bad fields: the first in exchange order (TMin, TMax, AMid, BMid, BMax) is refused.
         {{{kIdAMid, "x"}, {kIdTMax, "y"}}, integer, kIdTMax},
         {{{kIdBMid, "x"}, {kIdAMid, "1.5"}}, integer, kIdAMid},
+        // Bounds the checks above pass, but with more fragments than the generator can place.
+        {{{kIdBMax, "9999980"}, {kIdBMid, "9999845"}},
+         QString::fromStdString(CheckPlacement({115, 9999845, 9999980, 40, 135}))},
     };
+    ASSERT_FALSE(cases[std::size(cases) - 1].message.isEmpty());
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "first edit " << c.edits[0].first << " = " << c.edits[0].second.toStdString());
