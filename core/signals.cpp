@@ -1,5 +1,7 @@
 #include "core/signals.h"
 
+#include <algorithm>
+
 namespace quorvane {
 
 void Word::Fill(int32_t n) {
@@ -11,6 +13,13 @@ void Word::Destroy() {
     Items.clear();
     Items.shrink_to_fit();
     Count = kWordDestroyed;
+}
+
+std::unique_ptr<Word> MakeWord(const std::vector<int32_t>& letters) {
+    auto word = std::make_unique<Word>();
+    word->Fill(static_cast<int32_t>(letters.size()));
+    std::copy(letters.begin(), letters.end(), word->Items.begin() + 1);
+    return word;
 }
 
 }  // namespace quorvane

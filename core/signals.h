@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/small_alloc.h"
@@ -40,5 +41,8 @@ struct SeriesSignal : Signal {
     std::vector<int32_t> Pos;
     std::vector<int32_t> SeriesEnd;
 };
+
+/** A filled Word holding `letters`, the first one as element 1; an empty list gives Count 0. */
+std::unique_ptr<Word> MakeWord(const std::vector<int32_t>& letters);
 
 }  // namespace quorvane

@@ -115,9 +115,7 @@ std::shared_ptr<const CompletedRun> RecordFrom(const nlohmann::json& doc, const 
     if (static_cast<int64_t>(request.Pattern.size()) > task.KMax || request.Pattern.empty()) {
         Damaged("its pattern does not fit its geometry");
     }
-    task.Pattern = std::make_unique<Word>();
-    task.Pattern->Fill(static_cast<int32_t>(request.Pattern.size()));
-    std::copy(request.Pattern.begin(), request.Pattern.end(), task.Pattern->Items.begin() + 1);
+    task.Pattern = MakeWord(request.Pattern);
     task.NoiseLevel = request.Noise;
     task.Alphabet = CopyAlphabet(alphabet);
     ReadSignal(task.Unobservable, out.at("unobservable"), task.N, "unobservable");

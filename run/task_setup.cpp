@@ -66,10 +66,7 @@ void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patte
 }
 
 std::unique_ptr<Word> MakePattern(const std::vector<int32_t>& letters) {
-    auto pattern = std::make_unique<Word>();
-    pattern->Fill(static_cast<int32_t>(letters.size()));
-    std::copy(letters.begin(), letters.end(), pattern->Items.begin() + 1);
-    return pattern;
+    return MakeWord(letters);
 }
 
 }  // namespace quorvane

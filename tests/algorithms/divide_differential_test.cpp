@@ -128,9 +128,7 @@ std::string FamilyName(const testing::TestParamInfo<Family>& family) {
 }
 
 void SetPattern(SeriesTask& task, const std::vector<int32_t>& letters) {
-    task.Pattern = std::make_unique<Word>();
-    task.Pattern->Fill(static_cast<int32_t>(letters.size()));
-    std::copy(letters.begin(), letters.end(), task.Pattern->Items.begin() + 1);
+    task.Pattern = MakeWord(letters);
 }
 
 void DrawTiny(Lcg& rng, bool zeroLetters, SeriesTask& task) {

@@ -36,9 +36,7 @@ SeriesTask SmallTask(const SmallGeometry& g, const std::vector<int32_t>& pattern
     t.BMax = g.N - 2;
     t.KMax = (g.N - 2) / g.TMin + 1;
     t.Alphabet = MakeAlphabet({{3, 1}, {-2, 2}});
-    t.Pattern = std::make_unique<Word>();
-    t.Pattern->Fill(static_cast<int32_t>(pattern.size()));
-    for (std::size_t s = 0; s < pattern.size(); ++s) t.Pattern->Items[s + 1] = pattern[s];
+    t.Pattern = MakeWord(pattern);
     t.Observable.Length = g.N;
     t.Observable.Samples = y;
     t.FragNum = k;

@@ -60,9 +60,7 @@ struct SmallProblem {
 void Install(const SmallProblem& p, SeriesTask& task) {
     task.SetBounds(p.N, p.AMid, p.BMid, p.TMin, p.TMax, p.L);
     task.Alphabet = MakeAlphabet(p.Letters);
-    task.Pattern = std::make_unique<Word>();
-    task.Pattern->Fill(p.S());
-    std::copy(p.Pattern.begin(), p.Pattern.end(), task.Pattern->Items.begin() + 1);
+    task.Pattern = MakeWord(p.Pattern);
     task.Observable.Length = p.N;
     task.Observable.Samples = p.Y;
     task.FragNum = p.K;

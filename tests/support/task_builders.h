@@ -17,15 +17,7 @@ namespace quorvane {
 
 namespace testing {
 
-/** A filled Word holding `letters`, the first one as element 1; an empty list gives Count 0. */
-inline std::unique_ptr<Word> MakeWord(const std::vector<int32_t>& letters) {
-    auto word = std::make_unique<Word>();
-    word->Fill(static_cast<int32_t>(letters.size()));
-    for (std::size_t j = 0; j < letters.size(); ++j) {
-        word->Items[j + 1] = letters[j];
-    }
-    return word;
-}
+using quorvane::MakeWord;
 
 /** The program's 21-letter alphabet, built from a generator in its start state as the program builds it. */
 inline std::unique_ptr<Alphabet> StandardAlphabet() {
