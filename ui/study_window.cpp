@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include <sstream>
 
 #include "algorithms/budget.h"
+#include "algorithms/division_progress.h"
 #include "run/completed_run.h"
 #include "run/run_document.h"
 #include "run/study_csv.h"
@@ -58,6 +61,8 @@ private:
 namespace {
 
 constexpr int kPollMs = 50;
+// A replay shorter than this finishes without any dialog flashing up.
+constexpr int kReplayDialogDelayMs = 500;
 constexpr int kSteps = 1000;
 // A click farther than this many pixels from every point opens nothing.
 constexpr int kClickReach = 30;
@@ -232,16 +237,45 @@ QString StudyWindow::OpenTrial(std::size_t level, bool known) {
     const std::optional<int64_t> trial = TrialAt(level, known);
     if (!trial) return QStringLiteral("No trial of this point has finished yet.");
     const RunRequest run = TrialRunRequest(m_request, *trial, known);
+    // The replay works off the window's thread like any run; the application-modal progress keeps
+    // the study from being replaced under it.
     RunResult result;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        std::ostringstream diag;
-        result = ExecuteRun(run, diag, MemoryBudgetBytes());
-    } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
-        return QStringLiteral("Trial %1 could not be repeated: %2").arg(*trial).arg(QString::fromStdString(e.what()));
+    std::string failure;
+    DivisionProgress progress;
+    std::atomic<bool> replayed{false};
+    std::thread worker([&] {
+        try {
+            std::ostringstream diag;
+            result = ExecuteRun(run, diag, MemoryBudgetBytes(), &progress);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        replayed.store(true, std::memory_order_release);
+    });
+    QProgressDialog dialog(QStringLiteral("Repeating trial %1...").arg(*trial), QStringLiteral("Cancel"), 0, 0, this);
+    dialog.setWindowTitle(QStringLiteral("quorvane"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumDuration(kReplayDialogDelayMs);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    connect(&dialog, &QProgressDialog::canceled, &dialog, [&progress] { progress.RequestCancel(); });
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (replayed.load(std::memory_order_acquire)) loop.quit();
+    });
+    poll.start(kPollMs);
+    if (!replayed.load(std::memory_order_acquire)) loop.exec();
+    poll.stop();
+    worker.join();
+    dialog.reset();
+    if (!failure.empty()) {
+        return QStringLiteral("Trial %1 could not be repeated: %2").arg(*trial).arg(QString::fromStdString(failure));
     }
-    QApplication::restoreOverrideCursor();
+    if (progress.CancelRequested() || result.Outcome.Status == RunStatus::Cancelled) return {};
+    if (result.Outcome.Status == RunStatus::Stopped) {
+        return QStringLiteral("Trial %1 stopped: %2").arg(*trial).arg(QString::fromStdString(result.Outcome.Message));
+    }
     m_main->SetShownRun(RecordCompletedRun(result.Task, result.Outcome, known, run.Params));
     m_main->ShowResultsView();
     m_main->raise();
