@@ -33,6 +33,8 @@
 #include "ui/panes.h"
 #include "ui/qt_surface.h"
 #include "ui/seed_dialog.h"
+#include "ui/study_dialog.h"
+#include "ui/study_window.h"
 
 namespace quorvane {
 namespace {
@@ -128,6 +130,7 @@ void RunCommands::AddTo(QMenu* menu, QAction* before) {
     add(QStringLiteral("Export &Estimation..."), &RunCommands::OnExportEstimation);
     menu->insertSeparator(before);
     add(QStringLiteral("Run with S&eed..."), &RunCommands::OnRunWithSeed);
+    add(QStringLiteral("&Study..."), &RunCommands::OnStudy);
     menu->insertSeparator(before);
 }
 
@@ -138,6 +141,42 @@ void RunCommands::SetNextSeed(uint32_t seed) {
 void RunCommands::OnRunWithSeed() {
     SeedDialog dialog(ProgramRandom().State(), m_window);
     if (dialog.exec() == QDialog::Accepted) SetNextSeed(dialog.Seed());
+}
+
+StudyDefaults RunCommands::CurrentStudyDefaults() const {
+    StudyDefaults defaults;
+    if (const DictionaryPane* dictionary = m_window->GetDictionaryPane();
+        dictionary != nullptr && dictionary->Dict.WordCount >= 1) {
+        const Dictionary::WordSlot& word = dictionary->Dict.WordAt(1);
+        defaults.Pattern.assign(word.Letters.begin() + 1, word.Letters.begin() + 1 + word.Length);
+    }
+    if (const ControlPanel* panel = m_window->GetControlPanel()) {
+        defaults.Params = panel->ParamsChoice;
+        defaults.Noise = panel->NoiseLevel;
+    }
+    const SeriesTask& task = Task();
+    defaults.Geometry = {task.AMid, task.BMid, task.BMax, task.TMin, task.TMax};
+    return defaults;
+}
+
+StudyWindow* RunCommands::StartStudy(const StudyRequest& request, int threads) {
+    // One study at a time: a new one stops and replaces the window of the last.
+    delete m_study;
+    auto* study = new StudyWindow(m_window, request, threads);
+    m_study = study;
+    study->show();
+    study->Start();
+    return study;
+}
+
+StudyWindow* RunCommands::Study() const {
+    return m_study;
+}
+
+void RunCommands::OnStudy() {
+    if (ControlPanel* panel = m_window->GetControlPanel()) panel->ReadSettings();
+    StudyDialog dialog(CurrentStudyDefaults(), m_window);
+    if (dialog.exec() == QDialog::Accepted) StartStudy(dialog.Request(), dialog.Threads());
 }
 
 QSize RunCommands::DefaultPictureSize(PictureContent content) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -16,6 +17,9 @@ class QWidget;
 namespace quorvane {
 
 class MainWindow;
+class StudyWindow;
+struct StudyRequest;
+struct StudyDefaults;
 
 /**
  * The File menu's commands on runs: repeat one from a seed, save its picture, and (as the commands
@@ -59,7 +63,15 @@ public:
     /** Writes the shown estimation as CSV (fragment, position, series). */
     QString ExportEstimation(const QString& path) const;
 
+    /** What the study dialog starts from: word 1 of the Dictionary, the panel's settings, the task's bounds. */
+    StudyDefaults CurrentStudyDefaults() const;
+    /** Opens a study window (closing the previous one) and starts `request` on `threads` workers. */
+    StudyWindow* StartStudy(const StudyRequest& request, int threads);
+    /** The study window last opened; nullptr before the first. */
+    StudyWindow* Study() const;
+
     void OnRunWithSeed();
+    void OnStudy();
     void OnSavePicture();
     void OnSaveExperiment();
     void OnOpenExperiment();
@@ -74,6 +86,7 @@ private:
 
     MainWindow* m_window;
     QString m_lastFolder;
+    QPointer<StudyWindow> m_study;
 };
 
 }  // namespace quorvane

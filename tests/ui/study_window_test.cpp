@@ -1,0 +1,278 @@
+#include "ui/study_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "algorithms/budget.h"
+#include "run/presets.h"
+#include "run/study_csv.h"
+#include "run/study_runner.h"
+#include "tests/support/frame_fixture.h"
+#include "tests/support/modal_driver.h"
+#include "ui/run_commands.h"
+#include "ui/study_dialog.h"
+
+namespace quorvane {
+namespace {
+
+// Only a guard so that a broken study fails the test instead of hanging it.
+constexpr int kDeadlineMs = 60000;
+
+StudyRequest SmallStudy() {
+    StudyRequest request;
+    request.Params = kPreset200;
+    request.Pattern = {2, 5};
+    request.Noise = {0, 15, 40};
+    request.Counts = {true, false};
+    request.Trials = 4;
+    request.Tolerance = 10;
+    request.Seed = 4242;
+    return request;
+}
+
+std::string ReadFile(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll().toStdString();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    return fields;
+}
+
+/** The study's rows and summary as the engine gives them on one thread, with no window. */
+struct EngineStudy {
+    std::string Csv;
+    std::string Summary;
+};
+
+EngineStudy RunAlone(const StudyRequest& request) {
+    EngineStudy out{StudyCsvHeader(request), {}};
+    StudyAggregator aggregator(request);
+    StudyRunOptions options;
+    options.Threads = 1;
+    options.BudgetBytes = MemoryBudgetBytes();
+    EXPECT_TRUE(RunStudy(request, options, [&](const TrialRows& trial) {
+        aggregator.Add(trial);
+        out.Csv += StudyRowsCsv(trial, request.RandomPattern());
+    }));
+    out.Summary = StudySummaryJson(aggregator.Summary()).dump();
+    return out;
+}
+
+class StudyWindowTest : public testing::FrameTest {
+protected:
+    StudyWindow* Start(const StudyRequest& request, int threads) {
+        return frame->Commands()->StartStudy(request, threads);
+    }
+    static bool WaitFinished(StudyWindow* study) {
+        return QTest::qWaitFor([&] { return !study->Running(); }, kDeadlineMs);
+    }
+};
+
+TEST_F(StudyWindowTest, TheDialogStartsFromTheCurrentPatternAndRefusesBadEntriesWithoutClosing) {
+    TypeWord({3, 11, 7});
+    const StudyDefaults defaults = frame->Commands()->CurrentStudyDefaults();
+    EXPECT_EQ(defaults.Pattern, (std::vector<int32_t>{3, 11, 7}));
+    EXPECT_EQ(defaults.Params, Panel().ParamsChoice);
+    EXPECT_EQ(defaults.Noise, Panel().NoiseLevel);
+
+    struct Case {
+        const char* name;
+        const char* pattern;
+        int from, to, step;
+        const char* seed;
+        const char* message;  // start of the message; empty when accepted
+    };
+    const Case cases[] = {
+        {"accepted", "3 11 7", 0, 20, 10, "4294967295", ""},
+        {"no letters", "  ", 0, 20, 10, "1", "The pattern is empty"},
+        {"a word among the letters", "3 x 7", 0, 20, 10, "1", "The pattern holds \"x\""},
+        {"a letter beyond the alphabet", "3 999", 0, 20, 10, "1", "This study cannot run: "},
+        {"levels going down", "3", 30, 20, 5, "1", "The noise levels go from 30 to 20"},
+        {"a seed beyond 32 bits", "3", 0, 20, 5, "4294967296", "The base seed must be an integer"},
+        {"a seed that is no number", "3", 0, 20, 5, "seven", "The base seed must be an integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StudyDialog dialog(defaults, frame);
+        EXPECT_EQ(dialog.PatternField()->text(), "3 11 7");
+        std::vector<std::string> messages;
+        testing::DriveModal([&] { dialog.exec(); },
+                            [&](QWidget* modal) {
+                                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                                    messages.push_back(box->text().toStdString());
+                                    box->accept();
+                                    // Still open after the message: give up on it here.
+                                    EXPECT_TRUE(dialog.isVisible());
+                                    dialog.reject();
+                                } else if (modal == &dialog) {
+                                    dialog.PatternField()->setText(QString::fromUtf8(c.pattern));
+                                    dialog.NoiseFrom()->setValue(c.from);
+                                    dialog.NoiseTo()->setValue(c.to);
+                                    dialog.NoiseStep()->setValue(c.step);
+                                    dialog.SeedField()->setText(QString::fromUtf8(c.seed));
+                                    dialog.CountsField()->setCurrentIndex(2);
+                                    dialog.TrialsField()->setValue(7);
+                                    dialog.accept();
+                                }
+                            });
+        if (std::string(c.message).empty()) {
+            ASSERT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_TRUE(messages.empty());
+            const StudyRequest& r = dialog.Request();
+            EXPECT_EQ(r.Pattern, (std::vector<int32_t>{3, 11, 7}));
+            EXPECT_EQ(r.Noise, (std::vector<int32_t>{0, 10, 20}));
+            EXPECT_EQ(r.Counts, std::vector<bool>{false});
+            EXPECT_EQ(r.Trials, 7);
+            EXPECT_EQ(r.Seed, 4294967295u);
+            EXPECT_EQ(r.Tolerance, kPresetFragLen / 2);
+        } else {
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].rfind(c.message, 0), 0u) << messages[0];
+        }
+    }
+}
+
+TEST_F(StudyWindowTest, ProgressMovesToTheEndAndTheSavedRowsAreTheEnginesOwn) {
+    const StudyRequest request = SmallStudy();
+    StudyWindow* study = Start(request, 2);
+    QSignalSpy progress(study, &StudyWindow::ProgressMoved);
+    QSignalSpy finished(study, &StudyWindow::Finished);
+    ASSERT_TRUE(WaitFinished(study));
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished.front().front().toBool());
+    ASSERT_GE(progress.count(), 1);
+    for (int i = 1; i < progress.count(); ++i) {
+        EXPECT_LE(progress.at(i - 1).front().toLongLong(), progress.at(i).front().toLongLong()) << "never goes back";
+    }
+    EXPECT_EQ(progress.back().front().toLongLong(), request.TotalTrials());
+    EXPECT_EQ(study->TrialsDone(), request.TotalTrials());
+
+    const EngineStudy alone = RunAlone(request);
+    EXPECT_EQ(StudySummaryJson(study->Summary()).dump(), alone.Summary);
+    QTemporaryDir dir;
+    ASSERT_EQ(study->SaveCsv(dir.filePath("study.csv")), QString());
+    EXPECT_EQ(ReadFile(dir.filePath("study.csv")), alone.Csv) << "two threads write the rows of one";
+
+    ASSERT_EQ(study->SavePicture(dir.filePath("study.png"), {500, 400}), QString());
+    const QImage image(dir.filePath("study.png"));
+    EXPECT_EQ(image.size(), QSize(500, 400));
+    ASSERT_EQ(study->SavePicture(dir.filePath("study.svg"), {500, 400}), QString());
+    EXPECT_NE(ReadFile(dir.filePath("study.svg")).find("<svg"), std::string::npos);
+    EXPECT_NE(study->SaveCsv(dir.filePath("no/such/folder/x.csv")), QString());
+}
+
+TEST_F(StudyWindowTest, CancelStopsAndKeepsTheFinishedTrials) {
+    StudyRequest request = SmallStudy();
+    request.Noise = {5, 25};
+    request.Trials = 200000;
+    StudyWindow* study = Start(request, 2);
+    QSignalSpy finished(study, &StudyWindow::Finished);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return study->TrialsDone() >= 3; }, kDeadlineMs));
+    QPushButton* cancel = nullptr;
+    for (QPushButton* button : study->findChildren<QPushButton*>()) {
+        if (button->text() == "Cancel") cancel = button;
+    }
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(kDeadlineMs) || finished.count() == 1);
+    EXPECT_FALSE(finished.front().front().toBool());
+    const int64_t done = study->TrialsDone();
+    EXPECT_GE(done, 3);
+    EXPECT_LT(done, request.TotalTrials());
+    const StudySummary summary = study->Summary();
+    EXPECT_EQ(summary.TrialsDone, done);
+    ASSERT_EQ(summary.Levels.size(), 4u);
+    EXPECT_EQ(summary.Levels[0].Trials, done) << "the finished trials are all of the first level";
+    EXPECT_TRUE(summary.Levels[0].Recall.Mean.has_value());
+    QTemporaryDir dir;
+    ASSERT_EQ(study->SaveCsv(dir.filePath("kept.csv")), QString());
+    EXPECT_EQ(Lines(ReadFile(dir.filePath("kept.csv"))).size(), static_cast<std::size_t>(1 + 2 * done));
+}
+
+TEST_F(StudyWindowTest, AClickOnAPointOpensThatPointsTrialWithItsSeed) {
+    // Where the known and unknown points coincide, the click opens the one drawn on top (unknown);
+    // a study of one count shows the known one alone.
+    struct Case {
+        std::vector<bool> counts;
+        std::size_t level;
+        bool known;
+        StudyCurve curve;
+    };
+    const Case cases[] = {{{true, false}, 1, false, StudyCurve::Recall}, {{true}, 2, true, StudyCurve::Recovered}};
+    for (const Case& c : cases) {
+        StudyRequest request = SmallStudy();
+        request.Counts = c.counts;
+        StudyWindow* study = Start(request, 2);
+        ASSERT_TRUE(WaitFinished(study));
+        QTemporaryDir dir;
+        ASSERT_EQ(study->SaveCsv(dir.filePath("rows.csv")), QString());
+        const std::vector<std::string> rows = Lines(ReadFile(dir.filePath("rows.csv")));
+        const std::vector<std::string> header = Fields(rows.front());
+        const auto column = [&](const char* name) {
+            return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+        };
+        SCOPED_TRACE(c.level);
+        const std::optional<int64_t> trial = study->TrialAt(c.level, c.known);
+        ASSERT_TRUE(trial.has_value());
+        EXPECT_EQ(*trial / request.Trials, static_cast<int64_t>(c.level)) << "a trial of that noise level";
+        // The opened trial is the point's worst: no row of its level and count has a lower recall.
+        std::string opened;
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const std::vector<std::string> f = Fields(rows[i]);
+            if (std::stoll(f[column("trial")]) / request.Trials != static_cast<int64_t>(c.level)) continue;
+            if (f[column("count")] != (c.known ? "known" : "unknown")) continue;
+            if (std::stoll(f[column("trial")]) == *trial) opened = f[column("recall")];
+        }
+        ASSERT_FALSE(opened.empty());
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const std::vector<std::string> f = Fields(rows[i]);
+            if (std::stoll(f[column("trial")]) / request.Trials != static_cast<int64_t>(c.level)) continue;
+            if (f[column("count")] != (c.known ? "known" : "unknown") || f[column("recall")].empty()) continue;
+            EXPECT_GE(std::stod(f[column("recall")]), std::stod(opened));
+        }
+
+        const std::optional<QPoint> at = study->PointPosition(c.level, c.known, c.curve);
+        ASSERT_TRUE(at.has_value());
+        QSignalSpy opens(study, &StudyWindow::TrialOpened);
+        QTest::mouseClick(study->Plot(), Qt::LeftButton, Qt::NoModifier, *at);
+        ASSERT_EQ(opens.count(), 1);
+        EXPECT_EQ(opens.front().front().toLongLong(), *trial);
+        const std::shared_ptr<const CompletedRun> shown = frame->ShownRun();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->Seed, TrialSeed(request.Seed, static_cast<uint32_t>(*trial)));
+        EXPECT_EQ(shown->KnownCount, c.known);
+        EXPECT_EQ(shown->Task.NoiseLevel, request.Noise[c.level]);
+        ASSERT_TRUE(shown->Metrics.has_value());
+        ASSERT_TRUE(shown->Metrics->Recall.has_value());
+        EXPECT_EQ(*shown->Metrics->Recall, std::stod(opened)) << "the row's own run, replayed";
+        EXPECT_TRUE(frame->GetResultsPane()->isVisible());
+    }
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,379 @@
+#include "ui/study_window.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "algorithms/budget.h"
+#include "algorithms/division_progress.h"
+#include "run/completed_run.h"
+#include "run/run_document.h"
+#include "run/study_csv.h"
+#include "run/study_runner.h"
+#include "ui/main_window.h"
+#include "ui/messages.h"
+#include "ui/paint/svg_surface.h"
+#include "ui/qt_surface.h"
+
+namespace quorvane {
+
+/** The curves, repainted from the window's copy of the summary; a click picks the nearest point. */
+class StudyPlot : public QWidget {
+public:
+    explicit StudyPlot(StudyWindow* window) : QWidget(window), m_window(window) { setMinimumSize(400, 400); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        {
+            QPainter painter(this);
+            painter.fillRect(rect(), Qt::white);
+        }
+        QtSurface surface(this);
+        PaintStudyCurves(surface, m_window->m_shown);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) m_window->OnClick(event->position().toPoint());
+    }
+
+private:
+    StudyWindow* m_window;
+};
+
+namespace {
+
+constexpr int kPollMs = 50;
+// A replay shorter than this finishes without any dialog flashing up.
+constexpr int kReplayDialogDelayMs = 500;
+constexpr int kSteps = 1000;
+// A click farther than this many pixels from every point opens nothing.
+constexpr int kClickReach = 30;
+
+QString WriteAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        return QStringLiteral("Cannot write %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
+    }
+    return {};
+}
+
+std::optional<double> CurveValue(const LevelSummary& level, StudyCurve curve) {
+    return curve == StudyCurve::Recall ? level.Recall.Mean : level.Recovered.Fraction;
+}
+
+}  // namespace
+
+StudyWindow::StudyWindow(MainWindow* main, StudyRequest request, int threads)
+    : QWidget(main, Qt::Window),
+      m_main(main),
+      m_request(std::move(request)),
+      m_threads(std::max(1, threads)),
+      m_aggregator(m_request),
+      m_worst(m_request.Noise.size() * m_request.Counts.size()) {
+    setWindowTitle(QStringLiteral("Study"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_shown = m_aggregator.Summary();
+    auto* layout = new QVBoxLayout(this);
+    m_plot = new StudyPlot(this);
+    layout->addWidget(m_plot, 1);
+    m_bar = new QProgressBar(this);
+    m_bar->setRange(0, kSteps);
+    m_bar->setValue(0);
+    layout->addWidget(m_bar);
+    m_status = new QLabel(this);
+    layout->addWidget(m_status);
+    auto* buttons = new QHBoxLayout;
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_saveCsv = new QPushButton(QStringLiteral("Save as &CSV..."), this);
+    m_savePicture = new QPushButton(QStringLiteral("Save &Picture..."), this);
+    buttons->addWidget(m_cancelButton);
+    buttons->addStretch(1);
+    buttons->addWidget(m_saveCsv);
+    buttons->addWidget(m_savePicture);
+    layout->addLayout(buttons);
+    connect(m_cancelButton, &QPushButton::clicked, this, &StudyWindow::Cancel);
+    connect(m_saveCsv, &QPushButton::clicked, this, &StudyWindow::OnSaveCsv);
+    connect(m_savePicture, &QPushButton::clicked, this, &StudyWindow::OnSavePicture);
+    m_poll = new QTimer(this);
+    connect(m_poll, &QTimer::timeout, this, &StudyWindow::Poll);
+    m_csvPath = m_folder.filePath(QStringLiteral("study.csv"));
+    resize(900, 800);
+}
+
+StudyWindow::~StudyWindow() {
+    Stop();
+}
+
+void StudyWindow::Stop() {
+    if (!m_worker.joinable()) return;
+    m_cancel.store(true, std::memory_order_release);
+    m_worker.join();
+}
+
+void StudyWindow::Start() {
+    if (m_worker.joinable()) return;
+    m_rows.open(m_csvPath.toStdString(), std::ios::binary | std::ios::trunc);
+    m_rows << StudyCsvHeader(m_request);
+    m_saveCsv->setEnabled(false);
+    m_cancelButton->setEnabled(true);
+    m_startMs = QDateTime::currentMSecsSinceEpoch();
+    m_worker = std::thread([this] {
+        StudyRunOptions options;
+        options.Threads = m_threads;
+        options.Cancel = &m_cancel;
+        options.BudgetBytes = MemoryBudgetBytes();
+        const std::size_t counts = m_request.Counts.size();
+        bool whole = false;
+        try {
+            whole = RunStudy(m_request, options, [&](const TrialRows& trial) {
+                m_rows << StudyRowsCsv(trial, m_request.RandomPattern());
+                const std::size_t level = static_cast<std::size_t>(trial.Trial / m_request.Trials);
+                std::lock_guard<std::mutex> hold(m_lock);
+                m_aggregator.Add(trial);
+                for (std::size_t c = 0; c < trial.Rows.size() && c < counts; ++c) {
+                    const StudyRow& row = trial.Rows[c];
+                    // A run without metrics stopped: it ranks below every measured one.
+                    const double recall = row.Metrics && row.Metrics->Recall ? *row.Metrics->Recall : -1;
+                    Worst& worst = m_worst[level * counts + c];
+                    if (recall < worst.Recall) worst = {trial.Trial, recall};
+                }
+                m_done.fetch_add(1, std::memory_order_release);
+            });
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_problem = e.what();
+        }
+        m_rows.flush();
+        m_whole = whole;
+        m_finished.store(true, std::memory_order_release);
+    });
+    m_poll->start(kPollMs);
+}
+
+void StudyWindow::Cancel() {
+    m_cancel.store(true, std::memory_order_release);
+    m_cancelButton->setEnabled(false);
+    m_status->setText(QStringLiteral("Stopping: the trials already started finish..."));
+}
+
+StudySummary StudyWindow::Summary() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_aggregator.Summary();
+}
+
+std::optional<int64_t> StudyWindow::TrialAt(std::size_t level, bool known) const {
+    const auto c = std::find(m_request.Counts.begin(), m_request.Counts.end(), known);
+    if (level >= m_request.Noise.size() || c == m_request.Counts.end()) return std::nullopt;
+    std::lock_guard<std::mutex> hold(m_lock);
+    const Worst& worst =
+        m_worst[level * m_request.Counts.size() + static_cast<std::size_t>(c - m_request.Counts.begin())];
+    if (worst.Trial < 0) return std::nullopt;
+    return worst.Trial;
+}
+
+QWidget* StudyWindow::Plot() const {
+    return m_plot;
+}
+
+std::optional<QPoint> StudyWindow::PointPosition(std::size_t level, bool known, StudyCurve curve) const {
+    const auto& levels = m_shown.Levels;
+    if (levels.empty()) return std::nullopt;
+    const auto c = std::find(m_request.Counts.begin(), m_request.Counts.end(), known);
+    if (level >= m_request.Noise.size() || c == m_request.Counts.end()) return std::nullopt;
+    const LevelSummary& entry =
+        levels[level * m_request.Counts.size() + static_cast<std::size_t>(c - m_request.Counts.begin())];
+    const std::optional<double> value = CurveValue(entry, curve);
+    if (!value) return std::nullopt;
+    // The picture's own frame: x from the levels' range, y upward from each plot's bottom.
+    int32_t lo = levels.front().Noise, hi = lo;
+    for (const LevelSummary& l : levels) lo = std::min(lo, l.Noise), hi = std::max(hi, l.Noise);
+    double x = (kStudyPlotLeft + kStudyPlotRight) / 2.0;
+    if (hi != lo) x = kStudyPlotLeft + (entry.Noise - lo) * double(kStudyPlotRight - kStudyPlotLeft) / (hi - lo);
+    const int bottom = curve == StudyCurve::Recall ? kStudyRecallBottom : kStudyRecoveredBottom;
+    const int top = curve == StudyCurve::Recall ? kStudyRecallTop : kStudyRecoveredTop;
+    const double y = bottom + std::clamp(*value, 0.0, 1.0) * (top - bottom);
+    const double w = m_plot->width(), h = m_plot->height();
+    return QPoint(static_cast<int>(std::lround(x * w / kStudyLogicalSize)),
+                  static_cast<int>(std::lround(h - y * h / kStudyLogicalSize)));
+}
+
+void StudyWindow::OnClick(QPoint at) {
+    // Of points drawn at one place, the one drawn last (on top) is taken.
+    std::optional<std::pair<std::size_t, bool>> best;
+    int nearest = kClickReach * kClickReach;
+    for (std::size_t level = 0; level < m_request.Noise.size(); ++level) {
+        for (const bool known : m_request.Counts) {
+            for (const StudyCurve curve : {StudyCurve::Recall, StudyCurve::Recovered}) {
+                const std::optional<QPoint> p = PointPosition(level, known, curve);
+                if (!p) continue;
+                const QPoint d = *p - at;
+                if (const int r = d.x() * d.x() + d.y() * d.y(); r <= nearest) nearest = r, best = {level, known};
+            }
+        }
+    }
+    if (!best) return;
+    if (const QString problem = OpenTrial(best->first, best->second); !problem.isEmpty()) ShowMessage(this, problem);
+}
+
+QString StudyWindow::OpenTrial(std::size_t level, bool known) {
+    const std::optional<int64_t> trial = TrialAt(level, known);
+    if (!trial) return QStringLiteral("No trial of this point has finished yet.");
+    const RunRequest run = TrialRunRequest(m_request, *trial, known);
+    // The replay works off the window's thread like any run; the application-modal progress keeps
+    // the study from being replaced under it.
+    RunResult result;
+    std::string failure;
+    DivisionProgress progress;
+    std::atomic<bool> replayed{false};
+    std::thread worker([&] {
+        try {
+            std::ostringstream diag;
+            result = ExecuteRun(run, diag, MemoryBudgetBytes(), &progress);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        replayed.store(true, std::memory_order_release);
+    });
+    QProgressDialog dialog(QStringLiteral("Repeating trial %1...").arg(*trial), QStringLiteral("Cancel"), 0, 0, this);
+    dialog.setWindowTitle(QStringLiteral("quorvane"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumDuration(kReplayDialogDelayMs);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    connect(&dialog, &QProgressDialog::canceled, &dialog, [&progress] { progress.RequestCancel(); });
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (replayed.load(std::memory_order_acquire)) loop.quit();
+    });
+    poll.start(kPollMs);
+    if (!replayed.load(std::memory_order_acquire)) loop.exec();
+    poll.stop();
+    worker.join();
+    dialog.reset();
+    if (!failure.empty()) {
+        return QStringLiteral("Trial %1 could not be repeated: %2").arg(*trial).arg(QString::fromStdString(failure));
+    }
+    if (progress.CancelRequested() || result.Outcome.Status == RunStatus::Cancelled) return {};
+    if (result.Outcome.Status == RunStatus::Stopped) {
+        return QStringLiteral("Trial %1 stopped: %2").arg(*trial).arg(QString::fromStdString(result.Outcome.Message));
+    }
+    m_main->SetShownRun(RecordCompletedRun(result.Task, result.Outcome, known, run.Params));
+    m_main->ShowResultsView();
+    m_main->raise();
+    m_main->activateWindow();
+    emit TrialOpened(*trial);
+    return {};
+}
+
+void StudyWindow::Poll() {
+    const int64_t total = m_request.TotalTrials();
+    const int64_t done = m_done.load(std::memory_order_acquire);
+    const bool finished = m_finished.load(std::memory_order_acquire);
+    m_shown = Summary();
+    m_bar->setValue(total > 0 ? static_cast<int>(kSteps * done / total) : kSteps);
+    const double seconds = (QDateTime::currentMSecsSinceEpoch() - m_startMs) / 1000.0;
+    QString left;
+    if (done > 0 && done < total) {
+        left = QStringLiteral(", about %1 s left").arg(std::ceil(seconds * double(total - done) / double(done)));
+    }
+    m_status->setText(QStringLiteral("%1 of %2 trials%3").arg(done).arg(total).arg(left));
+    m_plot->update();
+    emit ProgressMoved(done, total);
+    if (!finished) return;
+    m_poll->stop();
+    if (m_worker.joinable()) m_worker.join();
+    m_rows.close();
+    m_shown = Summary();
+    m_plot->update();
+    m_cancelButton->setEnabled(false);
+    m_saveCsv->setEnabled(true);
+    QString problem;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        problem = QString::fromStdString(m_problem);
+    }
+    m_status->setText(m_whole ? QStringLiteral("%1 trials done.").arg(done)
+                              : QStringLiteral("Stopped: %1 of %2 trials done and kept.").arg(done).arg(total));
+    emit Finished(m_whole);
+    if (!problem.isEmpty()) ShowMessage(this, QStringLiteral("The study stopped: %1").arg(problem));
+}
+
+QString StudyWindow::SaveCsv(const QString& path) const {
+    if (Running()) return QStringLiteral("The rows can be saved once the study has finished or been cancelled.");
+    QFile rows(m_csvPath);
+    if (!rows.open(QIODevice::ReadOnly))
+        return QStringLiteral("The study's rows cannot be read: %1").arg(rows.errorString());
+    return WriteAtomically(path, rows.readAll());
+}
+
+QString StudyWindow::SavePicture(const QString& path, QSize size) const {
+    if (size.width() < 16 || size.height() < 16 || size.width() > 16384 || size.height() > 16384) {
+        return QStringLiteral("A picture must be 16 to 16384 pixels a side.");
+    }
+    const StudySummary summary = Summary();
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        SvgSurface svg(size.width(), size.height());
+        PaintStudyCurves(svg, summary);
+        const std::string text = svg.Document();
+        return WriteAtomically(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull()) return QStringLiteral("Not enough memory for a picture of this size.");
+    image.fill(Qt::white);
+    {
+        QtSurface surface(&image);
+        PaintStudyCurves(surface, summary);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return QStringLiteral("The picture could not be encoded as PNG.");
+    return WriteAtomically(path, bytes);
+}
+
+void StudyWindow::OnSaveCsv() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Study as CSV"), {}, QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty()) return;
+    if (const QString problem = SaveCsv(path); !problem.isEmpty()) ShowMessage(this, problem);
+}
+
+void StudyWindow::OnSavePicture() {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Study Picture"), {},
+                                                      QStringLiteral("SVG drawing (*.svg);;PNG image (*.png)"));
+    if (path.isEmpty()) return;
+    if (const QString problem = SavePicture(path, m_plot->size().expandedTo(QSize(16, 16))); !problem.isEmpty()) {
+        ShowMessage(this, problem);
+    }
+}
+
+void StudyWindow::closeEvent(QCloseEvent* event) {
+    // Closing only hides the window; a study still working is stopped first so nothing runs unseen.
+    if (Running()) {
+        Cancel();
+        Stop();
+        Poll();
+    }
+    event->accept();
+}
+
+}  // namespace quorvane

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "run/study.h"
+#include "run/study_summary.h"
+#include "ui/paint/study_picture.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace quorvane {
+
+class MainWindow;
+class StudyPlot;
+
+/**
+ * One study, worked off the window's thread: the curves drawn as they fill in, the progress with the
+ * time left, Cancel (the trials already finished are kept), saving the rows, SVG and PNG, and a click
+ * on a point opening one of that point's trials in the main window's results view. The worker only
+ * hands finished trials to an aggregator under a lock and writes their rows to a file of its own;
+ * the widgets are touched on the window's thread alone, by a polling timer.
+ */
+class StudyWindow : public QWidget {
+    Q_OBJECT
+public:
+    StudyWindow(MainWindow* main, StudyRequest request, int threads);
+    ~StudyWindow() override;
+
+    /** Starts the worker; the window's events go on meanwhile. */
+    void Start();
+    /** Asks the study to stop: no trial starts after it, those started finish and are kept. */
+    void Cancel();
+    bool Running() const { return m_worker.joinable(); }
+    /** True after a study that ran every trial. */
+    bool Whole() const { return m_whole; }
+
+    const StudyRequest& Request() const { return m_request; }
+    int64_t TrialsDone() const { return m_done.load(std::memory_order_acquire); }
+    /** The figures of the trials finished so far. */
+    StudySummary Summary() const;
+    /**
+     * The trial a click on the point of noise level index `level` and count `known` opens: the one
+     * with the lowest recall so far (the first such), so a failure shows; absent before any finished.
+     */
+    std::optional<int64_t> TrialAt(std::size_t level, bool known) const;
+    /** Where, in the plot widget, the point of `level` and `known` on `curve` is drawn; absent if not drawn. */
+    std::optional<QPoint> PointPosition(std::size_t level, bool known, StudyCurve curve) const;
+    QWidget* Plot() const;
+
+    /** Runs the trial of the point and shows it in the results view; an empty string, or the message. */
+    QString OpenTrial(std::size_t level, bool known);
+    /** Writes the finished trials' rows as CSV; only when the study is not working. */
+    QString SaveCsv(const QString& path) const;
+    /** Writes the curves as SVG or (any other suffix) PNG, `size` pixels. */
+    QString SavePicture(const QString& path, QSize size) const;
+
+signals:
+    void ProgressMoved(qint64 done, qint64 total);
+    void Finished(bool whole);
+    void TrialOpened(qint64 trial);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class StudyPlot;
+    void Poll();
+    void Stop();
+    void OnClick(QPoint at);
+    void OnSaveCsv();
+    void OnSavePicture();
+
+    MainWindow* m_main;
+    const StudyRequest m_request;
+    const int m_threads;
+
+    // Shared with the worker.
+    mutable std::mutex m_lock;
+    StudyAggregator m_aggregator;
+    struct Worst {
+        int64_t Trial = -1;
+        double Recall = 2;
+    };
+    std::vector<Worst> m_worst;  // per level and count, as the summary lists them
+    std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_finished{false};
+    std::atomic<int64_t> m_done{0};
+    std::string m_problem;  // an exception of the worker, read after it ended
+    std::ofstream m_rows;
+
+    std::thread m_worker;
+    bool m_whole = false;
+    QTemporaryDir m_folder;
+    QString m_csvPath;
+    StudySummary m_shown;
+    int64_t m_startMs = 0;
+
+    StudyPlot* m_plot;
+    QProgressBar* m_bar;
+    QLabel* m_status;
+    QPushButton* m_cancelButton;
+    QPushButton* m_saveCsv;
+    QPushButton* m_savePicture;
+    QTimer* m_poll;
+};
+
+}  // namespace quorvane
