@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -52,15 +51,30 @@ struct Include {
     bool Angled;
 };
 
+// `#include <x>` or `#include "x"`, blanks allowed around the hash; nothing else is an include.
+bool ParseInclude(const std::string& line, std::string& path, bool& angled) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') return false;
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0) return false;
+    i = line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || (line[i] != '<' && line[i] != '"')) return false;
+    angled = line[i] == '<';
+    const std::size_t end = line.find(angled ? '>' : '"', i + 1);
+    if (end == std::string::npos) return false;
+    path = line.substr(i + 1, end - i - 1);
+    return true;
+}
+
 std::vector<Include> IncludesOf(const fs::path& file) {
-    static const std::regex directive(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<Include> includes;
     std::ifstream in(file);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        std::smatch m;
-        if (std::regex_search(line, m, directive)) {
-            includes.push_back({m[2].str(), number, m[1].str() == "<"});
+        std::string path;
+        bool angled = false;
+        if (ParseInclude(line, path, angled)) {
+            includes.push_back({path, number, angled});
         }
     }
     return includes;

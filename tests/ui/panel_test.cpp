@@ -243,8 +243,9 @@ TEST_F(ControlPanelTest, RunTooLargeForMemoryIsRefusedAndTheResultsStay) {
     TypeWord({3, 4});
     ASSERT_TRUE(Press(kIdCreate).empty());
     const std::vector<int32_t> shown = Task().Observable.Samples;
-    // Parameters of the user's own for a sequence of two billion samples: the dialog accepts them.
-    AcceptParameters({{kIdBMax, "2147483640"}, {kIdBMid, "2147483600"}});
+    // Parameters of the user's own for a sequence of two billion samples, with a last window wide
+    // enough for few fragments, so the generator could place them: the dialog accepts them.
+    AcceptParameters({{kIdBMax, "2147483640"}});
     ASSERT_EQ(Text(kIdParams), "Another");
     for (const int count : {kIdKnown, kIdUnknown}) {
         SCOPED_TRACE(count == kIdKnown ? "KNOWN" : "UnKNOWN");
