@@ -112,7 +112,7 @@ long long CpuTicks(pid_t pid) {
 json LongDivideInput(int32_t n, int32_t fragLen) {
     std::vector<int32_t> observable(static_cast<std::size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
-        observable[static_cast<std::size_t>(i)] = (i * 7919) % 201 - 100;
+        observable[static_cast<std::size_t>(i)] = static_cast<int32_t>((int64_t{i} * 7919) % 201 - 100);
     }
     std::vector<int32_t> letter(static_cast<std::size_t>(fragLen));
     for (int32_t j = 0; j < fragLen; ++j) {
