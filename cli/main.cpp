@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
     CatchStopSignals();
     try {
         const std::vector<std::string> args(argv + 1, argv + argc);
-        const int status = quorvane::cli::RunCli(args, std::cin, std::cout, std::cerr,
-                                                 ::isatty(STDERR_FILENO) == 1, &g_progress);
+        const int status =
+            quorvane::cli::RunCli(args, std::cin, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1, &g_progress);
         // 128 + the signal, as a shell reports a command that a signal ended: 130 for Ctrl-C.
         return status == quorvane::cli::kExitInterrupted && g_signal != 0 ? 128 + g_signal : status;
     } catch (...) {

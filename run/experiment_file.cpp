@@ -12,16 +12,6 @@ namespace {
 constexpr const char* kFormat = "quorvane experiment";
 constexpr int64_t kVersion = 1;
 
-OutJson AlphabetJson(const Alphabet& alphabet) {
-    OutJson letters = OutJson::array();
-    for (int32_t letter = 1; letter <= alphabet.LetterCount; ++letter) {
-        OutJson samples = OutJson::array();
-        for (int32_t i = 0; i < alphabet.LetterLength; ++i) samples.push_back(alphabet.Sample(letter, i));
-        letters.push_back(std::move(samples));
-    }
-    return letters;
-}
-
 bool AlphabetMatches(const nlohmann::json& letters, const Alphabet& alphabet) {
     if (!letters.is_array() || letters.size() != static_cast<std::size_t>(alphabet.LetterCount)) return false;
     for (int32_t letter = 1; letter <= alphabet.LetterCount; ++letter) {
@@ -105,7 +95,7 @@ void ReadGeometry(SeriesTask& task, const RunRequest& request, const nlohmann::j
     t.ApplyTo(task);
 }
 
-std::shared_ptr<const CompletedRun> RecordFrom(const nlohmann::json& doc, const Alphabet& alphabet) {
+std::shared_ptr<CompletedRun> RecordFrom(const nlohmann::json& doc, const Alphabet& alphabet) {
     const RunRequest request = ReadRunRequest(doc.at("input"));
     const nlohmann::json& out = doc.at("output");
     if (!out.is_object() || out.value("status", "") != "Completed") Damaged("its output is not a completed run");
@@ -158,13 +148,13 @@ OutJson ExperimentDocument(const CompletedRun& run) {
     OutJson doc = OutJson::object();
     doc["format"] = kFormat;
     doc["version"] = kVersion;
-    doc["alphabet"] = run.Task.Alphabet ? AlphabetJson(*run.Task.Alphabet) : OutJson::array();
+    doc["alphabet"] = run.Task.Alphabet ? LettersJson(*run.Task.Alphabet) : OutJson::array();
     doc["input"] = RunRequestJson(RequestOf(run));
     doc["output"] = RunResultJson(ResultOf(run));
     return doc;
 }
 
-std::shared_ptr<const CompletedRun> ReadExperimentDocument(const std::string& text, const Alphabet& alphabet) {
+std::shared_ptr<CompletedRun> ReadExperimentDocument(const std::string& text, const Alphabet& alphabet) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);

@@ -30,8 +30,9 @@ OutJson ExperimentDocument(const CompletedRun& run);
 /**
  * A saved experiment read back as the record the panes draw, from the stored sequences (nothing is
  * run again). Throws ExperimentFileError saying whether the text is not an experiment at all, is
- * damaged (naming what is wrong), or was made with letters other than `alphabet`.
+ * damaged (naming what is wrong), or was made with letters other than `alphabet`. The caller may
+ * still name where it came from (Source) before showing it.
  */
-std::shared_ptr<const CompletedRun> ReadExperimentDocument(const std::string& text, const Alphabet& alphabet);
+std::shared_ptr<CompletedRun> ReadExperimentDocument(const std::string& text, const Alphabet& alphabet);
 
 }  // namespace quorvane

@@ -56,4 +56,12 @@ void AddGeneratedFields(OutJson& doc, const SeriesTask& task) {
     doc["noise"] = SamplesJson(task.Noise);
 }
 
+OutJson LettersJson(const Alphabet& alphabet) {
+    OutJson letters = OutJson::array();
+    for (int32_t letter = 1; letter <= alphabet.LetterCount; ++letter) {
+        letters.push_back(SamplesJson(*alphabet.Shapes[static_cast<std::size_t>(letter)]));
+    }
+    return letters;
+}
+
 }  // namespace quorvane

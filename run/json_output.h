@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "core/alphabet.h"
 #include "core/series_task.h"
 
 namespace quorvane {
@@ -27,6 +28,9 @@ template <class T>
 OutJson OptionalJson(const std::optional<T>& value) {
     return value ? OutJson(*value) : OutJson(nullptr);
 }
+
+/** The letters of `alphabet`, letter 1 first, each its samples, as `alphabet` prints them. */
+OutJson LettersJson(const Alphabet& alphabet);
 
 /** The fields generate prints and run repeats: geometry and the three generated sequences. */
 void AddGeneratedFields(OutJson& doc, const SeriesTask& task);

@@ -146,7 +146,6 @@ void AdmitRun(const RunRequest& request, uint64_t budgetBytes) {
 }
 
 RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t budgetBytes, DivisionProgress* progress) {
-
     RunResult result;
     SeriesTask& task = result.Task;
     Lcg rng;

@@ -14,7 +14,6 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QSettings>
 #include <QSpinBox>
 #include <sstream>
@@ -27,6 +26,7 @@
 #include "run/presets.h"
 #include "run/sequence_file.h"
 #include "ui/control_panel.h"
+#include "ui/file_io.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"
 #include "ui/paint/svg_surface.h"
@@ -65,14 +65,6 @@ QString ReadWholeFile(const QString& path, std::string& text) {
         return QStringLiteral("Cannot read %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
     }
     text.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return {};
-}
-
-QString WriteAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        return QStringLiteral("Cannot write %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
-    }
     return {};
 }
 
@@ -202,7 +194,7 @@ QString RunCommands::SavePicture(const QString& path, PictureContent content, QS
         SvgSurface svg(size.width(), size.height());
         PaintRunPicture(svg, *run, content);
         const std::string text = svg.Document();
-        return WriteAtomically(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        return WriteFileForUser(path, text);
     }
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) return QStringLiteral("Not enough memory for a picture of this size.");
@@ -214,7 +206,7 @@ QString RunCommands::SavePicture(const QString& path, PictureContent content, QS
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG")) return QStringLiteral("The picture could not be encoded as PNG.");
-    return WriteAtomically(path, bytes);
+    return WriteFileForUser(path, bytes);
 }
 
 QString RunCommands::AskSavePath(const QString& title, const QString& filters) {
@@ -262,7 +254,7 @@ QString RunCommands::SaveExperiment(const QString& path) const {
             "be kept with Export Estimation.");
     }
     const std::string text = ExperimentDocument(*run).dump(1) + "\n";
-    return WriteAtomically(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    return WriteFileForUser(path, text);
 }
 
 QString RunCommands::OpenExperiment(const QString& path) {
@@ -270,15 +262,13 @@ QString RunCommands::OpenExperiment(const QString& path) {
     if (QString problem = ReadWholeFile(path, text); !problem.isEmpty()) return problem;
     const SeriesTask& task = Task();
     if (!task.Alphabet) return QStringLiteral("The program has no alphabet yet.");
-    std::shared_ptr<const CompletedRun> run;
+    std::shared_ptr<CompletedRun> run;
     try {
         run = ReadExperimentDocument(text, *task.Alphabet);
     } catch (const ExperimentFileError& e) {
         return QString::fromStdString(e.what());
     }
-    auto shown = std::make_shared<CompletedRun>(CompletedRun{CopyTask(run->Task), run->KnownCount, run->Cost, run->Seed,
-                                                             run->ParamsChoice, run->HasTruth, run->Metrics,
-                                                             run->Tolerance, QFileInfo(path).fileName().toStdString()});
+    run->Source = QFileInfo(path).fileName().toStdString();
     if (PresetLength(run->ParamsChoice) == 0) {
         // The experiment's own bounds become the task's, so that Create repeats it.
         const SeriesTask& t = run->Task;
@@ -287,7 +277,7 @@ QString RunCommands::OpenExperiment(const QString& path) {
     if (ControlPanel* panel = m_window->GetControlPanel()) {
         panel->PutBackSettings(run->Task.NoiseLevel, run->ParamsChoice, run->KnownCount);
     }
-    Show(std::move(shown));
+    Show(std::move(run));
     return {};
 }
 
@@ -349,7 +339,7 @@ QString RunCommands::ExportEstimation(const QString& path) const {
     const std::shared_ptr<const CompletedRun> run = m_window->ShownRun();
     if (!run) return QString::fromUtf8(kNoRun);
     const std::string text = EstimationCsv(*run);
-    return WriteAtomically(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    return WriteFileForUser(path, text);
 }
 
 void RunCommands::OnSaveExperiment() {

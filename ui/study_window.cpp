@@ -16,7 +16,6 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -29,6 +28,7 @@
 #include "run/run_document.h"
 #include "run/study_csv.h"
 #include "run/study_runner.h"
+#include "ui/file_io.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"
 #include "ui/paint/svg_surface.h"
@@ -66,14 +66,6 @@ constexpr int kReplayDialogDelayMs = 500;
 constexpr int kSteps = 1000;
 // A click farther than this many pixels from every point opens nothing.
 constexpr int kClickReach = 30;
-
-QString WriteAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        return QStringLiteral("Cannot write %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
-    }
-    return {};
-}
 
 std::optional<double> CurveValue(const LevelSummary& level, StudyCurve curve) {
     return curve == StudyCurve::Recall ? level.Recall.Mean : level.Recovered.Fraction;
@@ -322,7 +314,7 @@ QString StudyWindow::SaveCsv(const QString& path) const {
     QFile rows(m_csvPath);
     if (!rows.open(QIODevice::ReadOnly))
         return QStringLiteral("The study's rows cannot be read: %1").arg(rows.errorString());
-    return WriteAtomically(path, rows.readAll());
+    return WriteFileForUser(path, rows.readAll());
 }
 
 QString StudyWindow::SavePicture(const QString& path, QSize size) const {
@@ -334,7 +326,7 @@ QString StudyWindow::SavePicture(const QString& path, QSize size) const {
         SvgSurface svg(size.width(), size.height());
         PaintStudyCurves(svg, summary);
         const std::string text = svg.Document();
-        return WriteAtomically(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        return WriteFileForUser(path, text);
     }
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) return QStringLiteral("Not enough memory for a picture of this size.");
@@ -347,7 +339,7 @@ QString StudyWindow::SavePicture(const QString& path, QSize size) const {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG")) return QStringLiteral("The picture could not be encoded as PNG.");
-    return WriteAtomically(path, bytes);
+    return WriteFileForUser(path, bytes);
 }
 
 void StudyWindow::OnSaveCsv() {
