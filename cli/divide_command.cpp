@@ -93,6 +93,8 @@ DivideRequest ReadDivideRequest(const nlohmann::json& document) {
 OutJson DivideCommand(const nlohmann::json& input, std::ostream& diag, const std::optional<std::string>& svgPath,
                       DivisionProgress* progress) {
     const DivideResult result = ExecuteDivide(ReadDivideRequest(input), diag, MemoryBudgetFromEnvironment(), progress);
+    // Cancelled after the division: the document would not be printed, so it is not built.
+    division::CheckCancel(progress);
     WriteResultsSvg(result.Task, svgPath);
     OutJson doc = OutJson::object();
     doc["cost"] = result.Cost;
