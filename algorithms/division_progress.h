@@ -10,6 +10,8 @@
 #include <exception>
 #include <functional>
 
+#include "core/stop_request.h"
+
 namespace quorvane {
 
 /**
@@ -35,8 +37,11 @@ struct DivisionProgress {
     bool CancelRequested() const noexcept { return Cancel.load(std::memory_order_relaxed); }
 };
 
-/** Thrown by a division that saw its hook's Cancel; the task it was given is unchanged. */
-class DivisionCancelled : public std::exception {
+/**
+ * Thrown by a division that saw its hook's Cancel; the task it was given is unchanged. A kind of
+ * WorkCancelled, so one handler serves a cancel in the generation and in the division.
+ */
+class DivisionCancelled : public WorkCancelled {
 public:
     const char* what() const noexcept override { return "the division was cancelled"; }
 };

@@ -209,7 +209,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     } catch (const Interrupted& e) {
         err << kPrefix << e.what() << '\n';
         return 128 + e.Signal;
-    } catch (const DivisionCancelled&) {
+    } catch (const WorkCancelled&) {
         problem = "interrupted";
     } catch (const InputError& e) {
         problem = e.what();

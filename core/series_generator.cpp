@@ -68,14 +68,14 @@ void DrawSeriesEnds(SeriesSignal& u, int32_t m, int32_t k, Lcg& rng) {
 
 }  // namespace
 
-bool BuildSeries(SeriesTask& task, Lcg& rng) {
+bool BuildSeries(SeriesTask& task, Lcg& rng, const std::atomic<bool>* stop) {
     if (!task.Alphabet || !task.Pattern || task.Pattern->Count < 1 || task.KMax < 1) {
         return false;
     }
     const int32_t k = task.Pattern->Count;
     SeriesSignal& u = task.Unobservable;
     u.Pos.assign(At(task.KMax) + 1, 0);
-    if (!ChooseFragNum(task, k, rng)) {
+    if (!ChooseFragNum(task, k, rng, stop)) {
         return false;
     }
     // ChooseFragNum has already refused an M whose last fragment has no admissible position.
@@ -88,11 +88,11 @@ bool BuildSeries(SeriesTask& task, Lcg& rng) {
     DrawSeriesEnds(u, m, k, rng);
     u.Length = task.N;
     u.FragCount = m;
-    RenderSamples(u, *task.Alphabet, *task.Pattern);
+    RenderSamples(u, *task.Alphabet, *task.Pattern, stop);
     return true;
 }
 
-bool ChooseFragNum(SeriesTask& task, int32_t patternCount, Lcg& rng) {
+bool ChooseFragNum(SeriesTask& task, int32_t patternCount, Lcg& rng, const std::atomic<bool>* stop) {
     if (patternCount > task.KMax) {
         return false;
     }
@@ -102,10 +102,10 @@ bool ChooseFragNum(SeriesTask& task, int32_t patternCount, Lcg& rng) {
         return false;
     }
     task.FragNum = lo + rng.Next() % (task.KMax - lo + 1);
-    return PlaceFragments(task, rng);
+    return PlaceFragments(task, rng, stop);
 }
 
-bool PlaceFragments(SeriesTask& task, Lcg& rng) {
+bool PlaceFragments(SeriesTask& task, Lcg& rng, const std::atomic<bool>* stop) {
     const int32_t m = task.FragNum;
     SeriesSignal& u = task.Unobservable;
     if (!GapsCanReachLastWindow(task, m) || u.Pos.size() < At(m) + 1) {
@@ -124,7 +124,8 @@ bool PlaceFragments(SeriesTask& task, Lcg& rng) {
     for (int32_t i = 1; i <= m; ++i) {
         s += g[At(i)];
     }
-    while (s < task.BMid || s > task.BMax) {
+    for (int64_t step = 0; s < task.BMid || s > task.BMax; ++step) {
+        CheckStopEvery(step, stop);
         const int32_t k = rng.Next() % m + 1;
         int32_t& gap = g[At(k)];
         if (s > task.BMax) {
@@ -151,7 +152,7 @@ bool PlaceFragments(SeriesTask& task, Lcg& rng) {
     return true;
 }
 
-void RenderSamples(SeriesSignal& signal, const Alphabet& alphabet, const Word& pattern) {
+void RenderSamples(SeriesSignal& signal, const Alphabet& alphabet, const Word& pattern, const std::atomic<bool>* stop) {
     const int32_t length = std::max(signal.Length, 0);
     signal.Samples.assign(At(length), 0);
     const int32_t fragments = std::min<int64_t>(signal.FragCount, static_cast<int64_t>(signal.Pos.size()) - 1);
@@ -161,7 +162,9 @@ void RenderSamples(SeriesSignal& signal, const Alphabet& alphabet, const Word& p
     const int32_t seriesCount = static_cast<int32_t>(signal.SeriesEnd.size()) - 1;
     int32_t j = 0;
     int32_t k = 1;
-    for (int32_t i = std::max(signal.Pos[1], 0); i < length; ++i) {
+    const int32_t first = std::max(signal.Pos[1], 0);
+    for (int32_t i = first; i < length; ++i) {
+        CheckStopEvery(i - first, stop);
         if (j < fragments && i == signal.Pos[At(j + 1)]) {
             ++j;
             if (k <= seriesCount && j == signal.SeriesEnd[At(k)] + 1) {
@@ -183,7 +186,8 @@ void RenderSamples(SeriesSignal& signal, const Alphabet& alphabet, const Word& p
     }
 }
 
-void AddNoise(Signal& observable, double level, const Signal& source, Signal& noise, Lcg& rng) {
+void AddNoise(Signal& observable, double level, const Signal& source, Signal& noise, Lcg& rng,
+              const std::atomic<bool>* stop) {
     constexpr double kTwoPi = 6.283185307179586;
     const int32_t length = std::max(source.Length, 0);
     observable.Length = length;
@@ -191,6 +195,7 @@ void AddNoise(Signal& observable, double level, const Signal& source, Signal& no
     noise.Samples.assign(At(length), 0);
     observable.Samples.assign(At(length), 0);
     for (int32_t i = 0; i < length; ++i) {
+        CheckStopEvery(i, stop);
         int32_t r = rng.Next();
         while (r == 0) {
             r = rng.Next();

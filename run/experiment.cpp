@@ -71,12 +71,14 @@ RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOut
     SavedRun saved(task);
     try {
         division::CheckCancel(progress);
-        if (!BuildSeries(task, rng)) {
+        // The generation of a long sequence takes seconds too: it watches the same Cancel.
+        const std::atomic<bool>* stop = progress != nullptr ? &progress->Cancel : nullptr;
+        if (!BuildSeries(task, rng, stop)) {
             saved.Restore(task);
             return Stop(outcome, kMsgNoRoom);
         }
         division::CheckCancel(progress);
-        AddNoise(task.Observable, task.NoiseLevel, task.Unobservable, task.Noise, rng);
+        AddNoise(task.Observable, task.NoiseLevel, task.Unobservable, task.Noise, rng, stop);
         if (!CostsFit(task, knownCount ? task.FragNum : task.KMax)) {
             saved.Restore(task);
             return Stop(outcome, kMsgNoiseTooLarge);
@@ -88,7 +90,7 @@ RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOut
     } catch (const std::bad_alloc&) {
         saved.Restore(task);
         return Stop(outcome, kMsgOutOfMemory);
-    } catch (const DivisionCancelled&) {
+    } catch (const WorkCancelled&) {
         saved.Restore(task);
         outcome.Status = RunStatus::Cancelled;
         outcome.Message = kMsgCancelled;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -314,6 +315,31 @@ TEST(AddNoiseTest, HugeLevelsSaturateInsteadOfOverflowing) {
                     noise.Samples[static_cast<std::size_t>(i)] == std::numeric_limits<int32_t>::min();
     }
     EXPECT_TRUE(saturated);
+}
+
+// A raised stop flag ends generation and noise; an unraised one changes no draw.
+TEST(StopRequestTest, RaisedFlagStopsGenerationAndNoiseUnraisedChangesNothing) {
+    std::atomic<bool> stop{false};
+    SeriesTask watched = PresetTask(1200, {3, 11, 5});
+    SeriesTask plain = PresetTask(1200, {3, 11, 5});
+    Lcg watchedRng;
+    Lcg plainRng;
+    watchedRng.Seed(77);
+    plainRng.Seed(77);
+    ASSERT_TRUE(BuildSeries(watched, watchedRng, &stop));
+    ASSERT_TRUE(BuildSeries(plain, plainRng));
+    AddNoise(watched.Observable, 50.0, watched.Unobservable, watched.Noise, watchedRng, &stop);
+    AddNoise(plain.Observable, 50.0, plain.Unobservable, plain.Noise, plainRng);
+    EXPECT_EQ(watched.Unobservable.Pos, plain.Unobservable.Pos);
+    EXPECT_EQ(watched.Observable.Samples, plain.Observable.Samples);
+    EXPECT_EQ(watchedRng.State(), plainRng.State());
+
+    stop = true;
+    SeriesTask t = PresetTask(1200, {3, 11, 5});
+    Lcg rng;
+    rng.Seed(77);
+    EXPECT_THROW(BuildSeries(t, rng, &stop), WorkCancelled);
+    EXPECT_THROW(AddNoise(t.Observable, 50.0, plain.Unobservable, t.Noise, rng, &stop), WorkCancelled);
 }
 
 }  // namespace
