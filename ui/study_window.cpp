@@ -24,6 +24,7 @@
 
 #include "algorithms/budget.h"
 #include "algorithms/division_progress.h"
+#include "run/admission.h"
 #include "run/completed_run.h"
 #include "run/run_document.h"
 #include "run/study_csv.h"
@@ -131,7 +132,7 @@ void StudyWindow::Start() {
         StudyRunOptions options;
         options.Threads = m_threads;
         options.Cancel = &m_cancel;
-        options.BudgetBytes = MemoryBudgetBytes();
+        options.BudgetBytes = MemoryBudgetFromEnvironment();
         const std::size_t counts = m_request.Counts.size();
         bool whole = false;
         try {
@@ -238,7 +239,7 @@ QString StudyWindow::OpenTrial(std::size_t level, bool known) {
     std::thread worker([&] {
         try {
             std::ostringstream diag;
-            result = ExecuteRun(run, diag, MemoryBudgetBytes(), &progress);
+            result = ExecuteRun(run, diag, MemoryBudgetFromEnvironment(), &progress);
         } catch (const std::exception& e) {
             failure = e.what();
         }
