@@ -152,6 +152,8 @@ StudyDefaults RunCommands::CurrentStudyDefaults() const {
 }
 
 StudyWindow* RunCommands::StartStudy(const StudyRequest& request, int threads) {
+    // A window repeating one of its trials is on the stack below this call: it stays.
+    if (m_study != nullptr && m_study->Replaying()) return nullptr;
     // One study at a time: a new one stops and replaces the window of the last.
     delete m_study;
     auto* study = new StudyWindow(m_window, request, threads);
@@ -168,7 +170,9 @@ StudyWindow* RunCommands::Study() const {
 void RunCommands::OnStudy() {
     if (ControlPanel* panel = m_window->GetControlPanel()) panel->ReadSettings();
     StudyDialog dialog(CurrentStudyDefaults(), m_window);
-    if (dialog.exec() == QDialog::Accepted) StartStudy(dialog.Request(), dialog.Threads());
+    if (dialog.exec() == QDialog::Accepted && StartStudy(dialog.Request(), dialog.Threads()) == nullptr) {
+        ShowMessage(m_window, QString::fromUtf8(kMsgStudyReplaying));
+    }
 }
 
 QSize RunCommands::DefaultPictureSize(PictureContent content) const {

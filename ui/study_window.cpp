@@ -235,6 +235,7 @@ QString StudyWindow::OpenTrial(std::size_t level, bool known) {
     RunResult result;
     std::string failure;
     DivisionProgress progress;
+    m_replay = &progress;
     std::atomic<bool> replayed{false};
     std::thread worker([&] {
         try {
@@ -261,7 +262,13 @@ QString StudyWindow::OpenTrial(std::size_t level, bool known) {
     if (!replayed.load(std::memory_order_acquire)) loop.exec();
     poll.stop();
     worker.join();
+    m_replay = nullptr;
     dialog.reset();
+    // The main window was asked to close meanwhile: it waited for the replay, and closes now.
+    if (m_main->CloseRequested()) {
+        QTimer::singleShot(0, m_main, &QWidget::close);
+        return {};
+    }
     if (!failure.empty()) {
         return QStringLiteral("Trial %1 could not be repeated: %2").arg(*trial).arg(QString::fromStdString(failure));
     }
@@ -275,6 +282,10 @@ QString StudyWindow::OpenTrial(std::size_t level, bool known) {
     m_main->activateWindow();
     emit TrialOpened(*trial);
     return {};
+}
+
+void StudyWindow::CancelReplay() {
+    if (m_replay != nullptr) m_replay->RequestCancel();
 }
 
 void StudyWindow::Poll() {
