@@ -151,8 +151,10 @@ Draw ActionSource::Next() {
     d.Fy = (r[2] >> 16) & 0xffff;
     d.Fx2 = (r[2] >> 32) & 0xffff;
     d.Fy2 = (r[2] >> 48) & 0xffff;
-    // One point in ten lands in the top strip of its window, where the main window's menu bar is.
+    // One point in ten lands in the top strip of its window, where the main window's menu bar is,
+    // and two in the top right corner, where its control panel is.
     if (r[3] % 10 == 0) d.Fy %= 2048;
+    if (r[3] % 10 == 1 || r[3] % 10 == 2) d.Fx = 49152 + d.Fx / 4, d.Fy = d.Fy / 3;
     const uint64_t button = (r[3] / 10) % 20;
     d.Button = button < 16 ? 1 : button < 19 ? 3 : 2;
     d.DragAcross = (r[3] >> 16) % 4 == 0;
