@@ -24,8 +24,9 @@ struct MemoryPrice {
 };
 
 /**
- * The budget runs and divisions may use: `QUORVANE_MEMORY_BUDGET_MIB` when it holds a positive
- * whole number of mebibytes (so scripts and tests can set a small one), else MemoryBudgetBytes().
+ * The budget runs and divisions may use, in the window and the command-line tool alike:
+ * `QUORVANE_MEMORY_BUDGET_MIB` when it holds a positive whole number of mebibytes (so scripts and
+ * tests can set a small one), else MemoryBudgetBytes().
  */
 uint64_t MemoryBudgetFromEnvironment();
 

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev libexpat1-dev
   xvfb xdotool x11-utils imagemagick fonts-dejavu-core
+  libx11-dev libxtst-dev
   parallel
 )
 

@@ -19,6 +19,7 @@
 #include "ui/dialog_templates.h"
 #include "ui/panes.h"
 #include "ui/run_commands.h"
+#include "ui/study_window.h"
 #include "ui/template_builder.h"
 
 namespace quorvane {
@@ -213,9 +214,16 @@ void MainWindow::SetRunning(bool running) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (m_panel != nullptr && m_panel->Busy()) {
+    // A run or a study's replay of a trial works in a loop of its own, on the stack below this
+    // event: the window (and the study window it owns) must outlive it, so the work is cancelled
+    // and the window closes once it has stopped.
+    StudyWindow* study = m_commands != nullptr ? m_commands->Study() : nullptr;
+    const bool running = m_panel != nullptr && m_panel->Busy();
+    const bool replaying = study != nullptr && study->Replaying();
+    if (running || replaying) {
         m_closeRequested = true;
-        m_panel->CancelRun();
+        if (running) m_panel->CancelRun();
+        if (replaying) study->CancelReplay();
         event->ignore();
         return;
     }

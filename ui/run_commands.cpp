@@ -54,7 +54,7 @@ QString ReadWholeFile(const QString& path, std::string& text) {
     }
     // Text of a sequence takes at least two bytes a sample, and the division needs far more memory
     // per sample than that, so a file beyond an eighth of the budget could never be divided.
-    const uint64_t limit = MemoryBudgetBytes() / 8;
+    const uint64_t limit = MemoryBudgetFromEnvironment() / 8;
     if (file.size() < 0 || static_cast<uint64_t>(file.size()) > limit) {
         return QStringLiteral("%1 is too large: at most %2 MB can be read.")
             .arg(QFileInfo(path).fileName())
@@ -152,6 +152,8 @@ StudyDefaults RunCommands::CurrentStudyDefaults() const {
 }
 
 StudyWindow* RunCommands::StartStudy(const StudyRequest& request, int threads) {
+    // A window repeating one of its trials is on the stack below this call: it stays.
+    if (m_study != nullptr && m_study->Replaying()) return nullptr;
     // One study at a time: a new one stops and replaces the window of the last.
     delete m_study;
     auto* study = new StudyWindow(m_window, request, threads);
@@ -168,7 +170,9 @@ StudyWindow* RunCommands::Study() const {
 void RunCommands::OnStudy() {
     if (ControlPanel* panel = m_window->GetControlPanel()) panel->ReadSettings();
     StudyDialog dialog(CurrentStudyDefaults(), m_window);
-    if (dialog.exec() == QDialog::Accepted) StartStudy(dialog.Request(), dialog.Threads());
+    if (dialog.exec() == QDialog::Accepted && StartStudy(dialog.Request(), dialog.Threads()) == nullptr) {
+        ShowMessage(m_window, QString::fromUtf8(kMsgStudyReplaying));
+    }
 }
 
 QSize RunCommands::DefaultPictureSize(PictureContent content) const {
@@ -315,7 +319,7 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         std::ostringstream diag;
-        result = ExecuteDivide(std::move(request), diag, MemoryBudgetBytes());
+        result = ExecuteDivide(std::move(request), diag, MemoryBudgetFromEnvironment());
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         return QStringLiteral("This sequence cannot be divided with the current pattern and parameters: %1")

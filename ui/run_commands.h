@@ -19,6 +19,9 @@ namespace quorvane {
 class MainWindow;
 class StudyWindow;
 struct StudyRequest;
+
+inline constexpr const char* kMsgStudyReplaying =
+    "A trial of the open study is being repeated; start the new study once it has been shown or cancelled.";
 struct StudyDefaults;
 
 /**
@@ -65,7 +68,10 @@ public:
 
     /** What the study dialog starts from: word 1 of the Dictionary, the panel's settings, the task's bounds. */
     StudyDefaults CurrentStudyDefaults() const;
-    /** Opens a study window (closing the previous one) and starts `request` on `threads` workers. */
+    /**
+     * Opens a study window (closing the previous one) and starts `request` on `threads` workers;
+     * nullptr, and nothing started, while the previous window repeats one of its trials.
+     */
     StudyWindow* StartStudy(const StudyRequest& request, int threads);
     /** The study window last opened; nullptr before the first. */
     StudyWindow* Study() const;

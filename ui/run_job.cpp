@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "run/admission.h"
 #include "run/completed_run.h"
 
 namespace quorvane {
@@ -39,7 +40,7 @@ RunOutcome RunJob::Execute(QWidget* parent) {
         std::ostringstream diag;
         try {
             m_outcome = RunExperiment(m_task, m_dictionary, m_rng, m_known, m_noise, m_params, diag,
-                                      MemoryBudgetBytes(), &m_progress);
+                                      MemoryBudgetFromEnvironment(), &m_progress);
         } catch (const std::exception& e) {
             m_outcome.Status = RunStatus::Stopped;
             m_outcome.Message = e.what();

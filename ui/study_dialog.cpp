@@ -12,6 +12,7 @@
 
 #include "algorithms/budget.h"
 #include "core/series_task.h"
+#include "run/admission.h"
 #include "run/json_input.h"
 #include "run/metrics.h"
 #include "run/presets.h"
@@ -136,7 +137,7 @@ QString StudyDialog::Read(StudyRequest& request) const {
     document["seed"] = seed;
     try {
         StudyRequest read = ReadStudyRequest(document);
-        AdmitStudy(read, MemoryBudgetBytes());
+        AdmitStudy(read, MemoryBudgetFromEnvironment());
         request = std::move(read);
     } catch (const std::exception& e) {
         return QStringLiteral("This study cannot run: %1").arg(QString::fromStdString(e.what()));

@@ -24,6 +24,7 @@
 
 #include "algorithms/budget.h"
 #include "algorithms/division_progress.h"
+#include "run/admission.h"
 #include "run/completed_run.h"
 #include "run/run_document.h"
 #include "run/study_csv.h"
@@ -131,7 +132,7 @@ void StudyWindow::Start() {
         StudyRunOptions options;
         options.Threads = m_threads;
         options.Cancel = &m_cancel;
-        options.BudgetBytes = MemoryBudgetBytes();
+        options.BudgetBytes = MemoryBudgetFromEnvironment();
         const std::size_t counts = m_request.Counts.size();
         bool whole = false;
         try {
@@ -234,11 +235,12 @@ QString StudyWindow::OpenTrial(std::size_t level, bool known) {
     RunResult result;
     std::string failure;
     DivisionProgress progress;
+    m_replay = &progress;
     std::atomic<bool> replayed{false};
     std::thread worker([&] {
         try {
             std::ostringstream diag;
-            result = ExecuteRun(run, diag, MemoryBudgetBytes(), &progress);
+            result = ExecuteRun(run, diag, MemoryBudgetFromEnvironment(), &progress);
         } catch (const std::exception& e) {
             failure = e.what();
         }
@@ -260,7 +262,13 @@ QString StudyWindow::OpenTrial(std::size_t level, bool known) {
     if (!replayed.load(std::memory_order_acquire)) loop.exec();
     poll.stop();
     worker.join();
+    m_replay = nullptr;
     dialog.reset();
+    // The main window was asked to close meanwhile: it waited for the replay, and closes now.
+    if (m_main->CloseRequested()) {
+        QTimer::singleShot(0, m_main, &QWidget::close);
+        return {};
+    }
     if (!failure.empty()) {
         return QStringLiteral("Trial %1 could not be repeated: %2").arg(*trial).arg(QString::fromStdString(failure));
     }
@@ -274,6 +282,10 @@ QString StudyWindow::OpenTrial(std::size_t level, bool known) {
     m_main->activateWindow();
     emit TrialOpened(*trial);
     return {};
+}
+
+void StudyWindow::CancelReplay() {
+    if (m_replay != nullptr) m_replay->RequestCancel();
 }
 
 void StudyWindow::Poll() {

@@ -26,6 +26,7 @@ namespace quorvane {
 
 class MainWindow;
 class StudyPlot;
+struct DivisionProgress;
 
 /**
  * One study, worked off the window's thread: the curves drawn as they fill in, the progress with the
@@ -61,8 +62,19 @@ public:
     std::optional<QPoint> PointPosition(std::size_t level, bool known, StudyCurve curve) const;
     QWidget* Plot() const;
 
-    /** Runs the trial of the point and shows it in the results view; an empty string, or the message. */
+    /**
+     * Runs the trial of the point and shows it in the results view; an empty string, or the message.
+     * Closing the main window meanwhile cancels the replay, shows nothing, and closes the window
+     * once the replay has stopped.
+     */
     QString OpenTrial(std::size_t level, bool known);
+    /**
+     * True while OpenTrial works. This window and the main one stay in place until it returns: the
+     * main window's close waits for it, and no new study replaces this one meanwhile.
+     */
+    bool Replaying() const { return m_replay != nullptr; }
+    /** Stops a replay under way; OpenTrial then returns without showing anything. */
+    void CancelReplay();
     /** Writes the finished trials' rows as CSV; only when the study is not working. */
     QString SaveCsv(const QString& path) const;
     /** Writes the curves as SVG or (any other suffix) PNG, `size` pixels. */
@@ -85,6 +97,7 @@ private:
     void OnSavePicture();
 
     MainWindow* m_main;
+    DivisionProgress* m_replay = nullptr;  // the replay's own, while OpenTrial works
     const StudyRequest m_request;
     const int m_threads;
 

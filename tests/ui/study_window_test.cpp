@@ -7,10 +7,13 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -272,6 +275,70 @@ TEST_F(StudyWindowTest, AClickOnAPointOpensThatPointsTrialWithItsSeed) {
         EXPECT_EQ(*shown->Metrics->Recall, std::stod(opened)) << "the row's own run, replayed";
         EXPECT_TRUE(frame->GetResultsPane()->isVisible());
     }
+}
+
+// While a point's trial is repeated, the main window and the study window are on the stack below
+// the replay's loop; in its first half-second no progress dialog blocks the other windows yet.
+// Closing the main window, or starting another study, must then wait or be refused: either used to
+// delete the study window under the replay (a bad free of its progress dialog under the sanitizers).
+class StudyReplayTest : public StudyWindowTest {
+protected:
+    /** A finished one-trial study whose replay takes long enough to be caught working. */
+    StudyWindow* FinishedStudy() {
+        StudyRequest request = SmallStudy();
+        request.Params = kParamsAnother;
+        request.Geometry = SeriesParams{Task().AMid, 19845, 19980, Task().TMin, Task().TMax};
+        request.Noise = {10};
+        request.Counts = {true};
+        request.Trials = 1;
+        StudyWindow* study = Start(request, 1);
+        EXPECT_TRUE(WaitFinished(study));
+        return study;
+    }
+
+    /** Opens the trial and, once the replay is working, calls `during` from the window's thread. */
+    QString ReplayAndThen(StudyWindow* study, const std::function<void()>& during) {
+        QTimer watch;
+        bool acted = false;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!acted && study->Replaying()) {
+                acted = true;
+                during();
+            }
+        });
+        watch.start(0);
+        const QString problem = study->OpenTrial(0, true);
+        EXPECT_TRUE(acted) << "the replay ended before it could be caught working";
+        EXPECT_FALSE(study->Replaying());
+        return problem;
+    }
+};
+
+TEST_F(StudyReplayTest, ClosingTheMainWindowCancelsTheReplayAndThenCloses) {
+    StudyWindow* study = FinishedStudy();
+    QPointer<MainWindow> watch(frame);
+    QPointer<StudyWindow> watchStudy(study);
+    EXPECT_EQ(ReplayAndThen(study, [&] { EXPECT_FALSE(frame->close()) << "the window waits for the replay"; }),
+              QString());
+    ASSERT_FALSE(watchStudy.isNull()) << "the study window outlived the replay";
+    EXPECT_EQ(frame->ShownRun(), nullptr) << "a cancelled replay shows nothing";
+    for (int i = 0; i < 50 && !watch.isNull(); ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(watch.isNull()) << "the window closed once the replay had stopped";
+    frame = nullptr;  // deleted on close
+}
+
+TEST_F(StudyReplayTest, ANewStudyWaitsUntilTheReplayHasEnded) {
+    StudyWindow* study = FinishedStudy();
+    const StudyRequest next = SmallStudy();
+    ReplayAndThen(study, [&] { EXPECT_EQ(frame->Commands()->StartStudy(next, 1), nullptr); });
+    EXPECT_EQ(frame->Commands()->Study(), study) << "the replaying window was kept";
+    EXPECT_NE(frame->ShownRun(), nullptr) << "the replay went on to the end and was shown";
+    StudyWindow* replaced = frame->Commands()->StartStudy(next, 1);
+    ASSERT_NE(replaced, nullptr) << "once the replay has ended, a new study starts";
+    EXPECT_TRUE(WaitFinished(replaced));
 }
 
 }  // namespace
