@@ -116,6 +116,22 @@ int64_t CountTowardLast(int64_t M, int64_t slack, int64_t grow, int64_t tMin) {
     return static_cast<int64_t>(whole) + std::min(rest, len(blocks));
 }
 
+/**
+ * The sum of CountTowardLast(M0 - q * tMin, slack, 0, tMin) over q = 0..steps-1, in O(1): with
+ * equal distances every term past a negative M is 0, and each step lowers the quotient of M + 1 by
+ * tMin by one while keeping its remainder.
+ */
+int64_t SumTowardLastEqualDistances(int64_t M0, int64_t steps, int64_t slack, int64_t tMin) {
+    if (M0 < 0 || steps <= 0) return 0;
+    const __int128 terms = std::min(steps, M0 / tMin + 1);
+    const __int128 blocks = (M0 + 1) / tMin;
+    const int64_t rest = (M0 + 1) % tMin;
+    const int64_t len = std::clamp<int64_t>(slack + 1, 0, tMin);
+    const __int128 sum =
+        terms * blocks * len - static_cast<__int128>(len) * terms * (terms - 1) / 2 + terms * std::min(rest, len);
+    return static_cast<int64_t>(sum);
+}
+
 }  // namespace
 
 int64_t CountAdmissiblePositions(int32_t start, int32_t aMid, int32_t bMid, int32_t end, int32_t tMin, int32_t tMax) {
@@ -140,6 +156,21 @@ int64_t CountAdmissiblePositions(int32_t start, int32_t aMid, int32_t bMid, int3
     if (headSlack < 0) {
         if (grow == 0) return 0;
         q = CeilDiv(-headSlack, grow);
+    }
+    if (grow == 0) {
+        // Equal distances keep every run as wide as the first, so the runs ending before `end` are
+        // summed at once: a walk over them would take seconds for a sequence of billions of samples.
+        const int64_t width = headSlack;
+        if (width < tMin - 1) {
+            const int64_t span = int64_t{end} - start - width;  // q * tMin < span: the run ends before `end`
+            const int64_t before = span <= 0 ? 0 : std::min(blocks + 1, CeilDiv(span, tMin));
+            int64_t count = SumTowardLastEqualDistances(int64_t{end} - start, before, tailSlack, tMin) -
+                            SumTowardLastEqualDistances(int64_t{end} - start - width - 1, before, tailSlack, tMin);
+            if (before <= blocks) {
+                count += CountTowardLast(int64_t{end} - start - before * tMin, tailSlack, 0, tMin);
+            }
+            return count;
+        }
     }
     int64_t count = 0;
     for (; q <= blocks; ++q) {

@@ -132,6 +132,9 @@ TEST(SetsTest, AdmissibleCountOfTwoBillionPositions) {
     EXPECT_EQ(CheckParams(0, 115, 2000000000 - 135, 2000000000, 40, 135), 1);
     EXPECT_EQ(CountAdmissiblePositions(0, 0, 2147483647, 2147483647, 2147483647, 2147483647), 2);
     EXPECT_EQ(CountAdmissiblePositions(0, 10, 20, 100, 0, 5), 0) << "no distance, no position";
+    // Equal distances narrower than the first window leave gaps in every block; counted, not walked.
+    EXPECT_EQ(CountAdmissiblePositions(0, 0, 2147483000, 2147483600, 41, 41), 52377649);
+    EXPECT_EQ(CountAdmissiblePositions(0, 30, 2000000000, 2147483600, 41, 41), 1623707119);
 }
 
 TEST(SetsTest, CheckParamsCountsAdmissibleStarts) {
