@@ -35,7 +35,7 @@ template <class Cell>
 class TraceStore {
 public:
     /** Arrays of this many bytes and more are kept between divisions of one thread. */
-    static constexpr std::size_t kKeepFromBytes = std::size_t{16} << 20;
+    static constexpr std::size_t kKeepFromBytes = std::size_t{8} << 20;
 
     explicit TraceStore(std::size_t cells) {
         if (cells > static_cast<std::size_t>(-1) / sizeof(Cell)) {
