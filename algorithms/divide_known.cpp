@@ -3,10 +3,14 @@
 // series s with s <= k (every series so far non-empty) and K - k >= S - s (enough fragments left
 // for the series still to open). The fill below touches only those. The running totals G keep two
 // layers; the traceback keeps one small cell per visited (n, k, s).
-// The predecessor ranges of a layer all have the same width except where Omega's bounds cut them,
-// so a block decomposition (BlockMinima) gives each range minimum in constant time, with
-// RangeMin's rule that the leftmost of equal values wins. The answers, ties and the "something
-// wrong with Omega" output are those of the table-by-table form kept in algorithms/reference.
+// Two fills compute the same cells. Where the plan finds that every total fits 32 bits and the
+// band fits a few registers, LaneFill keeps a position's series side by side in 32-bit lanes
+// (algorithms/known_lanes.h) and splits large layers over the cores; otherwise KnownFill keeps
+// 64-bit totals series by series. In both, the predecessor ranges of a layer all have the same
+// width except where Omega's bounds cut them, so a block decomposition gives each range minimum in
+// constant time, with RangeMin's rule that the leftmost of equal values wins. The answers, ties and
+// the "something wrong with Omega" output are those of the table-by-table form kept in
+// algorithms/reference.
 
 #include <algorithm>
 #include <cstddef>

@@ -15,7 +15,8 @@
 //                         the ArgMin predecessor, and as Step whether the fragment opens its series
 //                         (Perehod set, known count; Perehod s - 1, unknown count) or continues it
 //                         (Perehod 0 / Perehod s);
-//   RangeMin              BlockMinima (known count) and SlidingMin (both), same values, same ties.
+//   RangeMin              BlockMinima or the lanes' blocks (known count) and SlidingMin (both),
+//                         same values, same ties.
 
 #include <cstddef>
 #include <cstdint>
@@ -79,7 +80,9 @@ struct KnownPlan {
     int32_t MaxBand = 0;
     int64_t MaxMinimaSpan = 0;
     int64_t OmegaComplaints = 0;  // "something wrong with Omega" lines the division writes
-    // The fill in 32-bit series lanes (KnownLanesFor): lanes per position, 0 for the 64-bit fill.
+    // The fill in 32-bit series lanes (algorithms/known_lanes.h): lanes per position, 0 for the
+    // 64-bit fill. Chosen when every layer's predecessor ranges are regular, the widest band fits
+    // 32 lanes, and K times the spread of the local costs' bounds fits 32 bits.
     int32_t Lanes = 0;
     int64_t CostBase = 0;           // with lanes, a lower bound of every local cost
     PositionRange CostRows{0, -1};  // with lanes, every position whose local cost a cell reads

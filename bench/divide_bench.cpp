@@ -39,6 +39,7 @@
 #include "algorithms/reference/divide_reference.h"
 #include "algorithms/sets.h"
 #include "algorithms/tables.h"
+#include "algorithms/trace_store.h"
 #include "bench/bench_support.h"
 #include "core/series_task.h"
 #include "tests/support/allocation_counter.h"
@@ -108,6 +109,8 @@ double MedianSeconds(SeriesTask& task, bool known, Form form, int runs) {
 }
 
 double PeakBytes(SeriesTask& task, bool known, Form form) {
+    // A traceback kept from an earlier division would not be counted: the peak is the need.
+    KeptTrace::Release();
     const allocation_counter::PeakMeter meter;
     benchmark::DoNotOptimize(Divide(task, known, form));
     return static_cast<double>(meter.PeakBytes());
