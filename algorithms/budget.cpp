@@ -152,7 +152,22 @@ long double DivisionBytes(const DivisionGeometry& g, int64_t s, bool knownCount)
         z.MaxBand = static_cast<long double>(WidestKnownBand(g.KMax, s));
         z.MaxMinimaSpan = rows;
         z.Width = Width(g);
-        return KnownPeakBytes(z);
+        const long double wide = KnownPeakBytes(z);
+        // The fill in 32-bit lanes, where the band fits them, with as many workers as any count
+        // could be given.
+        long double lanes = 0;
+        for (long double l : {4, 8, 16, 32}) {
+            if (lanes == 0 && z.MaxBand <= l) {
+                lanes = l;
+            }
+        }
+        if (lanes == 0) {
+            return wide;
+        }
+        z.Lanes = lanes;
+        z.CostRows = rows;
+        z.Workers = KnownWorkersFor(z.TraceCells, static_cast<int32_t>(std::min<long double>(rows, INT32_MAX)));
+        return std::max(wide, KnownPeakBytes(z));
     }
     UnknownSizes z;
     z.Samples = samples;

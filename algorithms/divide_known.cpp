@@ -3,25 +3,33 @@
 // series s with s <= k (every series so far non-empty) and K - k >= S - s (enough fragments left
 // for the series still to open). The fill below touches only those. The running totals G keep two
 // layers; the traceback keeps one small cell per visited (n, k, s).
-// The predecessor ranges of a layer all have the same width except where Omega's bounds cut them,
-// so a block decomposition (BlockMinima) gives each range minimum in constant time, with
-// RangeMin's rule that the leftmost of equal values wins. The answers, ties and the "something
-// wrong with Omega" output are those of the table-by-table form kept in algorithms/reference.
+// Two fills compute the same cells. Where the plan finds that every total fits 32 bits and the
+// band fits a few registers, LaneFill keeps a position's series side by side in 32-bit lanes
+// (algorithms/known_lanes.h) and splits large layers over the cores; otherwise KnownFill keeps
+// 64-bit totals series by series. In both, the predecessor ranges of a layer all have the same
+// width except where Omega's bounds cut them, so a block decomposition gives each range minimum in
+// constant time, with RangeMin's rule that the leftmost of equal values wins. The answers, ties and
+// the "something wrong with Omega" output are those of the table-by-table form kept in
+// algorithms/reference.
 
 #include <algorithm>
 #include <cstddef>
+#include <thread>
 #include <vector>
 
 #include "algorithms/block_min.h"
 #include "algorithms/divide.h"
+#include "algorithms/divide_known_options.h"
 #include "algorithms/division_common.h"
 #include "algorithms/division_plan.h"
 #include "algorithms/division_progress.h"
+#include "algorithms/known_lanes.h"
 #include "algorithms/large_array.h"
 #include "algorithms/local_costs.h"
 #include "algorithms/sliding_min.h"
 #include "algorithms/tables.h"
 #include "algorithms/trace_cells.h"
+#include "algorithms/trace_store.h"
 
 namespace quorvane {
 namespace {
@@ -226,12 +234,209 @@ private:
     const KnownPlan& plan_;
     DivisionProgress* progress_;
     CostColumns costs_;
-    LargeArray<Cell> trace_;
+    TraceStore<Cell> trace_;
     std::vector<int64_t> previous_;  // G of layer k-1, [s - BandLo][n - From]
     std::vector<int64_t> current_;   // G of layer k
     BlockMinima blocks_;
     SlidingMin sliding_;
     LayerMinima minima_[2];  // series t and t-1
+};
+
+// The local costs of the 32-bit fill, g[n][s] - CostBase for every series side by side, with room
+// after the last series for a whole band of lanes read from any series on.
+std::size_t LaneCostStride(int64_t S, int64_t lanes) {
+    return At(S - 1 + lanes);
+}
+
+std::vector<uint32_t> LaneCosts(const SeriesTask& task, const KnownPlan& plan, const DivisionProgress* progress) {
+    const PositionRange rows = plan.CostRows;
+    const std::size_t stride = LaneCostStride(plan.S, plan.Lanes);
+    std::vector<uint32_t> costs(
+        CheckedCells({rows.To - rows.From + 1, static_cast<int64_t>(stride)}, sizeof(uint32_t)));
+    const std::vector<int64_t> y = CostSamples(task);
+    std::vector<int64_t> column(At(rows.To - rows.From) + 1);
+    for (int32_t s = 1; s <= plan.S; ++s) {
+        const PositionRange r = plan.Costs[At(s)];
+        if (r.Empty()) {
+            continue;
+        }
+        LocalCostColumn(task, y, s, r.From, r.To, column.data(), progress);
+        for (int32_t n = r.From; n <= r.To; ++n) {
+            // CostBase bounds every cost from below and the plan checked the spread, so this is exact.
+            costs[At(n - rows.From) * stride + At(s - 1)] =
+                static_cast<uint32_t>(column[At(n - r.From)] - plan.CostBase);
+        }
+    }
+    return costs;
+}
+
+/** What a stored 32-bit total of layer k stands for: G - k * CostBase - 2^31. */
+int64_t Widened(int32_t stored, int32_t k, int64_t costBase) {
+    return stored == known_lanes::kMissing ? kNoValue : int64_t{stored} + (int64_t{1} << 31) + k * costBase;
+}
+
+// The fill in 32-bit series lanes (algorithms/known_lanes.h), each layer split over the plan's
+// workers: the calling thread fills the first part, counts the layer and looks at the cancel flag
+// while the others wait at the layer's end.
+template <class Cell>
+class LaneFill {
+public:
+    LaneFill(const SeriesTask& task, const KnownPlan& plan, DivisionProgress* progress, const KnownFillOptions& options)
+        : task_(task),
+          plan_(plan),
+          progress_(progress),
+          lanes_(plan.Lanes),
+          workers_(options.Workers > 0 ? options.Workers : plan.Workers),
+          portable_(options.Portable),
+          costs_(LaneCosts(task, plan, progress)),
+          trace_(plan.TraceCells),
+          previous_(CheckedCells({plan.MaxLength, plan.Lanes}, sizeof(int32_t))),
+          current_(previous_.size()),
+          scratchPerWorker_(known_lanes::ScratchValues(At(plan.Lanes), At(plan.Width))),
+          scratch_(CheckedCells({workers_, static_cast<int64_t>(scratchPerWorker_)}, sizeof(int32_t))) {}
+
+    void Run() {
+        division::BeginSteps(progress_, plan_.K);
+        const KnownLayer& first = plan_.Layers[1];
+        for (int32_t n = first.From; n <= first.To; ++n) {
+            int32_t* row = &current_[At(n - first.From) * At(lanes_)];
+            std::fill_n(row, lanes_, known_lanes::kMissing);
+            // Layer 1 stores g - CostBase - 2^31; the unsigned sum wraps into that.
+            row[0] = static_cast<int32_t>(Cost(n, 1) + 0x80000000u);
+        }
+        division::StepDone(progress_);
+        if (plan_.K < 2) {
+            return;
+        }
+        previous_.swap(current_);
+        if (workers_ == 1) {
+            for (int32_t k = 2; k <= plan_.K; ++k) {
+                FillPart(k, 0);
+                division::StepDone(progress_);
+                if (k < plan_.K) {
+                    previous_.swap(current_);
+                }
+            }
+            return;
+        }
+        RunThreaded();
+    }
+
+    /** RangeMin over G[.][K][S] on Omega(K): the least total cost and where the last fragment sits. */
+    int64_t LastFragment(int32_t& position) const {
+        const KnownLayer& last = plan_.Layers[At(plan_.K)];
+        const std::size_t lane = At(plan_.S - last.BandLo);
+        const int64_t least = division::LeftmostMinimum(
+            {last.From, last.To},
+            [&](int32_t n) { return Widened(current_[At(n - last.From) * At(lanes_) + lane], 0, 0); }, position);
+        return least == kNoValue ? kNoValue : least + plan_.K * plan_.CostBase;
+    }
+
+    /** The traceback's view of cell (n, k, s): its predecessor (kNoPosition if none) and its step. */
+    int32_t Predecessor(int32_t n, int32_t k, int32_t s, Step& step) const {
+        const KnownLayer& layer = plan_.Layers[At(k)];
+        step = Step::Continues;
+        if (k < 2 || !layer.Holds(n) || s < layer.BandLo || s > layer.BandHi) {
+            return kNoPosition;
+        }
+        const Cell cell = trace_[layer.TraceBase + At(n - layer.From) * At(layer.Band()) + At(s - layer.BandLo)];
+        if (!TraceCode<Cell>::Has(cell)) {
+            return kNoPosition;
+        }
+        step = TraceCode<Cell>::StepOf(cell);
+        return TraceCode<Cell>::Predecessor(cell, n, task_.TMin);
+    }
+
+private:
+    uint32_t Cost(int32_t n, int32_t s) const {
+        return costs_[At(n - plan_.CostRows.From) * LaneCostStride(plan_.S, lanes_) + At(s - 1)];
+    }
+
+    void RunThreaded() {
+        known_lanes::LayerBarrier barrier(workers_);
+        std::vector<std::thread> threads;
+        threads.reserve(At(workers_ - 1));
+        const auto work = [this, &barrier](int32_t worker) {
+            for (int32_t k = 2; k <= plan_.K; ++k) {
+                FillPart(k, worker);
+                // The first meeting ends the layer; between the two the calling thread moves on.
+                if (!barrier.Wait() || !barrier.Wait()) {
+                    return;
+                }
+            }
+        };
+        try {
+            for (int32_t w = 1; w < workers_; ++w) {
+                threads.emplace_back(work, w);
+            }
+            for (int32_t k = 2; k <= plan_.K; ++k) {
+                FillPart(k, 0);
+                barrier.Wait();
+                division::StepDone(progress_);
+                if (k < plan_.K) {
+                    previous_.swap(current_);
+                }
+                barrier.Wait();
+            }
+        } catch (...) {
+            barrier.Abort();
+            for (std::thread& t : threads) {
+                t.join();
+            }
+            throw;
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+    }
+
+    // Worker w's share of layer k's positions.
+    void FillPart(int32_t k, int32_t w) {
+        const KnownLayer& prev = plan_.Layers[At(k - 1)];
+        const KnownLayer& layer = plan_.Layers[At(k)];
+        const int64_t length = layer.Length();
+        if (length == 0) {
+            return;
+        }
+        known_lanes::LayerView v;
+        v.Previous = previous_.data();
+        v.PreviousFrom = prev.From;
+        v.PreviousTo = prev.To;
+        v.First = static_cast<int32_t>(layer.MinimaFrom);
+        v.Last = static_cast<int32_t>(layer.MinimaTo);
+        v.GammaLo = layer.GammaLo;
+        v.GammaHi = layer.GammaHi;
+        v.TMin = task_.TMin;
+        v.TMax = task_.TMax;
+        v.Width = plan_.Width;
+        v.Shift = layer.BandLo - prev.BandLo;
+        v.OpensAlways = layer.BandHi == k ? k - layer.BandLo : -1;
+        v.From = layer.From;
+        v.Totals = current_.data();
+        v.Costs = costs_.data();
+        v.CostFrom = plan_.CostRows.From;
+        v.CostStride = LaneCostStride(plan_.S, lanes_);
+        v.BandLo = layer.BandLo;
+        v.Band = layer.Band();
+        v.Trace = &trace_[layer.TraceBase];
+        const int32_t a = layer.From + static_cast<int32_t>(length * w / workers_);
+        const int32_t b = layer.From + static_cast<int32_t>(length * (w + 1) / workers_) - 1;
+        known_lanes::FillLaneRows(lanes_, static_cast<int>(sizeof(Cell)), v, a, b, &scratch_[At(w) * scratchPerWorker_],
+                                  portable_);
+    }
+
+    const SeriesTask& task_;
+    const KnownPlan& plan_;
+    DivisionProgress* progress_;
+    int32_t lanes_;
+    int32_t workers_;
+    bool portable_;
+    std::vector<uint32_t> costs_;
+    TraceStore<Cell> trace_;
+    std::vector<int32_t> previous_;  // layer k-1, [n - From][lane]
+    std::vector<int32_t> current_;   // layer k
+    std::size_t scratchPerWorker_;
+    std::vector<int32_t> scratch_;
 };
 
 // Walks back from Pos[K]; stops early, rather than index with it, at a missing predecessor.
@@ -255,9 +460,8 @@ void TraceBack(const Fill& fill, int32_t lastRow, SeriesSignal& est, int32_t K, 
     }
 }
 
-template <class Cell>
-int64_t Divide(SeriesTask& task, const KnownPlan& plan, std::ostream& diag, DivisionProgress* progress) {
-    KnownFill<Cell> fill(task, plan, progress);
+template <class Fill>
+int64_t DivideWith(Fill& fill, SeriesTask& task, const KnownPlan& plan, std::ostream& diag) {
     for (int64_t i = 0; i < plan.OmegaComplaints; ++i) {
         diag << "something wrong with Omega";
     }
@@ -273,11 +477,41 @@ int64_t Divide(SeriesTask& task, const KnownPlan& plan, std::ostream& diag, Divi
     return cost;
 }
 
+template <class Cell>
+int64_t Divide(SeriesTask& task, const KnownPlan& plan, std::ostream& diag, DivisionProgress* progress,
+               const KnownFillOptions& options) {
+    if (plan.Lanes > 0 && options.AllowLanes) {
+        LaneFill<Cell> fill(task, plan, progress, options);
+        return DivideWith(fill, task, plan, diag);
+    }
+    KnownFill<Cell> fill(task, plan, progress);
+    return DivideWith(fill, task, plan, diag);
+}
+
 }  // namespace
 
 long double KnownPeakBytes(const KnownSizes& z) {
-    // The plan, alive throughout, and the local costs: a column per series (column 0 unused).
+    // The plan, alive throughout.
     const long double plan = (z.K + 1) * sizeof(KnownLayer) + (z.S + 1) * sizeof(PositionRange);
+    const long double estimation =
+        division::StartedEstimationBytes(z.Samples, z.K + 1, z.S) + division::RenderedSamplesBytes(z.Samples);
+    const long double trace = LargeArray<uint8_t>::BytesFor(z.TraceCells * z.CellBytes);
+    if (z.Lanes > 0) {
+        // The costs side by side; while they are computed, the samples as 64-bit integers, one
+        // series' column and one letter.
+        const long double costs = z.CostRows * (z.S - 1 + z.Lanes) * sizeof(uint32_t);
+        const long double building = (z.Samples + z.CostRows + z.FragLen) * sizeof(int64_t);
+        // Then the fill: traceback cells, two layers of totals, each worker's blocks and minima,
+        // and the estimation. The other workers' threads (a few dozen bytes, and their state
+        // inside the library) are gone before the estimation is made.
+        const long double totals = 2 * z.MaxLength * z.Lanes * sizeof(int32_t);
+        const long double scratch = z.Workers *
+                                    static_cast<long double>(known_lanes::ScratchValues(
+                                        static_cast<std::size_t>(z.Lanes), static_cast<std::size_t>(z.Width))) *
+                                    sizeof(int32_t);
+        return plan + costs + std::max(building, trace + totals + scratch + estimation);
+    }
+    // The local costs: a column per series (column 0 unused).
     const long double costs =
         (z.S + 1) * (sizeof(std::vector<int64_t>) + sizeof(PositionRange)) + z.CostCells * sizeof(int64_t);
     // While the costs are computed: the samples as 64-bit integers and one letter.
@@ -286,23 +520,25 @@ long double KnownPeakBytes(const KnownSizes& z) {
     // they are found with, and finally the estimation.
     const long double totals = 2 * z.MaxLength * z.MaxBand * sizeof(int64_t);
     const long double minima = 2 * z.MaxLength * (sizeof(int64_t) + sizeof(int32_t));
-    const long double fill = LargeArray<uint8_t>::BytesFor(z.TraceCells * z.CellBytes) + totals + minima +
-                             BlockMinima::BytesFor(z.MaxMinimaSpan, z.Width) +
+    const long double fill = trace + totals + minima + BlockMinima::BytesFor(z.MaxMinimaSpan, z.Width) +
                              SlidingMin::BytesFor(static_cast<int64_t>(z.Width));
-    const long double estimation =
-        division::StartedEstimationBytes(z.Samples, z.K + 1, z.S) + division::RenderedSamplesBytes(z.Samples);
     return plan + costs + std::max(building, fill + estimation);
 }
 
-int64_t DivideKnown(SeriesTask& task, std::ostream& diag, DivisionProgress* progress) {
+int64_t DivideKnownWith(SeriesTask& task, std::ostream& diag, DivisionProgress* progress,
+                        const KnownFillOptions& options) {
     const int32_t K = task.Unobservable.FragCount;
     const int32_t S = task.Pattern ? task.Pattern->Count : 0;
     if (K < 1 || S < 1 || K < S || !task.Alphabet) {
         return kNoValue;
     }
     const KnownPlan plan = MakeKnownPlan(task, K, S);
-    return division::WithTraceCell(plan.CellBytes,
-                                   [&](auto cell) { return Divide<decltype(cell)>(task, plan, diag, progress); });
+    return division::WithTraceCell(
+        plan.CellBytes, [&](auto cell) { return Divide<decltype(cell)>(task, plan, diag, progress, options); });
+}
+
+int64_t DivideKnown(SeriesTask& task, std::ostream& diag, DivisionProgress* progress) {
+    return DivideKnownWith(task, diag, progress, KnownFillOptions{});
 }
 
 }  // namespace quorvane

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <thread>
 
 #include "algorithms/division_common.h"
 #include "algorithms/sets.h"
@@ -33,7 +34,108 @@ void SetPredecessors(const SeriesTask& task, int32_t k, int32_t lastRow, KnownLa
     }
 }
 
+// Every predecessor range of every layer is non-empty and lies within the layer's MinimaFrom..
+// MinimaTo, as the lanes' range minima assume; otherwise the 64-bit fill, which also handles
+// layers without predecessors, takes the division.
+bool EveryLayerRegular(const SeriesTask& task, const KnownPlan& plan) {
+    for (int32_t k = 2; k <= plan.K; ++k) {
+        const KnownLayer& layer = plan.Layers[At(k)];
+        if (layer.Length() == 0) {
+            continue;
+        }
+        const auto nonEmpty = [&](int64_t n) {
+            return std::max<int64_t>(layer.GammaLo, n - task.TMax) <= std::min<int64_t>(layer.GammaHi, n - task.TMin);
+        };
+        if (layer.MinimaSpan() == 0 || !nonEmpty(layer.From) || !nonEmpty(layer.To)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Bounds of every local cost from the magnitudes of the letters and the samples:
+// E_s - 2 max|y| sum|w_s| <= g[n][s] <= E_s + 2 max|y| sum|w_s|, in 128 bits so nothing rounds.
+void CostBounds(const SeriesTask& task, int32_t S, __int128& least, __int128& most) {
+    __int128 maxY = 0;
+    const std::size_t known = std::min(At(std::max(task.N, 0)), task.Observable.Samples.size());
+    for (std::size_t i = 0; i < known; ++i) {
+        const __int128 v = task.Observable.Samples[i];
+        maxY = std::max(maxY, v < 0 ? -v : v);
+    }
+    least = 0;
+    most = 0;
+    for (int32_t s = 1; s <= S; ++s) {
+        __int128 energy = 0;
+        __int128 magnitude = 0;
+        const int32_t letter = task.Pattern->Items[At(s)];
+        if (letter >= 1 && letter <= task.Alphabet->LetterCount) {
+            const Signal& shape = *task.Alphabet->Shapes[At(letter)];
+            for (int32_t j = 0; j < task.FragLen && j < shape.Length; ++j) {
+                const __int128 w = shape.Samples[At(j)];
+                energy += w * w;
+                magnitude += w < 0 ? -w : w;
+            }
+        }
+        const __int128 lo = energy - 2 * maxY * magnitude;
+        const __int128 hi = energy + 2 * maxY * magnitude;
+        least = s == 1 ? lo : std::min(least, lo);
+        most = s == 1 ? hi : std::max(most, hi);
+    }
+}
+
+// Lanes per position for the widest band: one SSE2 register of 32-bit values or a few.
+int32_t LanesFor(int32_t band) {
+    for (int32_t lanes : {4, 8, 16, 32}) {
+        if (band <= lanes) {
+            return lanes;
+        }
+    }
+    return 0;
+}
+
+// The fill keeps totals in 32-bit lanes when every stored total fits: layer k stores
+// G - k * CostBase - 2^31, which lies in -2^31 .. K (most - least) - 2^31, and INT32_MAX marks a
+// missing value.
+void ChooseLanes(const SeriesTask& task, KnownPlan& plan) {
+    const int32_t lanes = LanesFor(plan.MaxBand);
+    if (!task.Pattern || !task.Alphabet || task.Pattern->Count < plan.S || lanes == 0 || plan.CellBytes == 0 ||
+        plan.CostCells == 0 || !EveryLayerRegular(task, plan)) {
+        return;
+    }
+    __int128 least = 0;
+    __int128 most = 0;
+    CostBounds(task, plan.S, least, most);
+    const __int128 limit = (__int128{1} << 32) - 2;
+    const __int128 baseLimit = __int128{1} << 62;
+    if ((most - least) * plan.K > limit || least * plan.K >= baseLimit || -least * plan.K >= baseLimit) {
+        return;
+    }
+    plan.Lanes = lanes;
+    plan.CostBase = static_cast<int64_t>(least);
+    for (int32_t s = 1; s <= plan.S; ++s) {
+        const PositionRange r = plan.Costs[At(s)];
+        if (!r.Empty()) {
+            plan.CostRows = plan.CostRows.Empty()
+                                ? r
+                                : PositionRange{std::min(plan.CostRows.From, r.From), std::max(plan.CostRows.To, r.To)};
+        }
+    }
+    plan.Workers = KnownWorkersFor(plan.VisitedCells(), plan.MaxLength);
+}
+
 }  // namespace
+
+int32_t KnownWorkersFor(long double visitedCells, int32_t maxLength) {
+    // Below these a layer is filled faster than threads meet at its end.
+    constexpr long double kThreadedCells = 1 << 24;
+    constexpr int32_t kRowsPerWorker = 4096;
+    constexpr int32_t kMostWorkers = 8;
+    if (visitedCells < kThreadedCells) {
+        return 1;
+    }
+    const int32_t cores = static_cast<int32_t>(std::max(std::thread::hardware_concurrency(), 1u));
+    return std::clamp(std::min(cores, maxLength / kRowsPerWorker), 1, kMostWorkers);
+}
 
 KnownPlan MakeKnownPlan(const SeriesTask& task, int32_t K, int32_t S) {
     KnownPlan plan;
@@ -81,6 +183,7 @@ KnownPlan MakeKnownPlan(const SeriesTask& task, int32_t K, int32_t S) {
         const PositionRange r = plan.Costs[At(s)];
         plan.CostCells = CheckedAdd(plan.CostCells, r.Empty() ? 0 : At(r.To - r.From) + 1);
     }
+    ChooseLanes(task, plan);
     return plan;
 }
 
@@ -108,6 +211,9 @@ long double KnownPlan::Bytes() const {
     sizes.MaxBand = MaxBand;
     sizes.MaxMinimaSpan = static_cast<long double>(MaxMinimaSpan);
     sizes.Width = Width;
+    sizes.Lanes = Lanes;
+    sizes.CostRows = CostRows.Empty() ? 0 : CostRows.To - CostRows.From + 1;
+    sizes.Workers = Workers;
     return KnownPeakBytes(sizes);
 }
 

@@ -15,7 +15,8 @@
 //                         the ArgMin predecessor, and as Step whether the fragment opens its series
 //                         (Perehod set, known count; Perehod s - 1, unknown count) or continues it
 //                         (Perehod 0 / Perehod s);
-//   RangeMin              BlockMinima (known count) and SlidingMin (both), same values, same ties.
+//   RangeMin              BlockMinima or the lanes' blocks (known count) and SlidingMin (both),
+//                         same values, same ties.
 
 #include <cstddef>
 #include <cstdint>
@@ -79,6 +80,13 @@ struct KnownPlan {
     int32_t MaxBand = 0;
     int64_t MaxMinimaSpan = 0;
     int64_t OmegaComplaints = 0;  // "something wrong with Omega" lines the division writes
+    // The fill in 32-bit series lanes (algorithms/known_lanes.h): lanes per position, 0 for the
+    // 64-bit fill. Chosen when every layer's predecessor ranges are regular, the widest band fits
+    // 32 lanes, and K times the spread of the local costs' bounds fits 32 bits.
+    int32_t Lanes = 0;
+    int64_t CostBase = 0;           // with lanes, a lower bound of every local cost
+    PositionRange CostRows{0, -1};  // with lanes, every position whose local cost a cell reads
+    int32_t Workers = 1;            // threads the fill of each layer is split over
 
     /** (n, k, s) cells of all layers, the first included. */
     long double VisitedCells() const;
@@ -92,6 +100,13 @@ struct KnownPlan {
  * the cells do not fit in memory's address range.
  */
 KnownPlan MakeKnownPlan(const SeriesTask& task, int32_t K, int32_t S);
+
+/**
+ * Threads a known-count fill of `visitedCells` cells, layers of at most `maxLength` positions, is
+ * split over: one below a size where the threads' meeting at each layer's end would cost more than
+ * it saves, otherwise one per core, each with thousands of positions a layer.
+ */
+int32_t KnownWorkersFor(long double visitedCells, int32_t maxLength);
 
 /**
  * The sizes the known-count division's memory follows: a plan's own, or bounds of them for every
@@ -109,6 +124,9 @@ struct KnownSizes {
     long double MaxBand = 0;
     long double MaxMinimaSpan = 0;
     long double Width = 1;
+    long double Lanes = 0;  // the fill in 32-bit series lanes, as KnownPlan::Lanes
+    long double CostRows = 0;
+    long double Workers = 1;
 };
 
 /** Peak bytes of a known-count division of these sizes; written next to the fill it prices. */

@@ -54,6 +54,10 @@ public:
     const T& operator[](std::size_t i) const {
         return data_[i];
     }
+    /** Bytes of the elements (0 for an empty array, which still takes one). */
+    std::size_t Bytes() const {
+        return bytes_;
+    }
 
 private:
     static constexpr std::size_t kHugePage = std::size_t{2} << 20;

@@ -15,6 +15,12 @@
 //
 // The Hooked benchmarks run the fast form with a progress-and-cancel hook that a window would
 // poll, next to the same inputs without one (compare with --benchmark_repetitions and medians).
+//
+// The known count's ways of filling, side by side on N = 30,000 (K mid-range) and N = 100,000
+// (K = 1620), ten series: the plan's (32-bit lanes, the processor's widest instructions, layers
+// split over the cores), the lanes on the calling thread alone, the lanes with the build's own
+// SSE2 instructions alone, and the 64-bit fill. The straightforward form is timed once per input
+// and process, however many repetitions are asked for.
 
 #include <benchmark/benchmark.h>
 
@@ -23,14 +29,17 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "algorithms/divide.h"
+#include "algorithms/divide_known_options.h"
 #include "algorithms/division_plan.h"
 #include "algorithms/division_progress.h"
 #include "algorithms/reference/divide_reference.h"
 #include "algorithms/sets.h"
 #include "algorithms/tables.h"
+#include "algorithms/trace_store.h"
 #include "bench/bench_support.h"
 #include "core/series_task.h"
 #include "tests/support/allocation_counter.h"
@@ -38,10 +47,17 @@
 namespace quorvane::bench {
 namespace {
 
-enum class Form { Fast, Hooked, Straightforward };
+enum class Form { Fast, Hooked, Straightforward, OneThread, Portable, Wide };
 
 int64_t Divide(SeriesTask& task, bool known, Form form) {
     std::ostringstream diag;
+    if (known && (form == Form::OneThread || form == Form::Portable || form == Form::Wide)) {
+        KnownFillOptions options;
+        options.Workers = 1;
+        options.Portable = form == Form::Portable;
+        options.AllowLanes = form != Form::Wide;
+        return DivideKnownWith(task, diag, nullptr, options);
+    }
     if (form == Form::Fast) {
         return known ? DivideKnown(task, diag) : DivideUnknown(task);
     }
@@ -93,6 +109,8 @@ double MedianSeconds(SeriesTask& task, bool known, Form form, int runs) {
 }
 
 double PeakBytes(SeriesTask& task, bool known, Form form) {
+    // A traceback kept from an earlier division would not be counted: the peak is the need.
+    KeptTrace::Release();
     const allocation_counter::PeakMeter meter;
     benchmark::DoNotOptimize(Divide(task, known, form));
     return static_cast<double>(meter.PeakBytes());
@@ -138,8 +156,23 @@ void RunDivision(benchmark::State& state, bool known, Form form) {
         return;
     }
     const double fastSeconds = MedianSeconds(task, known, Form::Fast, 5);
-    const double straightSeconds = MedianSeconds(task, known, Form::Straightforward, 3);
-    const double straightPeak = PeakBytes(task, known, Form::Straightforward);
+    // Seconds and peak bytes of the straightforward form, once per input in this process.
+    struct Timed {
+        std::tuple<int32_t, int32_t, int32_t, bool> Input;
+        double Seconds;
+        double Peak;
+    };
+    static std::vector<Timed> straightforward;
+    const auto input = std::make_tuple(n, s, k, known);
+    auto timed =
+        std::find_if(straightforward.begin(), straightforward.end(), [&](const Timed& t) { return t.Input == input; });
+    if (timed == straightforward.end()) {
+        straightforward.push_back({input, MedianSeconds(task, known, Form::Straightforward, 3),
+                                   PeakBytes(task, known, Form::Straightforward)});
+        timed = straightforward.end() - 1;
+    }
+    const double straightSeconds = timed->Seconds;
+    const double straightPeak = timed->Peak;
     state.counters["full_ms"] = straightSeconds * 1e3;
     state.counters["speedup"] = straightSeconds / fastSeconds;
     state.counters["full_peak_MB"] = straightPeak / 1e6;
@@ -154,6 +187,15 @@ void BM_KnownStraightforward(benchmark::State& state) {
 }
 void BM_KnownHooked(benchmark::State& state) {
     RunDivision(state, true, Form::Hooked);
+}
+void BM_KnownOneThread(benchmark::State& state) {
+    RunDivision(state, true, Form::OneThread);
+}
+void BM_KnownPortable(benchmark::State& state) {
+    RunDivision(state, true, Form::Portable);
+}
+void BM_KnownWide(benchmark::State& state) {
+    RunDivision(state, true, Form::Wide);
 }
 void BM_UnknownHooked(benchmark::State& state) {
     RunDivision(state, false, Form::Hooked);
@@ -186,6 +228,12 @@ void KnownScaling(benchmark::internal::Benchmark* b) {
     b->ArgNames({"N", "S", "K"})->Unit(benchmark::kMillisecond);
 }
 
+void KnownTargets(benchmark::internal::Benchmark* b) {
+    b->Args({30000, 10, MidCount(30000)});
+    b->Args({100000, 10, 1620});
+    b->ArgNames({"N", "S", "K"})->Unit(benchmark::kMillisecond);
+}
+
 void UnknownScaling(benchmark::internal::Benchmark* b) {
     for (int64_t n : {1200, 10000, 100000, 300000, 1000000}) {
         b->Args({n, 10});
@@ -199,6 +247,10 @@ BENCHMARK(BM_UnknownFast)->Apply(Presets);
 BENCHMARK(BM_UnknownStraightforward)->Apply(Presets);
 BENCHMARK(BM_KnownFast)->Name("BM_KnownFastScaling")->Apply(KnownScaling);
 BENCHMARK(BM_UnknownFast)->Name("BM_UnknownFastScaling")->Apply(UnknownScaling);
+BENCHMARK(BM_KnownFast)->Name("BM_KnownTargets")->Apply(KnownTargets);
+BENCHMARK(BM_KnownOneThread)->Name("BM_KnownTargetsOneThread")->Apply(KnownTargets);
+BENCHMARK(BM_KnownPortable)->Name("BM_KnownTargetsPortable")->Apply(KnownTargets);
+BENCHMARK(BM_KnownWide)->Name("BM_KnownTargetsWide")->Apply(KnownTargets);
 BENCHMARK(BM_KnownHooked)->Apply(Presets);
 BENCHMARK(BM_UnknownHooked)->Apply(Presets);
 BENCHMARK(BM_KnownHooked)->Name("BM_KnownHookedScaling")->Apply(KnownScaling);

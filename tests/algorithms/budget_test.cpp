@@ -12,13 +12,16 @@
 #include <cstdint>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "algorithms/divide.h"
+#include "algorithms/divide_known_options.h"
 #include "algorithms/division_plan.h"
 #include "algorithms/reference/divide_reference.h"
 #include "algorithms/sets.h"
 #include "algorithms/tables.h"
+#include "algorithms/trace_store.h"
 #include "core/alphabet.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
@@ -184,6 +187,49 @@ TEST(MemoryGuard, RefusesBeforeAnyWorkThatGrowsWithTheSequence) {
     const allocation_counter::PeakMeter meter;
     EXPECT_EQ(DivideKnown(task, diag), kNoValue);
     EXPECT_EQ(meter.PeakBytes(), 0);
+}
+
+// A thread keeps a large traceback for its next division: the first division allocates exactly its
+// price, the next one of the same size all of it but the kept cells, and a smaller one that fits
+// the kept cells no more; threads that split a layer add only the library's own few bytes each.
+TEST(MemoryGuard, KeptTracebackIsPricedOnceAndReused) {
+    const GuardCase c{"Long16000_S10", 16000, 40, 135, 115, 15865, 10, 0};
+    std::thread([&] {
+        SeriesTask task;
+        Prepare(c, task);
+        const std::vector<int32_t> counts = SomeCounts(task, c.S);
+        ASSERT_EQ(counts.size(), 3u);
+        const int32_t k = counts[1];
+        task.FragNum = k;
+        task.Unobservable.FragCount = k;
+        const KnownPlan plan = MakeKnownPlan(task, k, c.S);
+        const std::size_t traceBytes = plan.TraceCells * static_cast<std::size_t>(plan.CellBytes);
+        ASSERT_GE(traceBytes, TraceStore<uint8_t>::kKeepFromBytes) << "the case no longer keeps its traceback";
+        const long double priced = KnownDivisionBytesFor(task, k, c.S);
+        // The same fill on the calling thread alone, priced by its own plan.
+        KnownPlan alone = plan;
+        alone.Workers = 1;
+        const long double pricedAlone = alone.Bytes();
+        KnownFillOptions oneThread;
+        oneThread.Workers = 1;
+        const auto peakOf = [&](const KnownFillOptions& options) {
+            std::ostringstream diag;
+            const allocation_counter::PeakMeter meter;
+            DivideKnownWith(task, diag, nullptr, options);
+            return static_cast<long double>(meter.PeakBytes());
+        };
+        EXPECT_EQ(KeptTrace::Bytes(), 0u);
+        EXPECT_EQ(peakOf(oneThread), pricedAlone);
+        EXPECT_EQ(KeptTrace::Bytes(), traceBytes);
+        EXPECT_EQ(peakOf(oneThread), pricedAlone - static_cast<long double>(traceBytes));
+        // As many threads as the plan says (one on a machine with one core).
+        const long double threaded = peakOf(KnownFillOptions{});
+        EXPECT_GE(threaded, priced - static_cast<long double>(traceBytes));
+        EXPECT_LE(threaded, priced - static_cast<long double>(traceBytes) + 256 * plan.Workers);
+        EXPECT_EQ(KeptTrace::Bytes(), traceBytes);
+        KeptTrace::Release();
+        EXPECT_EQ(KeptTrace::Bytes(), 0u);
+    }).join();
 }
 
 TEST(MemoryGuard, KnownCountNeedsAnEighthOfTheStraightforwardMemoryOnTheLargestPreset) {
