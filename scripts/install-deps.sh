@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev libexpat1-dev
   xvfb xdotool x11-utils imagemagick fonts-dejavu-core
   parallel
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
