@@ -33,7 +33,7 @@ run_one() {
   mkdir -p "$work" "$crashes"
   local status=0
   "$build/fuzz_$target" "$work" "$root/fuzz/corpus/$target" -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1 -artifact_prefix="$crashes/" \
+    -dict="$root/fuzz/quorvane.dict" -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1 -artifact_prefix="$crashes/" \
     >"$build/$target.log" 2>&1 || status=$?
   local runs
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/$target.log")
