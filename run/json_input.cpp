@@ -24,16 +24,26 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+namespace {
+
+// The library prefixes its own exception id; the position and reason are what a user needs.
+std::string WithoutExceptionId(std::string_view what) {
+    if (const std::size_t cut = what.find("] "); what.starts_with("[json.exception") && cut != what.npos) {
+        what.remove_prefix(cut + 2);
+    }
+    return OneLine(std::string(what));
+}
+
+}  // namespace
+
 json ParseDocument(const std::string& text) {
     try {
         return json::parse(text);
     } catch (const json::parse_error& e) {
-        // The library prefixes its own exception id; the position and reason are what a user needs.
-        std::string_view what = e.what();
-        if (const std::size_t cut = what.find("] "); what.starts_with("[json.exception") && cut != what.npos) {
-            what.remove_prefix(cut + 2);
-        }
-        throw InputError("input: not valid JSON: " + OneLine(std::string(what)));
+        throw InputError("input: not valid JSON: " + WithoutExceptionId(e.what()));
+    } catch (const json::out_of_range& e) {
+        // Well-formed JSON, but a number such as 1e400 that no double holds.
+        throw InputError("input: " + WithoutExceptionId(e.what()));
     }
 }
 

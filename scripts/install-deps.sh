@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick fonts-dejavu-core
   libx11-dev libxtst-dev
   parallel
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

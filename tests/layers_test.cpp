@@ -29,6 +29,8 @@ const std::vector<Layer>& Layers() {
         {"ui/", {"core/", "algorithms/", "run/", "ui/"}, true},
         {"app/", {"core/", "algorithms/", "run/", "ui/", "app/"}, true},
         {"cli/", {"core/", "algorithms/", "run/", "ui/paint/", "cli/"}, false},
+        // The fuzz targets drive the tool and the file readers, never the window.
+        {"fuzz/", {"core/", "algorithms/", "run/", "ui/paint/", "cli/", "fuzz/"}, false},
         // The one benchmark that paints through a real QPainter lives apart, with its Qt.
         {"bench/qt/", {"core/", "algorithms/", "run/", "ui/paint/", "ui/", "bench/", "tests/support/"}, true},
         {"bench/", {"core/", "algorithms/", "run/", "ui/paint/", "bench/", "tests/support/"}, false},
@@ -82,7 +84,7 @@ std::vector<Include> IncludesOf(const fs::path& file) {
 
 // The project's own headers are named from the root; anything else is a system or library header.
 bool IsProjectHeader(const std::string& path) {
-    static const char* roots[] = {"core/", "algorithms/", "run/", "ui/", "app/", "cli/", "bench/", "tests/"};
+    static const char* roots[] = {"core/", "algorithms/", "run/", "ui/", "app/", "cli/", "fuzz/", "bench/", "tests/"};
     return std::any_of(std::begin(roots), std::end(roots), [&](const char* r) { return path.rfind(r, 0) == 0; });
 }
 

@@ -46,6 +46,8 @@ std::vector<BadCase> GenerateAndRunCases() {
         {"malformed JSON", {"generate", "-"}, R"({"preset": 200,)", "not valid JSON"},
         {"empty input", {"generate", "-"}, "", "not valid JSON"},
         {"bad UTF-8", {"generate", "-"}, "{\"pre\xff\": 1}", "not valid JSON"},
+        // Well-formed, but beyond a double: the library throws out_of_range, not a parse error.
+        {"number beyond a double", {"run", "-"}, R"({"params": 1e400})", "input: number overflow parsing '1e400'"},
         {"not an object", {"generate", "-"}, "[1, 2]", "must be a JSON object"},
         {"deep nesting", {"generate", "-"}, std::string(100000, '[') + std::string(100000, ']'), "JSON object"},
         {"missing field", {"generate", "-"}, With(g, {{"seed", nullptr}}), R"(field "seed": missing)"},
@@ -184,6 +186,8 @@ TEST(cliBadInput, EveryProblemExitsTwoWithOneLineAndNoOutput) {
         EXPECT_EQ(r.Out, "");
         EXPECT_TRUE(IsOneErrorLine(r.Err)) << r.Err;
         EXPECT_NE(r.Err.find(c.mentioning), std::string::npos) << r.Err;
+        // A problem of the input is named as such, never passed off as the tool's own fault.
+        EXPECT_EQ(r.Err.find("internal error"), std::string::npos) << r.Err;
     }
 }
 
