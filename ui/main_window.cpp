@@ -105,7 +105,14 @@ void MainWindow::CreateControlPanel(int screenW, int screenH) {
             delete candidate;
             candidate = nullptr;
         });
-    if (m_panel != nullptr) m_panel->move(m_holder->ClientRect().topLeft());
+    FitPanel();
+}
+
+void MainWindow::FitPanel() {
+    if (m_panel == nullptr) return;
+    PanelRect = m_panel->frameGeometry();
+    m_panel->move(m_holder->ClientRect().topLeft());
+    if (m_client != nullptr) LayOut(m_client->width(), m_client->height());
 }
 
 void MainWindow::CreateMenu() {
@@ -197,7 +204,10 @@ void MainWindow::EmptyDictionary() {
 void MainWindow::LayOut(int cx, int cy) {
     if (m_holder == nullptr) return;
     const int border = m_holder->BorderWidth();
-    const FrameLayout layout = LayOutFrame(cx, cy, PanelRect.width() + 2 * border, PanelRect.height() + 2 * border);
+    // The frame's layout keeps a gap above the summary by taking it off the holder's height; the
+    // holder is grown by as much, so the panel's bottom row of buttons is never cut by it.
+    const FrameLayout layout =
+        LayOutFrame(cx, cy, PanelRect.width() + 2 * border, PanelRect.height() + 2 * border + kFrameGap);
     Place(m_holder, layout.Holder);
     Place(m_dictionary, layout.Dictionary);
     Place(m_alphabet, layout.Alphabet);

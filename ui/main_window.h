@@ -52,6 +52,11 @@ public:
     /** The layout the panel was made from: 135, 134, 132 or 130. */
     int PanelTemplateId = 0;
 
+    /**
+     * Takes the control panel's outer rectangle into PanelRect, puts the panel at the holder's
+     * client origin and lays the panes out again, so the holder's client area is the panel's size.
+     */
+    void FitPanel();
     /** Places every pane for a client area of cx x cy. */
     void LayOut(int cx, int cy);
     /** The results view: results and summary shown, alphabet and dictionary hidden. */
