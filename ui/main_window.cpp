@@ -68,12 +68,14 @@ MainWindow::MainWindow() {
 }
 
 MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
     // The panel's destruction would clear the reference; the frame is going, so drop it first.
     m_panel = nullptr;
     if (g_mainFrame == this) g_mainFrame = nullptr;
 }
 
 bool MainWindow::Create() {
+    qApp->installEventFilter(this);
     CreateMenu();
     m_client = new FrameClient(this);
     setCentralWidget(m_client);
@@ -230,6 +232,39 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            m_releaseExamined = false;
+            break;
+        case QEvent::MouseButtonRelease:
+            // A release that a widget ignores is handed on to its parents as further deliveries;
+            // only the first, to the widget the toolkit gave the mouse to, is the user's release.
+            if (watched->isWidgetType() && !m_releaseExamined) {
+                m_releaseExamined = true;
+                AddLetterReleasedOver(static_cast<QWidget*>(watched), *static_cast<QMouseEvent*>(event));
+            }
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::AddLetterReleasedOver(QWidget* receiver, const QMouseEvent& release) {
+    if (release.button() != Qt::LeftButton || m_alphabet == nullptr || receiver->window() != this) return;
+    // A press on the pane itself keeps the mouse there: the pane's own release handler decides.
+    if (receiver == m_alphabet || m_alphabet->isAncestorOf(receiver)) return;
+    if (!m_alphabet->isVisible() || !m_alphabet->isEnabled()) return;
+    const QPoint global = release.globalPosition().toPoint();
+    // Only where the pane is what the user sees: not under another window, not on its border.
+    if (QApplication::widgetAt(global) != m_alphabet) return;
+    const QPoint at = m_alphabet->mapFromGlobal(global);
+    if (!m_alphabet->ClientRect().contains(at)) return;
+    m_alphabet->ReleaseAt(at, release.modifiers());
 }
 
 void MainWindow::SetShownRun(std::shared_ptr<const CompletedRun> run) {

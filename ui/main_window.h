@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QRect>
 #include <memory>
 
@@ -82,11 +83,18 @@ public:
 protected:
     /** Closing while a run works cancels it first; the window then closes once the run has stopped. */
     void closeEvent(QCloseEvent* event) override;
+    /**
+     * Watches the application's mouse buttons: a left release over a letter whose press began on
+     * another widget of this window adds the letter, as if the alphabet pane had not been left out
+     * by the toolkit's grab of the mouse for the pressed widget.
+     */
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateTypingKeys();
     void CreateMenu();
     void CreateControlPanel(int screenW, int screenH);
+    void AddLetterReleasedOver(QWidget* receiver, const QMouseEvent& release);
 
     QWidget* m_client = nullptr;
     AlphabetPane* m_alphabet = nullptr;
@@ -97,6 +105,8 @@ private:
     std::shared_ptr<const CompletedRun> m_shownRun;
     RunCommands* m_commands = nullptr;
     bool m_closeRequested = false;
+    /** The first delivery of the release since the last press has been looked at. */
+    bool m_releaseExamined = true;
     ControlPanel* m_panel = nullptr;
 };
 
