@@ -225,9 +225,12 @@ void MainWindow::SetRunning(bool running) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (m_panel != nullptr && m_panel->Busy()) {
+    const bool creating = m_panel != nullptr && m_panel->Busy();
+    const bool opening = m_commands != nullptr && m_commands->Busy();
+    if (creating || opening) {
         m_closeRequested = true;
-        m_panel->CancelRun();
+        if (creating) m_panel->CancelRun();
+        if (opening) m_commands->CancelWork();
         event->ignore();
         return;
     }

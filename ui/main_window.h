@@ -73,7 +73,7 @@ public:
     void ShowAbout();
     /** While a run works: the panel, the letters and the menu take no input; the results still pan and zoom. */
     void SetRunning(bool running);
-    /** The window was asked to close while a run worked; it closes once the run has stopped. */
+    /** The window was asked to close while a run or a file's division worked; it closes once that has stopped. */
     bool CloseRequested() const { return m_closeRequested; }
     /** Backspace in the selection view: the Dictionary's last typed letter goes. */
     void EraseLastLetter();
