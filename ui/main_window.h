@@ -2,12 +2,13 @@
 
 #include <QDialog>
 #include <QMainWindow>
-#include <QMouseEvent>
 #include <QRect>
 #include <memory>
 
 #include "run/completed_run.h"
 #include "ui/paint/frame_layout.h"
+
+class QMouseEvent;
 
 namespace quorvane {
 
@@ -81,7 +82,10 @@ public:
     void EmptyDictionary();
 
 protected:
-    /** Closing while a run works cancels it first; the window then closes once the run has stopped. */
+    /**
+     * Closing while a run or Open Sequence works cancels it first; the window then closes once the
+     * work has stopped.
+     */
     void closeEvent(QCloseEvent* event) override;
     /**
      * Watches the application's mouse buttons: a left release over a letter whose press began on
