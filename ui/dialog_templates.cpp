@@ -30,7 +30,7 @@ DialogTemplate MakePanel135() {
                 {kIdSetPattern, K::PushButton, "Set Pattern", 45, 173, 69, 14, kDisabled},
                 {kNoId, K::GroupBox, "", 85, 132, 72, 32},
                 {kIdNew, K::RadioButton, "New", 92, 137, 30, 10, kGroupStart},
-                {kIdNewSameL, K::RadioButton, "New (same L)", 92, 145, 62, 10, kDisabled},
+                {kIdNewSameL, K::RadioButton, "New (same L)", 92, 147, 62, 10, kDisabled},
                 {kNoId, K::GroupBox, "Number of Fragments", 8, 7, 149, 40},
                 {kIdKnown, K::RadioButton, "KNOWN", 15, 21, 41, 10, kGroupStart},
                 {kIdUnknown, K::RadioButton, "UnKNOWN", 90, 22, 50, 10},
@@ -97,38 +97,42 @@ DialogTemplate MakePanel132() {
     Place(t, kNoId, "Noise Level", 3, 35, 38, 8);
     Place(t, kNoId, "Parameters", 3, 54, 39, 8);
     Place(t, kIdSetPattern, "", 34, 138, 69, 14);
-    Place(t, kNoId, "", 67, 104, 61, 30);
-    Place(t, kIdNew, "", 69, 109, 30, 10);
-    Place(t, kIdNewSameL, "", 69, 117, 57, 10);
+    Place(t, kNoId, "", 64, 104, 64, 30);
+    Place(t, kIdNew, "", 67, 109, 30, 10);
+    Place(t, kIdNewSameL, "", 67, 119, 58, 10);
     Place(t, kNoId, "Number of Fragments", 3, 2, 125, 25);
-    Place(t, kIdKnown, "", 14, 12, 41, 10);
-    Place(t, kIdUnknown, "", 69, 12, 50, 10);
+    Place(t, kIdKnown, "", 14, 14, 41, 10);
+    Place(t, kIdUnknown, "", 69, 14, 50, 10);
     return t;
 }
 
 DialogTemplate MakePanel130() {
+    // The smallest layout's first group box is grown by 5 units so its radio buttons sit below its
+    // title instead of on its frame, and everything under it is moved down by as much. The lower
+    // group is a unit wider on each side so "New(same L)" keeps its whole text inside the frame, and
+    // its second radio is a whole button height below the first, so neither covers the other.
     DialogTemplate t{130,
                      "",
                      117,
-                     130,
+                     135,
                      {
-                         {kIdCreate, K::PushButton, "Create", 16, 70, 85, 14},
-                         {kIdRandomPattern, K::PushButton, "Random Pat", 3, 93, 49, 14},
-                         {kIdUnselectLast, K::PushButton, "Unselect Last", 58, 113, 50, 14},
-                         {kIdUnselectAll, K::PushButton, "Unslect All", 3, 112, 49, 14},
-                         {kIdShowParams, K::PushButton, "Show/Change Params", 16, 53, 85, 14},
-                         {kIdNoise, K::ComboDropDown, "", 38, 22, 77, 80, kNone, kNoiseItems},
-                         {kIdParams, K::ComboDropDown, "", 38, 38, 77, 59, kNone, kParamsItems},
-                         {kNoId, K::Label, "Noise ", 3, 21, 21, 8},
-                         {kNoId, K::Label, "Level", 3, 28, 18, 8},
-                         {kNoId, K::Label, "Params", 3, 39, 26, 8},
-                         {kIdSetPattern, K::PushButton, "Set Pattern", 32, 113, 50, 14, kDisabled},
-                         {1055, K::GroupBox, "", 53, 81, 62, 30},
-                         {kIdNew, K::RadioButton, "New", 56, 86, 30, 10, kGroupStart},
-                         {kIdNewSameL, K::RadioButton, "New(same L)", 56, 93, 59, 10},
-                         {kNoId, K::GroupBox, "Number of fragments", 3, 0, 112, 20},
-                         {kIdKnown, K::RadioButton, " KNOWN", 12, 9, 43, 10, kGroupStart},
-                         {kIdUnknown, K::RadioButton, " UnKNOWN", 58, 9, 52, 10},
+                         {kIdCreate, K::PushButton, "Create", 16, 75, 85, 14},
+                         {kIdRandomPattern, K::PushButton, "Random Pat", 3, 98, 49, 14},
+                         {kIdUnselectLast, K::PushButton, "Unselect Last", 58, 118, 50, 14},
+                         {kIdUnselectAll, K::PushButton, "Unslect All", 3, 117, 49, 14},
+                         {kIdShowParams, K::PushButton, "Show/Change Params", 16, 58, 85, 14},
+                         {kIdNoise, K::ComboDropDown, "", 38, 27, 77, 80, kNone, kNoiseItems},
+                         {kIdParams, K::ComboDropDown, "", 38, 43, 77, 59, kNone, kParamsItems},
+                         {kNoId, K::Label, "Noise ", 3, 26, 21, 8},
+                         {kNoId, K::Label, "Level", 3, 33, 18, 8},
+                         {kNoId, K::Label, "Params", 3, 44, 26, 8},
+                         {kIdSetPattern, K::PushButton, "Set Pattern", 32, 118, 50, 14, kDisabled},
+                         {1055, K::GroupBox, "", 52, 86, 64, 30},
+                         {kIdNew, K::RadioButton, "New", 55, 91, 30, 10, kGroupStart},
+                         {kIdNewSameL, K::RadioButton, "New(same L)", 55, 101, 59, 10},
+                         {kNoId, K::GroupBox, "Number of fragments", 3, 0, 112, 25},
+                         {kIdKnown, K::RadioButton, " KNOWN", 12, 12, 43, 10, kGroupStart},
+                         {kIdUnknown, K::RadioButton, " UnKNOWN", 58, 12, 52, 10},
                      }};
     return t;
 }

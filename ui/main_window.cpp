@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -69,12 +70,14 @@ MainWindow::MainWindow() {
 }
 
 MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
     // The panel's destruction would clear the reference; the frame is going, so drop it first.
     m_panel = nullptr;
     if (g_mainFrame == this) g_mainFrame = nullptr;
 }
 
 bool MainWindow::Create() {
+    qApp->installEventFilter(this);
     CreateMenu();
     m_client = new FrameClient(this);
     setCentralWidget(m_client);
@@ -106,7 +109,14 @@ void MainWindow::CreateControlPanel(int screenW, int screenH) {
             delete candidate;
             candidate = nullptr;
         });
-    if (m_panel != nullptr) m_panel->move(m_holder->ClientRect().topLeft());
+    FitPanel();
+}
+
+void MainWindow::FitPanel() {
+    if (m_panel == nullptr) return;
+    PanelRect = m_panel->frameGeometry();
+    m_panel->move(m_holder->ClientRect().topLeft());
+    if (m_client != nullptr) LayOut(m_client->width(), m_client->height());
 }
 
 void MainWindow::CreateMenu() {
@@ -198,7 +208,10 @@ void MainWindow::EmptyDictionary() {
 void MainWindow::LayOut(int cx, int cy) {
     if (m_holder == nullptr) return;
     const int border = m_holder->BorderWidth();
-    const FrameLayout layout = LayOutFrame(cx, cy, PanelRect.width() + 2 * border, PanelRect.height() + 2 * border);
+    // The frame's layout keeps a gap above the summary by taking it off the holder's height; the
+    // holder is grown by as much, so the panel's bottom row of buttons is never cut by it.
+    const FrameLayout layout =
+        LayOutFrame(cx, cy, PanelRect.width() + 2 * border, PanelRect.height() + 2 * border + kFrameGap);
     Place(m_holder, layout.Holder);
     Place(m_dictionary, layout.Dictionary);
     Place(m_alphabet, layout.Alphabet);
@@ -214,20 +227,55 @@ void MainWindow::SetRunning(bool running) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // A run or a study's replay of a trial works in a loop of its own, on the stack below this
-    // event: the window (and the study window it owns) must outlive it, so the work is cancelled
-    // and the window closes once it has stopped.
+    // A run, a file's division or a study's replay of a trial works in a loop of its own, on the
+    // stack below this event: the window (and the study window it owns) must outlive it, so the
+    // work is cancelled and the window closes once it has stopped.
     StudyWindow* study = m_commands != nullptr ? m_commands->Study() : nullptr;
-    const bool running = m_panel != nullptr && m_panel->Busy();
+    const bool creating = m_panel != nullptr && m_panel->Busy();
+    const bool opening = m_commands != nullptr && m_commands->Busy();
     const bool replaying = study != nullptr && study->Replaying();
-    if (running || replaying) {
+    if (creating || opening || replaying) {
         m_closeRequested = true;
-        if (running) m_panel->CancelRun();
+        if (creating) m_panel->CancelRun();
+        if (opening) m_commands->CancelWork();
         if (replaying) study->CancelReplay();
         event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            m_releaseExamined = false;
+            break;
+        case QEvent::MouseButtonRelease:
+            // A release that a widget ignores is handed on to its parents as further deliveries;
+            // only the first, to the widget the toolkit gave the mouse to, is the user's release.
+            if (watched->isWidgetType() && !m_releaseExamined) {
+                m_releaseExamined = true;
+                AddLetterReleasedOver(static_cast<QWidget*>(watched), *static_cast<QMouseEvent*>(event));
+            }
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::AddLetterReleasedOver(QWidget* receiver, const QMouseEvent& release) {
+    if (release.button() != Qt::LeftButton || m_alphabet == nullptr || receiver->window() != this) return;
+    // A press on the pane itself keeps the mouse there: the pane's own release handler decides.
+    if (receiver == m_alphabet || m_alphabet->isAncestorOf(receiver)) return;
+    if (!m_alphabet->isVisible() || !m_alphabet->isEnabled()) return;
+    const QPoint global = release.globalPosition().toPoint();
+    // Only where the pane is what the user sees: not under another window, not on its border.
+    if (QApplication::widgetAt(global) != m_alphabet) return;
+    const QPoint at = m_alphabet->mapFromGlobal(global);
+    if (!m_alphabet->ClientRect().contains(at)) return;
+    m_alphabet->ReleaseAt(at, release.modifiers());
 }
 
 void MainWindow::SetShownRun(std::shared_ptr<const CompletedRun> run) {

@@ -8,6 +8,8 @@
 #include "run/completed_run.h"
 #include "ui/paint/frame_layout.h"
 
+class QMouseEvent;
+
 namespace quorvane {
 
 class AlphabetPane;
@@ -52,6 +54,11 @@ public:
     /** The layout the panel was made from: 135, 134, 132 or 130. */
     int PanelTemplateId = 0;
 
+    /**
+     * Takes the control panel's outer rectangle into PanelRect, puts the panel at the holder's
+     * client origin and lays the panes out again, so the holder's client area is the panel's size.
+     */
+    void FitPanel();
     /** Places every pane for a client area of cx x cy. */
     void LayOut(int cx, int cy);
     /** The results view: results and summary shown, alphabet and dictionary hidden. */
@@ -67,7 +74,7 @@ public:
     void ShowAbout();
     /** While a run works: the panel, the letters and the menu take no input; the results still pan and zoom. */
     void SetRunning(bool running);
-    /** The window was asked to close while a run worked; it closes once the run has stopped. */
+    /** The window was asked to close while a run or a file's division worked; it closes once that has stopped. */
     bool CloseRequested() const { return m_closeRequested; }
     /** Backspace in the selection view: the Dictionary's last typed letter goes. */
     void EraseLastLetter();
@@ -75,13 +82,23 @@ public:
     void EmptyDictionary();
 
 protected:
-    /** Closing while a run works cancels it first; the window then closes once the run has stopped. */
+    /**
+     * Closing while a run or Open Sequence works cancels it first; the window then closes once the
+     * work has stopped.
+     */
     void closeEvent(QCloseEvent* event) override;
+    /**
+     * Watches the application's mouse buttons: a left release over a letter whose press began on
+     * another widget of this window adds the letter, as if the alphabet pane had not been left out
+     * by the toolkit's grab of the mouse for the pressed widget.
+     */
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateTypingKeys();
     void CreateMenu();
     void CreateControlPanel(int screenW, int screenH);
+    void AddLetterReleasedOver(QWidget* receiver, const QMouseEvent& release);
 
     QWidget* m_client = nullptr;
     AlphabetPane* m_alphabet = nullptr;
@@ -92,6 +109,8 @@ private:
     std::shared_ptr<const CompletedRun> m_shownRun;
     RunCommands* m_commands = nullptr;
     bool m_closeRequested = false;
+    /** The first delivery of the release since the last press has been looked at. */
+    bool m_releaseExamined = true;
     ControlPanel* m_panel = nullptr;
 };
 

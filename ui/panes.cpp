@@ -120,14 +120,18 @@ void AlphabetPane::mouseReleaseEvent(QMouseEvent* event) {
     // pane behaves as if it had not captured the mouse: a release elsewhere is not its business, and
     // the pressed letter stays highlighted until the next release over the pane.
     if (!rect().contains(event->position().toPoint())) return;
+    ReleaseAt(event->position().toPoint(), event->modifiers());
+}
+
+void AlphabetPane::ReleaseAt(const QPoint& widgetPos, Qt::KeyboardModifiers modifiers) {
     PressedLetter = 0;
     update();
-    const QPoint p = ToClient(event->position().toPoint());
+    const QPoint p = ToClient(widgetPos);
     const int32_t letter = LetterAt(p.x(), p.y(), ClientRect().width(), ClientRect().height());
     if (letter < 1) return;
     MainWindow* frame = TheMainWindow();
     if (frame == nullptr || frame->GetDictionaryPane() == nullptr) return;
-    frame->GetDictionaryPane()->Dict.AppendLetter(letter, (event->modifiers() & Qt::ShiftModifier) != 0);
+    frame->GetDictionaryPane()->Dict.AppendLetter(letter, (modifiers & Qt::ShiftModifier) != 0);
     frame->GetDictionaryPane()->update();
 }
 

@@ -44,6 +44,13 @@ public:
     /** The letter under the left button while it is held down, 0 when none. */
     int32_t PressedLetter = 0;
 
+    /**
+     * A left-button release at `widgetPos` (widget pixels): clears the pressed letter and adds the
+     * letter there, if any, to the Dictionary (starting a new word with Shift). The frame calls it
+     * for a release over the pane whose press began elsewhere, which Qt gives to the other widget.
+     */
+    void ReleaseAt(const QPoint& widgetPos, Qt::KeyboardModifiers modifiers);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,7 +1,6 @@
 #include "ui/run_commands.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDialog>
@@ -16,7 +15,10 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTimer>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "core/lcg.h"
 #include "run/admission.h"
@@ -32,6 +34,7 @@
 #include "ui/paint/svg_surface.h"
 #include "ui/panes.h"
 #include "ui/qt_surface.h"
+#include "ui/run_job.h"
 #include "ui/seed_dialog.h"
 #include "ui/study_dialog.h"
 #include "ui/study_window.h"
@@ -285,47 +288,92 @@ QString RunCommands::OpenExperiment(const QString& path) {
     return {};
 }
 
-QString RunCommands::OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments) {
+namespace {
+
+/** What Open Sequence takes from the window before its work goes off the window's thread. */
+struct SequenceJob {
+    QString Path;
+    QString TruthPath;
+    bool Known = false;
+    int32_t Fragments = 0;
+    /** Word 1 of the Dictionary; absent unless the Dictionary holds exactly one word with letters. */
+    std::optional<std::vector<int32_t>> Pattern;
+    int32_t TMin = 0, TMax = 0, AMid = 0, BMid = 0;
+};
+
+/**
+ * Reads the files, checks and divides, touching nothing of the window's: off its thread. Returns
+ * the message to show, or an empty string with `result` filled; a cancelled division also returns
+ * an empty string, with `progress` saying so.
+ */
+QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, DivideResult& result) {
     DivideRequest request;
     try {
         std::string text;
-        if (QString problem = ReadWholeFile(path, text); !problem.isEmpty()) return problem;
+        if (QString problem = ReadWholeFile(job.Path, text); !problem.isEmpty()) return problem;
+        if (progress.CancelRequested()) return {};
         request.Observable = ParseSequenceText(text);
-        if (!truthPath.isEmpty()) {
-            if (QString problem = ReadWholeFile(truthPath, text); !problem.isEmpty()) return problem;
+        if (!job.TruthPath.isEmpty()) {
+            if (QString problem = ReadWholeFile(job.TruthPath, text); !problem.isEmpty()) return problem;
             request.Truth = ParseArrangementCsv(text);
         }
     } catch (const SequenceFileError& e) {
         return QString::fromStdString(e.what());
     }
-    const DictionaryPane* dictionary = m_window->GetDictionaryPane();
-    if (dictionary == nullptr || dictionary->Dict.WordCount != 1 || dictionary->Dict.WordAt(1).Length < 1) {
-        return QString::fromUtf8(kMsgNoPattern);
-    }
-    const Dictionary::WordSlot& word = dictionary->Dict.WordAt(1);
-    request.Pattern.assign(word.Letters.begin() + 1, word.Letters.begin() + 1 + word.Length);
-    const SeriesTask& task = Task();
+    if (progress.CancelRequested()) return {};
+    if (!job.Pattern) return QString::fromUtf8(kMsgNoPattern);
+    request.Pattern = *job.Pattern;
     if (request.Observable.size() <= static_cast<std::size_t>(kPresetFragLen)) {
         return QStringLiteral("The file is too short: a sequence needs more than %1 samples.").arg(kPresetFragLen);
     }
     request.N = static_cast<int32_t>(request.Observable.size());
     request.FragLen = kPresetFragLen;
-    request.TMin = task.TMin, request.TMax = task.TMax, request.AMin = 0;
-    request.AMid = task.AMid, request.BMid = task.BMid, request.BMax = request.N - kPresetFragLen;
+    request.TMin = job.TMin, request.TMax = job.TMax, request.AMin = 0;
+    request.AMid = job.AMid, request.BMid = job.BMid, request.BMax = request.N - kPresetFragLen;
     request.StandardAlphabet = true;
-    request.Known = knownCount;
-    request.Fragments = knownCount ? fragments : 0;
-    DivideResult result;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    request.Known = job.Known;
+    request.Fragments = job.Known ? job.Fragments : 0;
     try {
         std::ostringstream diag;
-        result = ExecuteDivide(std::move(request), diag, MemoryBudgetFromEnvironment());
+        result = ExecuteDivide(std::move(request), diag, MemoryBudgetFromEnvironment(), &progress);
+    } catch (const WorkCancelled&) {
+        return {};
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
         return QStringLiteral("This sequence cannot be divided with the current pattern and parameters: %1")
             .arg(QString::fromStdString(e.what()));
     }
-    QApplication::restoreOverrideCursor();
+    return {};
+}
+
+}  // namespace
+
+QString RunCommands::OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments) {
+    if (m_work != nullptr) return {};
+    SequenceJob job{path, truthPath, knownCount, fragments, std::nullopt, 0, 0, 0, 0};
+    if (const DictionaryPane* dictionary = m_window->GetDictionaryPane();
+        dictionary != nullptr && dictionary->Dict.WordCount == 1 && dictionary->Dict.WordAt(1).Length >= 1) {
+        const Dictionary::WordSlot& word = dictionary->Dict.WordAt(1);
+        job.Pattern.emplace(word.Letters.begin() + 1, word.Letters.begin() + 1 + word.Length);
+    }
+    const SeriesTask& task = Task();
+    job.TMin = task.TMin, job.TMax = task.TMax, job.AMid = task.AMid, job.BMid = task.BMid;
+
+    // The work goes on a worker, like Create's, so the window repaints and answers meanwhile; it
+    // changes nothing shown until it has completed, so a cancel leaves everything as it was.
+    DivisionProgress progress;
+    DivideResult result;
+    QString problem;
+    m_work = &progress;
+    m_window->SetRunning(true);
+    WorkWithProgress(m_window, QStringLiteral("Dividing %1...").arg(QFileInfo(path).fileName()), progress,
+                     [&] { problem = DivideSequenceFile(job, progress, result); });
+    m_window->SetRunning(false);
+    m_work = nullptr;
+    if (progress.CancelRequested() || m_window->CloseRequested()) {
+        if (m_window->CloseRequested()) QTimer::singleShot(0, m_window, &QWidget::close);
+        return {};
+    }
+    if (!problem.isEmpty()) return problem;
     auto run = std::make_shared<CompletedRun>();
     run->Task = std::move(result.Task);
     run->KnownCount = knownCount;
@@ -337,6 +385,10 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
     run->Source = QFileInfo(path).fileName().toStdString();
     Show(std::move(run));
     return {};
+}
+
+void RunCommands::CancelWork() {
+    if (m_work != nullptr) m_work->RequestCancel();
 }
 
 QString RunCommands::ExportEstimation(const QString& path) const {

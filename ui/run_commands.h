@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "algorithms/division_progress.h"
 #include "run/completed_run.h"
 #include "ui/paint/run_picture.h"
 
@@ -61,8 +62,14 @@ public:
      * Divides the samples of a text or CSV file with word 1 of the Dictionary, the task's bounds (N
      * and BMax from the file) and the given count, and shows the result; with `truthPath`, measured
      * against the arrangement in that file. On a refusal nothing changes and the message is returned.
+     * The files are read and divided off the window's thread (see WorkWithProgress), with the
+     * window's inputs disabled meanwhile; a cancel changes nothing and returns an empty string.
      */
     QString OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments);
+    /** True while Open Sequence divides, off the window's thread. */
+    bool Busy() const { return m_work != nullptr; }
+    /** Asks a working Open Sequence to stop; it then changes nothing and returns no message. */
+    void CancelWork();
     /** Writes the shown estimation as CSV (fragment, position, series). */
     QString ExportEstimation(const QString& path) const;
 
@@ -93,6 +100,7 @@ private:
     MainWindow* m_window;
     QString m_lastFolder;
     QPointer<StudyWindow> m_study;
+    DivisionProgress* m_work = nullptr;
 };
 
 }  // namespace quorvane

@@ -3,7 +3,9 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
+#include <atomic>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include "run/admission.h"
@@ -28,15 +30,43 @@ RunJob::RunJob(const SeriesTask& task, const Dictionary& dictionary, const Lcg& 
       m_noise(noiseLevel),
       m_params(std::move(paramsChoice)) {}
 
-RunJob::~RunJob() {
-    if (m_worker.joinable()) {
-        m_progress.RequestCancel();
-        m_worker.join();
+void WorkWithProgress(QWidget* parent, const QString& label, DivisionProgress& progress,
+                      const std::function<void()>& work) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        work();
+        done.store(true, std::memory_order_release);
+    });
+    {
+        QProgressDialog dialog(label, QStringLiteral("Cancel"), 0, kSteps, parent);
+        dialog.setWindowTitle(QStringLiteral("quorvane"));
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.setMinimumDuration(kDialogDelayMs);
+        dialog.setAutoClose(false);
+        dialog.setAutoReset(false);
+        dialog.setValue(0);
+        QObject::connect(&dialog, &QProgressDialog::canceled, [&progress] { progress.RequestCancel(); });
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (done.load(std::memory_order_acquire)) {
+                loop.quit();
+                return;
+            }
+            const int64_t total = progress.Total.load(std::memory_order_relaxed);
+            const int64_t stepsDone = progress.Done.load(std::memory_order_relaxed);
+            // Before the division reports its steps, the work before it is under way: show a sliver.
+            const int value = total > 0 ? static_cast<int>(1 + (kSteps - 2) * stepsDone / total) : 1;
+            if (!dialog.wasCanceled()) dialog.setValue(value);
+        });
+        poll.start(kPollMs);
+        if (!done.load(std::memory_order_acquire)) loop.exec();
     }
+    worker.join();
 }
 
 RunOutcome RunJob::Execute(QWidget* parent) {
-    m_worker = std::thread([this] {
+    WorkWithProgress(parent, QStringLiteral("Dividing the sequence..."), m_progress, [this] {
         std::ostringstream diag;
         try {
             m_outcome = RunExperiment(m_task, m_dictionary, m_rng, m_known, m_noise, m_params, diag,
@@ -45,33 +75,7 @@ RunOutcome RunJob::Execute(QWidget* parent) {
             m_outcome.Status = RunStatus::Stopped;
             m_outcome.Message = e.what();
         }
-        m_done.store(true, std::memory_order_release);
     });
-    QProgressDialog dialog(QStringLiteral("Dividing the sequence..."), QStringLiteral("Cancel"), 0, kSteps, parent);
-    dialog.setWindowTitle(QStringLiteral("quorvane"));
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setMinimumDuration(kDialogDelayMs);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    dialog.setValue(0);
-    QObject::connect(&dialog, &QProgressDialog::canceled, [this] { Cancel(); });
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (m_done.load(std::memory_order_acquire)) {
-            loop.quit();
-            return;
-        }
-        const int64_t total = m_progress.Total.load(std::memory_order_relaxed);
-        const int64_t done = m_progress.Done.load(std::memory_order_relaxed);
-        // Before the division reports its layers, the generation is under way: show a sliver.
-        const int value = total > 0 ? static_cast<int>(1 + (kSteps - 2) * done / total) : 1;
-        if (!dialog.wasCanceled()) dialog.setValue(value);
-    });
-    poll.start(kPollMs);
-    if (!m_done.load(std::memory_order_acquire)) loop.exec();
-    poll.stop();
-    m_worker.join();
     if (m_progress.CancelRequested()) m_outcome.Status = RunStatus::Cancelled;
     return m_outcome;
 }

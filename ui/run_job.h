@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QObject>
-#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "algorithms/division_progress.h"
 #include "core/dictionary.h"
@@ -13,9 +12,19 @@
 #include "core/series_task.h"
 #include "run/experiment.h"
 
+class QString;
 class QWidget;
 
 namespace quorvane {
+
+/**
+ * Runs `work` on a worker thread while the window's events go on, and returns once it has returned.
+ * After about half a second a window-modal progress dialog over `parent` captioned "quorvane" shows
+ * `label` and how far `progress` has come, with a Cancel button that asks `progress` to stop. `work`
+ * must touch nothing the window's thread uses meanwhile and must not throw.
+ */
+void WorkWithProgress(QWidget* parent, const QString& label, DivisionProgress& progress,
+                      const std::function<void()>& work);
 
 /**
  * One "Create" worked off the window's thread. The run works on copies of the task, the Dictionary
@@ -27,7 +36,6 @@ class RunJob {
 public:
     RunJob(const SeriesTask& task, const Dictionary& dictionary, const Lcg& rng, bool knownCount, int32_t noiseLevel,
            std::string paramsChoice);
-    ~RunJob();
 
     /**
      * Runs to its end while the window's events go on; after about half a second a progress dialog
@@ -51,8 +59,6 @@ private:
     std::string m_params;
     DivisionProgress m_progress;
     RunOutcome m_outcome;
-    std::atomic<bool> m_done{false};
-    std::thread m_worker;
 };
 
 }  // namespace quorvane

@@ -67,7 +67,7 @@ TEST_F(MainWindowTest, PanesFollowTheLayoutOnEverySize) {
         const QSize client = frame->centralWidget()->size();
         const int border = frame->GetPanelHolder()->BorderWidth();
         const FrameLayout expected = LayOutFrame(client.width(), client.height(), frame->PanelRect.width() + 2 * border,
-                                                 frame->PanelRect.height() + 2 * border);
+                                                 frame->PanelRect.height() + 2 * border + kFrameGap);
         const auto at = [](const QWidget* w) { return PaneRect{w->x(), w->y(), w->width(), w->height()}; };
         EXPECT_EQ(at(frame->GetPanelHolder()), expected.Holder);
         EXPECT_EQ(at(&Dictionary()), expected.Dictionary);
@@ -75,8 +75,7 @@ TEST_F(MainWindowTest, PanesFollowTheLayoutOnEverySize) {
         EXPECT_EQ(at(frame->GetResultsPane()), expected.Results);
         EXPECT_EQ(at(frame->GetSummaryPane()), expected.Summary);
         // The holder's client area is exactly as large as the panel it holds.
-        EXPECT_EQ(frame->GetPanelHolder()->ClientRect().size(),
-                  QSize(frame->PanelRect.width(), frame->PanelRect.height() - 5));
+        EXPECT_EQ(frame->GetPanelHolder()->ClientRect().size(), frame->PanelRect.size());
     }
 }
 

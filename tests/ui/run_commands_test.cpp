@@ -7,8 +7,13 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -280,6 +285,74 @@ TEST_F(RunCommandsTest, OpenSequenceDividesAFileAsTheRunThatWroteIt) {
         EXPECT_TRUE(frame->ShownRun()->Metrics->Recovered);
         EXPECT_EQ(frame->ShownRun()->Metrics->CostGap, 0);
     }
+}
+
+/**
+ * Writes four hundred thousand samples and gives the task bounds of the user's own that fit them:
+ * long enough for Open Sequence to be caught working.
+ */
+QString WriteLongSequence(const QTemporaryDir& dir) {
+    SeriesTask& task = Task();
+    task.AMid = 115, task.BMid = 399845, task.BMax = 399980, task.TMin = 40, task.TMax = 135;
+    const QString samples = dir.filePath("long.txt");
+    std::string text = "sample\n";
+    for (int i = 0; i < 400000; ++i) text += std::to_string(i % 97) + "\n";
+    WriteFile(samples, text);
+    return samples;
+}
+
+TEST_F(RunCommandsTest, OpenSequenceWorksOffTheWindowsThreadAndACancelChangesNothing) {
+    QTemporaryDir dir;
+    TypeWord({3, 8});
+    ASSERT_NO_FATAL_FAILURE(Create(kPreset200, 10, false));
+    const std::shared_ptr<const CompletedRun> shown = frame->ShownRun();
+    const QString samples = WriteLongSequence(dir);
+    const TaskGeometry geometry = TaskGeometry::Of(Task());
+
+    bool cancelled = false, inputsDisabled = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = frame->findChild<QProgressDialog*>();
+        if (cancelled || !frame->Commands()->Busy() || dialog == nullptr || !dialog->isVisible()) return;
+        inputsDisabled = !Panel().isEnabled() && !frame->menuBar()->isEnabled();
+        cancelled = true;
+        dialog->findChild<QPushButton*>()->click();
+    });
+    watch.start(10);
+    const QString problem = frame->Commands()->OpenSequence(samples, {}, false, 0);
+    watch.stop();
+    ASSERT_TRUE(cancelled) << "no progress dialog showed while the file was divided: " << problem.toStdString();
+    EXPECT_TRUE(inputsDisabled) << "the window's inputs are disabled while the file is divided";
+    EXPECT_EQ(problem, QString()) << "a cancel says nothing";
+    EXPECT_FALSE(frame->Commands()->Busy());
+    EXPECT_EQ(frame->ShownRun(), shown);
+    EXPECT_TRUE(frame->GetResultsPane()->isVisible());
+    EXPECT_TRUE(Panel().isEnabled());
+    EXPECT_TRUE(frame->menuBar()->isEnabled());
+    EXPECT_EQ(TaskGeometry::Of(Task()), geometry);
+    EXPECT_EQ(Panel().Controls().Text(kIdNoise), "10");
+}
+
+TEST_F(RunCommandsTest, ClosingTheWindowWhileASequenceIsDividedCancelsAndThenCloses) {
+    QTemporaryDir dir;
+    TypeWord({3, 8});
+    const QString samples = WriteLongSequence(dir);
+    QPointer<MainWindow> watch(frame);
+    bool refused = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!refused && frame->Commands()->Busy()) refused = !frame->close();
+    });
+    closer.start(10);
+    EXPECT_EQ(frame->Commands()->OpenSequence(samples, {}, false, 0), QString());
+    closer.stop();
+    EXPECT_TRUE(refused) << "the window waits for the division to stop";
+    for (int i = 0; i < 50 && !watch.isNull(); ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(watch.isNull());
+    frame = nullptr;  // deleted on close
 }
 
 TEST_F(RunCommandsTest, SavePictureAsSvgHoldsTheThreeTitles) {

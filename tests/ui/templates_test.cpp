@@ -40,18 +40,18 @@ TEST(PanelTemplates, ControlsSitWhereTheirLayoutPutsThemWithTheirTexts) {
     };
     const Case cases[] = {
         {135, kIdCreate, "Create", 33, 118, 94, 14},
-        {135, kIdNewSameL, "New (same L)", 92, 145, 62, 10},
+        {135, kIdNewSameL, "New (same L)", 92, 147, 62, 10},
         {135, kNoId, "Noise Level", 16, 56, 38, 8},
         {134, kIdUnselectLast, "Unselect Last", 95, 168, 50, 14},
         {134, kNoId, "Parameters", 15, 69, 39, 8},
         {134, kIdKnown, "KNOWN", 32, 25, 41, 10},
         {132, kIdShowParams, "Show/Change Parameters", 18, 72, 94, 14},
         {132, kNoId, "Number of Fragments", 3, 2, 125, 25},
-        {132, kIdNew, "New", 69, 109, 30, 10},
-        {130, kIdUnselectAll, "Unslect All", 3, 112, 49, 14},
-        {130, kIdUnknown, " UnKNOWN", 58, 9, 52, 10},
-        {130, 1055, "", 53, 81, 62, 30},
-        {130, kNoId, "Noise ", 3, 21, 21, 8},
+        {132, kIdNew, "New", 67, 109, 30, 10},
+        {130, kIdUnselectAll, "Unslect All", 3, 117, 49, 14},
+        {130, kIdUnknown, " UnKNOWN", 58, 12, 52, 10},
+        {130, 1055, "", 52, 86, 64, 30},
+        {130, kNoId, "Noise ", 3, 26, 21, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.templateId) + " " + c.text);
@@ -79,7 +79,7 @@ TEST(PanelTemplatesDeathTest, FindingAControlThatIsNotThereStopsLoudly) {
 
 TEST(PanelTemplates, SizesItemsAndStartingStates) {
     const std::map<int, std::pair<int, int>> sizes = {
-        {135, {167, 202}}, {134, {167, 198}}, {132, {133, 157}}, {130, {117, 130}}};
+        {135, {167, 202}}, {134, {167, 198}}, {132, {133, 157}}, {130, {117, 135}}};
     for (const auto& [id, size] : sizes) {
         SCOPED_TRACE(id);
         QWidget panel;

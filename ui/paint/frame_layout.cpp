@@ -7,7 +7,6 @@
 namespace quorvane {
 
 namespace {
-constexpr int kGap = 5;
 constexpr double kAlphabetShare = 0.75;
 }  // namespace
 
@@ -15,11 +14,11 @@ FrameLayout LayOutFrame(int cx, int cy, int panelW, int panelH) {
     const double f = kAlphabetShare;
     const int leftWidth = cx - panelW - 15;
     FrameLayout layout;
-    layout.Holder = {cx - panelW - kGap, kGap, panelW, panelH - kGap};
-    layout.Dictionary = {kGap, TruncToInt(cy * f), leftWidth, TruncToInt(cy * (1 - f) - 10)};
-    layout.Alphabet = {kGap, kGap, leftWidth, TruncToInt(cy * f - 20)};
-    layout.Results = {kGap, kGap, leftWidth, cy - 2 * kGap};
-    layout.Summary = {cx - panelW - kGap, panelH + kGap, panelW, cy - panelH - 2 * kGap};
+    layout.Holder = {cx - panelW - kFrameGap, kFrameGap, panelW, panelH - kFrameGap};
+    layout.Dictionary = {kFrameGap, TruncToInt(cy * f), leftWidth, TruncToInt(cy * (1 - f) - 10)};
+    layout.Alphabet = {kFrameGap, kFrameGap, leftWidth, TruncToInt(cy * f - 20)};
+    layout.Results = {kFrameGap, kFrameGap, leftWidth, cy - 2 * kFrameGap};
+    layout.Summary = {cx - panelW - kFrameGap, panelH + kFrameGap, panelW, cy - panelH - 2 * kFrameGap};
     return layout;
 }
 

@@ -23,10 +23,14 @@ struct FrameLayout {
     PaneRect Summary;
 };
 
+/** The margin around the frame's panes, in pixels; the holder is this much lower than panelH. */
+inline constexpr int kFrameGap = 5;
+
 /**
  * The frame's layout for a client area cx x cy, the control panel's holder being panelW x panelH
- * outside (the panel's own outer size grown by the holder's border). The panel sits top right, the
- * summary below it; the left part holds the alphabet over the dictionary (3/4 and 1/4) or the results.
+ * outside less kFrameGap in height (the panel's own outer size grown by the holder's border). The
+ * panel sits top right, the summary below it; the left part holds the alphabet over the dictionary (3/4 and 1/4) or the
+ * results.
  */
 FrameLayout LayOutFrame(int cx, int cy, int panelW, int panelH);
 
