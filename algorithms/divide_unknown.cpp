@@ -1,10 +1,19 @@
-// The unknown-count division, series by series. Its plan (algorithms/division_plan.h) gives each
-// series the positions it may visit and where its traceback cells start. Admissibility is decided
-// once per position; the running totals G keep two series (the finished one before and the one
-// being filled); each predecessor range moves right with n, so a sliding minimum over the
-// admissible positions with a value gives every RangeMinAdmissible result, position and ties
-// included, in amortised constant time. The traceback keeps one small cell per position of
-// OmegaFree(s). Answers and ties are those of the table-by-table form kept in algorithms/reference.
+// The unknown-count division, position by position with every series inside. Its plan
+// (algorithms/division_plan.h) gives each series the positions it may visit and where its
+// traceback cells start.
+//
+// A fragment at n looks back over the same window n - TMax..n - TMin in every series, cut to the
+// predecessors that series admits (OmegaFree's lower bound, BMax). The least total over that
+// window in series s is both what continues series s at n and what opens series s + 1 there, so
+// each cell needs one range minimum. The totals of the last TMax positions stay in a ring per
+// series, cut into blocks of TMax - TMin + 1 positions: each position keeps the least total from
+// its block's start up to it (head) and, once its block is complete, from it to the block's end
+// (tail). A window is one block's tail and the next block's head, so its minimum is one comparison
+// with no data-dependent branch; taking the tail on a tie and keeping the leftmost inside each
+// part gives RangeMinAdmissible's leftmost position. Positions that hold no total (not
+// admissible, outside the series' predecessors) hold kNoValue, which is never chosen.
+// The traceback keeps one small cell per position of OmegaFree(s). Answers and ties are those of
+// the table-by-table form kept in algorithms/reference.
 
 #include <algorithm>
 #include <cassert>
@@ -15,9 +24,9 @@
 #include "algorithms/division_common.h"
 #include "algorithms/division_plan.h"
 #include "algorithms/division_progress.h"
+#include "algorithms/large_array.h"
 #include "algorithms/local_costs.h"
 #include "algorithms/sets.h"
-#include "algorithms/sliding_min.h"
 #include "algorithms/tables.h"
 #include "algorithms/trace_cells.h"
 
@@ -26,6 +35,37 @@ namespace {
 
 using division::At;
 
+/** Positions whose local costs are computed together, all series at once. */
+constexpr int32_t kCostRows = 1024;
+
+/** Rows of the local costs the fill holds at a time. */
+int64_t UnknownCostRows(int64_t lastRow) {
+    return std::clamp<int64_t>(lastRow + 1, 0, kCostRows);
+}
+
+/** A least total and the leftmost position holding it; kNoValue when there is none. */
+struct Best {
+    int64_t Value;
+    int32_t Position;
+};
+
+/** One position of one series in the ring. */
+struct RingSlot {
+    int64_t Key;        // the total at the position, kNoValue where it is no predecessor
+    int64_t HeadValue;  // least key from the block's start up to here
+    int64_t TailValue;  // least key from here to the block's end, once the block is complete
+    int32_t HeadAt;
+    int32_t TailAt;
+};
+
+/** What a series reads of its plan at every position. */
+struct SeriesBounds {
+    PositionRange Cells;  // the positions it visits
+    int32_t KeyFrom;      // its totals count as predecessors from OmegaFree's lower bound...
+    int32_t KeyTo;        // ...to BMax
+    std::size_t TraceBase;
+};
+
 template <class Cell>
 class UnknownFill {
 public:
@@ -33,36 +73,57 @@ public:
         : task_(task),
           plan_(plan),
           progress_(progress),
-          rows_(At(plan.LastRow + 1)),
-          admissible_(rows_),
+          S_(plan.S),
+          series_(At(plan.S) + 1),
           y_(CostSamples(task)),
-          g_(rows_),
-          previous_(rows_, kNoValue),
-          current_(rows_, kNoValue),
-          trace_(plan.TraceCells, Cell{0}),
-          open_(plan.Width),
-          stay_(plan.Width) {
-        for (int32_t n = 0; n <= plan.LastRow; ++n) {
-            admissible_[At(n)] = IsAdmissible(task, n) ? 1 : 0;
+          costRows_(UnknownCostRows(plan.LastRow)),
+          costs_(At(plan.S) * At(costRows_)),
+          ring_(At(plan.RingSlots) * At(plan.S)),
+          trace_(plan.TraceCells) {
+        const int64_t tMax = std::min<int64_t>(task.TMax, int64_t{plan.LastRow} + 1);
+        hasWindows_ = plan.RingSlots > 0;
+        history_ = hasWindows_ ? tMax : 0;
+        width_ = hasWindows_ ? tMax - task.TMin + 1 : 1;
+        mask_ = plan.RingSlots > 0 ? At(plan.RingSlots) - 1 : 0;
+        for (int32_t s = 1; s <= S_; ++s) {
+            series_[At(s)] = {plan.Cells[At(s)], plan.FreeLeft[At(s)], task.BMax, plan.TraceBase[At(s)]};
         }
+        first_ = StartingSet(OmegaFirst);
+        firstOrNext_ = StartingSet(OmegaFirstOrNext);
+        next_ = StartingSet(OmegaNext);
+        lastWindow_ = ClampRange(task.BMid, task.BMax, 0, plan.LastRow);
     }
 
     void Run() {
-        division::BeginSteps(progress_, plan_.S);
-        FillSeriesOne();
-        division::StepDone(progress_);
-        for (int32_t s = 2; s <= plan_.S; ++s) {
-            previous_.swap(current_);
-            FillSeries(s);
+        const int64_t rows = int64_t{plan_.LastRow} + 1;
+        const int64_t steps =
+            std::max<int64_t>((rows + division::kRowsBetweenChecks - 1) / division::kRowsBetweenChecks, 1);
+        division::BeginSteps(progress_, steps);
+        // The positions before 0 hold no total: they open the ring so that every window is full width.
+        for (int64_t u = 0; u < history_; ++u) {
+            for (int32_t s = 1; s <= S_; ++s) {
+                Write(u, static_cast<int32_t>(u - history_), s, kNoValue);
+            }
+            NextPhase();
+        }
+        for (int64_t step = 0; step < steps; ++step) {
+            const int64_t from = step * division::kRowsBetweenChecks;
+            const int64_t to = std::min(from + division::kRowsBetweenChecks, rows) - 1;
+            for (int64_t n0 = from; n0 <= to; n0 += kCostRows) {
+                const int32_t n1 = static_cast<int32_t>(std::min<int64_t>(n0 + kCostRows - 1, to));
+                ComputeCosts(static_cast<int32_t>(n0), n1);
+                for (int32_t n = static_cast<int32_t>(n0); n <= n1; ++n) {
+                    Position(n, n - static_cast<int32_t>(n0));
+                }
+            }
             division::StepDone(progress_);
         }
     }
 
-    /** RangeMin over G[.][S] on the last window: the least total cost and the last position. */
+    /** RangeMin over G[.][S] on the last window: the least total cost and the leftmost position. */
     int64_t LastFragment(int32_t& position) const {
-        const PositionRange window = ClampRange(task_.BMid, task_.BMax, 0, plan_.LastRow);
-        return division::LeftmostMinimum(
-            window, [&](int32_t n) { return current_[At(n)]; }, position);
+        position = lastWindow_.Empty() ? kNoPosition : last_.Position;
+        return lastWindow_.Empty() ? kNoValue : last_.Value;
     }
 
     /** Perehod[n][s]: 0 for the first fragment of a chain (or no chain), else the predecessor's series. */
@@ -80,128 +141,161 @@ public:
     }
 
 private:
-    // Looks at the cancel flag on the first row of every kRowsBetweenChecks.
-    void CheckCancelEvery(int32_t row) const {
-        if ((row & (division::kRowsBetweenChecks - 1)) == 0) {
-            division::CheckCancel(progress_);
-        }
-    }
-
-    Cell CellAt(int32_t n, int32_t s) const {
-        const PositionRange r = plan_.Cells[At(s)];
-        return n >= r.From && n <= r.To ? trace_[plan_.TraceBase[At(s)] + At(n - r.From)] : Cell{0};
-    }
-
-    Cell& CellAt(int32_t n, int32_t s) { return trace_[plan_.TraceBase[At(s)] + At(n - plan_.Cells[At(s)].From)]; }
-
-    // GammaFree(n, t): lower bound from OmegaFree(t), upper bound BMax. Unclamped, so that its
-    // emptiness is the one GammaFree reports.
-    int64_t GammaLo(int32_t n, int32_t t) const {
-        return std::max<int64_t>(plan_.FreeLeft[At(t)], int64_t{n} - task_.TMax);
-    }
-    int64_t GammaHi(int32_t n) const { return std::min<int64_t>(task_.BMax, int64_t{n} - task_.TMin); }
-
-    // RangeMinAdmissible over `column` on lo..hi: false (kNoValue, AMin - 1) when nothing qualifies.
-    bool Best(SlidingMin& minimum, const std::vector<int64_t>& column, int64_t lo, int64_t hi) const {
-        const int64_t last = plan_.LastRow;
-        minimum.MoveTo(static_cast<int32_t>(std::clamp<int64_t>(lo, 0, last + 1)),
-                       static_cast<int32_t>(std::clamp<int64_t>(hi, -1, last)), [&](int32_t i, int64_t& value) {
-                           value = column[At(i)];
-                           return admissible_[At(i)] != 0 && value != kNoValue;
-                       });
-        return !minimum.Empty();
-    }
-
-    void ComputeCosts(int32_t s) {
-        const PositionRange r = plan_.Cells[At(s)];
-        if (!r.Empty()) {
-            LocalCostColumn(task_, y_, s, r.From, r.To, g_.data() + r.From, progress_);
-        }
-    }
-
-    template <class Visit>
-    void ForAdmissible(int found, int32_t left, int32_t right, Visit visit) {
-        if (found == 0) {
-            return;
-        }
-        const PositionRange r = ClampRange(left, right, 0, plan_.LastRow);
-        for (int32_t n = r.From; n <= r.To; ++n) {
-            CheckCancelEvery(n - r.From);
-            if (admissible_[At(n)] != 0) {
-                visit(n);
-            }
-        }
-    }
-
-    // One chain position after another: a fragment at n follows the best one of series 1 before it.
-    void Follow(int32_t n, bool mayStart) {
-        const int64_t lo = GammaLo(n, 1);
-        const int64_t hi = GammaHi(n);
-        assert(lo <= hi);
-        const bool found = Best(stay_, current_, lo, hi);
-        const int64_t v = found ? stay_.Value() : kNoValue;
-        // A chain that costs exactly 0 so far is kept as a predecessor.
-        if ((mayStart && v > 0) || (!mayStart && v == kNoValue)) {
-            current_[At(n)] = mayStart ? g_[At(n)] : kNoValue;
-            return;
-        }
-        current_[At(n)] = g_[At(n)] + v;
-        CellAt(n, 1) = TraceCode<Cell>::Make(n, stay_.Position(), task_.TMin, Step::Continues);
-    }
-
-    void FillSeriesOne() {
-        ComputeCosts(1);
-        stay_.Restart();
+    // One of series 1's starting sets, cut to the rows; empty when the query finds none.
+    PositionRange StartingSet(int (*query)(const SeriesTask&, int32_t&, int32_t&)) const {
         int32_t left = 0;
         int32_t right = -1;
-        int found = OmegaFirst(task_, left, right);
-        ForAdmissible(found, left, right, [&](int32_t n) { current_[At(n)] = g_[At(n)]; });
-        found = OmegaFirstOrNext(task_, left, right);
-        ForAdmissible(found, left, right, [&](int32_t n) { Follow(n, true); });
-        found = OmegaNext(task_, left, right);
-        ForAdmissible(found, left, right, [&](int32_t n) { Follow(n, false); });
+        if (query(task_, left, right) == 0) {
+            return {0, -1};
+        }
+        return ClampRange(left, right, 0, plan_.LastRow);
     }
 
-    void FillSeries(int32_t s) {
-        ComputeCosts(s);
-        std::fill(current_.begin(), current_.end(), kNoValue);
-        open_.Restart();
-        stay_.Restart();
-        const PositionRange r = plan_.Cells[At(s)];
-        for (int32_t n = r.From; n <= r.To; ++n) {
-            CheckCancelEvery(n - r.From);
-            if (admissible_[At(n)] == 0) {
-                continue;
+    static bool Holds(PositionRange r, int32_t n) { return n >= r.From && n <= r.To; }
+
+    Cell CellAt(int32_t n, int32_t s) const {
+        const SeriesBounds& b = series_[At(s)];
+        return Holds(b.Cells, n) ? trace_[b.TraceBase + At(n - b.Cells.From)] : Cell{0};
+    }
+
+    int64_t* CostsOf(int32_t s) { return costs_.data() + At(s - 1) * At(costRows_); }
+
+    void ComputeCosts(int32_t n0, int32_t n1) {
+        for (int32_t s = 1; s <= S_; ++s) {
+            const PositionRange r = ClampRange(n0, n1, series_[At(s)].Cells.From, series_[At(s)].Cells.To);
+            if (!r.Empty()) {
+                LocalCostColumn(task_, y_, s, r.From, r.To, CostsOf(s) + (r.From - n0), progress_);
             }
-            const int64_t g = g_[At(n)];
-            int64_t value = kNoValue;
-            if (Best(open_, previous_, GammaLo(n, s - 1), GammaHi(n))) {
-                value = open_.Value() + g;
-                CellAt(n, s) = TraceCode<Cell>::Make(n, open_.Position(), task_.TMin, Step::Opens);
+        }
+    }
+
+    RingSlot& SlotAt(int64_t u, int32_t s) { return ring_[(static_cast<std::size_t>(u) & mask_) * At(S_) + At(s - 1)]; }
+
+    // The key of virtual position u (position m = u - history_) in series s, its head, and at the
+    // end of a block every tail of the block.
+    void Write(int64_t u, int32_t m, int32_t s, int64_t key) {
+        RingSlot& slot = SlotAt(u, s);
+        slot.Key = key;
+        if (phase_ == 0) {
+            slot.HeadValue = key;
+            slot.HeadAt = m;
+        } else {
+            const RingSlot& before = SlotAt(u - 1, s);
+            const bool take = key < before.HeadValue;
+            slot.HeadValue = take ? key : before.HeadValue;
+            slot.HeadAt = take ? m : before.HeadAt;
+        }
+        if (phase_ == width_ - 1) {
+            int64_t best = kNoValue;
+            int32_t at = m;
+            for (int64_t back = 0; back < width_; ++back) {
+                RingSlot& x = SlotAt(u - back, s);
+                const bool take = x.Key <= best;  // leftward, so an equal key further left wins
+                best = take ? x.Key : best;
+                at = take ? m - static_cast<int32_t>(back) : at;
+                x.TailValue = best;
+                x.TailAt = at;
             }
-            const int64_t lo = GammaLo(n, s);
-            const int64_t hi = GammaHi(n);
-            // Strictly better only: a tie opens the series.
-            if (lo <= hi && Best(stay_, current_, lo, hi) && stay_.Value() + g < value) {
-                value = stay_.Value() + g;
-                CellAt(n, s) = TraceCode<Cell>::Make(n, stay_.Position(), task_.TMin, Step::Continues);
+        }
+    }
+
+    void NextPhase() { phase_ = phase_ + 1 == width_ ? 0 : phase_ + 1; }
+
+    // The least key of series s over n - TMax..n - TMin.
+    Best Window(int32_t n, int32_t s) {
+        if (!hasWindows_) {
+            return {kNoValue, kNoPosition};
+        }
+        const RingSlot& tail = SlotAt(n, s);
+        const RingSlot& head = SlotAt(n + width_ - 1, s);
+        const bool take = tail.TailValue <= head.HeadValue;
+        return {take ? tail.TailValue : head.HeadValue, take ? tail.TailAt : head.HeadAt};
+    }
+
+    // Series 1 at an admissible n: a chain's first fragment, or one following the best of series 1.
+    int64_t SeriesOne(int32_t n, int64_t g, Best stay, Cell& cell) const {
+        if (Holds(first_, n)) {
+            return g;
+        }
+        const bool mayStart = Holds(firstOrNext_, n);
+        if (!mayStart && !Holds(next_, n)) {
+            return kNoValue;
+        }
+        assert(std::max<int64_t>(series_[1].KeyFrom, int64_t{n} - task_.TMax) <=
+               std::min<int64_t>(task_.BMax, int64_t{n} - task_.TMin));
+        // A chain that costs exactly 0 so far is kept as a predecessor.
+        if ((mayStart && stay.Value > 0) || stay.Value == kNoValue) {
+            return mayStart ? g : kNoValue;
+        }
+        cell = TraceCode<Cell>::Make(n, stay.Position, task_.TMin, Step::Continues);
+        return g + stay.Value;
+    }
+
+    // Series s >= 2 at an admissible n: opening after series s - 1 or continuing series s,
+    // strictly better only, so a tie opens the series.
+    int64_t LaterSeries(int32_t n, int64_t g, Best open, Best stay, Cell& cell) const {
+        int64_t value = kNoValue;
+        if (open.Value != kNoValue) {
+            value = open.Value + g;
+            cell = TraceCode<Cell>::Make(n, open.Position, task_.TMin, Step::Opens);
+        }
+        if (stay.Value != kNoValue && stay.Value + g < value) {
+            value = stay.Value + g;
+            cell = TraceCode<Cell>::Make(n, stay.Position, task_.TMin, Step::Continues);
+        }
+        return value;
+    }
+
+    // Every series at position n (row i of the local costs): the totals, the traceback cells, the
+    // ring, and the running least total of the last window.
+    void Position(int32_t n, int32_t i) {
+        const bool admissible = IsAdmissible(task_, n);
+        const int64_t u = int64_t{n} + history_;
+        Best open{kNoValue, kNoPosition};
+        int64_t value = kNoValue;
+        for (int32_t s = 1; s <= S_; ++s) {
+            const SeriesBounds& b = series_[At(s)];
+            const Best stay = Window(n, s);
+            value = kNoValue;
+            if (Holds(b.Cells, n)) {
+                Cell cell{0};
+                if (admissible) {
+                    const int64_t g = CostsOf(s)[i];
+                    value = s == 1 ? SeriesOne(n, g, stay, cell) : LaterSeries(n, g, open, stay, cell);
+                }
+                trace_[b.TraceBase + At(n - b.Cells.From)] = cell;
             }
-            current_[At(n)] = value;
+            if (hasWindows_) {
+                Write(u, n, s, n >= b.KeyFrom && n <= b.KeyTo ? value : kNoValue);
+            }
+            open = stay;
+        }
+        NextPhase();
+        if (n == lastWindow_.From || (Holds(lastWindow_, n) && value < last_.Value)) {
+            last_ = {value, n};
         }
     }
 
     const SeriesTask& task_;
     const UnknownPlan& plan_;
     DivisionProgress* progress_;
-    std::size_t rows_;
-    std::vector<uint8_t> admissible_;
+    int32_t S_;
+    std::vector<SeriesBounds> series_;
     std::vector<int64_t> y_;
-    std::vector<int64_t> g_;         // local costs of the series being filled
-    std::vector<int64_t> previous_;  // G of series s-1
-    std::vector<int64_t> current_;   // G of series s
-    std::vector<Cell> trace_;
-    SlidingMin open_;
-    SlidingMin stay_;
+    int64_t costRows_;
+    std::vector<int64_t> costs_;  // [s - 1][n - n0] for the positions being filled
+    std::vector<RingSlot> ring_;  // [virtual position & mask][s - 1]
+    LargeArray<Cell> trace_;      // every cell of the plan is written before it is read
+    bool hasWindows_ = false;
+    int64_t history_ = 0;  // positions kept before n: TMax cut to the rows
+    int64_t width_ = 1;    // of a block: the widest window
+    std::size_t mask_ = 0;
+    int64_t phase_ = 0;  // the next virtual position's place in its block
+    PositionRange first_{0, -1};
+    PositionRange firstOrNext_{0, -1};
+    PositionRange next_{0, -1};
+    PositionRange lastWindow_{0, -1};
+    Best last_{kNoValue, kNoPosition};
 };
 
 // Fills est.Pos[1..M] and est.SeriesEnd[1..S] from the chain that ends at lastPos in series S.
@@ -256,10 +350,12 @@ int64_t Divide(SeriesTask& task, const UnknownPlan& plan, DivisionProgress* prog
 
 long double UnknownPeakBytes(const UnknownSizes& z) {
     const long double plan = (z.S + 1) * (sizeof(PositionRange) + sizeof(std::size_t) + sizeof(int32_t));
-    // Admissibility, the samples as 64-bit integers, one series of local costs, two of totals,
-    // the traceback cells and two sliding minima, alive throughout the fill.
-    const long double fill = z.Rows * sizeof(uint8_t) + z.Samples * sizeof(int64_t) + 3 * z.Rows * sizeof(int64_t) +
-                             z.TraceCells * z.CellBytes + 2 * SlidingMin::BytesFor(static_cast<int64_t>(z.Width));
+    // The series' bounds, the samples as 64-bit integers, the local costs of a run of positions,
+    // the rings and the traceback cells, alive throughout the fill.
+    const long double fill =
+        (z.S + 1) * sizeof(SeriesBounds) + z.Samples * sizeof(int64_t) +
+        z.S * static_cast<long double>(UnknownCostRows(static_cast<int64_t>(z.Rows) - 1)) * sizeof(int64_t) +
+        z.RingSlots * z.S * sizeof(RingSlot) + LargeArray<uint8_t>::BytesFor(z.TraceCells * z.CellBytes);
     // Then, one after the other: a letter while a series' costs are computed; the traceback's
     // chain of positions, series and counts; the rendered samples.
     const long double letter = z.Rows > 0 ? z.FragLen * sizeof(int64_t) : 0;

@@ -114,6 +114,22 @@ struct KnownSizes {
 /** Peak bytes of a known-count division of these sizes; written next to the fill it prices. */
 long double KnownPeakBytes(const KnownSizes& sizes);
 
+/**
+ * Slots per series of the unknown-count division's ring of recent totals: the least power of two
+ * above TMax cut to the rows (positions n - TMax..n), or 0 when no predecessor window reaches a row.
+ */
+inline int64_t UnknownRingSlots(int64_t tMin, int64_t tMax, int64_t lastRow) {
+    const int64_t history = tMax < lastRow + 1 ? tMax : lastRow + 1;
+    if (tMin < 1 || tMin > history) {
+        return 0;
+    }
+    int64_t slots = 1;
+    while (slots < history + 1) {
+        slots *= 2;
+    }
+    return slots;
+}
+
 /** What the unknown-count division in S series visits and keeps. */
 struct UnknownPlan {
     int32_t S = 0;
@@ -127,6 +143,7 @@ struct UnknownPlan {
     std::vector<std::size_t> TraceBase;  // per series, where its traceback cells start
     std::vector<int32_t> FreeLeft;       // per series, the lower bound of OmegaFree(s)
     std::size_t TraceCells = 0;
+    int64_t RingSlots = 0;  // UnknownRingSlots
 
     /** Bytes the division allocates at its peak when it finds an arrangement; infinite if it cannot run. */
     long double Bytes() const;
@@ -145,6 +162,7 @@ struct UnknownSizes {
     long double TraceCells = 0;
     long double CellBytes = 0;
     long double Width = 1;
+    long double RingSlots = 0;
 };
 
 /** Peak bytes of an unknown-count division of these sizes; written next to the fill it prices. */
