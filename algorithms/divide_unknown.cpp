@@ -38,9 +38,13 @@ using division::At;
 /** Positions whose local costs are computed together, all series at once. */
 constexpr int32_t kCostRows = 1024;
 
-/** Rows of the local costs the fill holds at a time. */
-int64_t UnknownCostRows(int64_t lastRow) {
-    return std::clamp<int64_t>(lastRow + 1, 0, kCostRows);
+/**
+ * Entries from one series' local costs to the next: the rows held at a time and one cache line
+ * more, so that the series' costs of one position do not all fall into one set of the L1 cache.
+ */
+int64_t UnknownCostStride(int64_t lastRow) {
+    const int64_t rows = std::clamp<int64_t>(lastRow + 1, 0, kCostRows);
+    return rows > 0 ? rows + 64 / sizeof(int64_t) : 0;
 }
 
 /** A least total and the leftmost position holding it; kNoValue when there is none. */
@@ -61,9 +65,8 @@ struct RingSlot {
 /** What a series reads of its plan at every position. */
 struct SeriesBounds {
     PositionRange Cells;  // the positions it visits
-    int32_t KeyFrom;      // its totals count as predecessors from OmegaFree's lower bound...
-    int32_t KeyTo;        // ...to BMax
-    std::size_t TraceBase;
+    PositionRange Keys;   // where its totals count as predecessors: OmegaFree's lower bound to BMax
+    int64_t TraceOffset;  // its traceback cell of position n is trace[TraceOffset + n]
 };
 
 template <class Cell>
@@ -76,8 +79,8 @@ public:
           S_(plan.S),
           series_(At(plan.S) + 1),
           y_(CostSamples(task)),
-          costRows_(UnknownCostRows(plan.LastRow)),
-          costs_(At(plan.S) * At(costRows_)),
+          costStride_(UnknownCostStride(plan.LastRow)),
+          costs_(At(plan.S) * At(costStride_)),
           ring_(At(plan.RingSlots) * At(plan.S)),
           trace_(plan.TraceCells) {
         const int64_t tMax = std::min<int64_t>(task.TMax, int64_t{plan.LastRow} + 1);
@@ -86,7 +89,9 @@ public:
         width_ = hasWindows_ ? tMax - task.TMin + 1 : 1;
         mask_ = plan.RingSlots > 0 ? At(plan.RingSlots) - 1 : 0;
         for (int32_t s = 1; s <= S_; ++s) {
-            series_[At(s)] = {plan.Cells[At(s)], plan.FreeLeft[At(s)], task.BMax, plan.TraceBase[At(s)]};
+            const PositionRange cells = plan.Cells[At(s)];
+            series_[At(s)] = {
+                cells, {plan.FreeLeft[At(s)], task.BMax}, static_cast<int64_t>(plan.TraceBase[At(s)]) - cells.From};
         }
         first_ = StartingSet(OmegaFirst);
         firstOrNext_ = StartingSet(OmegaFirstOrNext);
@@ -101,10 +106,13 @@ public:
         division::BeginSteps(progress_, steps);
         // The positions before 0 hold no total: they open the ring so that every window is full width.
         for (int64_t u = 0; u < history_; ++u) {
-            for (int32_t s = 1; s <= S_; ++s) {
-                Write(u, static_cast<int32_t>(u - history_), s, kNoValue);
+            RingSlot* row = Row(u);
+            const RingSlot* before = Row(u - 1);
+            const int32_t m = static_cast<int32_t>(u - history_);
+            for (int32_t k = 0; k < S_; ++k) {
+                Push(row, before, k, kNoValue, m);
             }
-            NextPhase();
+            NextPhase(u, m);
         }
         for (int64_t step = 0; step < steps; ++step) {
             const int64_t from = step * division::kRowsBetweenChecks;
@@ -113,7 +121,11 @@ public:
                 const int32_t n1 = static_cast<int32_t>(std::min<int64_t>(n0 + kCostRows - 1, to));
                 ComputeCosts(static_cast<int32_t>(n0), n1);
                 for (int32_t n = static_cast<int32_t>(n0); n <= n1; ++n) {
-                    Position(n, n - static_cast<int32_t>(n0));
+                    if (hasWindows_) {
+                        Position<true>(n, n - static_cast<int32_t>(n0));
+                    } else {
+                        Position<false>(n, n - static_cast<int32_t>(n0));
+                    }
                 }
             }
             division::StepDone(progress_);
@@ -155,10 +167,10 @@ private:
 
     Cell CellAt(int32_t n, int32_t s) const {
         const SeriesBounds& b = series_[At(s)];
-        return Holds(b.Cells, n) ? trace_[b.TraceBase + At(n - b.Cells.From)] : Cell{0};
+        return Holds(b.Cells, n) ? trace_[At(b.TraceOffset + n)] : Cell{0};
     }
 
-    int64_t* CostsOf(int32_t s) { return costs_.data() + At(s - 1) * At(costRows_); }
+    int64_t* CostsOf(int32_t s) { return costs_.data() + At(s - 1) * At(costStride_); }
 
     void ComputeCosts(int32_t n0, int32_t n1) {
         for (int32_t s = 1; s <= S_; ++s) {
@@ -169,45 +181,42 @@ private:
         }
     }
 
-    RingSlot& SlotAt(int64_t u, int32_t s) { return ring_[(static_cast<std::size_t>(u) & mask_) * At(S_) + At(s - 1)]; }
+    // The ring's slots of virtual position u (position u - history_), series 1..S.
+    RingSlot* Row(int64_t u) { return ring_.data() + (static_cast<std::size_t>(u) & mask_) * At(S_); }
 
-    // The key of virtual position u (position m = u - history_) in series s, its head, and at the
-    // end of a block every tail of the block.
-    void Write(int64_t u, int32_t m, int32_t s, int64_t key) {
-        RingSlot& slot = SlotAt(u, s);
+    // The key of series k + 1 at a position m, and its head from the slot before, unless a block
+    // starts here. A missing key keeps a missing head, whose position is never read.
+    void Push(RingSlot* row, const RingSlot* before, int32_t k, int64_t key, int32_t m) const {
+        RingSlot& slot = row[k];
         slot.Key = key;
-        if (phase_ == 0) {
-            slot.HeadValue = key;
-            slot.HeadAt = m;
-        } else {
-            const RingSlot& before = SlotAt(u - 1, s);
-            const bool take = key < before.HeadValue;
-            slot.HeadValue = take ? key : before.HeadValue;
-            slot.HeadAt = take ? m : before.HeadAt;
-        }
-        if (phase_ == width_ - 1) {
-            int64_t best = kNoValue;
-            int32_t at = m;
-            for (int64_t back = 0; back < width_; ++back) {
-                RingSlot& x = SlotAt(u - back, s);
-                const bool take = x.Key <= best;  // leftward, so an equal key further left wins
-                best = take ? x.Key : best;
-                at = take ? m - static_cast<int32_t>(back) : at;
-                x.TailValue = best;
-                x.TailAt = at;
-            }
-        }
+        const int64_t prior = phase_ == 0 ? kNoValue : before[k].HeadValue;
+        const bool take = key < prior;
+        slot.HeadValue = take ? key : prior;
+        slot.HeadAt = take ? m : before[k].HeadAt;
     }
 
-    void NextPhase() { phase_ = phase_ + 1 == width_ ? 0 : phase_ + 1; }
-
-    // The least key of series s over n - TMax..n - TMin.
-    Best Window(int32_t n, int32_t s) {
-        if (!hasWindows_) {
-            return {kNoValue, kNoPosition};
+    // After virtual position u (position m): at the end of a block, the tails of all its slots.
+    void NextPhase(int64_t u, int32_t m) {
+        if (phase_ == width_ - 1) {
+            for (int32_t k = 0; k < S_; ++k) {
+                int64_t best = kNoValue;
+                int32_t at = m;
+                for (int64_t back = 0; back < width_; ++back) {
+                    RingSlot& x = Row(u - back)[k];
+                    const bool take = x.Key <= best;  // leftward, so an equal key further left wins
+                    best = take ? x.Key : best;
+                    at = take ? m - static_cast<int32_t>(back) : at;
+                    x.TailValue = best;
+                    x.TailAt = at;
+                }
+            }
         }
-        const RingSlot& tail = SlotAt(n, s);
-        const RingSlot& head = SlotAt(n + width_ - 1, s);
+        phase_ = phase_ + 1 == width_ ? 0 : phase_ + 1;
+    }
+
+    // The least key over a window: the tail of its first block, or the head of the next one when
+    // strictly less, so the leftmost position holds it.
+    static Best Least(const RingSlot& tail, const RingSlot& head) {
         const bool take = tail.TailValue <= head.HeadValue;
         return {take ? tail.TailValue : head.HeadValue, take ? tail.TailAt : head.HeadAt};
     }
@@ -221,7 +230,7 @@ private:
         if (!mayStart && !Holds(next_, n)) {
             return kNoValue;
         }
-        assert(std::max<int64_t>(series_[1].KeyFrom, int64_t{n} - task_.TMax) <=
+        assert(std::max<int64_t>(series_[1].Keys.From, int64_t{n} - task_.TMax) <=
                std::min<int64_t>(task_.BMax, int64_t{n} - task_.TMin));
         // A chain that costs exactly 0 so far is kept as a predecessor.
         if ((mayStart && stay.Value > 0) || stay.Value == kNoValue) {
@@ -234,43 +243,61 @@ private:
     // Series s >= 2 at an admissible n: opening after series s - 1 or continuing series s,
     // strictly better only, so a tie opens the series.
     int64_t LaterSeries(int32_t n, int64_t g, Best open, Best stay, Cell& cell) const {
-        int64_t value = kNoValue;
-        if (open.Value != kNoValue) {
-            value = open.Value + g;
-            cell = TraceCode<Cell>::Make(n, open.Position, task_.TMin, Step::Opens);
+        const bool continues = stay.Value < open.Value;
+        const Best from = continues ? stay : open;
+        if (from.Value == kNoValue) {
+            return kNoValue;
         }
-        if (stay.Value != kNoValue && stay.Value + g < value) {
-            value = stay.Value + g;
-            cell = TraceCode<Cell>::Make(n, stay.Position, task_.TMin, Step::Continues);
-        }
-        return value;
+        cell = TraceCode<Cell>::Make(n, from.Position, task_.TMin, continues ? Step::Continues : Step::Opens);
+        return from.Value + g;
     }
 
     // Every series at position n (row i of the local costs): the totals, the traceback cells, the
-    // ring, and the running least total of the last window.
+    // ring, and the running least total of the last window. Without windows no position has a
+    // predecessor and the ring is empty. For s >= 2 the positions a series visits are exactly
+    // those where its totals count as predecessors (both OmegaFree(s) within the rows), so a
+    // total goes to the ring as it is.
+    template <bool Windows>
     void Position(int32_t n, int32_t i) {
         const bool admissible = IsAdmissible(task_, n);
         const int64_t u = int64_t{n} + history_;
-        Best open{kNoValue, kNoPosition};
+        RingSlot* row = Windows ? Row(u) : nullptr;
+        const RingSlot* before = Windows ? Row(u - 1) : nullptr;
+        const RingSlot* tails = Windows ? Row(n) : nullptr;
+        const RingSlot* heads = Windows ? Row(n + width_ - 1) : nullptr;
+        constexpr Best kNone{kNoValue, kNoPosition};
+        Best open = Windows ? Least(tails[0], heads[0]) : kNone;
         int64_t value = kNoValue;
-        for (int32_t s = 1; s <= S_; ++s) {
+        {
+            const SeriesBounds& b = series_[1];
+            Cell cell{0};
+            if (admissible) {
+                value = SeriesOne(n, costs_[At(i)], open, cell);
+            }
+            trace_[At(b.TraceOffset + n)] = cell;
+            if (Windows) {
+                Push(row, before, 0, Holds(b.Keys, n) ? value : kNoValue, n);
+            }
+        }
+        for (int32_t s = 2; s <= S_; ++s) {
             const SeriesBounds& b = series_[At(s)];
-            const Best stay = Window(n, s);
+            const Best stay = Windows ? Least(tails[s - 1], heads[s - 1]) : kNone;
             value = kNoValue;
             if (Holds(b.Cells, n)) {
                 Cell cell{0};
                 if (admissible) {
-                    const int64_t g = CostsOf(s)[i];
-                    value = s == 1 ? SeriesOne(n, g, stay, cell) : LaterSeries(n, g, open, stay, cell);
+                    value = LaterSeries(n, CostsOf(s)[i], open, stay, cell);
                 }
-                trace_[b.TraceBase + At(n - b.Cells.From)] = cell;
+                trace_[At(b.TraceOffset + n)] = cell;
             }
-            if (hasWindows_) {
-                Write(u, n, s, n >= b.KeyFrom && n <= b.KeyTo ? value : kNoValue);
+            if (Windows) {
+                Push(row, before, s - 1, value, n);
             }
             open = stay;
         }
-        NextPhase();
+        if (Windows) {
+            NextPhase(u, n);
+        }
         if (n == lastWindow_.From || (Holds(lastWindow_, n) && value < last_.Value)) {
             last_ = {value, n};
         }
@@ -282,8 +309,8 @@ private:
     int32_t S_;
     std::vector<SeriesBounds> series_;
     std::vector<int64_t> y_;
-    int64_t costRows_;
-    std::vector<int64_t> costs_;  // [s - 1][n - n0] for the positions being filled
+    int64_t costStride_;
+    std::vector<int64_t> costs_;  // [s - 1][n - n0] for the positions being filled, a stride apart
     std::vector<RingSlot> ring_;  // [virtual position & mask][s - 1]
     LargeArray<Cell> trace_;      // every cell of the plan is written before it is read
     bool hasWindows_ = false;
@@ -354,7 +381,7 @@ long double UnknownPeakBytes(const UnknownSizes& z) {
     // the rings and the traceback cells, alive throughout the fill.
     const long double fill =
         (z.S + 1) * sizeof(SeriesBounds) + z.Samples * sizeof(int64_t) +
-        z.S * static_cast<long double>(UnknownCostRows(static_cast<int64_t>(z.Rows) - 1)) * sizeof(int64_t) +
+        z.S * static_cast<long double>(UnknownCostStride(static_cast<int64_t>(z.Rows) - 1)) * sizeof(int64_t) +
         z.RingSlots * z.S * sizeof(RingSlot) + LargeArray<uint8_t>::BytesFor(z.TraceCells * z.CellBytes);
     // Then, one after the other: a letter while a series' costs are computed; the traceback's
     // chain of positions, series and counts; the rendered samples.
