@@ -28,25 +28,28 @@ namespace {
 // Entries a narrowed tile needs: a full last group of positions plus the longest piece.
 constexpr int32_t kBuffer = kTile + kPieceMax + 64;
 
-int64_t SampleAt(const int64_t* y, int64_t available, int64_t k) {
-    return k < available ? y[k] : 0;
+// pairs[k] = (y16[k] low, y16[k+1] high) for k < need, from need + 1 samples in 16 bits: two
+// unaligned loads one sample apart, interleaved. Inlined into each leaf.
+[[gnu::always_inline]] inline void PairsOf(const int16_t* y16, int32_t need, uint32_t* pairs) {
+    int32_t k = 0;
+    for (; k + 8 <= need; k += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y16 + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y16 + k + 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + k), _mm_unpacklo_epi16(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + k + 4), _mm_unpackhi_epi16(a, b));
+    }
+    for (; k < need; ++k) {
+        pairs[k] = static_cast<uint16_t>(y16[k]) | static_cast<uint32_t>(static_cast<uint16_t>(y16[k + 1])) << 16;
+    }
 }
 
-// pairs[k] = (y[k] low, y[k+1] high) for k < need. Inlined into each leaf, so that the compiler
-// vectorises it with the leaf's instruction set.
-[[gnu::always_inline]] inline void NarrowPairs(const int64_t* y, int64_t available, int32_t need, uint32_t* pairs) {
-    const int32_t both = static_cast<int32_t>(std::clamp<int64_t>(available - 1, 0, need));
-    for (int32_t k = 0; k < both; ++k) {
-        pairs[k] = static_cast<uint16_t>(y[k]) | static_cast<uint32_t>(static_cast<uint16_t>(y[k + 1])) << 16;
-    }
-    for (int32_t k = both; k < need; ++k) {
-        pairs[k] = static_cast<uint16_t>(SampleAt(y, available, k)) |
-                   static_cast<uint32_t>(static_cast<uint16_t>(SampleAt(y, available, k + 1))) << 16;
-    }
+// The samples 0..count-1 that exist before `available`: how many, at most count.
+int32_t Present(int64_t available, int32_t count) {
+    return static_cast<int32_t>(std::clamp<int64_t>(available, 0, count));
 }
 
 [[gnu::always_inline]] inline void NarrowLanes(const int64_t* y, int64_t available, int32_t need, int32_t* lanes) {
-    const int32_t present = static_cast<int32_t>(std::clamp<int64_t>(available, 0, need));
+    const int32_t present = Present(available, need);
     for (int32_t k = 0; k < present; ++k) {
         lanes[k] = static_cast<int32_t>(y[k]);
     }
@@ -100,7 +103,14 @@ __attribute__((target("avx2"))) void Pairs(const int64_t* y, int64_t available, 
     alignas(64) int32_t dot[kTile];
     const int32_t pairs = LetterPairs(w, length, letter);
     const int32_t groups = (count + kGroup - 1) / kGroup;
-    NarrowPairs(y, available, groups * kGroup + 2 * pairs, samples);
+    const int32_t need = groups * kGroup + 2 * pairs;
+    alignas(64) int16_t narrow[kBuffer + 1];
+    const int32_t present = Present(available, need + 1);
+    for (int32_t k = 0; k < present; ++k) {
+        narrow[k] = static_cast<int16_t>(y[k]);
+    }
+    std::fill(narrow + present, narrow + need + 1, int16_t{0});
+    PairsOf(narrow, need, samples);
     for (int32_t g = 0; g < groups; ++g) {
         const uint32_t* base = samples + g * kGroup;
         __m256i a0 = _mm256_setzero_si256();
@@ -176,7 +186,18 @@ __attribute__((target("avx512f,avx512bw"))) void Pairs(const int64_t* y, int64_t
     alignas(64) int32_t dot[kTile];
     const int32_t pairs = LetterPairs(w, length, letter);
     const int32_t groups = (count + kGroup - 1) / kGroup;
-    NarrowPairs(y, available, groups * kGroup + 2 * pairs, samples);
+    const int32_t need = groups * kGroup + 2 * pairs;
+    alignas(64) int16_t narrow[kBuffer + 1];
+    const int32_t present = Present(available, need + 1);
+    int32_t k = 0;
+    for (; k + 8 <= present; k += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(narrow + k), _mm512_maskz_cvtepi64_epi16(0xFF, Load(y + k)));
+    }
+    for (; k < present; ++k) {
+        narrow[k] = static_cast<int16_t>(y[k]);
+    }
+    std::fill(narrow + present, narrow + need + 1, int16_t{0});
+    PairsOf(narrow, need, samples);
     for (int32_t g = 0; g < groups; ++g) {
         const uint32_t* base = samples + g * kGroup;
         __m512i a0 = _mm512_setzero_si512();
