@@ -7,15 +7,17 @@
 //
 // How the fast forms' members stand for the tables of the straightforward forms in
 // algorithms/reference:
-//   G[n][k][s], G[n][s]   the running totals: two layers (known count) or two series (unknown
-//                         count) at a time, previous_ and current_, over the plan's positions only;
+//   G[n][k][s], G[n][s]   the running totals: two layers at a time, previous_ and current_, over
+//                         the plan's positions only (known count); the last TMax positions of
+//                         every series in a ring (unknown count);
 //   g[n][s]               the local costs, computed only over the positions a series' cells read
-//                         (CostColumns, or g_ one series at a time);
+//                         (CostColumns, or costs_ for a run of positions of every series);
 //   ArgMin, Perehod       one traceback cell per visited (n, k, s) or (n, s): the distance back to
 //                         the ArgMin predecessor, and as Step whether the fragment opens its series
 //                         (Perehod set, known count; Perehod s - 1, unknown count) or continues it
 //                         (Perehod 0 / Perehod s);
-//   RangeMin              BlockMinima (known count) and SlidingMin (both), same values, same ties.
+//   RangeMin              BlockMinima and SlidingMin (known count), the ring's block minima
+//                         (unknown count), same values, same ties.
 
 #include <cstddef>
 #include <cstdint>
