@@ -99,11 +99,11 @@ public:
         lastWindow_ = ClampRange(task.BMid, task.BMax, 0, plan.LastRow);
     }
 
+    // The positions in S equal runs, one progress step each, so a watcher sees the count of steps
+    // it always saw; the cancel flag is looked at every kCostRows positions as well.
     void Run() {
         const int64_t rows = int64_t{plan_.LastRow} + 1;
-        const int64_t steps =
-            std::max<int64_t>((rows + division::kRowsBetweenChecks - 1) / division::kRowsBetweenChecks, 1);
-        division::BeginSteps(progress_, steps);
+        division::BeginSteps(progress_, S_);
         // The positions before 0 hold no total: they open the ring so that every window is full width.
         for (int64_t u = 0; u < history_; ++u) {
             RingSlot* row = Row(u);
@@ -114,10 +114,11 @@ public:
             }
             NextPhase(u, m);
         }
-        for (int64_t step = 0; step < steps; ++step) {
-            const int64_t from = step * division::kRowsBetweenChecks;
-            const int64_t to = std::min(from + division::kRowsBetweenChecks, rows) - 1;
+        for (int64_t step = 0; step < S_; ++step) {
+            const int64_t from = rows * step / S_;
+            const int64_t to = rows * (step + 1) / S_ - 1;
             for (int64_t n0 = from; n0 <= to; n0 += kCostRows) {
+                division::CheckCancel(progress_);
                 const int32_t n1 = static_cast<int32_t>(std::min<int64_t>(n0 + kCostRows - 1, to));
                 ComputeCosts(static_cast<int32_t>(n0), n1);
                 for (int32_t n = static_cast<int32_t>(n0); n <= n1; ++n) {

@@ -1,12 +1,10 @@
 // The divisions' progress-and-cancel hook: with a hook or without, the answer is the same bit for
 // bit, and the table-by-table form's where that form is quick enough; the hook counts one step
-// per fragment layer (known count) or run of kRowsBetweenChecks positions (unknown count); and a
-// cancel, whenever it is asked for, ends the division with DivisionCancelled and leaves the task's
-// estimation as it was.
+// per fragment layer (known count) or series (unknown count); and a cancel, whenever it is asked
+// for, ends the division with DivisionCancelled and leaves the task's estimation as it was.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <vector>
@@ -73,9 +71,7 @@ int64_t Divide(const Case& c, SeriesTask& task, std::ostream& diag, DivisionProg
 }
 
 int64_t Steps(const Case& c) {
-    const int64_t rows = c.N - kPresetFragLen + 1;
-    return c.K > 0 ? c.K
-                   : std::max<int64_t>((rows + division::kRowsBetweenChecks - 1) / division::kRowsBetweenChecks, 1);
+    return c.K > 0 ? c.K : static_cast<int64_t>(c.Pattern.size());
 }
 
 void ExpectSameEstimation(const SeriesSignal& a, const SeriesSignal& b) {
