@@ -178,6 +178,7 @@ long double DivisionBytes(const DivisionGeometry& g, int64_t s, bool knownCount)
     z.TraceCells = rows * series;
     z.CellBytes = cellBytes;
     z.Width = Width(g);
+    z.RingSlots = static_cast<long double>(UnknownRingSlots(g.TMin, g.TMax, division::LastRowOf(g.N, g.FragLen)));
     return UnknownPeakBytes(z);
 }
 

@@ -24,7 +24,8 @@ int64_t DivideKnown(SeriesTask& task, std::ostream& diag = std::cout, DivisionPr
  * Least-squares division of task.Observable into Pattern.Count series of any number of fragments
  * (at most KMax). Fills task.Estimation as DivideKnown does and returns the least total cost.
  * Throws std::bad_alloc when its tables do not fit; the task is then unchanged. With `progress`,
- * counts its series there and stops as DivideKnown does.
+ * counts one step per series there, each an equal run of positions (every series is filled
+ * position by position together), and stops as DivideKnown does.
  */
 int64_t DivideUnknown(SeriesTask& task, DivisionProgress* progress = nullptr);
 

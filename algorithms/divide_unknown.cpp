@@ -1,10 +1,19 @@
-// The unknown-count division, series by series. Its plan (algorithms/division_plan.h) gives each
-// series the positions it may visit and where its traceback cells start. Admissibility is decided
-// once per position; the running totals G keep two series (the finished one before and the one
-// being filled); each predecessor range moves right with n, so a sliding minimum over the
-// admissible positions with a value gives every RangeMinAdmissible result, position and ties
-// included, in amortised constant time. The traceback keeps one small cell per position of
-// OmegaFree(s). Answers and ties are those of the table-by-table form kept in algorithms/reference.
+// The unknown-count division, position by position with every series inside. Its plan
+// (algorithms/division_plan.h) gives each series the positions it may visit and where its
+// traceback cells start.
+//
+// A fragment at n looks back over the same window n - TMax..n - TMin in every series, cut to the
+// predecessors that series admits (OmegaFree's lower bound, BMax). The least total over that
+// window in series s is both what continues series s at n and what opens series s + 1 there, so
+// each cell needs one range minimum. The totals of the last TMax positions stay in a ring per
+// series, cut into blocks of TMax - TMin + 1 positions: each position keeps the least total from
+// its block's start up to it (head) and, once its block is complete, from it to the block's end
+// (tail). A window is one block's tail and the next block's head, so its minimum is one comparison
+// with no data-dependent branch; taking the tail on a tie and keeping the leftmost inside each
+// part gives RangeMinAdmissible's leftmost position. Positions that hold no total (not
+// admissible, outside the series' predecessors) hold kNoValue, which is never chosen.
+// The traceback keeps one small cell per position of OmegaFree(s). Answers and ties are those of
+// the table-by-table form kept in algorithms/reference.
 
 #include <algorithm>
 #include <cassert>
@@ -15,9 +24,9 @@
 #include "algorithms/division_common.h"
 #include "algorithms/division_plan.h"
 #include "algorithms/division_progress.h"
+#include "algorithms/large_array.h"
 #include "algorithms/local_costs.h"
 #include "algorithms/sets.h"
-#include "algorithms/sliding_min.h"
 #include "algorithms/tables.h"
 #include "algorithms/trace_cells.h"
 
@@ -26,6 +35,40 @@ namespace {
 
 using division::At;
 
+/** Positions whose local costs are computed together, all series at once. */
+constexpr int32_t kCostRows = 1024;
+
+/**
+ * Entries from one series' local costs to the next: the rows held at a time and one cache line
+ * more, so that the series' costs of one position do not all fall into one set of the L1 cache.
+ */
+int64_t UnknownCostStride(int64_t lastRow) {
+    const int64_t rows = std::clamp<int64_t>(lastRow + 1, 0, kCostRows);
+    return rows > 0 ? rows + 64 / sizeof(int64_t) : 0;
+}
+
+/** A least total and the leftmost position holding it; kNoValue when there is none. */
+struct Best {
+    int64_t Value;
+    int32_t Position;
+};
+
+/** One position of one series in the ring. */
+struct RingSlot {
+    int64_t Key;        // the total at the position, kNoValue where it is no predecessor
+    int64_t HeadValue;  // least key from the block's start up to here
+    int64_t TailValue;  // least key from here to the block's end, once the block is complete
+    int32_t HeadAt;
+    int32_t TailAt;
+};
+
+/** What a series reads of its plan at every position. */
+struct SeriesBounds {
+    PositionRange Cells;  // the positions it visits
+    PositionRange Keys;   // where its totals count as predecessors: OmegaFree's lower bound to BMax
+    int64_t TraceOffset;  // its traceback cell of position n is trace[TraceOffset + n]
+};
+
 template <class Cell>
 class UnknownFill {
 public:
@@ -33,36 +76,67 @@ public:
         : task_(task),
           plan_(plan),
           progress_(progress),
-          rows_(At(plan.LastRow + 1)),
-          admissible_(rows_),
+          S_(plan.S),
+          series_(At(plan.S) + 1),
           y_(CostSamples(task)),
-          g_(rows_),
-          previous_(rows_, kNoValue),
-          current_(rows_, kNoValue),
-          trace_(plan.TraceCells, Cell{0}),
-          open_(plan.Width),
-          stay_(plan.Width) {
-        for (int32_t n = 0; n <= plan.LastRow; ++n) {
-            admissible_[At(n)] = IsAdmissible(task, n) ? 1 : 0;
+          costStride_(UnknownCostStride(plan.LastRow)),
+          costs_(At(plan.S) * At(costStride_)),
+          ring_(At(plan.RingSlots) * At(plan.S)),
+          trace_(plan.TraceCells) {
+        const int64_t tMax = std::min<int64_t>(task.TMax, int64_t{plan.LastRow} + 1);
+        hasWindows_ = plan.RingSlots > 0;
+        history_ = hasWindows_ ? tMax : 0;
+        width_ = hasWindows_ ? tMax - task.TMin + 1 : 1;
+        mask_ = plan.RingSlots > 0 ? At(plan.RingSlots) - 1 : 0;
+        for (int32_t s = 1; s <= S_; ++s) {
+            const PositionRange cells = plan.Cells[At(s)];
+            series_[At(s)] = {
+                cells, {plan.FreeLeft[At(s)], task.BMax}, static_cast<int64_t>(plan.TraceBase[At(s)]) - cells.From};
         }
+        first_ = StartingSet(OmegaFirst);
+        firstOrNext_ = StartingSet(OmegaFirstOrNext);
+        next_ = StartingSet(OmegaNext);
+        lastWindow_ = ClampRange(task.BMid, task.BMax, 0, plan.LastRow);
     }
 
+    // The positions in S equal runs, one progress step each, so a watcher sees the count of steps
+    // it always saw; the cancel flag is looked at every kCostRows positions as well.
     void Run() {
-        division::BeginSteps(progress_, plan_.S);
-        FillSeriesOne();
-        division::StepDone(progress_);
-        for (int32_t s = 2; s <= plan_.S; ++s) {
-            previous_.swap(current_);
-            FillSeries(s);
+        const int64_t rows = int64_t{plan_.LastRow} + 1;
+        division::BeginSteps(progress_, S_);
+        // The positions before 0 hold no total: they open the ring so that every window is full width.
+        for (int64_t u = 0; u < history_; ++u) {
+            RingSlot* row = Row(u);
+            const RingSlot* before = Row(u - 1);
+            const int32_t m = static_cast<int32_t>(u - history_);
+            for (int32_t k = 0; k < S_; ++k) {
+                Push(row, before, k, kNoValue, m);
+            }
+            NextPhase(u, m);
+        }
+        for (int64_t step = 0; step < S_; ++step) {
+            const int64_t from = rows * step / S_;
+            const int64_t to = rows * (step + 1) / S_ - 1;
+            for (int64_t n0 = from; n0 <= to; n0 += kCostRows) {
+                division::CheckCancel(progress_);
+                const int32_t n1 = static_cast<int32_t>(std::min<int64_t>(n0 + kCostRows - 1, to));
+                ComputeCosts(static_cast<int32_t>(n0), n1);
+                for (int32_t n = static_cast<int32_t>(n0); n <= n1; ++n) {
+                    if (hasWindows_) {
+                        Position<true>(n, n - static_cast<int32_t>(n0));
+                    } else {
+                        Position<false>(n, n - static_cast<int32_t>(n0));
+                    }
+                }
+            }
             division::StepDone(progress_);
         }
     }
 
-    /** RangeMin over G[.][S] on the last window: the least total cost and the last position. */
+    /** RangeMin over G[.][S] on the last window: the least total cost and the leftmost position. */
     int64_t LastFragment(int32_t& position) const {
-        const PositionRange window = ClampRange(task_.BMid, task_.BMax, 0, plan_.LastRow);
-        return division::LeftmostMinimum(
-            window, [&](int32_t n) { return current_[At(n)]; }, position);
+        position = lastWindow_.Empty() ? kNoPosition : last_.Position;
+        return lastWindow_.Empty() ? kNoValue : last_.Value;
     }
 
     /** Perehod[n][s]: 0 for the first fragment of a chain (or no chain), else the predecessor's series. */
@@ -80,128 +154,176 @@ public:
     }
 
 private:
-    // Looks at the cancel flag on the first row of every kRowsBetweenChecks.
-    void CheckCancelEvery(int32_t row) const {
-        if ((row & (division::kRowsBetweenChecks - 1)) == 0) {
-            division::CheckCancel(progress_);
-        }
-    }
-
-    Cell CellAt(int32_t n, int32_t s) const {
-        const PositionRange r = plan_.Cells[At(s)];
-        return n >= r.From && n <= r.To ? trace_[plan_.TraceBase[At(s)] + At(n - r.From)] : Cell{0};
-    }
-
-    Cell& CellAt(int32_t n, int32_t s) { return trace_[plan_.TraceBase[At(s)] + At(n - plan_.Cells[At(s)].From)]; }
-
-    // GammaFree(n, t): lower bound from OmegaFree(t), upper bound BMax. Unclamped, so that its
-    // emptiness is the one GammaFree reports.
-    int64_t GammaLo(int32_t n, int32_t t) const {
-        return std::max<int64_t>(plan_.FreeLeft[At(t)], int64_t{n} - task_.TMax);
-    }
-    int64_t GammaHi(int32_t n) const { return std::min<int64_t>(task_.BMax, int64_t{n} - task_.TMin); }
-
-    // RangeMinAdmissible over `column` on lo..hi: false (kNoValue, AMin - 1) when nothing qualifies.
-    bool Best(SlidingMin& minimum, const std::vector<int64_t>& column, int64_t lo, int64_t hi) const {
-        const int64_t last = plan_.LastRow;
-        minimum.MoveTo(static_cast<int32_t>(std::clamp<int64_t>(lo, 0, last + 1)),
-                       static_cast<int32_t>(std::clamp<int64_t>(hi, -1, last)), [&](int32_t i, int64_t& value) {
-                           value = column[At(i)];
-                           return admissible_[At(i)] != 0 && value != kNoValue;
-                       });
-        return !minimum.Empty();
-    }
-
-    void ComputeCosts(int32_t s) {
-        const PositionRange r = plan_.Cells[At(s)];
-        if (!r.Empty()) {
-            LocalCostColumn(task_, y_, s, r.From, r.To, g_.data() + r.From, progress_);
-        }
-    }
-
-    template <class Visit>
-    void ForAdmissible(int found, int32_t left, int32_t right, Visit visit) {
-        if (found == 0) {
-            return;
-        }
-        const PositionRange r = ClampRange(left, right, 0, plan_.LastRow);
-        for (int32_t n = r.From; n <= r.To; ++n) {
-            CheckCancelEvery(n - r.From);
-            if (admissible_[At(n)] != 0) {
-                visit(n);
-            }
-        }
-    }
-
-    // One chain position after another: a fragment at n follows the best one of series 1 before it.
-    void Follow(int32_t n, bool mayStart) {
-        const int64_t lo = GammaLo(n, 1);
-        const int64_t hi = GammaHi(n);
-        assert(lo <= hi);
-        const bool found = Best(stay_, current_, lo, hi);
-        const int64_t v = found ? stay_.Value() : kNoValue;
-        // A chain that costs exactly 0 so far is kept as a predecessor.
-        if ((mayStart && v > 0) || (!mayStart && v == kNoValue)) {
-            current_[At(n)] = mayStart ? g_[At(n)] : kNoValue;
-            return;
-        }
-        current_[At(n)] = g_[At(n)] + v;
-        CellAt(n, 1) = TraceCode<Cell>::Make(n, stay_.Position(), task_.TMin, Step::Continues);
-    }
-
-    void FillSeriesOne() {
-        ComputeCosts(1);
-        stay_.Restart();
+    // One of series 1's starting sets, cut to the rows; empty when the query finds none.
+    PositionRange StartingSet(int (*query)(const SeriesTask&, int32_t&, int32_t&)) const {
         int32_t left = 0;
         int32_t right = -1;
-        int found = OmegaFirst(task_, left, right);
-        ForAdmissible(found, left, right, [&](int32_t n) { current_[At(n)] = g_[At(n)]; });
-        found = OmegaFirstOrNext(task_, left, right);
-        ForAdmissible(found, left, right, [&](int32_t n) { Follow(n, true); });
-        found = OmegaNext(task_, left, right);
-        ForAdmissible(found, left, right, [&](int32_t n) { Follow(n, false); });
+        if (query(task_, left, right) == 0) {
+            return {0, -1};
+        }
+        return ClampRange(left, right, 0, plan_.LastRow);
     }
 
-    void FillSeries(int32_t s) {
-        ComputeCosts(s);
-        std::fill(current_.begin(), current_.end(), kNoValue);
-        open_.Restart();
-        stay_.Restart();
-        const PositionRange r = plan_.Cells[At(s)];
-        for (int32_t n = r.From; n <= r.To; ++n) {
-            CheckCancelEvery(n - r.From);
-            if (admissible_[At(n)] == 0) {
-                continue;
+    static bool Holds(PositionRange r, int32_t n) { return n >= r.From && n <= r.To; }
+
+    Cell CellAt(int32_t n, int32_t s) const {
+        const SeriesBounds& b = series_[At(s)];
+        return Holds(b.Cells, n) ? trace_[At(b.TraceOffset + n)] : Cell{0};
+    }
+
+    int64_t* CostsOf(int32_t s) { return costs_.data() + At(s - 1) * At(costStride_); }
+
+    void ComputeCosts(int32_t n0, int32_t n1) {
+        for (int32_t s = 1; s <= S_; ++s) {
+            const PositionRange r = ClampRange(n0, n1, series_[At(s)].Cells.From, series_[At(s)].Cells.To);
+            if (!r.Empty()) {
+                LocalCostColumn(task_, y_, s, r.From, r.To, CostsOf(s) + (r.From - n0), progress_);
             }
-            const int64_t g = g_[At(n)];
-            int64_t value = kNoValue;
-            if (Best(open_, previous_, GammaLo(n, s - 1), GammaHi(n))) {
-                value = open_.Value() + g;
-                CellAt(n, s) = TraceCode<Cell>::Make(n, open_.Position(), task_.TMin, Step::Opens);
+        }
+    }
+
+    // The ring's slots of virtual position u (position u - history_), series 1..S.
+    RingSlot* Row(int64_t u) { return ring_.data() + (static_cast<std::size_t>(u) & mask_) * At(S_); }
+
+    // The key of series k + 1 at a position m, and its head from the slot before, unless a block
+    // starts here. A missing key keeps a missing head, whose position is never read.
+    void Push(RingSlot* row, const RingSlot* before, int32_t k, int64_t key, int32_t m) const {
+        RingSlot& slot = row[k];
+        slot.Key = key;
+        const int64_t prior = phase_ == 0 ? kNoValue : before[k].HeadValue;
+        const bool take = key < prior;
+        slot.HeadValue = take ? key : prior;
+        slot.HeadAt = take ? m : before[k].HeadAt;
+    }
+
+    // After virtual position u (position m): at the end of a block, the tails of all its slots.
+    void NextPhase(int64_t u, int32_t m) {
+        if (phase_ == width_ - 1) {
+            for (int32_t k = 0; k < S_; ++k) {
+                int64_t best = kNoValue;
+                int32_t at = m;
+                for (int64_t back = 0; back < width_; ++back) {
+                    RingSlot& x = Row(u - back)[k];
+                    const bool take = x.Key <= best;  // leftward, so an equal key further left wins
+                    best = take ? x.Key : best;
+                    at = take ? m - static_cast<int32_t>(back) : at;
+                    x.TailValue = best;
+                    x.TailAt = at;
+                }
             }
-            const int64_t lo = GammaLo(n, s);
-            const int64_t hi = GammaHi(n);
-            // Strictly better only: a tie opens the series.
-            if (lo <= hi && Best(stay_, current_, lo, hi) && stay_.Value() + g < value) {
-                value = stay_.Value() + g;
-                CellAt(n, s) = TraceCode<Cell>::Make(n, stay_.Position(), task_.TMin, Step::Continues);
+        }
+        phase_ = phase_ + 1 == width_ ? 0 : phase_ + 1;
+    }
+
+    // The least key over a window: the tail of its first block, or the head of the next one when
+    // strictly less, so the leftmost position holds it.
+    static Best Least(const RingSlot& tail, const RingSlot& head) {
+        const bool take = tail.TailValue <= head.HeadValue;
+        return {take ? tail.TailValue : head.HeadValue, take ? tail.TailAt : head.HeadAt};
+    }
+
+    // Series 1 at an admissible n: a chain's first fragment, or one following the best of series 1.
+    int64_t SeriesOne(int32_t n, int64_t g, Best stay, Cell& cell) const {
+        if (Holds(first_, n)) {
+            return g;
+        }
+        const bool mayStart = Holds(firstOrNext_, n);
+        if (!mayStart && !Holds(next_, n)) {
+            return kNoValue;
+        }
+        assert(std::max<int64_t>(series_[1].Keys.From, int64_t{n} - task_.TMax) <=
+               std::min<int64_t>(task_.BMax, int64_t{n} - task_.TMin));
+        // A chain that costs exactly 0 so far is kept as a predecessor.
+        if ((mayStart && stay.Value > 0) || stay.Value == kNoValue) {
+            return mayStart ? g : kNoValue;
+        }
+        cell = TraceCode<Cell>::Make(n, stay.Position, task_.TMin, Step::Continues);
+        return g + stay.Value;
+    }
+
+    // Series s >= 2 at an admissible n: opening after series s - 1 or continuing series s,
+    // strictly better only, so a tie opens the series.
+    int64_t LaterSeries(int32_t n, int64_t g, Best open, Best stay, Cell& cell) const {
+        const bool continues = stay.Value < open.Value;
+        const Best from = continues ? stay : open;
+        if (from.Value == kNoValue) {
+            return kNoValue;
+        }
+        cell = TraceCode<Cell>::Make(n, from.Position, task_.TMin, continues ? Step::Continues : Step::Opens);
+        return from.Value + g;
+    }
+
+    // Every series at position n (row i of the local costs): the totals, the traceback cells, the
+    // ring, and the running least total of the last window. Without windows no position has a
+    // predecessor and the ring is empty. For s >= 2 the positions a series visits are exactly
+    // those where its totals count as predecessors (both OmegaFree(s) within the rows), so a
+    // total goes to the ring as it is.
+    template <bool Windows>
+    void Position(int32_t n, int32_t i) {
+        const bool admissible = IsAdmissible(task_, n);
+        const int64_t u = int64_t{n} + history_;
+        RingSlot* row = Windows ? Row(u) : nullptr;
+        const RingSlot* before = Windows ? Row(u - 1) : nullptr;
+        const RingSlot* tails = Windows ? Row(n) : nullptr;
+        const RingSlot* heads = Windows ? Row(n + width_ - 1) : nullptr;
+        constexpr Best kNone{kNoValue, kNoPosition};
+        Best open = Windows ? Least(tails[0], heads[0]) : kNone;
+        int64_t value = kNoValue;
+        {
+            const SeriesBounds& b = series_[1];
+            Cell cell{0};
+            if (admissible) {
+                value = SeriesOne(n, costs_[At(i)], open, cell);
             }
-            current_[At(n)] = value;
+            trace_[At(b.TraceOffset + n)] = cell;
+            if (Windows) {
+                Push(row, before, 0, Holds(b.Keys, n) ? value : kNoValue, n);
+            }
+        }
+        for (int32_t s = 2; s <= S_; ++s) {
+            const SeriesBounds& b = series_[At(s)];
+            const Best stay = Windows ? Least(tails[s - 1], heads[s - 1]) : kNone;
+            value = kNoValue;
+            if (Holds(b.Cells, n)) {
+                Cell cell{0};
+                if (admissible) {
+                    value = LaterSeries(n, CostsOf(s)[i], open, stay, cell);
+                }
+                trace_[At(b.TraceOffset + n)] = cell;
+            }
+            if (Windows) {
+                Push(row, before, s - 1, value, n);
+            }
+            open = stay;
+        }
+        if (Windows) {
+            NextPhase(u, n);
+        }
+        if (n == lastWindow_.From || (Holds(lastWindow_, n) && value < last_.Value)) {
+            last_ = {value, n};
         }
     }
 
     const SeriesTask& task_;
     const UnknownPlan& plan_;
     DivisionProgress* progress_;
-    std::size_t rows_;
-    std::vector<uint8_t> admissible_;
+    int32_t S_;
+    std::vector<SeriesBounds> series_;
     std::vector<int64_t> y_;
-    std::vector<int64_t> g_;         // local costs of the series being filled
-    std::vector<int64_t> previous_;  // G of series s-1
-    std::vector<int64_t> current_;   // G of series s
-    std::vector<Cell> trace_;
-    SlidingMin open_;
-    SlidingMin stay_;
+    int64_t costStride_;
+    std::vector<int64_t> costs_;  // [s - 1][n - n0] for the positions being filled, a stride apart
+    std::vector<RingSlot> ring_;  // [virtual position & mask][s - 1]
+    LargeArray<Cell> trace_;      // every cell of the plan is written before it is read
+    bool hasWindows_ = false;
+    int64_t history_ = 0;  // positions kept before n: TMax cut to the rows
+    int64_t width_ = 1;    // of a block: the widest window
+    std::size_t mask_ = 0;
+    int64_t phase_ = 0;  // the next virtual position's place in its block
+    PositionRange first_{0, -1};
+    PositionRange firstOrNext_{0, -1};
+    PositionRange next_{0, -1};
+    PositionRange lastWindow_{0, -1};
+    Best last_{kNoValue, kNoPosition};
 };
 
 // Fills est.Pos[1..M] and est.SeriesEnd[1..S] from the chain that ends at lastPos in series S.
@@ -256,10 +378,12 @@ int64_t Divide(SeriesTask& task, const UnknownPlan& plan, DivisionProgress* prog
 
 long double UnknownPeakBytes(const UnknownSizes& z) {
     const long double plan = (z.S + 1) * (sizeof(PositionRange) + sizeof(std::size_t) + sizeof(int32_t));
-    // Admissibility, the samples as 64-bit integers, one series of local costs, two of totals,
-    // the traceback cells and two sliding minima, alive throughout the fill.
-    const long double fill = z.Rows * sizeof(uint8_t) + z.Samples * sizeof(int64_t) + 3 * z.Rows * sizeof(int64_t) +
-                             z.TraceCells * z.CellBytes + 2 * SlidingMin::BytesFor(static_cast<int64_t>(z.Width));
+    // The series' bounds, the samples as 64-bit integers, the local costs of a run of positions,
+    // the rings and the traceback cells, alive throughout the fill.
+    const long double fill =
+        (z.S + 1) * sizeof(SeriesBounds) + z.Samples * sizeof(int64_t) +
+        z.S * static_cast<long double>(UnknownCostStride(static_cast<int64_t>(z.Rows) - 1)) * sizeof(int64_t) +
+        z.RingSlots * z.S * sizeof(RingSlot) + LargeArray<uint8_t>::BytesFor(z.TraceCells * z.CellBytes);
     // Then, one after the other: a letter while a series' costs are computed; the traceback's
     // chain of positions, series and counts; the rendered samples.
     const long double letter = z.Rows > 0 ? z.FragLen * sizeof(int64_t) : 0;

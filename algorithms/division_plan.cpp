@@ -226,6 +226,7 @@ UnknownPlan MakeUnknownPlan(const SeriesTask& task, int32_t S) {
     plan.LastRow = static_cast<int32_t>(division::LastRowOf(task.N, task.FragLen));
     plan.Width = static_cast<int32_t>(division::PredecessorWidth(task.TMin, task.TMax, plan.LastRow));
     plan.CellBytes = division::TraceCellBytesFor(task.TMin, task.TMax, plan.LastRow);
+    plan.RingSlots = UnknownRingSlots(task.TMin, task.TMax, plan.LastRow);
     plan.Cells.assign(At(S) + 1, PositionRange{0, -1});
     plan.TraceBase.assign(At(S) + 1, 0);
     plan.FreeLeft.assign(At(S) + 1, 0);
@@ -256,6 +257,7 @@ long double UnknownPlan::Bytes() const {
     sizes.TraceCells = static_cast<long double>(TraceCells);
     sizes.CellBytes = CellBytes;
     sizes.Width = Width;
+    sizes.RingSlots = static_cast<long double>(RingSlots);
     return UnknownPeakBytes(sizes);
 }
 

@@ -7,16 +7,17 @@
 //
 // How the fast forms' members stand for the tables of the straightforward forms in
 // algorithms/reference:
-//   G[n][k][s], G[n][s]   the running totals: two layers (known count) or two series (unknown
-//                         count) at a time, previous_ and current_, over the plan's positions only;
+//   G[n][k][s], G[n][s]   the running totals: two layers at a time, previous_ and current_, over
+//                         the plan's positions only (known count); the last TMax positions of
+//                         every series in a ring (unknown count);
 //   g[n][s]               the local costs, computed only over the positions a series' cells read
-//                         (CostColumns, or g_ one series at a time);
+//                         (CostColumns, or costs_ for a run of positions of every series);
 //   ArgMin, Perehod       one traceback cell per visited (n, k, s) or (n, s): the distance back to
 //                         the ArgMin predecessor, and as Step whether the fragment opens its series
 //                         (Perehod set, known count; Perehod s - 1, unknown count) or continues it
 //                         (Perehod 0 / Perehod s);
-//   RangeMin              BlockMinima or the lanes' blocks (known count) and SlidingMin (both),
-//                         same values, same ties.
+//   RangeMin              BlockMinima, the lanes' blocks and SlidingMin (known count), the ring's
+//                         block minima (unknown count), same values, same ties.
 
 #include <cstddef>
 #include <cstdint>
@@ -132,6 +133,22 @@ struct KnownSizes {
 /** Peak bytes of a known-count division of these sizes; written next to the fill it prices. */
 long double KnownPeakBytes(const KnownSizes& sizes);
 
+/**
+ * Slots per series of the unknown-count division's ring of recent totals: the least power of two
+ * above TMax cut to the rows (positions n - TMax..n), or 0 when no predecessor window reaches a row.
+ */
+inline int64_t UnknownRingSlots(int64_t tMin, int64_t tMax, int64_t lastRow) {
+    const int64_t history = tMax < lastRow + 1 ? tMax : lastRow + 1;
+    if (tMin < 1 || tMin > history) {
+        return 0;
+    }
+    int64_t slots = 1;
+    while (slots < history + 1) {
+        slots *= 2;
+    }
+    return slots;
+}
+
 /** What the unknown-count division in S series visits and keeps. */
 struct UnknownPlan {
     int32_t S = 0;
@@ -145,6 +162,7 @@ struct UnknownPlan {
     std::vector<std::size_t> TraceBase;  // per series, where its traceback cells start
     std::vector<int32_t> FreeLeft;       // per series, the lower bound of OmegaFree(s)
     std::size_t TraceCells = 0;
+    int64_t RingSlots = 0;  // UnknownRingSlots
 
     /** Bytes the division allocates at its peak when it finds an arrangement; infinite if it cannot run. */
     long double Bytes() const;
@@ -163,6 +181,7 @@ struct UnknownSizes {
     long double TraceCells = 0;
     long double CellBytes = 0;
     long double Width = 1;
+    long double RingSlots = 0;
 };
 
 /** Peak bytes of an unknown-count division of these sizes; written next to the fill it prices. */

@@ -16,9 +16,9 @@ namespace quorvane {
 
 /**
  * Shared between the dividing thread and its watchers. The division sets Total to its number of
- * steps (fragment layers for the known count, series for the unknown count) and raises Done after
- * each one. Setting Cancel makes it throw DivisionCancelled soon after: it looks at the flag between
- * steps and every few thousand rows inside one, and while it computes local costs.
+ * steps (fragment layers for the known count; for the unknown count, as many equal runs of
+ * positions as there are series) and raises Done after each one. Setting Cancel makes it throw DivisionCancelled soon
+ * after: it looks at the flag between steps and every few thousand rows inside one, and while it computes local costs.
  */
 struct DivisionProgress {
     // A signal handler may set the flag only because storing it takes no lock.

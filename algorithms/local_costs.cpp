@@ -1,11 +1,21 @@
 #include "algorithms/local_costs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <vector>
+
+#include "algorithms/cost_kernels.h"
 
 namespace quorvane {
 namespace {
+
+using cost_kernels::kPieceMax;
+using cost_kernels::kTile;
+
+constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+constexpr int64_t kInt16Max = std::numeric_limits<int16_t>::max();
 
 // Letter samples of pattern letter s, padded with zeros to FragLen.
 std::vector<int64_t> LetterOf(const SeriesTask& task, int32_t s, int32_t length) {
@@ -21,7 +31,144 @@ std::vector<int64_t> LetterOf(const SeriesTask& task, int32_t s, int32_t length)
     return w;
 }
 
+// |v| without overflow, also for the least 64-bit value.
+uint64_t Magnitude(int64_t v) {
+    return v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+}
+
+CostPath Fastest() {
+    static const CostPath fastest = cost_kernels::HaveAvx512() ? CostPath::Avx512
+                                    : cost_kernels::HaveAvx2() ? CostPath::Avx2
+                                                               : CostPath::Portable;
+    return fastest;
+}
+
+// What Auto stands for when SetCostPath chose a path; Auto for the fastest.
+std::atomic<CostPath> gChosen{CostPath::Auto};
+
+const cost_kernels::Leaves* LeavesOf(CostPath path) {
+    switch (path) {
+        case CostPath::Avx2:
+            return cost_kernels::Avx2Leaves();
+        case CostPath::Avx512:
+            return cost_kernels::Avx512Leaves();
+        default:
+            return nullptr;
+    }
+}
+
+// The portable path: letter sample by letter sample over all positions, in 64 bits. The inner loop
+// runs along the samples, so the compiler can vectorise it where the target allows.
+void PortableColumn(const std::vector<int64_t>& w, const int64_t* samples, std::size_t count, int64_t* out,
+                    const DivisionProgress* progress) {
+    for (std::size_t j = 0; j < w.size(); ++j) {
+        division::CheckCancel(progress);
+        const int64_t twice = 2 * w[j];
+        const int64_t* y = samples + j;
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] -= twice * y[i];
+        }
+    }
+}
+
+/**
+ * The end of the letter piece that starts at `from`: as many samples (whole pairs for Pairs16, at
+ * most kPieceMax) as keep sum |w| * maxSample within INT32_MAX. The first step always fits, because
+ * the lanes were chosen so that one product (or one pair of 16-bit products) does.
+ */
+int32_t PieceEnd(const std::vector<int64_t>& w, int32_t from, CostLanes lanes, uint64_t maxSample) {
+    const int32_t length = static_cast<int32_t>(w.size());
+    const int32_t step = lanes == CostLanes::Pairs16 ? 2 : 1;
+    const uint64_t limit = maxSample == 0 ? std::numeric_limits<uint64_t>::max() : kInt32Max / maxSample;
+    uint64_t sum = 0;
+    int32_t end = from;
+    while (end < length && end - from + step <= kPieceMax) {
+        uint64_t weight = Magnitude(w[static_cast<std::size_t>(end)]);
+        if (step == 2 && end + 1 < length) {
+            weight += Magnitude(w[static_cast<std::size_t>(end + 1)]);
+        }
+        if (end > from && weight > limit - sum) {
+            break;
+        }
+        sum += weight;
+        end += step;
+    }
+    return std::min(end, length);
+}
+
+// A column on a SIMD path, piece by piece of the letter and tile by tile of the positions; false
+// when the values do not fit its lanes, and nothing written.
+bool SimdColumn(const cost_kernels::Leaves& leaves, const std::vector<int64_t>& w, const std::vector<int64_t>& y,
+                int32_t from, int32_t count, int64_t* out, const DivisionProgress* progress) {
+    const int32_t length = static_cast<int32_t>(w.size());
+    const int64_t* samples = y.data() + from;
+    const int64_t read = int64_t{count} + length - 1;
+    const cost_kernels::SampleRange range = leaves.Samples(samples, read);
+    const uint64_t maxSample = std::max(Magnitude(range.Lo), Magnitude(range.Hi));
+    uint64_t maxLetter = 0;
+    for (int64_t v : w) {
+        maxLetter = std::max(maxLetter, Magnitude(v));
+    }
+    const auto toSigned = [](uint64_t v) { return static_cast<int64_t>(std::min<uint64_t>(v, INT64_MAX)); };
+    const CostLanes lanes = CostLanesFor(toSigned(maxLetter), toSigned(maxSample));
+    if (lanes == CostLanes::Wide64) {
+        return false;
+    }
+    const cost_kernels::Tile tile = lanes == CostLanes::Pairs16 ? leaves.Pairs : leaves.Lanes;
+    const int64_t available = static_cast<int64_t>(y.size()) - from;
+    int32_t piece[kPieceMax];
+    for (int32_t j0 = 0; j0 < length;) {
+        const int32_t j1 = PieceEnd(w, j0, lanes, maxSample);
+        for (int32_t j = j0; j < j1; ++j) {
+            piece[j - j0] = static_cast<int32_t>(w[static_cast<std::size_t>(j)]);
+        }
+        for (int32_t i0 = 0; i0 < count; i0 += kTile) {
+            division::CheckCancel(progress);
+            tile(samples + i0 + j0, available - i0 - j0, piece, j1 - j0, std::min(kTile, count - i0), out + i0);
+        }
+        j0 = j1;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool CostPathAvailable(CostPath path) {
+    switch (path) {
+        case CostPath::Avx2:
+            return cost_kernels::HaveAvx2() && cost_kernels::Avx2Leaves() != nullptr;
+        case CostPath::Avx512:
+            return cost_kernels::HaveAvx512() && cost_kernels::Avx512Leaves() != nullptr;
+        default:
+            return true;
+    }
+}
+
+CostPath ResolveCostPath(CostPath path) {
+    if (path != CostPath::Auto) {
+        return path;
+    }
+    const CostPath chosen = gChosen.load(std::memory_order_relaxed);
+    return chosen == CostPath::Auto ? Fastest() : chosen;
+}
+
+bool SetCostPath(CostPath path) {
+    if (!CostPathAvailable(path)) {
+        return false;
+    }
+    gChosen.store(path, std::memory_order_relaxed);
+    return true;
+}
+
+CostLanes CostLanesFor(int64_t maxLetter, int64_t maxSample) {
+    if (maxLetter <= kInt16Max && maxSample <= kInt16Max) {
+        return CostLanes::Pairs16;
+    }
+    if (maxLetter <= kInt32Max && maxSample <= kInt32Max && maxLetter * maxSample <= kInt32Max) {
+        return CostLanes::Lanes32;
+    }
+    return CostLanes::Wide64;
+}
 
 std::vector<int64_t> CostSamples(const SeriesTask& task) {
     std::vector<int64_t> y(static_cast<std::size_t>(std::max(task.N, 0)), 0);
@@ -31,29 +178,27 @@ std::vector<int64_t> CostSamples(const SeriesTask& task) {
 }
 
 void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int32_t s, int32_t from, int32_t to,
-                     int64_t* out, const DivisionProgress* progress) {
+                     int64_t* out, const DivisionProgress* progress, CostPath path) {
     const int32_t length = std::max(task.FragLen, 0);
     const std::vector<int64_t> w = LetterOf(task, s, length);
     int64_t energy = 0;
     for (int64_t v : w) {
         energy += v * v;
     }
-    const std::size_t count = to >= from ? static_cast<std::size_t>(to - from) + 1 : 0;
+    const int32_t count = to >= from ? to - from + 1 : 0;
     std::fill_n(out, count, energy);
-    // Letter sample by letter sample over all positions: the inner loop runs along the samples, so
-    // the compiler can vectorise it. Integer sums do not depend on their order, so every cost
-    // equals the sample-by-sample sum exactly.
-    for (int32_t j = 0; j < length; ++j) {
+    if (count == 0 || length == 0) {
         division::CheckCancel(progress);
-        const int64_t twice = 2 * w[static_cast<std::size_t>(j)];
-        const int64_t* samples = y.data() + from + j;
-        for (std::size_t i = 0; i < count; ++i) {
-            out[i] -= twice * samples[i];
-        }
+        return;
     }
+    const cost_kernels::Leaves* leaves = LeavesOf(ResolveCostPath(path));
+    if (leaves != nullptr && SimdColumn(*leaves, w, y, from, count, out, progress)) {
+        return;
+    }
+    PortableColumn(w, y.data() + from, static_cast<std::size_t>(count), out, progress);
 }
 
-Table2D<int64_t> LocalCosts(const SeriesTask& task) {
+Table2D<int64_t> LocalCosts(const SeriesTask& task, CostPath path) {
     const int32_t length = std::max(task.FragLen, 0);
     const int32_t rows = std::max(task.N - length + 1, 0);
     const int32_t series = task.Pattern ? std::max(task.Pattern->Count, 0) : 0;
@@ -61,7 +206,7 @@ Table2D<int64_t> LocalCosts(const SeriesTask& task) {
     const std::vector<int64_t> y = CostSamples(task);
     std::vector<int64_t> column(static_cast<std::size_t>(rows));
     for (int32_t s = 1; s <= series; ++s) {
-        LocalCostColumn(task, y, s, 0, rows - 1, column.data());
+        LocalCostColumn(task, y, s, 0, rows - 1, column.data(), nullptr, path);
         for (int32_t n = 0; n < rows; ++n) {
             g(n, s) = column[static_cast<std::size_t>(n)];
         }

@@ -10,12 +10,49 @@
 namespace quorvane {
 
 /**
+ * The ways a local cost can be computed. Every path gives the same table, bit for bit: the SIMD
+ * paths compute in integers exactly and hand any column whose values could overflow their lanes to
+ * the portable one.
+ */
+enum class CostPath : uint8_t {
+    Auto,      // the path SetCostPath chose, else the fastest this CPU runs
+    Portable,  // 64-bit scalar arithmetic: the reference
+    Avx2,      // 256-bit lanes
+    Avx512,    // 512-bit lanes (AVX-512 BW)
+};
+
+/** True when this CPU (and its operating system) can run `path`; always for Auto and Portable. */
+bool CostPathAvailable(CostPath path);
+
+/** The path `path` stands for on this CPU now: itself, or for Auto the chosen or fastest one. */
+CostPath ResolveCostPath(CostPath path);
+
+/**
+ * Makes Auto stand for `path` in this whole process (Auto: the fastest again). For tests and
+ * benchmarks that run whole divisions on one path; the program never calls it. False, and nothing
+ * changed, when the CPU cannot run `path`.
+ */
+bool SetCostPath(CostPath path);
+
+/**
+ * The integer lanes a SIMD path computes a column in, from the largest magnitudes of its letter
+ * and of the samples it reads:
+ *   Pairs16  both within 16 bits (|v| <= 32767): two products summed per 32-bit lane;
+ *   Lanes32  each product within 32 bits: one product per 32-bit lane;
+ *   Wide64   neither: the column goes to the portable path.
+ * Partial sums stay within 32 bits because a letter is cut into pieces whose magnitudes, times the
+ * largest sample, sum to at most INT32_MAX; each piece's sum is then added in 64 bits.
+ */
+enum class CostLanes : uint8_t { Pairs16, Lanes32, Wide64 };
+CostLanes CostLanesFor(int64_t maxLetter, int64_t maxSample);
+
+/**
  * g[n][s] = sum w_s[j]^2 - 2 sum w_s[j] y[n+j] over j = 0..FragLen-1, for n = 0..N-FragLen and
  * s = 1..Pattern.Count, where y is the Observable and w_s the letter of pattern letter s.
  * Samples past the end of the Observable or of a letter count as 0. The table has N-FragLen+1 rows
  * (at least 0) and Pattern.Count + 1 columns; column 0 is unused.
  */
-Table2D<int64_t> LocalCosts(const SeriesTask& task);
+Table2D<int64_t> LocalCosts(const SeriesTask& task, CostPath path = CostPath::Auto);
 
 /**
  * The samples a local cost reads: the Observable as 64-bit integers, padded with zeros to N.
@@ -26,11 +63,12 @@ std::vector<int64_t> CostSamples(const SeriesTask& task);
 /**
  * g[n][s] of LocalCosts for n = from..to into out[0..to-from], from the samples CostSamples gave;
  * from..to must lie within 0..N-FragLen. A division that needs only some positions of a series
- * computes only those. With `progress`, throws DivisionCancelled between letter samples once its
- * Cancel is set.
+ * computes only those. With `progress`, throws DivisionCancelled between pieces of work (a letter
+ * sample over the column, or a few hundred positions) once its Cancel is set. Allocates one letter
+ * of FragLen 64-bit integers while it runs, whatever the path.
  */
 void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int32_t s, int32_t from, int32_t to,
-                     int64_t* out, const DivisionProgress* progress = nullptr);
+                     int64_t* out, const DivisionProgress* progress = nullptr, CostPath path = CostPath::Auto);
 
 /**
  * True when every cost a division can form on this task fits in 64 bits: at most `maxFragments`

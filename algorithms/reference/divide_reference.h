@@ -4,7 +4,8 @@
 // N x (S+1) (unknown count) allocated, and every range minimum found by scanning its range.
 // They are kept as the definition the fast divisions of algorithms/divide.h must match bit for bit
 // (cost, positions, series ends, samples, ties), and as the baseline their speed is measured
-// against. Only the tests and the benchmark link them; the program never does.
+// against. Their local costs take the portable path, the reference the SIMD paths are held to.
+// Only the tests and the benchmark link them; the program never does.
 
 #include <cstdint>
 #include <iostream>

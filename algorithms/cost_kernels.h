@@ -1,0 +1,49 @@
+#pragma once
+
+// The SIMD leaves of the local costs (algorithms/local_costs.h), each compiled for one instruction
+// set and called only once the CPU has been seen to run it. A leaf does one tile: a few hundred
+// positions against one piece of a letter, in integer lanes the caller has checked the values fit.
+
+#include <cstdint>
+
+namespace quorvane::cost_kernels {
+
+/** Positions one leaf call covers at most: a multiple of every leaf's group of positions. */
+inline constexpr int32_t kTile = 512;
+/** Letter samples one leaf call reads at most; even, so a piece of 16-bit pairs never splits a pair. */
+inline constexpr int32_t kPieceMax = 256;
+
+/**
+ * out[i] -= 2 * sum over j < length of w[j] * y[i + j], for i = 0..count-1 (count <= kTile,
+ * length <= kPieceMax). y[0..available-1] are the samples; any sample at or past `available` counts
+ * as 0. The caller guarantees the lanes' conditions (CostLanes in algorithms/local_costs.h): for a
+ * pairs leaf every |w[j]| and |y| at most 32767, for a lanes leaf every |w[j]| * |y| at most
+ * INT32_MAX; for both, sum |w[j]| * max |y| at most INT32_MAX, so no 32-bit partial sum overflows.
+ */
+using Tile = void (*)(const int64_t* y, int64_t available, const int32_t* w, int32_t length, int32_t count,
+                      int64_t* out);
+
+/** Least and largest of some samples. */
+struct SampleRange {
+    int64_t Lo;
+    int64_t Hi;
+};
+/** The range of y[0..count-1] (count >= 1). */
+using Range = SampleRange (*)(const int64_t* y, int64_t count);
+
+/** The leaves of one instruction set. */
+struct Leaves {
+    Tile Pairs;
+    Tile Lanes;
+    Range Samples;
+};
+
+/** True when the CPU and the operating system run the instruction set. */
+bool HaveAvx2();
+bool HaveAvx512();
+
+/** The leaves of each set; only to be called where Have... is true. Null where never compiled. */
+const Leaves* Avx2Leaves();
+const Leaves* Avx512Leaves();
+
+}  // namespace quorvane::cost_kernels
