@@ -187,26 +187,30 @@ bool DivideAgain(RunResult& result, bool knownCount, std::ostream& diag, uint64_
     return true;
 }
 
-OutJson RunResultJson(const RunResult& result) {
+OutDocument RunResultDocument(const RunResult& result) {
     const SeriesTask& task = result.Task;
     const RunOutcome& outcome = result.Outcome;
-    OutJson doc = OutJson::object();
-    doc["status"] = StatusName(outcome.Status);
-    doc["message"] = outcome.Status == RunStatus::Completed ? OutJson(nullptr) : OutJson(outcome.Message);
-    doc["preset_applied"] = outcome.PresetApplied;
+    OutDocument doc;
+    doc.Add("status", StatusName(outcome.Status));
+    doc.Add("message", outcome.Status == RunStatus::Completed ? OutJson(nullptr) : OutJson(outcome.Message));
+    doc.Add("preset_applied", outcome.PresetApplied);
     AddGeneratedFields(doc, task);
-    OutJson estimation = OutJson::object();
-    estimation["cost"] = OptionalJson(outcome.Cost);
-    estimation["positions"] = PositionsJson(task.Estimation);
-    estimation["series_ends"] = SeriesEndsJson(task.Estimation);
-    estimation["samples"] = SamplesJson(task.Estimation);
-    doc["estimation"] = std::move(estimation);
+    OutDocument estimation;
+    estimation.Add("cost", OptionalJson(outcome.Cost));
+    estimation.Add("positions", PositionsSlice(task.Estimation));
+    estimation.Add("series_ends", SeriesEndsSlice(task.Estimation));
+    estimation.Add("samples", SamplesSlice(task.Estimation));
+    doc.Add("estimation", std::move(estimation));
     const NoiseRatios ratios = ComputeNoiseRatios(task);
-    doc["nsr"] = OptionalJson(ratios.InsideFragments.Value());
-    doc["all_nsr"] = OptionalJson(ratios.All.Value());
-    doc["seed"] = outcome.Seed;
-    doc["metrics"] = result.Metrics ? MetricsJson(*result.Metrics) : OutJson(nullptr);
+    doc.Add("nsr", OptionalJson(ratios.InsideFragments.Value()));
+    doc.Add("all_nsr", OptionalJson(ratios.All.Value()));
+    doc.Add("seed", outcome.Seed);
+    doc.Add("metrics", result.Metrics ? MetricsJson(*result.Metrics) : OutJson(nullptr));
     return doc;
+}
+
+OutJson RunResultJson(const RunResult& result) {
+    return RunResultDocument(result).ToJson();
 }
 
 }  // namespace quorvane

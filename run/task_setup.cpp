@@ -7,16 +7,6 @@
 #include "run/presets.h"
 
 namespace quorvane {
-namespace {
-
-std::string Mebibytes(long double bytes) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0Lf MiB", bytes / (1024.0L * 1024.0L));
-    return text;
-}
-
-}  // namespace
-
 void MakeFreshTask(SeriesTask& task, Lcg& rng) {
     task.Alphabet = BuildAlphabet(rng);
     task.SetGeometry(200, kPresetTMin, kPresetTMax, kPresetFragLen);
