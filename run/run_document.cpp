@@ -25,8 +25,8 @@ std::string ReadParams(ObjectReader& doc) {
     return params;
 }
 
-// The dialog's acceptance, then the run's own memory price (the known count is priced at KMax), so
-// a size that cannot fit is an input error rather than a stopped run.
+// The dialog's acceptance, then the run's own memory price before its count is drawn, so a size
+// that cannot fit is an input error rather than a stopped run.
 void ApplyOwnGeometry(SeriesTask& task, const RunRequest& request, uint64_t budgetBytes) {
     const int32_t patternCount = static_cast<int32_t>(request.Pattern.size());
     AcceptDialogGeometry(task, *request.Geometry, patternCount, "geometry", budgetBytes);
@@ -172,8 +172,9 @@ bool DivideAgain(RunResult& result, bool knownCount, std::ostream& diag, uint64_
     }
     // The checks a run of this count makes before and after generation, in its order; the
     // sequences do not depend on the count, so passing them means that run divides this data.
-    if (!PriceRun(GeometryOf(task), task.Pattern->Count, knownCount, budgetBytes).Fits() ||
-        !CostsFit(task, knownCount ? task.FragNum : task.KMax)) {
+    const MemoryPrice price = knownCount ? PriceDrawnRun(task, task.Pattern->Count, budgetBytes)
+                                         : PriceRun(GeometryOf(task), task.Pattern->Count, false, budgetBytes);
+    if (!price.Fits() || !CostsFit(task, knownCount ? task.FragNum : task.KMax)) {
         return false;
     }
     int64_t cost = kNoValue;
