@@ -196,18 +196,32 @@ long double KnownDivisionBytesFor(const SeriesTask& task, int64_t k, int64_t s) 
     }
 }
 
-long double RunBytes(const DivisionGeometry& g, int64_t patternCount, bool knownCount) {
+namespace {
+
+// Unobservable, Observable, Noise and Estimation samples and positions, twice over while the
+// previous run's records are kept for a rollback.
+long double SequenceBytes(const DivisionGeometry& g) {
     const long double samples = std::max<int64_t>(g.N, 0);
-    // Unobservable, Observable, Noise and Estimation samples and positions, twice over while the
-    // previous run's records are kept for a rollback.
-    const long double sequences = 2 * (6 * samples * 4);
-    return sequences + DivisionBytes(g, patternCount, knownCount);
+    return 2 * (6 * samples * 4);
+}
+
+}  // namespace
+
+long double RunBytes(const DivisionGeometry& g, int64_t patternCount, bool knownCount) {
+    return SequenceBytes(g) + DivisionBytes(g, patternCount, knownCount);
+}
+
+long double RunBytesBeforeCount(const DivisionGeometry& g, int64_t patternCount, bool knownCount) {
+    return SequenceBytes(g) + (knownCount ? 0 : DivisionBytes(g, patternCount, false));
 }
 
 int64_t LargestFittingLength(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount,
-                             uint64_t budgetBytes) {
+                             uint64_t budgetBytes, RunPricing pricing) {
     const auto fits = [&](int64_t n) {
-        return RunBytes(WithLength(geometry, n), patternCount, knownCount) <= static_cast<long double>(budgetBytes);
+        const DivisionGeometry g = WithLength(geometry, n);
+        const long double bytes = pricing == RunPricing::EveryCount ? RunBytes(g, patternCount, knownCount)
+                                                                    : RunBytesBeforeCount(g, patternCount, knownCount);
+        return bytes <= static_cast<long double>(budgetBytes);
     };
     int64_t lo = std::max<int64_t>(geometry.FragLen, 0) + 1;
     int64_t hi = geometry.N;

@@ -70,10 +70,20 @@ long double KnownDivisionBytesFor(const SeriesTask& task, int64_t k, int64_t s);
 long double RunBytes(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount);
 
 /**
+ * Bytes a run needs before its fragment count is drawn: the sequences as RunBytes prices them and,
+ * for the unknown count, the division, which does not depend on the count. The known count's
+ * division is priced once the count is known (KnownDivisionBytesFor).
+ */
+long double RunBytesBeforeCount(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount);
+
+/** Which price of a run LargestFittingLength fits: RunBytes or RunBytesBeforeCount. */
+enum class RunPricing { EveryCount, BeforeCount };
+
+/**
  * The longest sequence (WithLength) whose run fits in `budgetBytes` with this pattern length and
- * division; 0 when not even the shortest does. At most geometry.N.
+ * division, priced by `pricing`; 0 when not even the shortest does. At most geometry.N.
  */
 int64_t LargestFittingLength(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount,
-                             uint64_t budgetBytes);
+                             uint64_t budgetBytes, RunPricing pricing = RunPricing::EveryCount);
 
 }  // namespace quorvane

@@ -12,10 +12,12 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/study_files.h"
+#include "run/admission.h"
 #include "run/json_input.h"
 
 namespace quorvane::cli {
@@ -120,25 +122,11 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     return inv;
 }
 
-// The whole of `stream`, which `what` names in a refusal. A read error (a directory as standard
-// input, a closed descriptor, an unreadable special file) surfaces as ios_base::failure carrying the
-// system's reason, or as the bad bit.
-std::string ReadAll(std::istream& stream, const std::string& what) {
-    try {
-        std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-        if (stream.bad()) {
-            throw InputError(what + ": cannot be read");
-        }
-        return text;
-    } catch (const std::ios_base::failure& e) {
-        const std::string reason = e.code() ? e.code().message() : std::string("read error");
-        throw InputError(what + ": cannot be read: " + OneLine(reason));
-    }
-}
-
-std::string ReadInput(const std::string& path, std::istream& in) {
+// The input document, read as its text comes (ReadDocument) against the memory budget; a regular
+// file larger than the budget is refused before any of it is read.
+nlohmann::json ReadInput(const std::string& path, std::istream& in, uint64_t budgetBytes) {
     if (path == "-") {
-        return ReadAll(in, "input: standard input");
+        return ReadDocument(in, "input: standard input", budgetBytes);
     }
     const std::string what = "file " + Quote(path);
     std::error_code ec;
@@ -151,31 +139,42 @@ std::string ReadInput(const std::string& path, std::istream& in) {
         const int error = errno;
         throw InputError(what + ": cannot be opened" + (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
     }
-    return ReadAll(file, what);
+    if (std::filesystem::is_regular_file(path, ec)) {
+        if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > budgetBytes) {
+            throw InputError(what + ": would not fit in memory: " + Mebibytes(static_cast<long double>(size)) +
+                             " of text, at most " + Mebibytes(static_cast<long double>(budgetBytes)) + " may be used");
+        }
+    }
+    return ReadDocument(file, what, budgetBytes);
 }
 
-OutJson Execute(const Invocation& inv, std::istream& in, std::ostream& diag, std::ostream& err, bool errIsTerminal,
-                DivisionProgress* progress) {
+CommandOutput Whole(const OutJson& doc) {
+    return {nullptr, OutDocument::FromJson(doc)};
+}
+
+CommandOutput Execute(const Invocation& inv, std::istream& in, std::ostream& diag, std::ostream& err,
+                      bool errIsTerminal, DivisionProgress* progress) {
     if (inv.Command == "alphabet") {
-        return AlphabetCommand();
+        return Whole(AlphabetCommand());
     }
     if (inv.Command == "merge") {
-        return MergeCommand(inv.Files, inv.Csv, inv.Svg);
+        return Whole(MergeCommand(inv.Files, inv.Csv, inv.Svg));
     }
-    const nlohmann::json input = ParseDocument(ReadInput(inv.Input, in));
+    nlohmann::json input = ReadInput(inv.Input, in, MemoryBudgetFromEnvironment());
     if (inv.Command == "generate") {
-        return GenerateCommand(input);
+        return GenerateCommand(std::move(input));
     }
     if (inv.Command == "divide") {
-        return DivideCommand(input, diag, inv.Svg, progress);
+        return DivideCommand(std::move(input), diag, inv.Svg, progress);
     }
     if (inv.Command == "study") {
-        return StudyCommand(input, inv.Study, err, errIsTerminal);
+        return Whole(StudyCommand(input, inv.Study, err, errIsTerminal));
     }
-    return RunCommand(input, diag, inv.Svg, progress);
+    return RunCommand(std::move(input), diag, inv.Svg, progress);
 }
 
-// Builds the whole document before anything is printed, so a failure leaves stdout untouched.
+// Does all the command's work before anything is printed, so a failure leaves stdout untouched;
+// the document is then written as a stream, its long arrays straight from the result.
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
         bool errIsTerminal, DivisionProgress* progress) {
     const Invocation inv = ParseArguments(args);
@@ -184,11 +183,11 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         return out.flush() ? 0 : 2;
     }
     std::ostringstream diag;
-    const std::string text = Execute(inv, in, diag, err, errIsTerminal, progress)
-                                 .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    const CommandOutput output = Execute(inv, in, diag, err, errIsTerminal, progress);
     // A cancel that came after the division, or to a command without one, still prints nothing.
     division::CheckCancel(progress);
-    out << text << '\n';
+    output.Document.Write(out);
+    out << '\n';
     if (!out.flush()) {
         throw InputError("output: cannot be written");
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -13,27 +14,35 @@
 namespace quorvane::cli {
 
 // Each subcommand turns its input document into its output document; any problem with the input
-// is thrown as an InputError before anything is printed.
+// is thrown as an InputError before anything is printed. The commands whose output grows with the
+// sequences take their input by value and let it go once they have read it, and return their
+// document as views of their result, which CommandOutput keeps alive until it is written.
+
+/** A command's document and the result whose arrays it views. */
+struct CommandOutput {
+    std::shared_ptr<const void> Owner;
+    OutDocument Document;
+};
 
 /** {"letters": [[20 samples] x 21]}, the alphabet a started program builds. */
 OutJson AlphabetCommand();
 
 /** Generates one series (no division) as a run would, from a preset or the dialog's five values. */
-OutJson GenerateCommand(const nlohmann::json& input);
+CommandOutput GenerateCommand(nlohmann::json input);
 
 /**
  * Divides a given observable sequence with the known- or unknown-count division; with `svgPath`,
  * also saves the results picture there.
  */
-OutJson DivideCommand(const nlohmann::json& input, std::ostream& diag, const std::optional<std::string>& svgPath,
-                      DivisionProgress* progress);
+CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std::optional<std::string>& svgPath,
+                            DivisionProgress* progress);
 
 /**
  * The "Create" button on a fresh program whose Dictionary holds exactly the given pattern; with
  * `svgPath`, also saves the results picture there.
  */
-OutJson RunCommand(const nlohmann::json& input, std::ostream& diag, const std::optional<std::string>& svgPath,
-                   DivisionProgress* progress);
+CommandOutput RunCommand(nlohmann::json input, std::ostream& diag, const std::optional<std::string>& svgPath,
+                         DivisionProgress* progress);
 
 /** The options of `study` besides its input. */
 struct StudyOptions {

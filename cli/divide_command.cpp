@@ -1,3 +1,4 @@
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,6 +43,10 @@ void ReadAlphabet(ObjectReader& doc, DivideRequest& in) {
         return;
     }
     const nlohmann::json& letters = doc.Value("letters");
+    if (IsArray(letters) && !letters.is_array()) {
+        // Packed: an array of numbers, whose first entry is not the array a letter is.
+        ReadIntArray(0, "letters[0]", kInt32Min, kInt32Max);
+    }
     if (!letters.is_array() || letters.empty()) {
         FieldError("letters",
                    "must be a non-empty array of letters of FragLen = " + std::to_string(in.FragLen) + " samples");
@@ -90,21 +95,24 @@ DivideRequest ReadDivideRequest(const nlohmann::json& document) {
 
 }  // namespace
 
-OutJson DivideCommand(const nlohmann::json& input, std::ostream& diag, const std::optional<std::string>& svgPath,
-                      DivisionProgress* progress) {
-    const DivideResult result = ExecuteDivide(ReadDivideRequest(input), diag, MemoryBudgetFromEnvironment(), progress);
+CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std::optional<std::string>& svgPath,
+                            DivisionProgress* progress) {
+    DivideRequest request = ReadDivideRequest(input);
+    input = nullptr;
+    auto result = std::make_shared<DivideResult>(
+        ExecuteDivide(std::move(request), diag, MemoryBudgetFromEnvironment(), progress));
     // Cancelled after the division: the document would not be printed, so it is not built.
     division::CheckCancel(progress);
-    WriteResultsSvg(result.Task, svgPath);
-    OutJson doc = OutJson::object();
-    doc["cost"] = result.Cost;
-    doc["positions"] = PositionsJson(result.Task.Estimation);
-    doc["series_ends"] = SeriesEndsJson(result.Task.Estimation);
-    doc["samples"] = SamplesJson(result.Task.Estimation);
-    if (result.Metrics) {
-        doc["metrics"] = MetricsJson(*result.Metrics);
+    WriteResultsSvg(result->Task, svgPath);
+    OutDocument doc;
+    doc.Add("cost", result->Cost);
+    doc.Add("positions", PositionsSlice(result->Task.Estimation));
+    doc.Add("series_ends", SeriesEndsSlice(result->Task.Estimation));
+    doc.Add("samples", SamplesSlice(result->Task.Estimation));
+    if (result->Metrics) {
+        doc.Add("metrics", MetricsJson(*result->Metrics));
     }
-    return doc;
+    return {std::move(result), std::move(doc)};
 }
 
 }  // namespace quorvane::cli

@@ -1,3 +1,4 @@
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,22 +67,23 @@ void SetRunGeometry(SeriesTask& task, const GenerateInput& in) {
 
 }  // namespace
 
-OutJson GenerateCommand(const nlohmann::json& input) {
+CommandOutput GenerateCommand(nlohmann::json input) {
     const GenerateInput in = ReadGenerateInput(input);
+    input = nullptr;
     Lcg rng;
-    SeriesTask task;
-    MakeFreshTask(task, rng);
+    auto task = std::make_shared<SeriesTask>();
+    MakeFreshTask(*task, rng);
     rng.Seed(in.Seed);
-    SetRunGeometry(task, in);
-    task.NoiseLevel = in.Noise;
-    task.Pattern = MakePattern(in.Pattern);
-    if (!BuildSeries(task, rng)) {
+    SetRunGeometry(*task, in);
+    task->NoiseLevel = in.Noise;
+    task->Pattern = MakePattern(in.Pattern);
+    if (!BuildSeries(*task, rng)) {
         FieldError("geometry", "the generator found no admissible place for the fragments");
     }
-    AddNoise(task.Observable, task.NoiseLevel, task.Unobservable, task.Noise, rng);
-    OutJson doc = OutJson::object();
-    AddGeneratedFields(doc, task);
-    return doc;
+    AddNoise(task->Observable, task->NoiseLevel, task->Unobservable, task->Noise, rng);
+    OutDocument doc;
+    AddGeneratedFields(doc, *task);
+    return {std::move(task), std::move(doc)};
 }
 
 }  // namespace quorvane::cli

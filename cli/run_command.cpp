@@ -1,3 +1,6 @@
+#include <memory>
+#include <utility>
+
 #include "cli/commands.h"
 #include "cli/results_svg.h"
 #include "run/admission.h"
@@ -5,16 +8,19 @@
 
 namespace quorvane::cli {
 
-OutJson RunCommand(const nlohmann::json& input, std::ostream& diag, const std::optional<std::string>& svgPath,
-                   DivisionProgress* progress) {
-    const RunResult result = ExecuteRun(ReadRunRequest(input), diag, MemoryBudgetFromEnvironment(), progress);
+CommandOutput RunCommand(nlohmann::json input, std::ostream& diag, const std::optional<std::string>& svgPath,
+                         DivisionProgress* progress) {
+    const RunRequest request = ReadRunRequest(input);
+    input = nullptr;
+    auto result = std::make_shared<RunResult>(ExecuteRun(request, diag, MemoryBudgetFromEnvironment(), progress));
     // Cancelled in the run, or after it: the document would not be printed, so it is not built.
-    if (result.Outcome.Status == RunStatus::Cancelled) {
+    if (result->Outcome.Status == RunStatus::Cancelled) {
         throw DivisionCancelled();
     }
     division::CheckCancel(progress);
-    WriteResultsSvg(result.Task, svgPath);
-    return RunResultJson(result);
+    WriteResultsSvg(result->Task, svgPath);
+    OutDocument doc = RunResultDocument(*result);
+    return {std::move(result), std::move(doc)};
 }
 
 }  // namespace quorvane::cli

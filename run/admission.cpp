@@ -34,11 +34,37 @@ MemoryPrice PriceBytes(int64_t n, long double neededBytes, uint64_t budgetBytes)
 
 MemoryPrice PriceRun(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount, uint64_t budgetBytes) {
     const int64_t letters = patternCount < 1 ? 1 : patternCount;
-    MemoryPrice price = PriceBytes(geometry.N, RunBytes(geometry, letters, knownCount), budgetBytes);
+    MemoryPrice price = PriceBytes(geometry.N, RunBytesBeforeCount(geometry, letters, knownCount), budgetBytes);
     if (!price.Fits()) {
-        price.LargestLength = LargestFittingLength(geometry, letters, knownCount, budgetBytes);
+        price.LargestLength = LargestFittingLength(geometry, letters, knownCount, budgetBytes, RunPricing::BeforeCount);
     }
     return price;
+}
+
+MemoryPrice PriceDrawnRun(const SeriesTask& task, int64_t patternCount, uint64_t budgetBytes) {
+    const int64_t letters = patternCount < 1 ? 1 : patternCount;
+    const DivisionGeometry geometry = GeometryOf(task);
+    return PriceBytes(geometry.N,
+                      RunBytesBeforeCount(geometry, letters, true) + KnownDivisionBytesFor(task, task.FragNum, letters),
+                      budgetBytes);
+}
+
+WorkPrice PriceWork(int64_t n, int64_t fragLen, int64_t patternCount) {
+    WorkPrice price;
+    const int64_t rows = n - fragLen + 1;
+    if (rows > 0 && fragLen > 0 && patternCount > 0) {
+        price.Products = static_cast<long double>(rows) * patternCount * fragLen;
+    }
+    return price;
+}
+
+std::string TooMuchWorkMessage(const WorkPrice& price) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "Слишком долгое разбиение: для локальных стоимостей нужно %.0Lf умножений, а допустимо не более "
+                  "%lld. Уменьшите длину последовательности или образца.",
+                  price.Products, static_cast<long long>(kMostLocalCostProducts));
+    return text;
 }
 
 BoundsVerdict AdmitBounds(const SeriesParams& bounds, int64_t patternCount, uint64_t budgetBytes) {
@@ -51,10 +77,11 @@ BoundsVerdict AdmitBounds(const SeriesParams& bounds, int64_t patternCount, uint
     geometry.BMid = bounds.BMid;
     BoundsVerdict verdict;
     verdict.Price = PriceRun(WithLength(geometry, geometry.N), patternCount, false, budgetBytes);
-    if (verdict.Price.Fits()) {
+    verdict.Work = PriceWork(geometry.N, geometry.FragLen, patternCount < 1 ? 1 : patternCount);
+    if (verdict.Price.Fits() && verdict.Work.Fits()) {
         verdict.ParamsMessage = CheckSeriesParams(bounds, 0, kPresetFragLen);
     }
-    if (verdict.Price.Fits() && verdict.ParamsMessage.empty()) {
+    if (verdict.Price.Fits() && verdict.Work.Fits() && verdict.ParamsMessage.empty()) {
         verdict.PlacementMessage = CheckPlacement(bounds);
     }
     return verdict;

@@ -90,27 +90,6 @@ void CheckLettersAndSamples(const DivideRequest& in) {
     }
 }
 
-// Counts, then memory, then the dialog's checks: the last of those is linear in BMax, so a size
-// that could never be divided is refused before it.
-void CheckCounts(const DivideRequest& in, int32_t kMax, uint64_t budgetBytes) {
-    const int64_t s = static_cast<int64_t>(in.Pattern.size());
-    if (s > kMax) {
-        FieldError("pattern", "has " + Str(s) + " letters, more than KMax = " + Str(kMax) + " series fit");
-    }
-    if (in.Known && (in.Fragments < s || in.Fragments > kMax)) {
-        FieldError("fragments", "must be from " + Str(s) + " (the pattern's letters) to KMax = " + Str(kMax));
-    }
-    const int64_t k = in.Known ? in.Fragments : kMax;
-    // The observable and the estimation's samples and positions come on top of the tables.
-    const long double sequences = 4.0L * (3.0L * in.N + static_cast<long double>(k) + s + 2);
-    const DivisionGeometry geometry{in.N, in.FragLen, in.TMin, in.TMax, in.AMin, in.AMid, in.BMid, kMax};
-    RequireFits("geometry", PriceBytes(in.N, DivisionBytes(geometry, s, in.Known) + sequences, budgetBytes));
-    const SeriesParams p{in.AMid, in.BMid, in.BMax, in.TMin, in.TMax};
-    if (const std::string message = CheckSeriesParams(p, in.AMin, in.FragLen); !message.empty()) {
-        FieldError("geometry", message);
-    }
-}
-
 // Geometry, letters, pattern and the known count as given; the samples are left to the caller.
 void FillTaskExceptSamples(SeriesTask& task, const DivideRequest& in) {
     task.SetBounds(in.N, in.AMid, in.BMid, in.TMin, in.TMax, in.FragLen);
@@ -124,6 +103,50 @@ void FillTaskExceptSamples(SeriesTask& task, const DivideRequest& in) {
     if (in.Known) {
         task.FragNum = in.Fragments;
         task.Unobservable.FragCount = in.Fragments;
+    }
+}
+
+// Samples of all the letters as given; the task's alphabet keeps a copy of them.
+long double LetterSamples(const DivideRequest& in) {
+    if (in.StandardAlphabet) {
+        return static_cast<long double>(kStandardLetterCount) * kStandardLetterLength;
+    }
+    long double samples = 0;
+    for (const std::vector<int32_t>& letter : in.Letters) {
+        samples += static_cast<long double>(letter.size());
+    }
+    return samples;
+}
+
+// Counts, then memory and work, then the dialog's checks: the last of those is linear in BMax, so
+// a size that could never be divided is refused before it. A known count is priced for the K
+// given, from the plan its division fills; the unknown count's memory does not depend on K.
+void CheckCounts(const DivideRequest& in, int32_t kMax, uint64_t budgetBytes) {
+    const int64_t s = static_cast<int64_t>(in.Pattern.size());
+    if (s > kMax) {
+        FieldError("pattern", "has " + Str(s) + " letters, more than KMax = " + Str(kMax) + " series fit");
+    }
+    if (in.Known && (in.Fragments < s || in.Fragments > kMax)) {
+        FieldError("fragments", "must be from " + Str(s) + " (the pattern's letters) to KMax = " + Str(kMax));
+    }
+    const int64_t k = in.Known ? in.Fragments : kMax;
+    // On top of the tables: the observable, the estimation's samples and positions and a truth drawn
+    // as the unobservable, and the letters twice, as given and in the task's alphabet.
+    const long double sequences = 4.0L * (3.0L * in.N + static_cast<long double>(k) + s + 2) + 8.0L * LetterSamples(in);
+    long double division = 0;
+    if (in.Known) {
+        SeriesTask probe;
+        FillTaskExceptSamples(probe, in);
+        division = KnownDivisionBytesFor(probe, in.Fragments, s);
+    } else {
+        const DivisionGeometry geometry{in.N, in.FragLen, in.TMin, in.TMax, in.AMin, in.AMid, in.BMid, kMax};
+        division = DivisionBytes(geometry, s, false);
+    }
+    RequireFits("geometry", PriceBytes(in.N, division + sequences, budgetBytes));
+    RequireWork("geometry", PriceWork(in.N, in.FragLen, s));
+    const SeriesParams p{in.AMid, in.BMid, in.BMax, in.TMin, in.TMax};
+    if (const std::string message = CheckSeriesParams(p, in.AMin, in.FragLen); !message.empty()) {
+        FieldError("geometry", message);
     }
 }
 

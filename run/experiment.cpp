@@ -61,13 +61,17 @@ std::string CheckPattern(const SeriesTask& task, const Dictionary::WordSlot& wor
     if (!price.Fits()) {
         return TooLargeMessage(price);
     }
+    if (const WorkPrice work = PriceWork(task.N, task.FragLen, word.Length); !work.Fits()) {
+        return TooMuchWorkMessage(work);
+    }
     // Bounds whose fragments the generator can never place are refused before it tries.
     return CheckPlacement({task.AMid, task.BMid, task.BMax, task.TMin, task.TMax});
 }
 
-// Generation, noise and division; the caller has checked the pattern and the memory they need.
+// Generation, noise and division; the caller has checked the pattern and the memory they need
+// before the count is drawn. The known count's division is priced for the count drawn.
 RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOutcome outcome, std::ostream& diag,
-                             DivisionProgress* progress) {
+                             uint64_t budgetBytes, DivisionProgress* progress) {
     SavedRun saved(task);
     try {
         division::CheckCancel(progress);
@@ -76,6 +80,12 @@ RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOut
         if (!BuildSeries(task, rng, stop)) {
             saved.Restore(task);
             return Stop(outcome, kMsgNoRoom);
+        }
+        if (knownCount) {
+            if (const MemoryPrice price = PriceDrawnRun(task, task.Pattern->Count, budgetBytes); !price.Fits()) {
+                saved.Restore(task);
+                return Stop(outcome, TooLargeMessage(price));
+            }
         }
         division::CheckCancel(progress);
         AddNoise(task.Observable, task.NoiseLevel, task.Unobservable, task.Noise, rng, stop);
@@ -140,7 +150,7 @@ RunOutcome RunExperiment(SeriesTask& task, Dictionary& dictionary, Lcg& rng, boo
     for (int32_t j = 1; j <= word.Length; ++j) {
         task.Pattern->Items[static_cast<std::size_t>(j)] = word.Letters[static_cast<std::size_t>(j)];
     }
-    return GenerateAndDivide(task, rng, knownCount, outcome, diag, progress);
+    return GenerateAndDivide(task, rng, knownCount, outcome, diag, budgetBytes, progress);
 }
 
 }  // namespace quorvane

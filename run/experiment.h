@@ -42,9 +42,11 @@ inline constexpr const char* kMsgCancelled = "Разбиение прерван�
  * One experiment: takes word 1 of `dictionary` as the pattern, generates the sequences with `rng`,
  * adds noise of `noiseLevel` and divides with the known (DivideKnown) or unknown (DivideUnknown)
  * count. Stops with a message, before any sequence is touched, when the Dictionary does not hold
- * exactly one usable word, the run would not fit in `budgetBytes`, or its bounds need more fragments
- * than the generator places (CheckPlacement); a stop after generation began
- * puts the previous run's sequences back. Whatever stops it, the task is left as the steps before
+ * exactly one usable word, the run would not fit in `budgetBytes` (PriceRun), its local costs would
+ * take more work than PriceWork allows, or its bounds need more fragments than the generator places
+ * (CheckPlacement); with the count known, stops after generation when the division of the count
+ * drawn would not fit (PriceDrawnRun). A stop after generation began puts the previous run's
+ * sequences back. Whatever stops it, the task is left as the steps before
  * the stop made it: a preset applied stays applied, and the pattern is a fresh word without letters.
  * "Something wrong with Omega" goes to `diag`.
  * With `progress`, the division reports its steps there, and a Cancel set before or during the

@@ -32,6 +32,23 @@ std::string OneLine(std::string text);
 /** The whole of `text` as one JSON document; a syntax error becomes an InputError. */
 nlohmann::json ParseDocument(const std::string& text);
 
+/**
+ * One JSON document read from `stream` as its text comes, with the syntax errors ParseDocument
+ * gives; `what` names the input in a read error ("input: standard input", "file \"in.json\"").
+ * Every non-empty array of integers that all fit in 32 bits is kept packed, four bytes an entry,
+ * where a tree would take 16 and more: IsArray, ReadIntArray and ObjectReader::IntArray read it as
+ * the array it was. Refuses, as soon as either is passed, more than `budgetBytes` of text and a
+ * document that would take more than half of `budgetBytes`, leaving the other half for the fields
+ * a command copies out of it before letting it go.
+ */
+nlohmann::json ReadDocument(std::istream& stream, const std::string& what, uint64_t budgetBytes);
+
+/** "N MiB", rounded, as refusals of memory print sizes. */
+std::string Mebibytes(long double bytes);
+
+/** True for a JSON array, packed (ReadDocument) or not. */
+bool IsArray(const nlohmann::json& value);
+
 inline constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 inline constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 inline constexpr int64_t kUint32Max = std::numeric_limits<uint32_t>::max();

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/alphabet.h"
 #include "core/series_task.h"
@@ -11,16 +15,64 @@ namespace quorvane {
 /** Output documents keep their fields in the documented order. */
 using OutJson = nlohmann::ordered_json;
 
+/** Entries First..Last (inclusive) of an integer array owned elsewhere, clipped to what it holds. */
+struct IntSlice {
+    const std::vector<int32_t>* Values = nullptr;
+    int64_t First = 0;
+    int64_t Last = -1;
+};
+
+/**
+ * An output object whose long integer arrays are views (IntSlice) of the arrays they print, so
+ * that holding it costs nothing that grows with them. Write() puts its text straight onto a stream;
+ * ToJson() builds the whole tree where one is wanted. Fields keep the order they were added in.
+ * The arrays viewed must outlive the document.
+ */
+class OutDocument {
+public:
+    OutDocument& Add(std::string key, OutJson value);
+    OutDocument& Add(std::string key, IntSlice values);
+    OutDocument& Add(std::string key, OutDocument object);
+
+    /** Every field of `object` (a JSON object), in its order. */
+    static OutDocument FromJson(const OutJson& object);
+
+    /**
+     * The text ToJson().dump(-1, ' ', false, replace) gives, byte for byte, written piece by piece
+     * through a small buffer; no line break. The caller checks the stream's state.
+     */
+    void Write(std::ostream& out) const;
+
+    OutJson ToJson() const;
+
+private:
+    struct Field;
+    class Writer;
+    std::vector<Field> fields_;
+};
+
 /** Every geometry field of the task: N, KMin, KMax, TMin, TMax, FragNum, FragLen, AMin, AMid, BMid, BMax. */
 OutJson GeometryJson(const SeriesTask& task);
 
 /** Pos[1..FragCount], cut short where the array is shorter. */
-OutJson PositionsJson(const SeriesSignal& signal);
+IntSlice PositionsSlice(const SeriesSignal& signal);
 
 /** SeriesEnd[1..S] with S = SeriesEnd.size() - 1; empty when the array is absent. */
-OutJson SeriesEndsJson(const SeriesSignal& signal);
+IntSlice SeriesEndsSlice(const SeriesSignal& signal);
 
 /** Samples[0..Length-1], cut short where the array is shorter. */
+IntSlice SamplesSlice(const Signal& signal);
+
+/** The entries of `slice` as a JSON array. */
+OutJson SliceJson(const IntSlice& slice);
+
+/** SliceJson(PositionsSlice(signal)). */
+OutJson PositionsJson(const SeriesSignal& signal);
+
+/** SliceJson(SeriesEndsSlice(signal)). */
+OutJson SeriesEndsJson(const SeriesSignal& signal);
+
+/** SliceJson(SamplesSlice(signal)). */
 OutJson SamplesJson(const Signal& signal);
 
 /** The value, or null when absent. */
@@ -32,7 +84,17 @@ OutJson OptionalJson(const std::optional<T>& value) {
 /** The letters of `alphabet`, letter 1 first, each its samples, as `alphabet` prints them. */
 OutJson LettersJson(const Alphabet& alphabet);
 
-/** The fields generate prints and run repeats: geometry and the three generated sequences. */
-void AddGeneratedFields(OutJson& doc, const SeriesTask& task);
+/** The fields generate prints and run repeats: geometry and the three generated sequences, as views of the task's. */
+void AddGeneratedFields(OutDocument& doc, const SeriesTask& task);
+
+/** One field of an OutDocument: a small value, a view of a long array, or an object of its own. */
+struct OutDocument::Field {
+    enum class Kind { Value, Ints, Object };
+    std::string Key;
+    Kind Type = Kind::Value;
+    OutJson Value;
+    IntSlice Ints;
+    OutDocument Object;
+};
 
 }  // namespace quorvane

@@ -25,8 +25,8 @@ std::string ReadParams(ObjectReader& doc) {
     return params;
 }
 
-// The dialog's acceptance, then the run's own memory price (the known count is priced at KMax), so
-// a size that cannot fit is an input error rather than a stopped run.
+// The dialog's acceptance, then the run's own memory price before its count is drawn, so a size
+// that cannot fit is an input error rather than a stopped run.
 void ApplyOwnGeometry(SeriesTask& task, const RunRequest& request, uint64_t budgetBytes) {
     const int32_t patternCount = static_cast<int32_t>(request.Pattern.size());
     AcceptDialogGeometry(task, *request.Geometry, patternCount, "geometry", budgetBytes);
@@ -172,8 +172,9 @@ bool DivideAgain(RunResult& result, bool knownCount, std::ostream& diag, uint64_
     }
     // The checks a run of this count makes before and after generation, in its order; the
     // sequences do not depend on the count, so passing them means that run divides this data.
-    if (!PriceRun(GeometryOf(task), task.Pattern->Count, knownCount, budgetBytes).Fits() ||
-        !CostsFit(task, knownCount ? task.FragNum : task.KMax)) {
+    const MemoryPrice price = knownCount ? PriceDrawnRun(task, task.Pattern->Count, budgetBytes)
+                                         : PriceRun(GeometryOf(task), task.Pattern->Count, false, budgetBytes);
+    if (!price.Fits() || !CostsFit(task, knownCount ? task.FragNum : task.KMax)) {
         return false;
     }
     int64_t cost = kNoValue;
@@ -187,26 +188,30 @@ bool DivideAgain(RunResult& result, bool knownCount, std::ostream& diag, uint64_
     return true;
 }
 
-OutJson RunResultJson(const RunResult& result) {
+OutDocument RunResultDocument(const RunResult& result) {
     const SeriesTask& task = result.Task;
     const RunOutcome& outcome = result.Outcome;
-    OutJson doc = OutJson::object();
-    doc["status"] = StatusName(outcome.Status);
-    doc["message"] = outcome.Status == RunStatus::Completed ? OutJson(nullptr) : OutJson(outcome.Message);
-    doc["preset_applied"] = outcome.PresetApplied;
+    OutDocument doc;
+    doc.Add("status", StatusName(outcome.Status));
+    doc.Add("message", outcome.Status == RunStatus::Completed ? OutJson(nullptr) : OutJson(outcome.Message));
+    doc.Add("preset_applied", outcome.PresetApplied);
     AddGeneratedFields(doc, task);
-    OutJson estimation = OutJson::object();
-    estimation["cost"] = OptionalJson(outcome.Cost);
-    estimation["positions"] = PositionsJson(task.Estimation);
-    estimation["series_ends"] = SeriesEndsJson(task.Estimation);
-    estimation["samples"] = SamplesJson(task.Estimation);
-    doc["estimation"] = std::move(estimation);
+    OutDocument estimation;
+    estimation.Add("cost", OptionalJson(outcome.Cost));
+    estimation.Add("positions", PositionsSlice(task.Estimation));
+    estimation.Add("series_ends", SeriesEndsSlice(task.Estimation));
+    estimation.Add("samples", SamplesSlice(task.Estimation));
+    doc.Add("estimation", std::move(estimation));
     const NoiseRatios ratios = ComputeNoiseRatios(task);
-    doc["nsr"] = OptionalJson(ratios.InsideFragments.Value());
-    doc["all_nsr"] = OptionalJson(ratios.All.Value());
-    doc["seed"] = outcome.Seed;
-    doc["metrics"] = result.Metrics ? MetricsJson(*result.Metrics) : OutJson(nullptr);
+    doc.Add("nsr", OptionalJson(ratios.InsideFragments.Value()));
+    doc.Add("all_nsr", OptionalJson(ratios.All.Value()));
+    doc.Add("seed", outcome.Seed);
+    doc.Add("metrics", result.Metrics ? MetricsJson(*result.Metrics) : OutJson(nullptr));
     return doc;
+}
+
+OutJson RunResultJson(const RunResult& result) {
+    return RunResultDocument(result).ToJson();
 }
 
 }  // namespace quorvane

@@ -84,7 +84,13 @@ void AdmitRun(const RunRequest& request, uint64_t budgetBytes);
  */
 bool DivideAgain(RunResult& result, bool knownCount, std::ostream& diag, uint64_t budgetBytes);
 
-/** The document `run` prints: status, message, preset, the series, estimation, ratios, seed, metrics. */
+/**
+ * The document `run` prints: status, message, preset, the series, estimation, ratios, seed,
+ * metrics. Its arrays are views of `result`'s task, which must outlive it.
+ */
+OutDocument RunResultDocument(const RunResult& result);
+
+/** RunResultDocument(result) built whole. */
 OutJson RunResultJson(const RunResult& result);
 
 }  // namespace quorvane

@@ -37,7 +37,7 @@ std::vector<int32_t> ReadNoise(ObjectReader& doc) {
     if (value.is_object()) {
         return ReadNoiseRange(ObjectReader(value, "noise"));
     }
-    if (!value.is_array()) {
+    if (!IsArray(value)) {
         FieldError("noise", "must be an array of levels or an object {\"from\", \"to\", \"step\"}");
     }
     std::vector<int32_t> levels = ReadIntArray(value, "noise", 0, kInt32Max);

@@ -7,16 +7,6 @@
 #include "run/presets.h"
 
 namespace quorvane {
-namespace {
-
-std::string Mebibytes(long double bytes) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0Lf MiB", bytes / (1024.0L * 1024.0L));
-    return text;
-}
-
-}  // namespace
-
 void MakeFreshTask(SeriesTask& task, Lcg& rng) {
     task.Alphabet = BuildAlphabet(rng);
     task.SetGeometry(200, kPresetTMin, kPresetTMax, kPresetFragLen);
@@ -48,10 +38,22 @@ void RequireFits(const std::string& field, const MemoryPrice& price) {
                           hint);
 }
 
+void RequireWork(const std::string& field, const WorkPrice& price) {
+    if (price.Fits()) {
+        return;
+    }
+    char products[64];
+    std::snprintf(products, sizeof products, "%.0Lf", price.Products);
+    FieldError(field, "too much work: the local costs take " + std::string(products) +
+                          " multiply-adds ((N - FragLen + 1) positions x series x FragLen samples), at most " +
+                          std::to_string(kMostLocalCostProducts) + " are allowed");
+}
+
 void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patternCount, const std::string& field,
                           uint64_t budgetBytes) {
     const BoundsVerdict verdict = AdmitBounds(p, patternCount, budgetBytes);
     RequireFits(field, verdict.Price);
+    RequireWork(field, verdict.Work);
     if (!verdict.ParamsMessage.empty()) {
         FieldError(field, verdict.ParamsMessage);
     }

@@ -31,9 +31,12 @@ SeriesParams ReadDialogGeometry(ObjectReader geometry);
 /** Refuses, naming `field`, work whose price does not fit, naming the longest length that would. */
 void RequireFits(const std::string& field, const MemoryPrice& price);
 
+/** Refuses, naming `field`, a division whose local costs would take more work than PriceWork allows. */
+void RequireWork(const std::string& field, const WorkPrice& price);
+
 /**
  * The series parameters dialog's acceptance of `p` for a run of `patternCount` letters, as the
- * run layer admits it (memory first, then the dialog's chain of checks; an error naming `field`
+ * run layer admits it (memory and work first, then the dialog's chain of checks; an error naming `field`
  * carries the dialog's message), then AMid, BMid, TMax, TMin and BMax stored into the task.
  */
 void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patternCount, const std::string& field,

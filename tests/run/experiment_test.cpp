@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "algorithms/budget.h"
 #include "algorithms/params_check.h"
 #include "algorithms/sets.h"
 #include "run/admission.h"
@@ -252,6 +253,64 @@ TEST_F(RunTest, TooManyFragmentsStopBeforeGeneration) {
         EXPECT_EQ(CheckPlacement(c.Bounds).empty(), c.Accepted) << CheckPlacement(c.Bounds);
         EXPECT_EQ(FewestFragments(c.Bounds) <= kMostPlacedFragments, c.Accepted);
     }
+}
+
+// With the count known, a run is priced for the count it draws, exactly as the division's plan
+// lays it out, not for the worst count up to KMax: a budget of exactly that price completes, one
+// byte less stops after generation and puts the previous run back, as every stop does.
+TEST_F(RunTest, KnownCountIsPricedForTheCountDrawn) {
+    TypeWord({3, 9});
+    ASSERT_EQ(Run(true, kPreset200).Status, RunStatus::Completed);
+    task.AMid = 115;
+    task.BMid = 19865;
+    task.BMax = 19980;
+    task.TMin = 40;
+    task.TMax = 135;
+    const uint32_t start = rng.State();
+    ASSERT_EQ(RunExperiment(task, dictionary, rng, true, 10, kParamsAnother, diag, uint64_t{1} << 40).Status,
+              RunStatus::Completed);
+    const int32_t drawn = task.FragNum;
+    const long double exact = PriceDrawnRun(task, 2, uint64_t{1} << 40).NeededBytes;
+    ASSERT_GT(exact, 0);
+    EXPECT_LT(exact, RunBytes(GeometryOf(task), 2, true)) << "the closed form over every count refuses it";
+    const std::vector<int32_t> previous = task.Observable.Samples;
+    const std::vector<int32_t> previousEstimation = task.Estimation.Pos;
+
+    rng.Seed(start);
+    const RunOutcome refused =
+        RunExperiment(task, dictionary, rng, true, 10, kParamsAnother, diag, static_cast<uint64_t>(exact) - 1);
+    EXPECT_EQ(refused.Status, RunStatus::Stopped);
+    EXPECT_NE(refused.Message.find("Слишком длинная последовательность"), std::string::npos) << refused.Message;
+    EXPECT_EQ(task.Observable.Samples, previous);
+    EXPECT_EQ(task.Estimation.Pos, previousEstimation);
+    EXPECT_EQ(task.FragNum, drawn);  // the previous run's, which drew the same count
+
+    rng.Seed(start);
+    const RunOutcome fits =
+        RunExperiment(task, dictionary, rng, true, 10, kParamsAnother, diag, static_cast<uint64_t>(exact));
+    EXPECT_EQ(fits.Status, RunStatus::Completed) << fits.Message;
+    EXPECT_EQ(task.FragNum, drawn);
+}
+
+// The local costs' multiply-adds are bounded as memory is: a run whose costs would take more stops
+// before any sequence is touched, naming the limit, whatever memory it is allowed.
+TEST_F(RunTest, LocalCostsBeyondTheWorkBoundStopBeforeGeneration) {
+    TypeWord({3});
+    ASSERT_EQ(Run(false, kPreset200).Status, RunStatus::Completed);
+    const std::vector<int32_t> previous = task.Unobservable.Samples;
+    // 17 letters over 50 million samples: about 1.7e10 multiply-adds.
+    dictionary.Reset();
+    TypeWord(std::vector<int32_t>(17, 3));
+    task.AMid = 115;
+    task.BMid = 4423660;
+    task.BMax = 49999980;
+    task.TMin = 40;
+    task.TMax = 135;
+    const RunOutcome out = RunExperiment(task, dictionary, rng, false, 0, kParamsAnother, diag, uint64_t{1} << 50);
+    EXPECT_EQ(out.Status, RunStatus::Stopped);
+    EXPECT_EQ(out.Message, TooMuchWorkMessage(PriceWork(50000000, 20, 17)));
+    EXPECT_NE(out.Message.find("16000000000"), std::string::npos) << out.Message;
+    EXPECT_EQ(task.Unobservable.Samples, previous);
 }
 
 // A cancel before the run, or from the division's hook at its first or last step: the run ends as

@@ -109,7 +109,11 @@ TEST(StudyTrial, ACountThatStopsAloneGivesTheStoppedRow) {
     const StudyRequest request = ReadStudyRequest(SmallStudy());
     SeriesTask task;
     task.SetGeometry(200, kPresetTMin, kPresetTMax, kPresetFragLen);
-    const long double known = RunBytes(GeometryOf(task), 2, true);
+    // The known count is priced for the count its run draws.
+    std::ostringstream drawDiag;
+    const RunResult drawn = ExecuteRun(TrialRunRequest(request, 5, true), drawDiag, uint64_t{1} << 30);
+    ASSERT_EQ(drawn.Outcome.Status, RunStatus::Completed);
+    const long double known = PriceDrawnRun(drawn.Task, 2, uint64_t{1} << 30).NeededBytes;
     const long double unknown = RunBytes(GeometryOf(task), 2, false);
     ASSERT_NE(known, unknown);
     const auto budget = static_cast<uint64_t>((known + unknown) / 2);
