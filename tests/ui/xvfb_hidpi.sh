@@ -5,7 +5,7 @@
 # selection view and then the results view after "Create", it checks that at scale 2
 #   - the three plots are in their bands: series bands at the top and the bottom, the blue
 #     observable curve in the middle band, which holds no series band;
-#   - the plots grew with the window: series bands cover 4 times the pixels;
+#   - the plots grew with the window: series bands are twice as high;
 #   - lines stay crisp, one device pixel wide: cosmetic pens draw the letters with 2 times the dark
 #     pixels (scaled pens would give 4), and a plot's area holds only its pure colours;
 #   - texts keep their size relative to the controls: the summary's lines take about 4 times the ink.
@@ -49,6 +49,17 @@ count() {
   convert "$image" -crop "$(( x1 - x0 ))%x$(( y1 - y0 ))%+$(( W * x0 / 100 ))+$(( H * y0 / 100 ))" +repage \
     -fuzz "$fuzz" -fill "rgb(1,2,3)" "${marks[@]}" -fuzz 0 -fill black +opaque "rgb(1,2,3)" \
     -fill white -opaque "rgb(1,2,3)" -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0
+}
+
+# Height of the box around the pixels of `colours` in the same part: the plots' own height,
+# whatever run the program drew (it seeds itself from the clock, so the bands' widths vary).
+height() {
+  local image=$1 colours=$2 x0=$3 y0=$4 x1=$5 y1=$6
+  local marks=()
+  for colour in $colours; do marks+=(-opaque "$colour"); done
+  convert "$image" -crop "$(( x1 - x0 ))%x$(( y1 - y0 ))%+$(( W * x0 / 100 ))+$(( H * y0 / 100 ))" +repage \
+    -fill "rgb(1,2,3)" "${marks[@]}" -fill black +opaque "rgb(1,2,3)" -fill white -opaque "rgb(1,2,3)" \
+    -bordercolor black -border 1 -trim +repage -format "%h" info: 2>/dev/null || echo 0
 }
 
 # Pixels that are not white in the same part.
@@ -121,17 +132,18 @@ measure() {
   middle=$(count "$res" "$series" 0% 5 38 60 62)
   curve=$(count "$res" "rgb(0,0,255)" 0% 5 38 60 62)
   bottom=$(count "$res" "$series" 0% 5 70 60 97)
+  high=$(( $(height "$res" "$series" 5 5 60 33) + $(height "$res" "$series" 5 70 60 97) ))
   # The middle plot right of its title: only white, the curve's blue and the axis' black.
   colours=$(convert "$res" -crop "35%x22%+$(( W / 4 ))+$(( H * 38 / 100 ))" +repage -format "%k" info:)
   # The letters' curves in the alphabet pane, and the summary's first six lines.
   letters=$(count "$sel" "rgb(0,0,0)" 25% 2 5 70 70)
   text=$(ink "$res" 74 45 97 68)
-  echo "scale $scale: bands $top / $middle / $bottom, blue curve $curve, plot colours $colours," \
+  echo "scale $scale: bands $top / $middle / $bottom (height $high), blue curve $curve, plot colours $colours," \
        "letter ink $letters, summary ink $text"
 }
 
 measure 1 800 600
-top1=$top bottom1=$bottom letters1=$letters text1=$text
+high1=$high letters1=$letters text1=$text
 measure 2 1600 1200
 
 [ "$top" -gt 0 ] && [ "$bottom" -gt 0 ] || fail "no series band in the top or the bottom plot"
@@ -139,7 +151,7 @@ measure 2 1600 1200
 [ "$curve" -gt 0 ] || fail "no observable curve in the middle band"
 [ "$colours" -le 4 ] || fail "the middle plot holds $colours colours: its lines are blurred"
 ratio() { awk -v a="$1" -v b="$2" -v lo="$3" -v hi="$4" 'BEGIN { r = b > 0 ? a / b : 0; exit !(r >= lo && r <= hi) }'; }
-ratio "$(( top + bottom ))" "$(( top1 + bottom1 ))" 3.5 4.5 || fail "the series bands did not grow 4 times"
+ratio "$high" "$high1" 1.8 2.2 || fail "the series bands did not grow twice as high"
 ratio "$letters" "$letters1" 1.5 2.7 || fail "the letters' lines are not one device pixel wide"
 ratio "$text" "$text1" 2.5 6 || fail "the summary's texts did not grow with the window"
 echo "PASS: at scale 2 every band is where it belongs, lines are crisp and texts scale; screenshots $out-*.ppm"
