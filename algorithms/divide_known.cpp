@@ -46,7 +46,7 @@ struct CostColumns {
 
 CostColumns ComputeCosts(const SeriesTask& task, const KnownPlan& plan, const DivisionProgress* progress) {
     CostColumns costs{std::vector<std::vector<int64_t>>(At(plan.S) + 1), plan.Costs};
-    const std::vector<int64_t> y = CostSamples(task);
+    const std::vector<int64_t> y = CostSamples(task, progress);
     for (int32_t s = 1; s <= plan.S; ++s) {
         const PositionRange r = plan.Costs[At(s)];
         if (!r.Empty()) {
@@ -253,7 +253,7 @@ std::vector<uint32_t> LaneCosts(const SeriesTask& task, const KnownPlan& plan, c
     const std::size_t stride = LaneCostStride(plan.S, plan.Lanes);
     std::vector<uint32_t> costs(
         CheckedCells({rows.To - rows.From + 1, static_cast<int64_t>(stride)}, sizeof(uint32_t)));
-    const std::vector<int64_t> y = CostSamples(task);
+    const std::vector<int64_t> y = CostSamples(task, progress);
     std::vector<int64_t> column(At(rows.To - rows.From) + 1);
     for (int32_t s = 1; s <= plan.S; ++s) {
         const PositionRange r = plan.Costs[At(s)];

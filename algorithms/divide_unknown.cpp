@@ -78,7 +78,7 @@ public:
           progress_(progress),
           S_(plan.S),
           series_(At(plan.S) + 1),
-          y_(CostSamples(task)),
+          y_(CostSamples(task, progress)),
           costStride_(UnknownCostStride(plan.LastRow)),
           costs_(At(plan.S) * At(costStride_)),
           ring_(At(plan.RingSlots) * At(plan.S)),

@@ -170,10 +170,22 @@ CostLanes CostLanesFor(int64_t maxLetter, int64_t maxSample) {
     return CostLanes::Wide64;
 }
 
-std::vector<int64_t> CostSamples(const SeriesTask& task) {
-    std::vector<int64_t> y(static_cast<std::size_t>(std::max(task.N, 0)), 0);
-    const std::size_t known = std::min(y.size(), task.Observable.Samples.size());
-    std::copy_n(task.Observable.Samples.begin(), known, y.begin());
+std::vector<int64_t> CostSamples(const SeriesTask& task, const DivisionProgress* progress) {
+    // A chunk at a time, looking at the cancel flag between chunks: the copy of a sequence of tens
+    // of millions of samples into fresh memory takes most of a second.
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    const std::size_t n = static_cast<std::size_t>(std::max(task.N, 0));
+    const std::size_t known = std::min(n, task.Observable.Samples.size());
+    std::vector<int64_t> y;
+    y.reserve(n);
+    for (std::size_t from = 0; from < n; from += kChunk) {
+        division::CheckCancel(progress);
+        const std::size_t to = std::min(n, from + kChunk);
+        const std::size_t copied = known > from ? std::min(known, to) : from;
+        y.insert(y.end(), task.Observable.Samples.begin() + static_cast<std::ptrdiff_t>(from),
+                 task.Observable.Samples.begin() + static_cast<std::ptrdiff_t>(copied));
+        y.resize(to, 0);
+    }
     return y;
 }
 

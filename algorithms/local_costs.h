@@ -56,9 +56,10 @@ Table2D<int64_t> LocalCosts(const SeriesTask& task, CostPath path = CostPath::Au
 
 /**
  * The samples a local cost reads: the Observable as 64-bit integers, padded with zeros to N.
- * Computed once per division and handed to LocalCostColumn.
+ * Computed once per division and handed to LocalCostColumn. With `progress`, throws
+ * DivisionCancelled between chunks once its Cancel is set.
  */
-std::vector<int64_t> CostSamples(const SeriesTask& task);
+std::vector<int64_t> CostSamples(const SeriesTask& task, const DivisionProgress* progress = nullptr);
 
 /**
  * g[n][s] of LocalCosts for n = from..to into out[0..to-from], from the samples CostSamples gave;

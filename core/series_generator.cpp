@@ -66,6 +66,18 @@ void DrawSeriesEnds(SeriesSignal& u, int32_t m, int32_t k, Lcg& rng) {
     u.SeriesEnd[At(k)] = m;
 }
 
+// `values` becomes `n` zeros, a chunk at a time: zeroing the hundreds of megabytes of a long
+// sequence (mostly the page faults of fresh memory) takes about a second, too long to hold a cancel.
+void ZeroFill(std::vector<int32_t>& values, std::size_t n, const std::atomic<bool>* stop) {
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    values.clear();
+    values.reserve(n);
+    for (std::size_t filled = 0; filled < n; filled += kChunk) {
+        CheckStop(stop);
+        values.resize(std::min(n, filled + kChunk), 0);
+    }
+}
+
 }  // namespace
 
 bool BuildSeries(SeriesTask& task, Lcg& rng, const std::atomic<bool>* stop) {
@@ -154,7 +166,7 @@ bool PlaceFragments(SeriesTask& task, Lcg& rng, const std::atomic<bool>* stop) {
 
 void RenderSamples(SeriesSignal& signal, const Alphabet& alphabet, const Word& pattern, const std::atomic<bool>* stop) {
     const int32_t length = std::max(signal.Length, 0);
-    signal.Samples.assign(At(length), 0);
+    ZeroFill(signal.Samples, At(length), stop);
     const int32_t fragments = std::min<int64_t>(signal.FragCount, static_cast<int64_t>(signal.Pos.size()) - 1);
     if (fragments < 1) {
         return;
@@ -192,8 +204,8 @@ void AddNoise(Signal& observable, double level, const Signal& source, Signal& no
     const int32_t length = std::max(source.Length, 0);
     observable.Length = length;
     noise.Length = length;
-    noise.Samples.assign(At(length), 0);
-    observable.Samples.assign(At(length), 0);
+    ZeroFill(noise.Samples, At(length), stop);
+    ZeroFill(observable.Samples, At(length), stop);
     for (int32_t i = 0; i < length; ++i) {
         CheckStopEvery(i, stop);
         int32_t r = rng.Next();

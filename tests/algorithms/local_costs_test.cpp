@@ -245,6 +245,18 @@ TEST(LocalCostCancel, EveryPathStopsOnceCancelIsSetAndAHookAloneChangesNothing) 
     const CostCase c{"Long", 40000, 20, -300, 300, -300, 300, CostLanes::Pairs16, 21};
     const SeriesTask task = MakeTask(c);
     const std::vector<int64_t> y = CostSamples(task);
+    // The samples, zero past a short Observable, with or without a hook; none once it is cancelled.
+    {
+        DivisionProgress progress;
+        SeriesTask shorter = MakeTask(c);
+        shorter.Observable.Samples.resize(At(c.N / 2));
+        std::vector<int64_t> padded(task.Observable.Samples.begin(), task.Observable.Samples.begin() + c.N / 2);
+        padded.resize(At(c.N), 0);
+        EXPECT_EQ(CostSamples(shorter, &progress), padded);
+        EXPECT_EQ(CostSamples(task, &progress), y);
+        progress.RequestCancel();
+        EXPECT_THROW(CostSamples(task, &progress), DivisionCancelled);
+    }
     const int32_t last = c.N - c.L;
     std::vector<int64_t> bare(At(last) + 1);
     LocalCostColumn(task, y, 2, 0, last, bare.data(), nullptr, CostPath::Portable);
