@@ -170,6 +170,19 @@ CostLanes CostLanesFor(int64_t maxLetter, int64_t maxSample) {
     return CostLanes::Wide64;
 }
 
+const char* CostPathName(CostPath path) {
+    switch (path) {
+        case CostPath::Portable:
+            return "portable";
+        case CostPath::Avx2:
+            return "AVX2";
+        case CostPath::Avx512:
+            return "AVX-512";
+        default:
+            return "auto";
+    }
+}
+
 std::vector<int64_t> CostSamples(const SeriesTask& task, const DivisionProgress* progress) {
     // A chunk at a time, looking at the cancel flag between chunks: the copy of a sequence of tens
     // of millions of samples into fresh memory takes most of a second.

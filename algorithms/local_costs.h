@@ -21,6 +21,9 @@ enum class CostPath : uint8_t {
     Avx512,    // 512-bit lanes (AVX-512 BW)
 };
 
+/** The path's name as tests' traces and benchmarks' labels show it. */
+const char* CostPathName(CostPath path);
+
 /** True when this CPU (and its operating system) can run `path`; always for Auto and Portable. */
 bool CostPathAvailable(CostPath path);
 

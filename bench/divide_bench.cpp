@@ -242,19 +242,6 @@ void UnknownScaling(benchmark::internal::Benchmark* b) {
     b->ArgNames({"N", "S"})->Unit(benchmark::kMillisecond);
 }
 
-const char* PathName(CostPath path) {
-    switch (path) {
-        case CostPath::Portable:
-            return "portable";
-        case CostPath::Avx2:
-            return "AVX2";
-        case CostPath::Avx512:
-            return "AVX-512";
-        default:
-            return "auto";
-    }
-}
-
 // One column of local costs over all positions, computed `block` positions at a time into `out`
 // (the whole column when block is its length), as the unknown-count division computes it.
 void Column(const SeriesTask& task, const std::vector<int64_t>& y, int32_t rows, int32_t block,
@@ -305,7 +292,7 @@ void BM_LocalCosts(benchmark::State& state) {
         Column(task, y, rows, block, out, path);
         benchmark::ClobberMemory();
     }
-    state.SetLabel(PathName(path));
+    state.SetLabel(CostPathName(path));
     state.counters["ns_per_cost"] = benchmark::Counter(
         static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     if (path != CostPath::Portable) {

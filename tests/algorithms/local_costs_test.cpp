@@ -34,19 +34,6 @@ using division_fixtures::Join;
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 
-const char* NameOf(CostPath path) {
-    switch (path) {
-        case CostPath::Portable:
-            return "portable";
-        case CostPath::Avx2:
-            return "AVX2";
-        case CostPath::Avx512:
-            return "AVX-512";
-        default:
-            return "auto";
-    }
-}
-
 /** The paths to try: the portable one always, the SIMD ones this CPU runs. */
 std::vector<CostPath> Paths() {
     std::vector<CostPath> paths{CostPath::Portable};
@@ -159,7 +146,7 @@ TEST_P(LocalCostPaths, EveryPathGivesTheStraightforwardTable) {
     const SeriesTask task = MakeTask(c);
     const int32_t rows = c.N - c.L + 1;
     for (CostPath path : Paths()) {
-        SCOPED_TRACE(NameOf(path));
+        SCOPED_TRACE(CostPathName(path));
         const Table2D<int64_t> g = LocalCosts(task, path);
         ASSERT_EQ(g.Rows(), rows);
         int32_t wrong = 0;
@@ -189,7 +176,7 @@ TEST_P(LocalCostPaths, ColumnPiecesAgreeWithTheStraightforwardSums) {
     };
     for (CostPath path : Paths()) {
         for (const auto& [from, to] : pieces) {
-            SCOPED_TRACE(testing::Message() << NameOf(path) << ", positions " << from << ".." << to);
+            SCOPED_TRACE(testing::Message() << CostPathName(path) << ", positions " << from << ".." << to);
             for (int32_t s = 1; s <= 3; ++s) {
                 std::vector<int64_t> out(At(to - from) + 2, 12345);
                 LocalCostColumn(task, y, s, from, to, out.data(), nullptr, path);
@@ -261,7 +248,7 @@ TEST(LocalCostCancel, EveryPathStopsOnceCancelIsSetAndAHookAloneChangesNothing) 
     std::vector<int64_t> bare(At(last) + 1);
     LocalCostColumn(task, y, 2, 0, last, bare.data(), nullptr, CostPath::Portable);
     for (CostPath path : Paths()) {
-        SCOPED_TRACE(NameOf(path));
+        SCOPED_TRACE(CostPathName(path));
         std::vector<int64_t> out(bare.size());
         DivisionProgress progress;
         LocalCostColumn(task, y, 2, 0, last, out.data(), &progress, path);
@@ -329,7 +316,8 @@ TEST(LocalCostDivisions, EveryPathGivesTheStraightforwardDivisions) {
             const int64_t expected =
                 known ? reference::DivideKnown(straight, diag) : reference::DivideUnknown(straight);
             for (CostPath path : Paths()) {
-                SCOPED_TRACE(testing::Message() << c.Name << (known ? ", known" : ", unknown") << ", " << NameOf(path));
+                SCOPED_TRACE(testing::Message()
+                             << c.Name << (known ? ", known" : ", unknown") << ", " << CostPathName(path));
                 const ForcedPath forced(path);
                 SeriesTask fast;
                 CopyInput(problem, fast);
