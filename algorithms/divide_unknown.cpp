@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "algorithms/divide.h"
+#include "algorithms/divide_unknown_options.h"
 #include "algorithms/division_common.h"
 #include "algorithms/division_plan.h"
 #include "algorithms/division_progress.h"
@@ -29,6 +30,7 @@
 #include "algorithms/sets.h"
 #include "algorithms/tables.h"
 #include "algorithms/trace_cells.h"
+#include "algorithms/unknown_lanes.h"
 
 namespace quorvane {
 namespace {
@@ -72,7 +74,8 @@ struct SeriesBounds {
 template <class Cell>
 class UnknownFill {
 public:
-    UnknownFill(const SeriesTask& task, const UnknownPlan& plan, DivisionProgress* progress)
+    UnknownFill(const SeriesTask& task, const UnknownPlan& plan, DivisionProgress* progress,
+                const UnknownFillOptions& options)
         : task_(task),
           plan_(plan),
           progress_(progress),
@@ -81,7 +84,6 @@ public:
           y_(CostSamples(task, progress)),
           costStride_(UnknownCostStride(plan.LastRow)),
           costs_(At(plan.S) * At(costStride_)),
-          ring_(At(plan.RingSlots) * At(plan.S)),
           trace_(plan.TraceCells) {
         const int64_t tMax = std::min<int64_t>(task.TMax, int64_t{plan.LastRow} + 1);
         hasWindows_ = plan.RingSlots > 0;
@@ -97,11 +99,25 @@ public:
         firstOrNext_ = StartingSet(OmegaFirstOrNext);
         next_ = StartingSet(OmegaNext);
         lastWindow_ = ClampRange(task.BMid, task.BMax, 0, plan.LastRow);
+        portable_ = options.Portable;
+        // The packed ring takes the same bytes as the 64-bit one: two of its four words per slot
+        // hold the ring, the others the series' scratch and bounds (6 words a series).
+        packed_ = options.AllowPacked && hasWindows_ && plan.RingSlots >= 4 && PackedTotalsFit();
+        if (packed_) {
+            words_.resize(At(plan.RingSlots) * At(S_) * (sizeof(RingSlot) / sizeof(int64_t)));
+            MakeView();
+        } else {
+            ring_.resize(At(plan.RingSlots) * At(S_));
+        }
     }
 
     // The positions in S equal runs, one progress step each, so a watcher sees the count of steps
     // it always saw; the cancel flag is looked at every kCostRows positions as well.
     void Run() {
+        if (packed_) {
+            RunPacked();
+            return;
+        }
         const int64_t rows = int64_t{plan_.LastRow} + 1;
         division::BeginSteps(progress_, S_);
         // The positions before 0 hold no total: they open the ring so that every window is full width.
@@ -154,6 +170,87 @@ public:
     }
 
 private:
+    static_assert(sizeof(RingSlot) == 4 * sizeof(int64_t), "the packed ring reuses the 64-bit ring's bytes");
+
+    // Keys hold a total and a position 0..LastRow; every total of a chain is at most its number of
+    // fragments (positions TMin apart) times the largest local cost.
+    bool PackedTotalsFit() const {
+        int64_t largest = 0;
+        for (int64_t v : y_) {
+            largest = std::max(largest, v < 0 ? -v : v);
+        }
+        const long double chain = static_cast<long double>(plan_.LastRow / task_.TMin) + 1;
+        return unknown_lanes::TotalsFit(chain * LargestLocalCost(task_, static_cast<long double>(largest)),
+                                        unknown_lanes::KeyShift(plan_.LastRow));
+    }
+
+    void MakeView() {
+        unknown_lanes::View& v = view_;
+        const std::size_t slots = At(plan_.RingSlots) * At(S_);
+        int64_t* words = words_.data();
+        v.S = S_;
+        v.Shift = unknown_lanes::KeyShift(plan_.LastRow);
+        v.AMin = task_.AMin;
+        v.AMid = task_.AMid;
+        v.BMid = task_.BMid;
+        v.BMax = task_.BMax;
+        v.TMin = task_.TMin;
+        v.TMax = task_.TMax;
+        v.First = {first_.From, first_.To};
+        v.FirstOrNext = {firstOrNext_.From, firstOrNext_.To};
+        v.Next = {next_.From, next_.To};
+        v.KeysOfFirst = {series_[1].Keys.From, series_[1].Keys.To};
+        v.LastWindow = {lastWindow_.From, lastWindow_.To};
+        v.Keys = words;
+        v.Heads = words + slots;
+        int64_t* scratch = words + 2 * slots;
+        const auto take = [&scratch, this] {
+            int64_t* part = scratch;
+            scratch += S_;
+            return part;
+        };
+        v.Value = take();
+        v.Code = take();
+        v.Best = take();
+        int64_t* traceOffset = take();
+        int64_t* cellFrom = take();
+        int64_t* cellTo = take();
+        for (int32_t s = 1; s <= S_; ++s) {
+            traceOffset[s - 1] = series_[At(s)].TraceOffset;
+            cellFrom[s - 1] = series_[At(s)].Cells.From;
+            cellTo[s - 1] = series_[At(s)].Cells.To;
+        }
+        v.TraceOffset = traceOffset;
+        v.CellFrom = cellFrom;
+        v.CellTo = cellTo;
+        v.CostStride = costStride_;
+        v.RingMask = mask_;
+        v.History = history_;
+        v.Width = width_;
+    }
+
+    void RunPacked() {
+        const int64_t rows = int64_t{plan_.LastRow} + 1;
+        division::BeginSteps(progress_, S_);
+        unknown_lanes::OpenRing(view_);
+        for (int64_t step = 0; step < S_; ++step) {
+            const int64_t from = rows * step / S_;
+            const int64_t to = rows * (step + 1) / S_ - 1;
+            for (int64_t n0 = from; n0 <= to; n0 += kCostRows) {
+                division::CheckCancel(progress_);
+                const int32_t n1 = static_cast<int32_t>(std::min<int64_t>(n0 + kCostRows - 1, to));
+                ComputeCosts(static_cast<int32_t>(n0), n1);
+                view_.Costs = costs_.data();
+                unknown_lanes::FillRows(view_, trace_.data(), sizeof(Cell), static_cast<int32_t>(n0), n1, portable_);
+            }
+            division::StepDone(progress_);
+        }
+        const int64_t key = view_.LastKey;
+        const int64_t positionBits = (int64_t{1} << view_.Shift) - 1;
+        last_ = key == kNoValue ? Best{kNoValue, lastWindow_.From}
+                                : Best{key >> view_.Shift, static_cast<int32_t>(key & positionBits)};
+    }
+
     // One of series 1's starting sets, cut to the rows; empty when the query finds none.
     PositionRange StartingSet(int (*query)(const SeriesTask&, int32_t&, int32_t&)) const {
         int32_t left = 0;
@@ -312,8 +409,12 @@ private:
     std::vector<int64_t> y_;
     int64_t costStride_;
     std::vector<int64_t> costs_;  // [s - 1][n - n0] for the positions being filled, a stride apart
-    std::vector<RingSlot> ring_;  // [virtual position & mask][s - 1]
-    LargeArray<Cell> trace_;      // every cell of the plan is written before it is read
+    std::vector<RingSlot> ring_;  // [virtual position & mask][s - 1], unless the keys are packed
+    std::vector<int64_t> words_;  // the packed keys' ring, scratch and bounds
+    unknown_lanes::View view_;
+    bool packed_ = false;
+    bool portable_ = false;
+    LargeArray<Cell> trace_;  // every cell of the plan is written before it is read
     bool hasWindows_ = false;
     int64_t history_ = 0;  // positions kept before n: TMax cut to the rows
     int64_t width_ = 1;    // of a block: the widest window
@@ -361,8 +462,9 @@ void TraceBack(const SeriesTask& task, const Fill& fill, int32_t lastRow, int32_
 }
 
 template <class Cell>
-int64_t Divide(SeriesTask& task, const UnknownPlan& plan, DivisionProgress* progress) {
-    UnknownFill<Cell> fill(task, plan, progress);
+int64_t Divide(SeriesTask& task, const UnknownPlan& plan, DivisionProgress* progress,
+               const UnknownFillOptions& options) {
+    UnknownFill<Cell> fill(task, plan, progress, options);
     fill.Run();
     SeriesSignal est = division::StartEstimation(plan.Samples, plan.KMax + 2, plan.S);
     int32_t lastPos = kNoPosition;
@@ -393,6 +495,10 @@ long double UnknownPeakBytes(const UnknownSizes& z) {
 }
 
 int64_t DivideUnknown(SeriesTask& task, DivisionProgress* progress) {
+    return DivideUnknownWith(task, progress, UnknownFillOptions{});
+}
+
+int64_t DivideUnknownWith(SeriesTask& task, DivisionProgress* progress, const UnknownFillOptions& options) {
     const int32_t S = task.Pattern ? task.Pattern->Count : 0;
     // Admissibility divides by TMin.
     if (S < 1 || S > task.KMax || !task.Alphabet || task.TMin < 1) {
@@ -400,7 +506,7 @@ int64_t DivideUnknown(SeriesTask& task, DivisionProgress* progress) {
     }
     const UnknownPlan plan = MakeUnknownPlan(task, S);
     return division::WithTraceCell(plan.CellBytes,
-                                   [&](auto cell) { return Divide<decltype(cell)>(task, plan, progress); });
+                                   [&](auto cell) { return Divide<decltype(cell)>(task, plan, progress, options); });
 }
 
 }  // namespace quorvane

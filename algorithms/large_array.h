@@ -54,6 +54,9 @@ public:
     const T& operator[](std::size_t i) const {
         return data_[i];
     }
+    T* data() {
+        return data_;
+    }
     /** Bytes of the elements (0 for an empty array, which still takes one). */
     std::size_t Bytes() const {
         return bytes_;

@@ -239,6 +239,22 @@ Table2D<int64_t> LocalCosts(const SeriesTask& task, CostPath path) {
     return g;
 }
 
+long double LargestLocalCost(const SeriesTask& task, long double largestSample) {
+    if (!task.Pattern || !task.Alphabet) {
+        return 0;
+    }
+    long double worstLetter = 0;
+    for (int32_t s = 1; s <= task.Pattern->Count; ++s) {
+        long double bound = 0;
+        for (int64_t w : LetterOf(task, s, std::max(task.FragLen, 0))) {
+            const long double a = std::abs(static_cast<long double>(w));
+            bound += a * a + 2 * a * largestSample;
+        }
+        worstLetter = std::max(worstLetter, bound);
+    }
+    return worstLetter;
+}
+
 bool CostsFit(const SeriesTask& task, int32_t maxFragments) {
     if (!task.Pattern || !task.Alphabet) {
         return true;
@@ -247,18 +263,9 @@ bool CostsFit(const SeriesTask& task, int32_t maxFragments) {
     for (int32_t v : task.Observable.Samples) {
         maxY = std::max(maxY, std::abs(static_cast<long double>(v)));
     }
-    long double worstLetter = 0;
-    for (int32_t s = 1; s <= task.Pattern->Count; ++s) {
-        long double bound = 0;
-        for (int64_t w : LetterOf(task, s, std::max(task.FragLen, 0))) {
-            const long double a = std::abs(static_cast<long double>(w));
-            bound += a * a + 2 * a * maxY;
-        }
-        worstLetter = std::max(worstLetter, bound);
-    }
     // Half of the 64-bit range leaves room for the one extra local cost a comparison adds.
     const long double limit = 4.0e18L;
-    return worstLetter * std::max(maxFragments, 1) < limit;
+    return LargestLocalCost(task, maxY) * std::max(maxFragments, 1) < limit;
 }
 
 }  // namespace quorvane

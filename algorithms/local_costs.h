@@ -75,6 +75,13 @@ void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int3
                      int64_t* out, const DivisionProgress* progress = nullptr, CostPath path = CostPath::Auto);
 
 /**
+ * A bound on |g[n][s]| over every position and pattern letter, for samples of magnitude at most
+ * `largestSample`: the largest over the letters of sum w^2 + 2 |w| largestSample. Allocates one
+ * letter at a time.
+ */
+long double LargestLocalCost(const SeriesTask& task, long double largestSample);
+
+/**
  * True when every cost a division can form on this task fits in 64 bits: at most `maxFragments`
  * local costs, each bounded by the pattern letters' and the Observable's largest magnitudes.
  */

@@ -1,0 +1,94 @@
+#pragma once
+
+// The unknown-count division's positions with every series side by side, for totals small enough
+// to share a 64-bit word with their position. A key is total * 2^Shift + position, so the least key
+// is the least total at its leftmost position (the range minimum's tie rule) and every step of a
+// position (the window minima, the choice between opening and continuing, the new totals, the
+// ring's running minima) is the same branch-free operation over all series, which the compiler
+// turns into vector instructions. Totals are compared alone by setting the position bits in both.
+// kNoValue is the key of a missing total: it is above every real key and never chosen.
+//
+// The ring keeps, per slot and series, a key (replaced by the least key from it to its block's
+// end once the block is complete) and the least key from its block's start up to it, as the
+// 64-bit ring of algorithms/divide_unknown.cpp keeps values and positions.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "algorithms/tables.h"
+
+namespace quorvane::unknown_lanes {
+
+/** Bits of a key that hold the position, for positions 0..lastRow: at least 1. */
+int KeyShift(int32_t lastRow);
+
+/**
+ * True when every total of magnitude at most `largestTotal` leaves room for its position: the key
+ * neither overflows nor reaches kNoValue with the position bits set.
+ */
+bool TotalsFit(long double largestTotal, int shift);
+
+/**
+ * IsAdmissiblePosition without integer division: each quotient is the truncated quotient of two
+ * doubles, exact because every numerator and divisor here is far below 2^52, so the correctly
+ * rounded quotient of x / t never reaches the next integer (it is at least 1/t away, and the
+ * rounding error is below |x| 2^-53 / t).
+ */
+inline bool AdmissibleFast(int32_t n, int32_t aMin, int32_t aMid, int32_t bMid, int32_t bMax, double tMin,
+                           double tMax) {
+    const auto quotient = [](int64_t x, double t) { return static_cast<int64_t>(static_cast<double>(x) / t); };
+    const int64_t tMax1 = static_cast<int64_t>(tMax) - 1;
+    return quotient(int64_t{n} - aMin, tMin) >= quotient(int64_t{n} - aMid + tMax1, tMax) &&
+           quotient(int64_t{bMax} - n, tMin) >= quotient(int64_t{bMid} - n + tMax1, tMax);
+}
+
+/** One position range; empty when To < From. */
+struct Span {
+    int32_t From = 0;
+    int32_t To = -1;
+    bool Holds(int32_t n) const { return n >= From && n <= To; }
+};
+
+/** The division as the position loop sees it. Arrays of S are indexed by series - 1. */
+struct View {
+    int32_t S = 0;
+    int Shift = 1;
+    // Admissibility.
+    int32_t AMin = 0, AMid = 0, BMid = 0, BMax = 0, TMin = 1, TMax = 1;
+    // Series 1's starting sets and where its totals count as predecessors; the last window.
+    Span First, FirstOrNext, Next, KeysOfFirst, LastWindow;
+    // Series 2..S: the positions each visits (its totals count as predecessors exactly there).
+    const int64_t* CellFrom = nullptr;
+    const int64_t* CellTo = nullptr;
+    const int64_t* TraceOffset = nullptr;  // the cell of series k + 1 at n is trace[TraceOffset[k] + n]
+    // Local costs of series k + 1 at position n0 + i: Costs[k * CostStride + i].
+    const int64_t* Costs = nullptr;
+    int64_t CostStride = 0;
+    // The ring: slot of virtual position u (position u - History) is (u & RingMask) * S.
+    int64_t* Keys = nullptr;
+    int64_t* Heads = nullptr;
+    std::size_t RingMask = 0;
+    int64_t History = 0;
+    int64_t Width = 1;
+    int64_t Phase = 0;  // the next virtual position's place in its block
+    // Scratch of S words each.
+    int64_t* Value = nullptr;
+    int64_t* Code = nullptr;
+    int64_t* Best = nullptr;
+    // The least key of series S over the last window so far.
+    int64_t LastKey = kNoValue;
+};
+
+/** The positions before 0, which hold no total: virtual positions 0..History-1. */
+void OpenRing(View& v);
+
+/**
+ * Positions n0..n1 (their local costs at v.Costs), every series, writing the traceback cells of
+ * `cellBytes` bytes (1, 2 or 4) into `trace`. With `portable`, the build's own instructions only.
+ */
+void FillRows(View& v, void* trace, int cellBytes, int32_t n0, int32_t n1, bool portable);
+
+/** True when FillRows runs with the processor's wider instructions unless told `portable`. */
+bool HasWiderKernel();
+
+}  // namespace quorvane::unknown_lanes
