@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -100,14 +101,17 @@ public:
         next_ = StartingSet(OmegaNext);
         lastWindow_ = ClampRange(task.BMid, task.BMax, 0, plan.LastRow);
         portable_ = options.Portable;
-        // The packed ring takes the same bytes as the 64-bit one: two of its four words per slot
-        // hold the ring, the others the series' scratch and bounds (6 words a series).
+        // Both rings take RingSlots slots of four words for every series of the padded count.
+        // The packed ring's rows are that many series wide, so vector lanes never stop short;
+        // two of its four words per slot hold the ring, the others the series' scratch and
+        // bounds (6 words a series).
         packed_ = options.AllowPacked && hasWindows_ && plan.RingSlots >= 4 && PackedTotalsFit();
+        const std::size_t padded = At(unknown_lanes::PaddedSeries(S_));
         if (packed_) {
-            words_.resize(At(plan.RingSlots) * At(S_) * (sizeof(RingSlot) / sizeof(int64_t)));
+            words_.resize(At(plan.RingSlots) * padded * (sizeof(RingSlot) / sizeof(int64_t)));
             MakeView();
         } else {
-            ring_.resize(At(plan.RingSlots) * At(S_));
+            ring_.resize(At(plan.RingSlots) * padded);
         }
     }
 
@@ -186,9 +190,11 @@ private:
 
     void MakeView() {
         unknown_lanes::View& v = view_;
-        const std::size_t slots = At(plan_.RingSlots) * At(S_);
+        const std::size_t padded = At(unknown_lanes::PaddedSeries(S_));
+        const std::size_t slots = At(plan_.RingSlots) * padded;
         int64_t* words = words_.data();
         v.S = S_;
+        v.Stride = static_cast<int32_t>(padded);
         v.Shift = unknown_lanes::KeyShift(plan_.LastRow);
         v.AMin = task_.AMin;
         v.AMid = task_.AMid;
@@ -204,9 +210,9 @@ private:
         v.Keys = words;
         v.Heads = words + slots;
         int64_t* scratch = words + 2 * slots;
-        const auto take = [&scratch, this] {
+        const auto take = [&scratch, padded] {
             int64_t* part = scratch;
-            scratch += S_;
+            scratch += padded;
             return part;
         };
         v.Value = take();
@@ -215,10 +221,12 @@ private:
         int64_t* traceOffset = take();
         int64_t* cellFrom = take();
         int64_t* cellTo = take();
-        for (int32_t s = 1; s <= S_; ++s) {
-            traceOffset[s - 1] = series_[At(s)].TraceOffset;
-            cellFrom[s - 1] = series_[At(s)].Cells.From;
-            cellTo[s - 1] = series_[At(s)].Cells.To;
+        for (std::size_t k = 0; k < padded; ++k) {
+            // The padding's lanes visit no position.
+            const bool real = k < At(S_);
+            traceOffset[k] = real ? series_[k + 1].TraceOffset : 0;
+            cellFrom[k] = real ? series_[k + 1].Cells.From : 1;
+            cellTo[k] = real ? series_[k + 1].Cells.To : 0;
         }
         v.TraceOffset = traceOffset;
         v.CellFrom = cellFrom;
@@ -485,7 +493,8 @@ long double UnknownPeakBytes(const UnknownSizes& z) {
     const long double fill =
         (z.S + 1) * sizeof(SeriesBounds) + z.Samples * sizeof(int64_t) +
         z.S * static_cast<long double>(UnknownCostStride(static_cast<int64_t>(z.Rows) - 1)) * sizeof(int64_t) +
-        z.RingSlots * z.S * sizeof(RingSlot) + LargeArray<uint8_t>::BytesFor(z.TraceCells * z.CellBytes);
+        z.RingSlots * (std::ceil(z.S / 8) * 8) * sizeof(RingSlot) +
+        LargeArray<uint8_t>::BytesFor(z.TraceCells * z.CellBytes);
     // Then, one after the other: a letter while a series' costs are computed; the traceback's
     // chain of positions, series and counts; the rendered samples.
     const long double letter = z.Rows > 0 ? z.FragLen * sizeof(int64_t) : 0;

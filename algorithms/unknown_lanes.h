@@ -19,6 +19,11 @@
 
 namespace quorvane::unknown_lanes {
 
+/** Lanes of a ring row for S series: S rounded up to a whole number of AVX-512 registers. */
+inline int32_t PaddedSeries(int32_t S) {
+    return (S + 7) / 8 * 8;
+}
+
 /** Bits of a key that hold the position, for positions 0..lastRow: at least 1. */
 int KeyShift(int32_t lastRow);
 
@@ -49,9 +54,13 @@ struct Span {
     bool Holds(int32_t n) const { return n >= From && n <= To; }
 };
 
-/** The division as the position loop sees it. Arrays of S are indexed by series - 1. */
+/**
+ * The division as the position loop sees it. Arrays are indexed by series - 1 and are Stride
+ * long; the padding's lanes hold kNoValue in the ring and visit no position.
+ */
 struct View {
     int32_t S = 0;
+    int32_t Stride = 8;  // of a ring row and of the scratch: PaddedSeries(S)
     int Shift = 1;
     // Admissibility.
     int32_t AMin = 0, AMid = 0, BMid = 0, BMax = 0, TMin = 1, TMax = 1;
