@@ -50,6 +50,20 @@ int64_t UnknownCostStride(int64_t lastRow) {
     return rows > 0 ? rows + 64 / sizeof(int64_t) : 0;
 }
 
+/**
+ * Keys hold a total and a position 0..lastRow; every total of a chain is at most its number of
+ * fragments (positions TMin apart) times the largest local cost.
+ */
+bool TotalsPack(const SeriesTask& task, const std::vector<int64_t>& y, int32_t lastRow) {
+    int64_t largest = 0;
+    for (int64_t v : y) {
+        largest = std::max(largest, v < 0 ? -v : v);
+    }
+    const long double chain = static_cast<long double>(lastRow / task.TMin) + 1;
+    return unknown_lanes::TotalsFit(chain * LargestLocalCost(task, static_cast<long double>(largest)),
+                                    unknown_lanes::KeyShift(lastRow));
+}
+
 /** A least total and the leftmost position holding it; kNoValue when there is none. */
 struct Best {
     int64_t Value;
@@ -100,7 +114,7 @@ public:
         firstOrNext_ = StartingSet(OmegaFirstOrNext);
         next_ = StartingSet(OmegaNext);
         lastWindow_ = ClampRange(task.BMid, task.BMax, 0, plan.LastRow);
-        portable_ = options.Portable;
+        kernel_ = static_cast<int>(options.Instructions);
         // Both rings take RingSlots slots of four words for every series of the padded count.
         // The packed ring's rows are that many series wide, so vector lanes never stop short;
         // two of its four words per slot hold the ring, the others the series' scratch and
@@ -176,17 +190,7 @@ public:
 private:
     static_assert(sizeof(RingSlot) == 4 * sizeof(int64_t), "the packed ring reuses the 64-bit ring's bytes");
 
-    // Keys hold a total and a position 0..LastRow; every total of a chain is at most its number of
-    // fragments (positions TMin apart) times the largest local cost.
-    bool PackedTotalsFit() const {
-        int64_t largest = 0;
-        for (int64_t v : y_) {
-            largest = std::max(largest, v < 0 ? -v : v);
-        }
-        const long double chain = static_cast<long double>(plan_.LastRow / task_.TMin) + 1;
-        return unknown_lanes::TotalsFit(chain * LargestLocalCost(task_, static_cast<long double>(largest)),
-                                        unknown_lanes::KeyShift(plan_.LastRow));
-    }
+    bool PackedTotalsFit() const { return TotalsPack(task_, y_, plan_.LastRow); }
 
     void MakeView() {
         unknown_lanes::View& v = view_;
@@ -249,7 +253,7 @@ private:
                 const int32_t n1 = static_cast<int32_t>(std::min<int64_t>(n0 + kCostRows - 1, to));
                 ComputeCosts(static_cast<int32_t>(n0), n1);
                 view_.Costs = costs_.data();
-                unknown_lanes::FillRows(view_, trace_.data(), sizeof(Cell), static_cast<int32_t>(n0), n1, portable_);
+                unknown_lanes::FillRows(view_, trace_.data(), sizeof(Cell), static_cast<int32_t>(n0), n1, kernel_);
             }
             division::StepDone(progress_);
         }
@@ -421,7 +425,7 @@ private:
     std::vector<int64_t> words_;  // the packed keys' ring, scratch and bounds
     unknown_lanes::View view_;
     bool packed_ = false;
-    bool portable_ = false;
+    int kernel_ = 0;          // UnknownFillOptions::Kernel
     LargeArray<Cell> trace_;  // every cell of the plan is written before it is read
     bool hasWindows_ = false;
     int64_t history_ = 0;  // positions kept before n: TMax cut to the rows
@@ -501,6 +505,11 @@ long double UnknownPeakBytes(const UnknownSizes& z) {
     const long double estimation = division::StartedEstimationBytes(z.Samples, z.KMax + 2, z.S);
     const long double chain = (2 * (z.KMax + 2) + std::max(z.KMax, z.S) + 1) * sizeof(int32_t);
     return plan + fill + std::max(letter, estimation + std::max(chain, division::RenderedSamplesBytes(z.Samples)));
+}
+
+bool UnknownKeysPack(const SeriesTask& task) {
+    const int64_t lastRow = division::LastRowOf(task.N, task.FragLen);
+    return task.TMin >= 1 && lastRow >= 0 && TotalsPack(task, CostSamples(task), static_cast<int32_t>(lastRow));
 }
 
 int64_t DivideUnknown(SeriesTask& task, DivisionProgress* progress) {

@@ -297,26 +297,21 @@ template <class Cell>
     RowsBody<Cell, Avx512Lanes>(v, static_cast<Cell*>(trace), n0, n1);
 }
 
-bool HaveAvx512() {
-    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                             __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
-    return have;
-}
 #endif
 
 template <class Cell>
-void Rows(View& v, void* trace, int32_t n0, int32_t n1, bool portable) {
+void Rows(View& v, void* trace, int32_t n0, int32_t n1, int kernel) {
 #if defined(QUORVANE_WIDER_KERNEL)
-    if (!portable && HaveAvx512()) {
+    if (kernel == 0 && HasAvx512Kernel()) {
         RowsAvx512<Cell>(v, trace, n0, n1);
         return;
     }
-    if (!portable && HasWiderKernel()) {
+    if (kernel <= 1 && HasAvx2Kernel()) {
         RowsAvx2<Cell>(v, trace, n0, n1);
         return;
     }
 #endif
-    (void)portable;
+    (void)kernel;
     RowsPortable<Cell>(v, trace, n0, n1);
 }
 
@@ -341,22 +336,32 @@ void OpenRing(View& v) {
     OpenBody(v);
 }
 
-void FillRows(View& v, void* trace, int cellBytes, int32_t n0, int32_t n1, bool portable) {
+void FillRows(View& v, void* trace, int cellBytes, int32_t n0, int32_t n1, int kernel) {
     switch (cellBytes) {
         case 1:
-            return Rows<uint8_t>(v, trace, n0, n1, portable);
+            return Rows<uint8_t>(v, trace, n0, n1, kernel);
         case 2:
-            return Rows<uint16_t>(v, trace, n0, n1, portable);
+            return Rows<uint16_t>(v, trace, n0, n1, kernel);
         default:
             assert(cellBytes == 4);
-            return Rows<uint32_t>(v, trace, n0, n1, portable);
+            return Rows<uint32_t>(v, trace, n0, n1, kernel);
     }
 }
 
-bool HasWiderKernel() {
+bool HasAvx512Kernel() {
 #if defined(QUORVANE_WIDER_KERNEL)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
+    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                             __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
+    return have;
+#else
+    return false;
+#endif
+}
+
+bool HasAvx2Kernel() {
+#if defined(QUORVANE_WIDER_KERNEL)
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
 #else
     return false;
 #endif
