@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/process_memory.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -37,6 +38,7 @@ bool DisplayMayExist() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    quorvane::KeepFreedMemoryForReuse();
     if (!DisplayMayExist()) {
         std::fputs(kNoDisplay, stderr);
         return 1;

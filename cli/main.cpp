@@ -8,6 +8,7 @@
 
 #include "algorithms/division_progress.h"
 #include "cli/cli.h"
+#include "core/process_memory.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void CatchStopSignals() {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    quorvane::KeepFreedMemoryForReuse();
     CatchStopSignals();
     try {
         const std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,0 +1,16 @@
+// The runs' benchmarks start as the programs do: freed memory is kept for the next run.
+
+#include <benchmark/benchmark.h>
+
+#include "core/process_memory.h"
+
+int main(int argc, char** argv) {
+    quorvane::KeepFreedMemoryForReuse();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

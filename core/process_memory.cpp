@@ -1,0 +1,19 @@
+#include "core/process_memory.h"
+
+#include <cstdlib>  // defines __GLIBC__ on the GNU C library
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace quorvane {
+
+void KeepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+    // Setting either fixes both: glibc stops adjusting them itself.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
+
+}  // namespace quorvane
