@@ -1,6 +1,7 @@
 #include "core/series_generator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -198,9 +199,40 @@ void RenderSamples(SeriesSignal& signal, const Alphabet& alphabet, const Word& p
     }
 }
 
+namespace {
+
+/**
+ * The factors of a noise sample, for every value a draw can take: sqrt(-2 log u1) for
+ * u1 = r / 32767, r = 1..32767, and sin and cos of 2 pi u2 for u2 = r / 32767, r = 0..32767.
+ * Each entry is the very double the expression gives when it is computed in place, so looking it
+ * up changes no sample; it spares a logarithm, a root and a sine or cosine per sample.
+ */
+struct NoiseFactors {
+    static constexpr double kTwoPi = 6.283185307179586;
+    std::array<double, Lcg::kMax + 1> Radius{};
+    std::array<double, Lcg::kMax + 1> Sine{};
+    std::array<double, Lcg::kMax + 1> Cosine{};
+
+    NoiseFactors() {
+        for (int32_t r = 0; r <= Lcg::kMax; ++r) {
+            const double u = r / 32767.0;
+            Radius[At(r)] = r == 0 ? 0 : std::sqrt(std::log(u) * -2.0);
+            Sine[At(r)] = std::sin(kTwoPi * u);
+            Cosine[At(r)] = std::cos(kTwoPi * u);
+        }
+    }
+};
+
+const NoiseFactors& Factors() {
+    static const NoiseFactors factors;
+    return factors;
+}
+
+}  // namespace
+
 void AddNoise(Signal& observable, double level, const Signal& source, Signal& noise, Lcg& rng,
               const std::atomic<bool>* stop) {
-    constexpr double kTwoPi = 6.283185307179586;
+    const NoiseFactors& factors = Factors();
     const int32_t length = std::max(source.Length, 0);
     observable.Length = length;
     noise.Length = length;
@@ -212,10 +244,10 @@ void AddNoise(Signal& observable, double level, const Signal& source, Signal& no
         while (r == 0) {
             r = rng.Next();
         }
-        const double u1 = r / 32767.0;
-        const double u2 = rng.Next() / 32767.0;
-        const double t = i % 2 == 0 ? std::sin(kTwoPi * u2) : std::cos(kTwoPi * u2);
-        const int32_t n = TruncToInt(std::sqrt(std::log(u1) * -2.0) * level * t);
+        const int32_t r2 = rng.Next();
+        // sqrt(-2 log u1) * level * (sin or cos of 2 pi u2), in this order.
+        const double t = i % 2 == 0 ? factors.Sine[At(r2)] : factors.Cosine[At(r2)];
+        const int32_t n = TruncToInt(factors.Radius[At(r)] * level * t);
         noise.Samples[At(i)] = n;
         const int32_t base = At(i) < source.Samples.size() ? source.Samples[At(i)] : 0;
         observable.Samples[At(i)] = SaturateToInt(int64_t{base} + n);

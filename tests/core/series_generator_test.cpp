@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -292,6 +293,41 @@ TEST(AddNoiseTest, UniformEdgesOfTheFirstDraw) {
         replay.Next();
         replay.Next();
         EXPECT_EQ(rng.State(), replay.State());
+    }
+}
+
+// Every sample is the Box-Muller expression computed in place, from the same draws, at levels from
+// a fraction to beyond the 32-bit range: 200,000 samples cover every value a draw can take.
+TEST(AddNoiseTest, EverySampleIsTheExpressionOfItsDraws) {
+    constexpr int32_t kLength = 200000;
+    Signal source;
+    source.Length = kLength;
+    source.Samples.assign(kLength, 0);
+    for (double level : {0.37, 50.0, 12345.678, 3.0e9}) {
+        SCOPED_TRACE(level);
+        Lcg rng;
+        rng.Seed(77);
+        Signal observable;
+        Signal noise;
+        AddNoise(observable, level, source, noise, rng);
+        Lcg replay;
+        replay.Seed(77);
+        int32_t differences = 0;
+        for (int32_t i = 0; i < kLength; ++i) {
+            int32_t r = replay.Next();
+            while (r == 0) {
+                r = replay.Next();
+            }
+            const double u1 = r / 32767.0;
+            const double u2 = replay.Next() / 32767.0;
+            const double t = i % 2 == 0 ? std::sin(6.283185307179586 * u2) : std::cos(6.283185307179586 * u2);
+            const double x = std::sqrt(std::log(u1) * -2.0) * level * t;
+            const int32_t expected = x >= 2147483647.0    ? std::numeric_limits<int32_t>::max()
+                                     : x <= -2147483648.0 ? std::numeric_limits<int32_t>::min()
+                                                          : static_cast<int32_t>(x);
+            differences += noise.Samples[static_cast<std::size_t>(i)] != expected ? 1 : 0;
+        }
+        EXPECT_EQ(differences, 0);
     }
 }
 
