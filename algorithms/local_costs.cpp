@@ -243,13 +243,26 @@ long double LargestLocalCost(const SeriesTask& task, long double largestSample) 
     if (!task.Pattern || !task.Alphabet) {
         return 0;
     }
+    const int32_t length = std::max(task.FragLen, 0);
     long double worstLetter = 0;
     for (int32_t s = 1; s <= task.Pattern->Count; ++s) {
-        long double bound = 0;
-        for (int64_t w : LetterOf(task, s, std::max(task.FragLen, 0))) {
-            const long double a = std::abs(static_cast<long double>(w));
-            bound += a * a + 2 * a * largestSample;
+        // The letter's samples up to FragLen; past its end, or for no letter, they count as 0.
+        const int32_t letter = task.Pattern->Items[static_cast<std::size_t>(s)];
+        if (letter < 1 || letter > task.Alphabet->LetterCount) {
+            continue;
         }
+        const Signal& shape = *task.Alphabet->Shapes[static_cast<std::size_t>(letter)];
+        const int32_t used = std::min(length, shape.Length);
+        // Sum w^2 and sum |w| exactly in integers: a letter's samples are 32-bit.
+        __int128 squares = 0;
+        __int128 magnitudes = 0;
+        for (int32_t j = 0; j < used; ++j) {
+            const int64_t w = shape.Samples[static_cast<std::size_t>(j)];
+            squares += w * w;
+            magnitudes += w < 0 ? -w : w;
+        }
+        const long double bound =
+            static_cast<long double>(squares) + 2 * static_cast<long double>(magnitudes) * largestSample;
         worstLetter = std::max(worstLetter, bound);
     }
     return worstLetter;
@@ -259,13 +272,13 @@ bool CostsFit(const SeriesTask& task, int32_t maxFragments) {
     if (!task.Pattern || !task.Alphabet) {
         return true;
     }
-    long double maxY = 0;
+    int64_t maxY = 0;
     for (int32_t v : task.Observable.Samples) {
-        maxY = std::max(maxY, std::abs(static_cast<long double>(v)));
+        maxY = std::max(maxY, v < 0 ? -int64_t{v} : int64_t{v});
     }
     // Half of the 64-bit range leaves room for the one extra local cost a comparison adds.
     const long double limit = 4.0e18L;
-    return LargestLocalCost(task, maxY) * std::max(maxFragments, 1) < limit;
+    return LargestLocalCost(task, static_cast<long double>(maxY)) * std::max(maxFragments, 1) < limit;
 }
 
 }  // namespace quorvane
