@@ -68,12 +68,17 @@ long double Width(const DivisionGeometry& g) {
 }  // namespace
 
 uint64_t MemoryBudgetBytes() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || pageSize <= 0) {
-        return uint64_t{1} << 30;  // unknown machine: 1 GiB
-    }
-    return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / 4;
+    // The machine's memory is asked once: a study prices thousands of runs, and each question is a
+    // system call.
+    static const uint64_t budget = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGE_SIZE);
+        if (pages <= 0 || pageSize <= 0) {
+            return uint64_t{1} << 30;  // unknown machine: 1 GiB
+        }
+        return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / 4;
+    }();
+    return budget;
 }
 
 DivisionGeometry GeometryOf(const SeriesTask& task) {
