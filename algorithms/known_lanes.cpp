@@ -43,6 +43,25 @@ QUORVANE_KERNEL void Store(void* to, const V& v) {
     std::memcpy(to, &v, sizeof(v));
 }
 
+// The low byte (or two) of each 32-bit lane, into cells[0..VL-1]: one byte shuffle instead of
+// a conversion the compiler would do lane by lane.
+template <int VL, class Cell, class U>
+QUORVANE_KERNEL void NarrowInto(Cell* cells, const U& code) {
+    if constexpr (sizeof(Cell) == 4) {
+        Store(cells, code);
+    } else {
+        using Bytes = typename VectorOf<uint8_t, VL * 4>::Type;
+        Bytes pick;
+        for (int i = 0; i < VL * 4; ++i) {
+            const int lane = i / static_cast<int>(sizeof(Cell));
+            const int byte = i % static_cast<int>(sizeof(Cell));
+            pick[i] = static_cast<uint8_t>(lane < VL ? lane * 4 + byte : 0);
+        }
+        const Bytes narrowed = __builtin_shuffle(reinterpret_cast<Bytes>(code), pick);
+        std::memcpy(cells, &narrowed, VL * sizeof(Cell));
+    }
+}
+
 // Head (from the block's start) and tail (to the block's end) minima of one block, values and
 // positions, [offset in block][lane].
 struct Block {
@@ -174,7 +193,6 @@ QUORVANE_KERNEL void CombineRow(const LayerView& v, int32_t n, const int32_t* va
     const uint32_t* costs = v.Costs + At(n - v.CostFrom) * v.CostStride + At(v.BandLo - 1);
     int32_t* totals = v.Totals + At(n - v.From) * P;
     const U back = Splat<U>(static_cast<uint32_t>(n - v.TMin));
-    using Cells = typename VectorOf<Cell, VL>::Type;
     alignas(64) Cell cells[P];
     for (int r = 0; r < P / VL; ++r) {
         V lane;
@@ -192,7 +210,7 @@ QUORVANE_KERNEL void CombineRow(const LayerView& v, int32_t n, const int32_t* va
         const V sum = reinterpret_cast<V>(reinterpret_cast<U>(taken) + Load<U>(costs + r * VL));
         Store(totals + r * VL, taken == kMissing ? Splat<V>(kMissing) : sum);
         const U code = 1 + 2 * (back - reinterpret_cast<U>(from)) + (reinterpret_cast<U>(opens) & 1);
-        Store(cells + r * VL, __builtin_convertvector(code, Cells));
+        NarrowInto<VL>(cells + r * VL, code);
     }
     if (whole) {
         // The padding lanes' cells fall on the next positions' cells, which are written after them.
