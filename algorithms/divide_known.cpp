@@ -47,11 +47,12 @@ struct CostColumns {
 CostColumns ComputeCosts(const SeriesTask& task, const KnownPlan& plan, const DivisionProgress* progress) {
     CostColumns costs{std::vector<std::vector<int64_t>>(At(plan.S) + 1), plan.Costs};
     const std::vector<int64_t> y = CostSamples(task, progress);
+    const int64_t largest = LargestSample(y);
     for (int32_t s = 1; s <= plan.S; ++s) {
         const PositionRange r = plan.Costs[At(s)];
         if (!r.Empty()) {
             costs.Columns[At(s)].resize(At(r.To - r.From) + 1);
-            LocalCostColumn(task, y, s, r.From, r.To, costs.Columns[At(s)].data(), progress);
+            LocalCostColumn(task, y, s, r.From, r.To, costs.Columns[At(s)].data(), progress, CostPath::Auto, largest);
         }
     }
     return costs;
@@ -254,13 +255,14 @@ std::vector<uint32_t> LaneCosts(const SeriesTask& task, const KnownPlan& plan, c
     std::vector<uint32_t> costs(
         CheckedCells({rows.To - rows.From + 1, static_cast<int64_t>(stride)}, sizeof(uint32_t)));
     const std::vector<int64_t> y = CostSamples(task, progress);
+    const int64_t largest = LargestSample(y);
     std::vector<int64_t> column(At(rows.To - rows.From) + 1);
     for (int32_t s = 1; s <= plan.S; ++s) {
         const PositionRange r = plan.Costs[At(s)];
         if (r.Empty()) {
             continue;
         }
-        LocalCostColumn(task, y, s, r.From, r.To, column.data(), progress);
+        LocalCostColumn(task, y, s, r.From, r.To, column.data(), progress, CostPath::Auto, largest);
         for (int32_t n = r.From; n <= r.To; ++n) {
             // CostBase bounds every cost from below and the plan checked the spread, so this is exact.
             costs[At(n - rows.From) * stride + At(s - 1)] =
@@ -498,9 +500,9 @@ long double KnownPeakBytes(const KnownSizes& z) {
     const long double trace = LargeArray<uint8_t>::BytesFor(z.TraceCells * z.CellBytes);
     if (z.Lanes > 0) {
         // The costs side by side; while they are computed, the samples as 64-bit integers, one
-        // series' column and one letter.
+        // series' column and a long letter's copy.
         const long double costs = z.CostRows * (z.S - 1 + z.Lanes) * sizeof(uint32_t);
-        const long double building = (z.Samples + z.CostRows + z.FragLen) * sizeof(int64_t);
+        const long double building = (z.Samples + z.CostRows) * sizeof(int64_t) + LetterCopyBytes(z.FragLen);
         // Then the fill: traceback cells, two layers of totals, each worker's blocks and minima,
         // and the estimation. The other workers' threads (a few dozen bytes, and their state
         // inside the library) are gone before the estimation is made.
@@ -514,8 +516,8 @@ long double KnownPeakBytes(const KnownSizes& z) {
     // The local costs: a column per series (column 0 unused).
     const long double costs =
         (z.S + 1) * (sizeof(std::vector<int64_t>) + sizeof(PositionRange)) + z.CostCells * sizeof(int64_t);
-    // While the costs are computed: the samples as 64-bit integers and one letter.
-    const long double building = z.Samples * sizeof(int64_t) + (z.CostCells > 0 ? z.FragLen * sizeof(int64_t) : 0);
+    // While the costs are computed: the samples as 64-bit integers and a long letter's copy.
+    const long double building = z.Samples * sizeof(int64_t) + (z.CostCells > 0 ? LetterCopyBytes(z.FragLen) : 0);
     // Then the fill: traceback cells, two layers of totals, the minima of two series and what
     // they are found with, and finally the estimation.
     const long double totals = 2 * z.MaxLength * z.MaxBand * sizeof(int64_t);

@@ -54,11 +54,7 @@ int64_t UnknownCostStride(int64_t lastRow) {
  * Keys hold a total and a position 0..lastRow; every total of a chain is at most its number of
  * fragments (positions TMin apart) times the largest local cost.
  */
-bool TotalsPack(const SeriesTask& task, const std::vector<int64_t>& y, int32_t lastRow) {
-    int64_t largest = 0;
-    for (int64_t v : y) {
-        largest = std::max(largest, v < 0 ? -v : v);
-    }
+bool TotalsPack(const SeriesTask& task, int64_t largest, int32_t lastRow) {
     const long double chain = static_cast<long double>(lastRow / task.TMin) + 1;
     return unknown_lanes::TotalsFit(chain * LargestLocalCost(task, static_cast<long double>(largest)),
                                     unknown_lanes::KeyShift(lastRow));
@@ -97,6 +93,7 @@ public:
           S_(plan.S),
           series_(At(plan.S) + 1),
           y_(CostSamples(task, progress)),
+          largest_(LargestSample(y_)),
           costStride_(UnknownCostStride(plan.LastRow)),
           costs_(At(plan.S) * At(costStride_)),
           trace_(plan.TraceCells) {
@@ -190,7 +187,7 @@ public:
 private:
     static_assert(sizeof(RingSlot) == 4 * sizeof(int64_t), "the packed ring reuses the 64-bit ring's bytes");
 
-    bool PackedTotalsFit() const { return TotalsPack(task_, y_, plan_.LastRow); }
+    bool PackedTotalsFit() const { return TotalsPack(task_, largest_, plan_.LastRow); }
 
     void MakeView() {
         unknown_lanes::View& v = view_;
@@ -286,7 +283,8 @@ private:
         for (int32_t s = 1; s <= S_; ++s) {
             const PositionRange r = ClampRange(n0, n1, series_[At(s)].Cells.From, series_[At(s)].Cells.To);
             if (!r.Empty()) {
-                LocalCostColumn(task_, y_, s, r.From, r.To, CostsOf(s) + (r.From - n0), progress_);
+                LocalCostColumn(task_, y_, s, r.From, r.To, CostsOf(s) + (r.From - n0), progress_, CostPath::Auto,
+                                largest_);
             }
         }
     }
@@ -419,6 +417,7 @@ private:
     int32_t S_;
     std::vector<SeriesBounds> series_;
     std::vector<int64_t> y_;
+    int64_t largest_;  // of |y|, for the packing's bound and the local costs' lanes
     int64_t costStride_;
     std::vector<int64_t> costs_;  // [s - 1][n - n0] for the positions being filled, a stride apart
     std::vector<RingSlot> ring_;  // [virtual position & mask][s - 1], unless the keys are packed
@@ -499,9 +498,9 @@ long double UnknownPeakBytes(const UnknownSizes& z) {
         z.S * static_cast<long double>(UnknownCostStride(static_cast<int64_t>(z.Rows) - 1)) * sizeof(int64_t) +
         z.RingSlots * (std::ceil(z.S / 8) * 8) * sizeof(RingSlot) +
         LargeArray<uint8_t>::BytesFor(z.TraceCells * z.CellBytes);
-    // Then, one after the other: a letter while a series' costs are computed; the traceback's
+    // Then, one after the other: a long letter's copy while a series' costs are computed; the traceback's
     // chain of positions, series and counts; the rendered samples.
-    const long double letter = z.Rows > 0 ? z.FragLen * sizeof(int64_t) : 0;
+    const long double letter = z.Rows > 0 ? LetterCopyBytes(z.FragLen) : 0;
     const long double estimation = division::StartedEstimationBytes(z.Samples, z.KMax + 2, z.S);
     const long double chain = (2 * (z.KMax + 2) + std::max(z.KMax, z.S) + 1) * sizeof(int32_t);
     return plan + fill + std::max(letter, estimation + std::max(chain, division::RenderedSamplesBytes(z.Samples)));
@@ -509,7 +508,8 @@ long double UnknownPeakBytes(const UnknownSizes& z) {
 
 bool UnknownKeysPack(const SeriesTask& task) {
     const int64_t lastRow = division::LastRowOf(task.N, task.FragLen);
-    return task.TMin >= 1 && lastRow >= 0 && TotalsPack(task, CostSamples(task), static_cast<int32_t>(lastRow));
+    return task.TMin >= 1 && lastRow >= 0 &&
+           TotalsPack(task, LargestSample(CostSamples(task)), static_cast<int32_t>(lastRow));
 }
 
 int64_t DivideUnknown(SeriesTask& task, DivisionProgress* progress) {

@@ -1,9 +1,11 @@
 #include "algorithms/local_costs.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "algorithms/cost_kernels.h"
@@ -17,17 +19,22 @@ using cost_kernels::kTile;
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 constexpr int64_t kInt16Max = std::numeric_limits<int16_t>::max();
 
-// Letter samples of pattern letter s, padded with zeros to FragLen.
-std::vector<int64_t> LetterOf(const SeriesTask& task, int32_t s, int32_t length) {
-    std::vector<int64_t> w(static_cast<std::size_t>(length), 0);
+// Letter samples of pattern letter s, padded with zeros to `length`, into w[0..length-1].
+void LetterInto(const SeriesTask& task, int32_t s, int32_t length, int64_t* w) {
+    std::fill_n(w, length, 0);
     const int32_t letter = task.Pattern->Items[static_cast<std::size_t>(s)];
     if (letter < 1 || letter > task.Alphabet->LetterCount) {
-        return w;
+        return;
     }
     const Signal& shape = *task.Alphabet->Shapes[static_cast<std::size_t>(letter)];
     for (int32_t j = 0; j < length && j < shape.Length; ++j) {
-        w[static_cast<std::size_t>(j)] = shape.Samples[static_cast<std::size_t>(j)];
+        w[j] = shape.Samples[static_cast<std::size_t>(j)];
     }
+}
+
+std::vector<int64_t> LetterOf(const SeriesTask& task, int32_t s, int32_t length) {
+    std::vector<int64_t> w(static_cast<std::size_t>(length));
+    LetterInto(task, s, length, w.data());
     return w;
 }
 
@@ -59,7 +66,7 @@ const cost_kernels::Leaves* LeavesOf(CostPath path) {
 
 // The portable path: letter sample by letter sample over all positions, in 64 bits. The inner loop
 // runs along the samples, so the compiler can vectorise it where the target allows.
-void PortableColumn(const std::vector<int64_t>& w, const int64_t* samples, std::size_t count, int64_t* out,
+void PortableColumn(std::span<const int64_t> w, const int64_t* samples, std::size_t count, int64_t* out,
                     const DivisionProgress* progress) {
     for (std::size_t j = 0; j < w.size(); ++j) {
         division::CheckCancel(progress);
@@ -76,7 +83,7 @@ void PortableColumn(const std::vector<int64_t>& w, const int64_t* samples, std::
  * most kPieceMax) as keep sum |w| * maxSample within INT32_MAX. The first step always fits, because
  * the lanes were chosen so that one product (or one pair of 16-bit products) does.
  */
-int32_t PieceEnd(const std::vector<int64_t>& w, int32_t from, CostLanes lanes, uint64_t maxSample) {
+int32_t PieceEnd(std::span<const int64_t> w, int32_t from, CostLanes lanes, uint64_t maxSample) {
     const int32_t length = static_cast<int32_t>(w.size());
     const int32_t step = lanes == CostLanes::Pairs16 ? 2 : 1;
     const uint64_t limit = maxSample == 0 ? std::numeric_limits<uint64_t>::max() : kInt32Max / maxSample;
@@ -98,13 +105,17 @@ int32_t PieceEnd(const std::vector<int64_t>& w, int32_t from, CostLanes lanes, u
 
 // A column on a SIMD path, piece by piece of the letter and tile by tile of the positions; false
 // when the values do not fit its lanes, and nothing written.
-bool SimdColumn(const cost_kernels::Leaves& leaves, const std::vector<int64_t>& w, const std::vector<int64_t>& y,
-                int32_t from, int32_t count, int64_t* out, const DivisionProgress* progress) {
+bool SimdColumn(const cost_kernels::Leaves& leaves, std::span<const int64_t> w, const std::vector<int64_t>& y,
+                int32_t from, int32_t count, int64_t* out, const DivisionProgress* progress, int64_t largestSample) {
     const int32_t length = static_cast<int32_t>(w.size());
     const int64_t* samples = y.data() + from;
-    const int64_t read = int64_t{count} + length - 1;
-    const cost_kernels::SampleRange range = leaves.Samples(samples, read);
-    const uint64_t maxSample = std::max(Magnitude(range.Lo), Magnitude(range.Hi));
+    uint64_t maxSample = 0;
+    if (largestSample >= 0) {
+        maxSample = static_cast<uint64_t>(largestSample);
+    } else {
+        const cost_kernels::SampleRange range = leaves.Samples(samples, int64_t{count} + length - 1);
+        maxSample = std::max(Magnitude(range.Lo), Magnitude(range.Hi));
+    }
     uint64_t maxLetter = 0;
     for (int64_t v : w) {
         maxLetter = std::max(maxLetter, Magnitude(v));
@@ -202,10 +213,29 @@ std::vector<int64_t> CostSamples(const SeriesTask& task, const DivisionProgress*
     return y;
 }
 
+int64_t LargestSample(const std::vector<int64_t>& y) {
+    // The samples are 32-bit, so no magnitude overflows.
+    int64_t largest = 0;
+    for (int64_t v : y) {
+        largest = std::max(largest, v < 0 ? -v : v);
+    }
+    return largest;
+}
+
 void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int32_t s, int32_t from, int32_t to,
-                     int64_t* out, const DivisionProgress* progress, CostPath path) {
+                     int64_t* out, const DivisionProgress* progress, CostPath path, int64_t largestSample) {
     const int32_t length = std::max(task.FragLen, 0);
-    const std::vector<int64_t> w = LetterOf(task, s, length);
+    // A short letter is copied to the stack: a division asks for thousands of columns.
+    std::array<int64_t, kLetterOnStack> shortLetter;
+    std::vector<int64_t> longLetter;
+    std::span<const int64_t> w;
+    if (length <= kLetterOnStack) {
+        LetterInto(task, s, length, shortLetter.data());
+        w = std::span<const int64_t>(shortLetter.data(), static_cast<std::size_t>(length));
+    } else {
+        longLetter = LetterOf(task, s, length);
+        w = longLetter;
+    }
     int64_t energy = 0;
     for (int64_t v : w) {
         energy += v * v;
@@ -217,7 +247,7 @@ void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int3
         return;
     }
     const cost_kernels::Leaves* leaves = LeavesOf(ResolveCostPath(path));
-    if (leaves != nullptr && SimdColumn(*leaves, w, y, from, count, out, progress)) {
+    if (leaves != nullptr && SimdColumn(*leaves, w, y, from, count, out, progress, largestSample)) {
         return;
     }
     PortableColumn(w, y.data() + from, static_cast<std::size_t>(count), out, progress);

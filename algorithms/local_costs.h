@@ -68,16 +68,29 @@ std::vector<int64_t> CostSamples(const SeriesTask& task, const DivisionProgress*
  * g[n][s] of LocalCosts for n = from..to into out[0..to-from], from the samples CostSamples gave;
  * from..to must lie within 0..N-FragLen. A division that needs only some positions of a series
  * computes only those. With `progress`, throws DivisionCancelled between pieces of work (a letter
- * sample over the column, or a few hundred positions) once its Cancel is set. Allocates one letter
- * of FragLen 64-bit integers while it runs, whatever the path.
+ * sample over the column, or a few hundred positions) once its Cancel is set. A letter longer than
+ * 256 samples is copied to FragLen 64-bit integers allocated while it runs, whatever the path.
+ * `largestSample`, when not negative, bounds |y| over the samples the column reads, so the lanes
+ * are chosen without reading them twice; a caller computing many columns finds it once.
  */
+/** The largest |y| over samples CostSamples gave: the largestSample LocalCostColumn takes. */
+int64_t LargestSample(const std::vector<int64_t>& y);
+
+/** Letters up to this many samples are copied to the stack by LocalCostColumn. */
+inline constexpr int32_t kLetterOnStack = 256;
+
+/** Bytes LocalCostColumn allocates while it runs, for letters of `fragLen` samples. */
+inline long double LetterCopyBytes(long double fragLen) {
+    return fragLen > kLetterOnStack ? fragLen * sizeof(int64_t) : 0;
+}
+
 void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int32_t s, int32_t from, int32_t to,
-                     int64_t* out, const DivisionProgress* progress = nullptr, CostPath path = CostPath::Auto);
+                     int64_t* out, const DivisionProgress* progress = nullptr, CostPath path = CostPath::Auto,
+                     int64_t largestSample = -1);
 
 /**
  * A bound on |g[n][s]| over every position and pattern letter, for samples of magnitude at most
- * `largestSample`: the largest over the letters of sum w^2 + 2 |w| largestSample. Allocates one
- * letter at a time.
+ * `largestSample`: the largest over the letters of sum w^2 + 2 |w| largestSample.
  */
 long double LargestLocalCost(const SeriesTask& task, long double largestSample);
 
