@@ -77,9 +77,9 @@ struct RingSlot {
 
 /** What a series reads of its plan at every position. */
 struct SeriesBounds {
-    PositionRange Cells;  // the positions it visits
-    PositionRange Keys;   // where its totals count as predecessors: OmegaFree's lower bound to BMax
-    int64_t TraceOffset;  // its traceback cell of position n is trace[TraceOffset + n]
+    PositionRange Cells;      // the positions it visits
+    PositionRange Keys;       // where its totals count as predecessors: OmegaFree's lower bound to BMax
+    std::size_t TraceColumn;  // its traceback cell of position n is trace[n * S + TraceColumn]
 };
 
 template <class Cell>
@@ -104,8 +104,7 @@ public:
         mask_ = plan.RingSlots > 0 ? At(plan.RingSlots) - 1 : 0;
         for (int32_t s = 1; s <= S_; ++s) {
             const PositionRange cells = plan.Cells[At(s)];
-            series_[At(s)] = {
-                cells, {plan.FreeLeft[At(s)], task.BMax}, static_cast<int64_t>(plan.TraceBase[At(s)]) - cells.From};
+            series_[At(s)] = {cells, {plan.FreeLeft[At(s)], task.BMax}, plan.TraceBase[At(s)]};
         }
         first_ = StartingSet(OmegaFirst);
         firstOrNext_ = StartingSet(OmegaFirstOrNext);
@@ -219,17 +218,15 @@ private:
         v.Value = take();
         v.Code = take();
         v.Best = take();
-        int64_t* traceOffset = take();
+        take();  // unused: the traceback's rows need no offsets
         int64_t* cellFrom = take();
         int64_t* cellTo = take();
         for (std::size_t k = 0; k < padded; ++k) {
             // The padding's lanes visit no position.
             const bool real = k < At(S_);
-            traceOffset[k] = real ? series_[k + 1].TraceOffset : 0;
             cellFrom[k] = real ? series_[k + 1].Cells.From : 1;
             cellTo[k] = real ? series_[k + 1].Cells.To : 0;
         }
-        v.TraceOffset = traceOffset;
         v.CellFrom = cellFrom;
         v.CellTo = cellTo;
         v.CostStride = costStride_;
@@ -272,9 +269,11 @@ private:
 
     static bool Holds(PositionRange r, int32_t n) { return n >= r.From && n <= r.To; }
 
+    std::size_t TraceIndex(int32_t n, const SeriesBounds& b) const { return At(n) * At(S_) + b.TraceColumn; }
+
     Cell CellAt(int32_t n, int32_t s) const {
         const SeriesBounds& b = series_[At(s)];
-        return Holds(b.Cells, n) ? trace_[At(b.TraceOffset + n)] : Cell{0};
+        return Holds(b.Cells, n) ? trace_[TraceIndex(n, b)] : Cell{0};
     }
 
     int64_t* CostsOf(int32_t s) { return costs_.data() + At(s - 1) * At(costStride_); }
@@ -382,7 +381,7 @@ private:
             if (admissible) {
                 value = SeriesOne(n, costs_[At(i)], open, cell);
             }
-            trace_[At(b.TraceOffset + n)] = cell;
+            trace_[TraceIndex(n, b)] = cell;
             if (Windows) {
                 Push(row, before, 0, Holds(b.Keys, n) ? value : kNoValue, n);
             }
@@ -396,7 +395,7 @@ private:
                 if (admissible) {
                     value = LaterSeries(n, CostsOf(s)[i], open, stay, cell);
                 }
-                trace_[At(b.TraceOffset + n)] = cell;
+                trace_[TraceIndex(n, b)] = cell;
             }
             if (Windows) {
                 Push(row, before, s - 1, value, n);

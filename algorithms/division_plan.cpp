@@ -238,9 +238,10 @@ UnknownPlan MakeUnknownPlan(const SeriesTask& task, int32_t S) {
         // Series 1 starts from the three starting sets, which may reach left of OmegaFree(1).
         const PositionRange cells = s == 1 ? PositionRange{0, plan.LastRow} : ClampRange(left, right, 0, plan.LastRow);
         plan.Cells[At(s)] = cells;
-        plan.TraceBase[At(s)] = plan.TraceCells;
-        plan.TraceCells = CheckedAdd(plan.TraceCells, cells.Empty() ? 0 : At(cells.To - cells.From) + 1);
+        plan.TraceBase[At(s)] = At(s - 1);
     }
+    // A row of S cells per position: a position's series are written side by side.
+    plan.TraceCells = plan.LastRow >= 0 ? CheckedCells({int64_t{plan.LastRow} + 1, S}, 1) : 0;
     return plan;
 }
 

@@ -159,7 +159,7 @@ struct UnknownPlan {
     int32_t Width = 1;                   // the widest predecessor range
     int CellBytes = 0;                   // of one traceback cell; 0 when no width is enough
     std::vector<PositionRange> Cells;    // per series, the positions it may visit
-    std::vector<std::size_t> TraceBase;  // per series, where its traceback cells start
+    std::vector<std::size_t> TraceBase;  // per series, its place in a position's row of S traceback cells
     std::vector<int32_t> FreeLeft;       // per series, the lower bound of OmegaFree(s)
     std::size_t TraceCells = 0;
     int64_t RingSlots = 0;  // UnknownRingSlots

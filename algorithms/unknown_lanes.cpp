@@ -93,7 +93,7 @@ struct PlainLanes {
         }
         for (int32_t k = 1; k < S; ++k) {
             if (r.Mark >= cellFrom[k] && r.Mark <= cellTo[k]) {
-                trace[v.TraceOffset[k] + r.Mark] = static_cast<Cell>(code[k]);
+                trace[r.Mark * S + k] = static_cast<Cell>(code[k]);
             }
         }
         Push(v, r.U, value);
@@ -180,7 +180,7 @@ QUORVANE_KERNEL void RowsBody(View& v, Cell* trace, int32_t n0, int32_t n1) {
         int64_t c = 0;
         const int64_t first =
             r.Admissible ? SeriesOne(v, n, v.Costs[i], std::min(r.Tails[0], r.Heads[0]), posMask, c) : kMissing;
-        trace[v.TraceOffset[0] + n] = static_cast<Cell>(c);
+        trace[static_cast<std::size_t>(n) * static_cast<std::size_t>(v.S)] = static_cast<Cell>(c);
         r.FirstKey = v.KeysOfFirst.Holds(n) ? first : kMissing;
         const int64_t series = Lanes::template Series<Cell>(v, r, trace);
         // Series 1's own total, not only where it counts as a predecessor.
@@ -207,6 +207,17 @@ QUORVANE_KERNEL void RowsBody(View& v, Cell* trace, int32_t n0, int32_t n1) {
 // position and keep kNoValue). New keys go from the registers to the ring, so nothing just stored
 // is loaded again; the local costs of a position lie a stride apart and are gathered.
 struct Avx512Lanes {
+    // The codes of the lanes in `cells`, narrowed to traceback cells, to row[0..7].
+    QUORVANE_AVX512 static void StoreCells(uint8_t* row, __mmask8 cells, __m512i code) {
+        _mm512_mask_cvtepi64_storeu_epi8(row, cells, code);
+    }
+    QUORVANE_AVX512 static void StoreCells(uint16_t* row, __mmask8 cells, __m512i code) {
+        _mm512_mask_cvtepi64_storeu_epi16(row, cells, code);
+    }
+    QUORVANE_AVX512 static void StoreCells(uint32_t* row, __mmask8 cells, __m512i code) {
+        _mm512_mask_cvtepi64_storeu_epi32(row, cells, code);
+    }
+
     template <class Cell>
     QUORVANE_AVX512 static int64_t Series(View& v, const PositionRow& r, Cell* trace) {
         const int32_t S = v.S;
@@ -223,7 +234,7 @@ struct Avx512Lanes {
         int64_t* keys = RowOf(v.Keys, v, r.U);
         int64_t* heads = RowOf(v.Heads, v, r.U);
         const int64_t* before = RowOf(v.Heads, v, r.U - 1);
-        alignas(64) int64_t codes[8];
+        Cell* row = trace + static_cast<std::size_t>(r.Mark) * static_cast<std::size_t>(S);
         alignas(64) int64_t values[8];
         __m512i previous = missing;  // the least keys of the group before, for the series opening after it
         int64_t last = kMissing;
@@ -251,12 +262,8 @@ struct Avx512Lanes {
             _mm512_storeu_si512(heads + k, starts ? key : _mm512_min_epi64(_mm512_loadu_si512(before + k), key));
             // 1 + 2 (offset - predecessor) + (1 for Opens, 0 for Continues).
             const __m512i base = _mm512_sub_epi64(offsetPlus2, _mm512_slli_epi64(_mm512_and_si512(from, posMask), 1));
-            _mm512_store_si512(codes,
-                               _mm512_maskz_mov_epi64(active, _mm512_mask_sub_epi64(base, continues, base, one)));
-            for (unsigned m = cells; m != 0; m &= m - 1) {
-                const int j = __builtin_ctz(m);
-                trace[v.TraceOffset[k + j] + r.Mark] = static_cast<Cell>(codes[j]);
-            }
+            StoreCells(row + k, cells,
+                       _mm512_maskz_mov_epi64(active, _mm512_mask_sub_epi64(base, continues, base, one)));
             if (S - 1 - k < 8) {
                 _mm512_store_si512(values, key);
                 last = values[S - 1 - k];

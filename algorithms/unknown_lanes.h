@@ -66,10 +66,10 @@ struct View {
     int32_t AMin = 0, AMid = 0, BMid = 0, BMax = 0, TMin = 1, TMax = 1;
     // Series 1's starting sets and where its totals count as predecessors; the last window.
     Span First, FirstOrNext, Next, KeysOfFirst, LastWindow;
-    // Series 2..S: the positions each visits (its totals count as predecessors exactly there).
+    // Series 2..S: the positions each visits (its totals count as predecessors exactly there). The
+    // traceback cell of series k + 1 at n is trace[n * S + k].
     const int64_t* CellFrom = nullptr;
     const int64_t* CellTo = nullptr;
-    const int64_t* TraceOffset = nullptr;  // the cell of series k + 1 at n is trace[TraceOffset[k] + n]
     // Local costs of series k + 1 at position n0 + i: Costs[k * CostStride + i].
     const int64_t* Costs = nullptr;
     int64_t CostStride = 0;
