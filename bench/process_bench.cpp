@@ -1,0 +1,161 @@
+// The whole `quorvane-cli divide` process against the division alone, in one run, on the same
+// sequence: N = 1,000,000 samples, ten letters, the count unknown. The input document is written
+// once to a temporary file; each iteration of BM_DivideWholeProcess starts the tool on it (its
+// document thrown away) and waits for it, and BM_DivideInProcess divides the same task inside this
+// process. BM_DivideWholeProcess reports the medians of the tool's runs and of a division timed
+// after each of them (untimed by the framework), and `ratio`, the first over the second.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "algorithms/divide.h"
+#include "bench/bench_support.h"
+#include "run/divide_request.h"
+
+extern char** environ;
+
+namespace quorvane::bench {
+namespace {
+
+constexpr int32_t kSamples = 1000000;
+constexpr int32_t kLetters = 10;
+
+// The request, its document on disk, and the task the division takes, made once per process.
+struct Input {
+    std::filesystem::path File;
+    SeriesTask Task;
+    bool Ready = false;
+
+    Input() {
+        SeriesTask generated;
+        if (!Prepare(generated, kSamples, kLetters, MidCount(kSamples))) {
+            return;
+        }
+        DivideRequest request;
+        request.N = generated.N;
+        request.FragLen = generated.FragLen;
+        request.TMin = generated.TMin;
+        request.TMax = generated.TMax;
+        request.AMid = generated.AMid;
+        request.BMid = generated.BMid;
+        request.BMax = generated.BMax;
+        request.StandardAlphabet = true;
+        request.Pattern.assign(generated.Pattern->Items.begin() + 1,
+                               generated.Pattern->Items.begin() + 1 + generated.Pattern->Count);
+        request.Observable = generated.Observable.Samples;
+        const nlohmann::json document = {{"geometry",
+                                          {{"N", request.N},
+                                           {"FragLen", request.FragLen},
+                                           {"AMin", 0},
+                                           {"AMid", request.AMid},
+                                           {"BMid", request.BMid},
+                                           {"BMax", request.BMax},
+                                           {"TMin", request.TMin},
+                                           {"TMax", request.TMax}}},
+                                         {"alphabet", "standard"},
+                                         {"pattern", request.Pattern},
+                                         {"observable", request.Observable},
+                                         {"known", false}};
+        File =
+            std::filesystem::temp_directory_path() / ("quorvane-process-bench-" + std::to_string(::getpid()) + ".json");
+        std::ofstream(File) << document.dump();
+        std::ostringstream diag;
+        Task = std::move(ExecuteDivide(std::move(request), diag, uint64_t{1} << 34).Task);
+        Ready = true;
+    }
+    ~Input() {
+        std::error_code ignored;
+        std::filesystem::remove(File, ignored);
+    }
+};
+
+Input& TheInput() {
+    static Input input;
+    return input;
+}
+
+// One run of the tool on the input, its standard output to /dev/null; false if it failed.
+bool RunTool(const std::filesystem::path& file) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string program = QUORVANE_CLI_PATH;
+    std::string command = "divide";
+    std::string path = file.string();
+    char* argv[] = {program.data(), command.data(), path.data(), nullptr};
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) {
+        return false;
+    }
+    int status = 0;
+    const bool ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ok;
+}
+
+double DivisionSeconds(SeriesTask& task) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(DivideUnknown(task));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_DivideInProcess(benchmark::State& state) {
+    Input& input = TheInput();
+    if (!input.Ready) {
+        state.SkipWithError("the generator could not place the fragments");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DivideUnknown(input.Task));
+    }
+}
+
+void BM_DivideWholeProcess(benchmark::State& state) {
+    Input& input = TheInput();
+    if (!input.Ready) {
+        state.SkipWithError("the generator could not place the fragments");
+        return;
+    }
+    std::vector<double> process;
+    std::vector<double> division;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!RunTool(input.File)) {
+            state.SkipWithError("quorvane-cli divide failed");
+            return;
+        }
+        process.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.PauseTiming();
+        division.push_back(DivisionSeconds(input.Task));
+        state.ResumeTiming();
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double processMedian = median(process);
+    const double divisionMedian = median(division);
+    state.counters["process_ms"] = processMedian * 1e3;
+    state.counters["division_ms"] = divisionMedian * 1e3;
+    state.counters["ratio"] = processMedian / divisionMedian;
+}
+
+BENCHMARK(BM_DivideInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DivideWholeProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace quorvane::bench
