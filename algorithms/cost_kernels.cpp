@@ -96,14 +96,9 @@ __attribute__((target("avx2"))) void Store(int32_t* at, __m256i v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
 }
 
-__attribute__((target("avx2"))) void Pairs(const int64_t* y, int64_t available, const int32_t* w, int32_t length,
-                                           int32_t count, int64_t* out) {
-    alignas(64) uint32_t samples[kBuffer];
-    alignas(64) uint32_t letter[kPieceMax / 2];
-    alignas(64) int32_t dot[kTile];
-    const int32_t pairs = LetterPairs(w, length, letter);
-    const int32_t groups = (count + kGroup - 1) / kGroup;
-    const int32_t need = groups * kGroup + 2 * pairs;
+// The tile's samples as 16-bit pairs, for `groups` groups of positions and letters of `pairs` pairs.
+__attribute__((target("avx2"), always_inline)) inline void NarrowPairs(const int64_t* y, int64_t available,
+                                                                       int32_t need, uint32_t* samples) {
     alignas(64) int16_t narrow[kBuffer + 1];
     const int32_t present = Present(available, need + 1);
     for (int32_t k = 0; k < present; ++k) {
@@ -111,6 +106,13 @@ __attribute__((target("avx2"))) void Pairs(const int64_t* y, int64_t available, 
     }
     std::fill(narrow + present, narrow + need + 1, int16_t{0});
     PairsOf(narrow, need, samples);
+}
+
+// out[i] -= 2 * the dot product of the letter's pairs with the samples' pairs at i, i < count.
+__attribute__((target("avx2"), always_inline)) inline void DotPairs(const uint32_t* samples, const uint32_t* letter,
+                                                                    int32_t pairs, int32_t count, int64_t* out) {
+    alignas(64) int32_t dot[kTile];
+    const int32_t groups = (count + kGroup - 1) / kGroup;
     for (int32_t g = 0; g < groups; ++g) {
         const uint32_t* base = samples + g * kGroup;
         __m256i a0 = _mm256_setzero_si256();
@@ -132,6 +134,28 @@ __attribute__((target("avx2"))) void Pairs(const int64_t* y, int64_t available, 
         Store(d + 3 * kLanes, a3);
     }
     SubtractTwice(dot, count, out);
+}
+
+__attribute__((target("avx2"))) void Pairs(const int64_t* y, int64_t available, const int32_t* w, int32_t length,
+                                           int32_t count, int64_t* out) {
+    alignas(64) uint32_t samples[kBuffer];
+    alignas(64) uint32_t letter[kPieceMax / 2];
+    const int32_t pairs = LetterPairs(w, length, letter);
+    const int32_t groups = (count + kGroup - 1) / kGroup;
+    NarrowPairs(y, available, groups * kGroup + 2 * pairs, samples);
+    DotPairs(samples, letter, pairs, count, out);
+}
+
+__attribute__((target("avx2"))) void PairsMany(const int64_t* y, int64_t available, const uint32_t* const* letters,
+                                               int32_t pairs, int32_t letterCount, const int32_t* offsets,
+                                               const int32_t* counts, int32_t count, int64_t* const* outs) {
+    alignas(64) uint32_t samples[kBuffer];
+    NarrowPairs(y, available, count + kGroup + 2 * pairs, samples);
+    for (int32_t l = 0; l < letterCount; ++l) {
+        if (counts[l] > 0) {
+            DotPairs(samples + offsets[l], letters[l], pairs, counts[l], outs[l] + offsets[l]);
+        }
+    }
 }
 
 __attribute__((target("avx2"))) void Lanes(const int64_t* y, int64_t available, const int32_t* w, int32_t length,
@@ -179,14 +203,9 @@ __attribute__((target("avx512f,avx512bw"))) __m512i Load(const void* at) {
     return _mm512_loadu_si512(at);
 }
 
-__attribute__((target("avx512f,avx512bw"))) void Pairs(const int64_t* y, int64_t available, const int32_t* w,
-                                                       int32_t length, int32_t count, int64_t* out) {
-    alignas(64) uint32_t samples[kBuffer];
-    alignas(64) uint32_t letter[kPieceMax / 2];
-    alignas(64) int32_t dot[kTile];
-    const int32_t pairs = LetterPairs(w, length, letter);
-    const int32_t groups = (count + kGroup - 1) / kGroup;
-    const int32_t need = groups * kGroup + 2 * pairs;
+// The tile's samples as 16-bit pairs, `need` of them.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void NarrowPairs(const int64_t* y, int64_t available,
+                                                                                   int32_t need, uint32_t* samples) {
     alignas(64) int16_t narrow[kBuffer + 1];
     const int32_t present = Present(available, need + 1);
     int32_t k = 0;
@@ -198,6 +217,14 @@ __attribute__((target("avx512f,avx512bw"))) void Pairs(const int64_t* y, int64_t
     }
     std::fill(narrow + present, narrow + need + 1, int16_t{0});
     PairsOf(narrow, need, samples);
+}
+
+// out[i] -= 2 * the dot product of the letter's pairs with the samples' pairs at i, i < count.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void DotPairs(const uint32_t* samples,
+                                                                                const uint32_t* letter, int32_t pairs,
+                                                                                int32_t count, int64_t* out) {
+    alignas(64) int32_t dot[kTile];
+    const int32_t groups = (count + kGroup - 1) / kGroup;
     for (int32_t g = 0; g < groups; ++g) {
         const uint32_t* base = samples + g * kGroup;
         __m512i a0 = _mm512_setzero_si512();
@@ -219,6 +246,29 @@ __attribute__((target("avx512f,avx512bw"))) void Pairs(const int64_t* y, int64_t
         _mm512_storeu_si512(d + 3 * kLanes, a3);
     }
     SubtractTwice(dot, count, out);
+}
+
+__attribute__((target("avx512f,avx512bw"))) void Pairs(const int64_t* y, int64_t available, const int32_t* w,
+                                                       int32_t length, int32_t count, int64_t* out) {
+    alignas(64) uint32_t samples[kBuffer];
+    alignas(64) uint32_t letter[kPieceMax / 2];
+    const int32_t pairs = LetterPairs(w, length, letter);
+    const int32_t groups = (count + kGroup - 1) / kGroup;
+    NarrowPairs(y, available, groups * kGroup + 2 * pairs, samples);
+    DotPairs(samples, letter, pairs, count, out);
+}
+
+__attribute__((target("avx512f,avx512bw"))) void PairsMany(const int64_t* y, int64_t available,
+                                                           const uint32_t* const* letters, int32_t pairs,
+                                                           int32_t letterCount, const int32_t* offsets,
+                                                           const int32_t* counts, int32_t count, int64_t* const* outs) {
+    alignas(64) uint32_t samples[kBuffer];
+    NarrowPairs(y, available, count + kGroup + 2 * pairs, samples);
+    for (int32_t l = 0; l < letterCount; ++l) {
+        if (counts[l] > 0) {
+            DotPairs(samples + offsets[l], letters[l], pairs, counts[l], outs[l] + offsets[l]);
+        }
+    }
 }
 
 __attribute__((target("avx512f,avx512bw"))) void Lanes(const int64_t* y, int64_t available, const int32_t* w,
@@ -256,8 +306,8 @@ __attribute__((target("avx512f,avx512bw"))) SampleRange Samples(const int64_t* y
 
 }  // namespace avx512
 
-const Leaves kAvx2{avx2::Pairs, avx2::Lanes, avx2::Samples};
-const Leaves kAvx512{avx512::Pairs, avx512::Lanes, avx512::Samples};
+const Leaves kAvx2{avx2::Pairs, avx2::Lanes, avx2::Samples, avx2::PairsMany};
+const Leaves kAvx512{avx512::Pairs, avx512::Lanes, avx512::Samples, avx512::PairsMany};
 
 }  // namespace
 

@@ -23,6 +23,18 @@ inline constexpr int32_t kPieceMax = 256;
 using Tile = void (*)(const int64_t* y, int64_t available, const int32_t* w, int32_t length, int32_t count,
                       int64_t* out);
 
+/**
+ * Pairs for several letters over one tile of `count` positions (count <= kTile): for letter l,
+ * outs[l][i] -= 2 * sum over j of w_l[j] * y[i + j] for i = offsets[l]..offsets[l] + counts[l] - 1,
+ * a part of the tile (none when counts[l] <= 0). Each letter is given as `pairs` 16-bit pairs
+ * (w[2p] low, w[2p + 1] high, the last padded with 0), pairs <= kPieceMax / 2. The samples are
+ * narrowed once for all the letters. The Pairs leaf's conditions hold for every letter, with its
+ * whole length as one piece.
+ */
+using ManyTile = void (*)(const int64_t* y, int64_t available, const uint32_t* const* letters, int32_t pairs,
+                          int32_t letterCount, const int32_t* offsets, const int32_t* counts, int32_t count,
+                          int64_t* const* outs);
+
 /** Least and largest of some samples. */
 struct SampleRange {
     int64_t Lo;
@@ -36,6 +48,7 @@ struct Leaves {
     Tile Pairs;
     Tile Lanes;
     Range Samples;
+    ManyTile PairsMany;
 };
 
 /** True when the CPU and the operating system run the instruction set. */

@@ -279,13 +279,8 @@ private:
     int64_t* CostsOf(int32_t s) { return costs_.data() + At(s - 1) * At(costStride_); }
 
     void ComputeCosts(int32_t n0, int32_t n1) {
-        for (int32_t s = 1; s <= S_; ++s) {
-            const PositionRange r = ClampRange(n0, n1, series_[At(s)].Cells.From, series_[At(s)].Cells.To);
-            if (!r.Empty()) {
-                LocalCostColumn(task_, y_, s, r.From, r.To, CostsOf(s) + (r.From - n0), progress_, CostPath::Auto,
-                                largest_);
-            }
-        }
+        LocalCostColumns(task_, y_, plan_.Cells.data() + 1, n0, n1, costs_.data(), At(costStride_), largest_,
+                         progress_);
     }
 
     // The ring's slots of virtual position u (position u - history_), series 1..S.

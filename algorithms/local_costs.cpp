@@ -253,6 +253,89 @@ void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int3
     PortableColumn(w, y.data() + from, static_cast<std::size_t>(count), out, progress);
 }
 
+void LocalCostColumns(const SeriesTask& task, const std::vector<int64_t>& y, const PositionRange* ranges, int32_t from,
+                      int32_t to, int64_t* out, std::size_t stride, int64_t largestSample,
+                      const DivisionProgress* progress, CostPath path) {
+    const int32_t S = task.Pattern ? task.Pattern->Count : 0;
+    const int32_t length = std::max(task.FragLen, 0);
+    const cost_kernels::Leaves* leaves = LeavesOf(ResolveCostPath(path));
+    const bool pairs16 = leaves != nullptr && leaves->PairsMany != nullptr && length > 0 && length <= kPieceMax &&
+                         largestSample >= 0 && largestSample <= kInt16Max;
+    const auto rangeOf = [&](int32_t s) { return ClampRange(ranges[s - 1].From, ranges[s - 1].To, from, to); };
+    const auto outOf = [&](int32_t s, int32_t n) {
+        return out + static_cast<std::size_t>(s - 1) * stride + static_cast<std::size_t>(n - from);
+    };
+    // A batch of letters shares each tile's narrowed samples; a letter whose pairs or sums would
+    // not fit goes column by column.
+    constexpr int32_t kBatch = 32;
+    constexpr int32_t kPairsMax = kPieceMax / 2;
+    alignas(64) uint32_t letterPairs[kBatch][kPairsMax];
+    const uint32_t* letters[kBatch];
+    int32_t series[kBatch];
+    int32_t offsets[kBatch];
+    int32_t counts[kBatch];
+    int64_t* tileOuts[kBatch];
+    const int32_t pairs = (length + 1) / 2;
+    std::array<int64_t, kPieceMax> w{};
+    for (int32_t first = 1; first <= S; first += kBatch) {
+        int32_t batch = 0;
+        int32_t lo = to + 1;  // the batch's positions
+        int32_t hi = from - 1;
+        for (int32_t s = first; s <= std::min(S, first + kBatch - 1); ++s) {
+            const PositionRange r = rangeOf(s);
+            if (r.Empty()) {
+                continue;
+            }
+            if (!pairs16) {
+                LocalCostColumn(task, y, s, r.From, r.To, outOf(s, r.From), progress, path, largestSample);
+                continue;
+            }
+            LetterInto(task, s, length, w.data());
+            int64_t energy = 0;
+            uint64_t weight = 0;
+            uint64_t largestLetter = 0;
+            for (int32_t j = 0; j < length; ++j) {
+                const int64_t v = w[static_cast<std::size_t>(j)];
+                energy += v * v;
+                weight += Magnitude(v);
+                largestLetter = std::max(largestLetter, Magnitude(v));
+            }
+            const uint64_t limit = largestSample == 0 ? std::numeric_limits<uint64_t>::max()
+                                                      : static_cast<uint64_t>(kInt32Max / largestSample);
+            if (largestLetter > static_cast<uint64_t>(kInt16Max) || weight > limit) {
+                LocalCostColumn(task, y, s, r.From, r.To, outOf(s, r.From), progress, path, largestSample);
+                continue;
+            }
+            std::fill_n(outOf(s, r.From), r.To - r.From + 1, energy);
+            for (int32_t p = 0; p < pairs; ++p) {
+                const int64_t low = w[static_cast<std::size_t>(2 * p)];
+                const int64_t high = 2 * p + 1 < length ? w[static_cast<std::size_t>(2 * p + 1)] : 0;
+                letterPairs[batch][p] = static_cast<uint16_t>(low) | static_cast<uint32_t>(static_cast<uint16_t>(high))
+                                                                         << 16;
+            }
+            letters[batch] = letterPairs[batch];
+            series[batch] = s;
+            lo = std::min(lo, r.From);
+            hi = std::max(hi, r.To);
+            ++batch;
+        }
+        for (int32_t t0 = lo; batch > 0 && t0 <= hi; t0 += kTile) {
+            division::CheckCancel(progress);
+            const int32_t t1 = std::min(hi, t0 + kTile - 1);
+            for (int32_t l = 0; l < batch; ++l) {
+                const PositionRange r = rangeOf(series[l]);
+                const int32_t a = std::max(r.From, t0);
+                const int32_t b = std::min(r.To, t1);
+                offsets[l] = a - t0;
+                counts[l] = b - a + 1;
+                tileOuts[l] = outOf(series[l], t0);
+            }
+            leaves->PairsMany(y.data() + t0, static_cast<int64_t>(y.size()) - t0, letters, pairs, batch, offsets,
+                              counts, t1 - t0 + 1, tileOuts);
+        }
+    }
+}
+
 Table2D<int64_t> LocalCosts(const SeriesTask& task, CostPath path) {
     const int32_t length = std::max(task.FragLen, 0);
     const int32_t rows = std::max(task.N - length + 1, 0);

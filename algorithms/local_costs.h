@@ -89,6 +89,18 @@ void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int3
                      int64_t largestSample = -1);
 
 /**
+ * LocalCostColumn for every series s = 1..Pattern.Count, each over its own positions: ranges[s - 1]
+ * cut to from..to (none when empty), series s's cost of position n into
+ * out[(s - 1) * stride + n - from]. The same values; `largestSample` must bound |y| over the
+ * samples the columns read. Where the letters and samples fit 16-bit pairs, the samples of each
+ * few hundred positions are narrowed once for a batch of letters instead of once per letter.
+ * Allocates nothing more than LocalCostColumn does.
+ */
+void LocalCostColumns(const SeriesTask& task, const std::vector<int64_t>& y, const PositionRange* ranges, int32_t from,
+                      int32_t to, int64_t* out, std::size_t stride, int64_t largestSample,
+                      const DivisionProgress* progress = nullptr, CostPath path = CostPath::Auto);
+
+/**
  * A bound on |g[n][s]| over every position and pattern letter, for samples of magnitude at most
  * `largestSample`: the largest over the letters of sum w^2 + 2 |w| largestSample.
  */

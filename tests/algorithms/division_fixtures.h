@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -24,6 +25,15 @@ inline std::size_t At(int32_t i) {
 /** A draw from lo..hi (hi - lo below 2^30), two of the generator's 15-bit values wide. */
 inline int32_t DrawBetween(Lcg& rng, int32_t lo, int32_t hi) {
     return lo + static_cast<int32_t>((int64_t{rng.Next()} * 32768 + rng.Next()) % (int64_t{hi} - lo + 1));
+}
+
+/** The largest |sample| of the Observable. */
+inline int64_t LargestSample(const SeriesTask& task) {
+    int64_t largest = 0;
+    for (int32_t v : task.Observable.Samples) {
+        largest = std::max<int64_t>(largest, v < 0 ? -int64_t{v} : int64_t{v});
+    }
+    return largest;
 }
 
 /** The letter samples of pattern letter s (1-based). */

@@ -189,6 +189,72 @@ TEST_P(LocalCostPaths, ColumnPiecesAgreeWithTheStraightforwardSums) {
     }
 }
 
+// Every series over its own positions at once, as a division computes a run of positions: a
+// range over the whole run, one across a tile of positions, one position, and none; every lane
+// kind the cases take, letters of several pieces included, each against the 128-bit sums.
+TEST_P(LocalCostPaths, SeriesSideBySideAgreeWithTheStraightforwardSums) {
+    const CostCase& c = GetParam();
+    const SeriesTask task = MakeTask(c);
+    const std::vector<int64_t> y = CostSamples(task);
+    const int32_t last = c.N - c.L;
+    const int32_t from = std::min(5, last);
+    const int32_t to = last;
+    const PositionRange ranges[] = {{0, last}, {std::min(from + 500, last), std::min(from + 530, last)}, {to, to}};
+    const PositionRange none[] = {{0, last}, {7, 6}, {to, to}};
+    for (CostPath path : Paths()) {
+        for (const PositionRange* r : {ranges, none}) {
+            SCOPED_TRACE(testing::Message() << CostPathName(path) << (r == none ? ", series 2 empty" : ""));
+            const std::size_t stride = At(to - from) + 3;
+            std::vector<int64_t> out(3 * stride, 12345);
+            LocalCostColumns(task, y, r, from, to, out.data(), stride, division_fixtures::LargestSample(task), nullptr,
+                             path);
+            for (int32_t s = 1; s <= 3; ++s) {
+                const PositionRange own = ClampRange(r[s - 1].From, r[s - 1].To, from, to);
+                for (int32_t n = from; n <= to; ++n) {
+                    const int64_t got = out[At(s - 1) * stride + At(n - from)];
+                    if (n >= own.From && n <= own.To) {
+                        ASSERT_EQ(got, static_cast<int64_t>(Straightforward(task, n, s)))
+                            << "series " << s << ", n " << n;
+                    } else {
+                        ASSERT_EQ(got, 12345) << "written outside series " << s << "'s positions, n " << n;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// More series than one batch of letters shares a tile's samples: forty series over three letters.
+TEST(LocalCostColumns, ManySeriesAgreeWithOneColumnAtATime) {
+    SeriesTask task = MakeTask(kCostCases[2]);
+    std::vector<int32_t> letters;
+    for (int32_t s = 0; s < 40; ++s) {
+        letters.push_back(s % 3 + 1);
+    }
+    task.Pattern = MakeWord(letters);
+    const std::vector<int64_t> y = CostSamples(task);
+    const int32_t from = 100;
+    const int32_t to = 1400;
+    std::vector<PositionRange> ranges;
+    for (int32_t s = 0; s < 40; ++s) {
+        ranges.push_back({from + 20 * s, to - 7 * s});
+    }
+    for (CostPath path : Paths()) {
+        SCOPED_TRACE(CostPathName(path));
+        const std::size_t stride = At(to - from) + 1;
+        std::vector<int64_t> out(40 * stride, 0);
+        LocalCostColumns(task, y, ranges.data(), from, to, out.data(), stride, division_fixtures::LargestSample(task),
+                         nullptr, path);
+        for (int32_t s = 1; s <= 40; ++s) {
+            const PositionRange r = ranges[At(s - 1)];
+            std::vector<int64_t> column(At(r.To - r.From) + 1);
+            LocalCostColumn(task, y, s, r.From, r.To, column.data(), nullptr, CostPath::Portable);
+            const auto begin = out.begin() + static_cast<std::ptrdiff_t>(At(s - 1) * stride + At(r.From - from));
+            ASSERT_TRUE(std::equal(column.begin(), column.end(), begin)) << "series " << s;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Lanes, LocalCostPaths, testing::ValuesIn(kCostCases),
                          [](const testing::TestParamInfo<CostCase>& c) { return std::string(c.param.Name); });
 
