@@ -1,11 +1,14 @@
 #include "run/json_input.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ios>
 #include <streambuf>
 #include <string_view>
 #include <utility>
+
+#include "run/json_reader.h"
 
 namespace quorvane {
 
@@ -138,7 +141,8 @@ public:
     }
     bool end_array() {
         Frame& top = stack_.back();
-        if (top.Packing && !top.Bytes.empty()) {
+        if (top.Packing && top.Used > 0) {
+            top.Bytes.resize(top.Used);
             *top.Value = json::binary(std::move(top.Bytes), kPackedInts);
         }
         stack_.pop_back();
@@ -159,7 +163,8 @@ private:
     struct Frame {
         json* Value;
         bool Packing = false;
-        std::vector<std::uint8_t> Bytes;
+        std::vector<std::uint8_t> Bytes;  // the packed entries so far, and room for more
+        std::size_t Used = 0;             // bytes of Bytes that hold entries
     };
 
     void Charge(uint64_t bytes) {
@@ -175,22 +180,28 @@ private:
             return false;
         }
         Charge(kPackedBytes);
+        Frame& top = stack_.back();
+        if (top.Used + sizeof(int32_t) > top.Bytes.size()) {
+            // Doubling, as the vector itself would grow, but sized by hand so that an entry is
+            // one copy of four bytes.
+            top.Bytes.resize(std::max<std::size_t>(64, 2 * top.Bytes.size()));
+        }
         const int32_t entry = static_cast<int32_t>(v);
-        std::uint8_t bytes[sizeof entry];
-        std::memcpy(bytes, &entry, sizeof entry);
-        stack_.back().Bytes.insert(stack_.back().Bytes.end(), bytes, bytes + sizeof entry);
+        std::memcpy(top.Bytes.data() + top.Used, &entry, sizeof entry);
+        top.Used += sizeof entry;
         return true;
     }
 
     void Unpack(Frame& frame) {
         frame.Packing = false;
-        for (std::size_t at = 0; at < frame.Bytes.size(); at += sizeof(int32_t)) {
+        for (std::size_t at = 0; at < frame.Used; at += sizeof(int32_t)) {
             int32_t entry = 0;
             std::memcpy(&entry, frame.Bytes.data() + at, sizeof entry);
             Charge(kElementBytes);
             frame.Value->push_back(entry);
         }
         frame.Bytes = {};
+        frame.Used = 0;
     }
 
     // Puts `v` where the parser is; the address stays valid while `v` is the innermost open
@@ -233,7 +244,26 @@ std::string WithoutExceptionId(const json::exception& e) {
 }  // namespace
 
 json ReadDocument(std::istream& stream, const std::string& what, uint64_t budgetBytes) {
-    CountedSource source(stream.rdbuf(), what, budgetBytes);
+    std::streambuf* raw = stream.rdbuf();
+    // Input that can be read again (a file, a string) goes through the fast reader first. Text it
+    // refuses is read again by the library, whose messages are the ones a whole parse gives; a
+    // pipe is read once, by the library.
+    const std::streampos start =
+        raw != nullptr ? raw->pubseekoff(0, std::ios_base::cur, std::ios_base::in) : std::streampos(-1);
+    if (start != std::streampos(-1)) {
+        try {
+            CountedSource source(raw, what, budgetBytes);
+            PackingBuilder builder(budgetBytes / 2, budgetBytes);
+            JsonReader(&source).Read(builder);
+            return std::move(builder.Result);
+        } catch (const JsonSyntaxError&) {
+        } catch (const JsonNumberOverflow&) {
+        }
+        if (raw->pubseekpos(start, std::ios_base::in) != start) {
+            throw InputError("input: not valid JSON");
+        }
+    }
+    CountedSource source(raw, what, budgetBytes);
     std::istream text(&source);
     PackingBuilder builder(budgetBytes / 2, budgetBytes);
     try {

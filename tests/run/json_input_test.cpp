@@ -92,6 +92,135 @@ TEST(ReadDocument, SyntaxErrorsAreThoseOfAWholeParse) {
     }
 }
 
+// A stream that cannot be read twice, as a pipe: ReadDocument leaves it to the library.
+class PipeBuffer : public std::streambuf {
+public:
+    explicit PipeBuffer(const std::string& text) : text_(text) {
+        char* begin = text_.data();
+        setg(begin, begin, begin + text_.size());
+    }
+
+private:
+    std::string text_;
+};
+
+// The document or the refusal, whichever reading `text` gives.
+std::string Outcome(const std::string& text, bool pipe) {
+    try {
+        json doc;
+        if (pipe) {
+            PipeBuffer buffer(text);
+            std::istream in(&buffer);
+            doc = ReadDocument(in, "input: standard input", 64 * kMiB);
+        } else {
+            doc = Read(text);
+        }
+        // Packed arrays and their type are part of the outcome: compare the binary as it is.
+        return "value " + doc.dump(-1, ' ', false, json::error_handler_t::replace) + (doc.is_binary() ? " binary" : "");
+    } catch (const InputError& e) {
+        return std::string("refused ") + e.what();
+    }
+}
+
+// The fast reader of a file or string against the library's reading of a pipe, on the values,
+// numbers, strings and mistakes a JSON text can hold and on thousands of damaged copies of them.
+TEST(ReadDocument, TheFastReaderAgreesWithTheLibrary) {
+    const std::vector<std::string> texts = {
+        R"({"geometry": {"N": 1000, "TMin": 40}, "observable": [0, -1, 2147483647, -2147483648], "known": false})",
+        R"([0, -0, 1, -1, 9223372036854775807, -9223372036854775808, 9223372036854775808, -9223372036854775809])",
+        R"([18446744073709551615, 18446744073709551616, 123456789012345678901234567890, -123456789012345678901234])",
+        R"([1.5, -0.0, 1e5, 1E+5, 1e-5, 2.5e-400, 1e400, -1e400, 0.1, 123.456e7])",
+        R"(["", "plain", "\"\\\/\b\f\n\r\t", "\u0041\u00e9\u4e2d\ud83d\ude00", "\u0000", "caf\u00C9"])",
+        "[\"\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\", \"\xE0\xA0\x80\", \"\xED\x9F\xBF\", \"\xF4\x8F\xBF\xBF\"]",
+        "[\"\xC0\xAF\"]",
+        "[\"\xED\xA0\x80\"]",
+        "[\"\xF4\x90\x80\x80\"]",
+        "[\"\xE0\x80\x80\"]",
+        "[\"\x80\"]",
+        R"(["\ud800"])",
+        R"(["\udc00"])",
+        R"(["\ud800\u0041"])",
+        R"(["\x"])",
+        R"(["\u12G4"])",
+        "[\"tab\there\"]",
+        R"({"a": {"b": {"c": [[[[]]]]}}, "d": [{}, {"e": null}], "f": [true, false, null]})",
+        " \t\r\n{ \"a\" : [ 1 , 2 ] , \"b\" : { } } \n ",
+        "\xEF\xBB\xBF[1]",
+        "\xEF\xBB[1]",
+        "\xEF[1]",
+        "",
+        " ",
+        "[",
+        "]",
+        "{",
+        "}",
+        "[1,]",
+        "[,1]",
+        "{\"a\"}",
+        "{\"a\":}",
+        "{\"a\" 1}",
+        "{1: 2}",
+        "{\"a\": 1,}",
+        "[1 2]",
+        "[01]",
+        "[-]",
+        "[-a]",
+        "[1.]",
+        "[.5]",
+        "[1e]",
+        "[1e+]",
+        "[+1]",
+        "[0x10]",
+        "[1]x",
+        "[1] [2]",
+        "[tru]",
+        "[true1]",
+        "[nul]",
+        "[falsey]",
+        "[NaN]",
+        "[Infinity]",
+        "\"unterminated",
+        "[\"a\nb\"]",
+        "// comment\n[1]",
+        "[1] // trailing",
+        "{\"a\": 1} \x01",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Outcome(text, false), Outcome(text, true));
+    }
+    // Damaged copies: a byte replaced, dropped or repeated, anywhere.
+    uint32_t state = 12345;
+    const auto draw = [&state](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    const char pool[] = "{}[],:\"\\ -+.0123456789eEtrufalsn\x80\xC3\xFF\t\n";
+    int compared = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::string text = texts[draw(static_cast<uint32_t>(texts.size()))];
+        if (text.empty()) {
+            continue;
+        }
+        const std::size_t at = draw(static_cast<uint32_t>(text.size()));
+        switch (draw(3)) {
+            case 0:
+                text[at] = pool[draw(sizeof pool - 1)];
+                break;
+            case 1:
+                text.erase(at, 1);
+                break;
+            default:
+                text.insert(at, 1, text[at]);
+                break;
+        }
+        SCOPED_TRACE(text);
+        ASSERT_EQ(Outcome(text, false), Outcome(text, true));
+        ++compared;
+    }
+    EXPECT_GT(compared, 3000);
+}
+
 // `[item, item, ..., 1]` with `n` items.
 std::string ArrayOf(const std::string& item, int n) {
     std::string text = "[";
