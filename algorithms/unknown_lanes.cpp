@@ -86,8 +86,10 @@ struct PlainLanes {
             const int64_t g = costs[static_cast<std::size_t>(k) * costStride];
             const int64_t active = admit & -static_cast<int64_t>(r.Mark >= cellFrom[k]) &
                                    -static_cast<int64_t>(r.Mark <= cellTo[k]) & -static_cast<int64_t>(from != kMissing);
-            const int64_t gKey = static_cast<int64_t>(static_cast<uint64_t>(g) << shift);
-            value[k] = (((from & ~posMask) + gKey + r.Mark) & active) | (kMissing & ~active);
+            // In unsigned arithmetic: beside a missing key the sum wraps, and the mask drops it.
+            const uint64_t key = static_cast<uint64_t>(from & ~posMask) + (static_cast<uint64_t>(g) << shift) +
+                                 static_cast<uint64_t>(r.Mark);
+            value[k] = (static_cast<int64_t>(key) & active) | (kMissing & ~active);
             // Opens is 1 and Continues 0: 1 + continues.
             code[k] = (1 + 2 * (r.Offset - (from & posMask)) + 1 + continues) & active;
         }
