@@ -239,16 +239,33 @@ private:
         const int64_t rows = int64_t{plan_.LastRow} + 1;
         division::BeginSteps(progress_, S_);
         unknown_lanes::OpenRing(view_);
-        for (int64_t step = 0; step < S_; ++step) {
-            const int64_t from = rows * step / S_;
-            const int64_t to = rows * (step + 1) / S_ - 1;
-            for (int64_t n0 = from; n0 <= to; n0 += kCostRows) {
-                division::CheckCancel(progress_);
-                const int32_t n1 = static_cast<int32_t>(std::min<int64_t>(n0 + kCostRows - 1, to));
-                ComputeCosts(static_cast<int32_t>(n0), n1);
-                view_.Costs = costs_.data();
-                unknown_lanes::FillRows(view_, trace_.data(), sizeof(Cell), static_cast<int32_t>(n0), n1, kernel_);
+        // The costs go a whole run of kCostRows positions at a time, whatever the progress steps:
+        // with many series on a short sequence a step is a few dozen positions, and preparing
+        // every letter for so few would cost more than their costs. A step is reported as soon
+        // as its last position is filled, so a watcher still sees the S steps it always saw.
+        int64_t step = 0;
+        const auto stepLast = [rows, this](int64_t st) { return rows * (st + 1) / S_ - 1; };
+        for (int64_t n0 = 0; n0 < rows; n0 += kCostRows) {
+            division::CheckCancel(progress_);
+            const int64_t n1 = std::min<int64_t>(n0 + kCostRows - 1, rows - 1);
+            ComputeCosts(static_cast<int32_t>(n0), static_cast<int32_t>(n1));
+            for (int64_t a = n0; a <= n1;) {
+                while (step < S_ && stepLast(step) < a) {
+                    division::StepDone(progress_);  // a step without positions
+                    ++step;
+                }
+                const int64_t b = std::min(n1, stepLast(step));
+                view_.Costs = costs_.data() + (a - n0);
+                unknown_lanes::FillRows(view_, trace_.data(), sizeof(Cell), static_cast<int32_t>(a),
+                                        static_cast<int32_t>(b), kernel_);
+                if (b == stepLast(step)) {
+                    division::StepDone(progress_);
+                    ++step;
+                }
+                a = b + 1;
             }
+        }
+        for (; step < S_; ++step) {
             division::StepDone(progress_);
         }
         const int64_t key = view_.LastKey;

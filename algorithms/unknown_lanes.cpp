@@ -139,16 +139,15 @@ struct PlainLanes {
 };
 
 // The positions before 0 hold no total in any lane, the padding's included.
+// Pushing kNoValue in every lane for each of them leaves every key, head and tail kNoValue: the
+// rows are filled so at once, and the block's phase moves on as the pushes would move it.
 QUORVANE_KERNEL void OpenBody(View& v) {
-    for (int32_t k = 0; k < v.Stride; ++k) {
-        v.Value[k] = kMissing;
-    }
-    const int32_t S = v.S;
-    v.S = v.Stride;
+    const std::size_t stride = static_cast<std::size_t>(v.Stride);
     for (int64_t u = 0; u < v.History; ++u) {
-        PlainLanes::Push(v, u, v.Value);
+        std::fill_n(RowOf(v.Keys, v, u), stride, kMissing);
+        std::fill_n(RowOf(v.Heads, v, u), stride, kMissing);
     }
-    v.S = S;
+    v.Phase = v.History % v.Width;
 }
 
 template <class Cell, class Lanes>
