@@ -242,73 +242,89 @@ void UnknownScaling(benchmark::internal::Benchmark* b) {
     b->ArgNames({"N", "S"})->Unit(benchmark::kMillisecond);
 }
 
-// One column of local costs over all positions, computed `block` positions at a time into `out`
-// (the whole column when block is its length), as the unknown-count division computes it.
-void Column(const SeriesTask& task, const std::vector<int64_t>& y, int32_t rows, int32_t block,
-            std::vector<int64_t>& out, CostPath path) {
+// Local costs over all positions, computed `block` positions at a time into `out` (the whole
+// column when block is its length), as the unknown-count division computes them: one series with
+// LocalCostColumn, or every series of the pattern side by side with LocalCostColumns.
+void Columns(const SeriesTask& task, const std::vector<int64_t>& y, int32_t rows, int32_t block,
+             std::vector<int64_t>& out, CostPath path, int64_t largest) {
+    const int32_t series = task.Pattern->Count;
+    const std::vector<PositionRange> ranges(static_cast<std::size_t>(series), PositionRange{0, rows - 1});
     for (int32_t from = 0; from < rows; from += block) {
         const int32_t to = std::min(from + block, rows) - 1;
-        LocalCostColumn(task, y, 1, from, to, out.data(), nullptr, path);
+        if (series == 1) {
+            LocalCostColumn(task, y, 1, from, to, out.data(), nullptr, path);
+        } else {
+            LocalCostColumns(task, y, ranges.data(), from, to, out.data(), static_cast<std::size_t>(block), largest,
+                             nullptr, path);
+        }
         benchmark::DoNotOptimize(out.data());
     }
 }
 
-// Seconds of one column on `path`, the median of `runs`.
+// Seconds of the columns on `path`, the median of `runs`.
 double MedianColumnSeconds(const SeriesTask& task, const std::vector<int64_t>& y, int32_t rows, int32_t block,
-                           std::vector<int64_t>& out, CostPath path, int runs) {
+                           std::vector<int64_t>& out, CostPath path, int64_t largest, int runs) {
     std::vector<double> seconds;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        Column(task, y, rows, block, out, path);
+        Columns(task, y, rows, block, out, path, largest);
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(seconds.begin(), seconds.end());
     return seconds[seconds.size() / 2];
 }
 
-// Local costs of a preset letter of 20 samples over the generator's series with noise, on one
-// path: the whole column at once (its samples and costs streamed through memory), or 1024
-// positions at a time into one buffer that stays in the cache, as the unknown-count division asks
-// for them. The SIMD paths also report the portable path's time on the same work, measured
-// alongside, as speedup_vs_portable.
+// Local costs of preset letters of 20 samples over the generator's series with noise, on one
+// path: one series' whole column at once (its samples and costs streamed through memory), or
+// 1024 positions at a time into one buffer that stays in the cache, as the unknown-count division
+// asks for them, for one series or ten side by side. The SIMD paths also report the portable
+// path's time on the same work, measured alongside, as speedup_vs_portable.
 void BM_LocalCosts(benchmark::State& state) {
     const auto path = static_cast<CostPath>(state.range(0));
     const int32_t n = static_cast<int32_t>(state.range(1));
     const bool blocks = state.range(2) != 0;
+    const auto series = static_cast<int32_t>(state.range(3));
     if (!CostPathAvailable(path)) {
         state.SkipWithError("this CPU does not run the path");
         return;
     }
     SeriesTask task;
-    if (!Prepare(task, n, 1, 0)) {
+    if (!Prepare(task, n, series, 0)) {
         state.SkipWithError("the generator could not place the fragments");
         return;
     }
     const std::vector<int64_t> y = CostSamples(task);
+    const int64_t largest = LargestSample(y);
     const int32_t rows = n - task.FragLen + 1;
     const int32_t block = blocks ? 1024 : rows;
-    std::vector<int64_t> out(static_cast<std::size_t>(block));
+    std::vector<int64_t> out(static_cast<std::size_t>(block) * static_cast<std::size_t>(series));
     for (auto _ : state) {
-        Column(task, y, rows, block, out, path);
+        Columns(task, y, rows, block, out, path, largest);
         benchmark::ClobberMemory();
     }
     state.SetLabel(CostPathName(path));
-    state.counters["ns_per_cost"] = benchmark::Counter(
-        static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_cost"] =
+        benchmark::Counter(static_cast<double>(rows) * series,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     if (path != CostPath::Portable) {
-        const double portable = MedianColumnSeconds(task, y, rows, block, out, CostPath::Portable, 5);
-        const double simd = MedianColumnSeconds(task, y, rows, block, out, path, 5);
+        const double portable = MedianColumnSeconds(task, y, rows, block, out, CostPath::Portable, largest, 5);
+        const double simd = MedianColumnSeconds(task, y, rows, block, out, path, largest, 5);
         state.counters["speedup_vs_portable"] = portable / simd;
     }
 }
 
 void CostPaths(benchmark::internal::Benchmark* b) {
-    for (int64_t blocks : {1, 0}) {
-        for (CostPath p : {CostPath::Portable, CostPath::Avx2, CostPath::Avx512}) {
-            b->Args({static_cast<int64_t>(p), 1000000, blocks});
+    for (int64_t series : {1, 10}) {
+        for (int64_t blocks : {1, 0}) {
+            if (series > 1 && blocks == 0) {
+                continue;  // side by side only as the division asks: a run of positions at a time
+            }
+            for (CostPath p : {CostPath::Portable, CostPath::Avx2, CostPath::Avx512}) {
+                b->Args({static_cast<int64_t>(p), 1000000, blocks, series});
+            }
         }
     }
-    b->ArgNames({"path", "N", "blocks"})->Unit(benchmark::kMicrosecond);
+    b->ArgNames({"path", "N", "blocks", "S"})->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK(BM_LocalCosts)->Apply(CostPaths);
