@@ -207,8 +207,11 @@ void JsonReader::ReadString(std::string& out) {
     }
 }
 
+// The sign and the decimal digits of `magnitude` (at most 19 digits, no leading zero but for 0).
 // Out of line: inlined into ReadNumber, GCC 12 warns of overlapping copies that cannot happen.
-[[gnu::noinline]] void JsonReader::StartToken(bool negative, const char* digits, int count) {
+[[gnu::noinline]] void JsonReader::StartToken(bool negative, uint64_t magnitude) {
+    char digits[24];
+    const int count = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(magnitude));
     token_.clear();
     if (negative) {
         token_.push_back('-');
@@ -226,28 +229,16 @@ int JsonReader::ReadNumber(uint64_t& unsignedValue, int64_t& signedValue, double
         Take();
         Fail("invalid number; expected digit after '-'");
     }
-    // The integer part goes straight into a 64-bit integer; its characters are kept aside only
-    // in case the number turns out to need a double. `fits` turns false once it passes 64 bits.
-    char head[24];
-    int headLength = 0;
-    bool spilled = false;  // past `head`: the characters are in token_
-    const auto keep = [&](int digit) {
-        if (!spilled && headLength < static_cast<int>(sizeof head)) {
-            head[headLength++] = static_cast<char>(digit);
-            return;
-        }
-        if (!spilled) {
-            StartToken(negative, head, headLength);
-            spilled = true;
-        }
-        token_.push_back(static_cast<char>(digit));
-    };
-    // Up to 19 digits always fit in 64 bits; only longer numbers are checked.
+    // The integer part goes straight into a 64-bit integer. Its text is needed only when the
+    // number turns out to be a double: it is then written back from the integer, which holds it
+    // exactly up to 19 digits; longer integer parts keep their digits from the 20th on.
     uint64_t magnitude = 0;
-    bool fits = true;
     int digits = 0;
+    bool fits = true;
+    token_.clear();
     if (c == '0') {
-        keep(Take());
+        Take();
+        digits = 1;
     } else {
         for (;;) {
             if (at_ == end_ && !Refill()) {
@@ -258,12 +249,19 @@ int JsonReader::ReadNumber(uint64_t& unsignedValue, int64_t& signedValue, double
                 break;
             }
             ++at_;
-            keep(c);
             const uint64_t digit = static_cast<uint64_t>(c - '0');
-            if (++digits >= 20) {
-                fits = fits && magnitude <= (UINT64_MAX - digit) / 10;
+            if (++digits <= 19) {
+                magnitude = magnitude * 10 + digit;
+                continue;
             }
-            magnitude = magnitude * 10 + digit;
+            if (digits == 20) {
+                StartToken(negative, magnitude);
+                fits = magnitude <= (UINT64_MAX - digit) / 10;
+                magnitude = magnitude * 10 + digit;
+            } else {
+                fits = false;
+            }
+            token_.push_back(static_cast<char>(c));
         }
     }
     c = Peek();
@@ -277,8 +275,8 @@ int JsonReader::ReadNumber(uint64_t& unsignedValue, int64_t& signedValue, double
             return 1;
         }
     }
-    if (!spilled) {
-        StartToken(negative, head, headLength);
+    if (digits < 20) {
+        StartToken(negative, magnitude);
     }
     if (Peek() == '.') {
         token_.push_back(static_cast<char>(Take()));

@@ -78,7 +78,7 @@ private:
     uint32_t ReadHex4();
     void ReadLiteral(const char* rest);
 
-    void StartToken(bool negative, const char* digits, int count);
+    void StartToken(bool negative, uint64_t magnitude);
 
     /** The number starting at the next character: kind 0 unsigned, 1 signed, 2 double. */
     int ReadNumber(uint64_t& unsignedValue, int64_t& signedValue, double& floatValue);
