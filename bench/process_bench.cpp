@@ -3,7 +3,8 @@
 // once to a temporary file; each iteration of BM_DivideWholeProcess starts the tool on it (its
 // document thrown away) and waits for it, and BM_DivideInProcess divides the same task inside this
 // process. BM_DivideWholeProcess reports the medians of the tool's runs and of a division timed
-// after each of them (untimed by the framework), and `ratio`, the first over the second.
+// after each of them (untimed by the framework), and `ratio`, the median of each run's time over
+// the division's beside it.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -147,11 +148,15 @@ void BM_DivideWholeProcess(benchmark::State& state) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    const double processMedian = median(process);
-    const double divisionMedian = median(division);
-    state.counters["process_ms"] = processMedian * 1e3;
-    state.counters["division_ms"] = divisionMedian * 1e3;
-    state.counters["ratio"] = processMedian / divisionMedian;
+    // Each run of the tool beside the division timed right after it: the machine's speed drifts
+    // over seconds, and a ratio of neighbours drifts with it less than one of two medians.
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < process.size(); ++i) {
+        ratios.push_back(process[i] / division[i]);
+    }
+    state.counters["process_ms"] = median(process) * 1e3;
+    state.counters["division_ms"] = median(division) * 1e3;
+    state.counters["ratio"] = median(ratios);
 }
 
 BENCHMARK(BM_DivideInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -141,8 +141,7 @@ public:
     }
     bool end_array() {
         Frame& top = stack_.back();
-        if (top.Packing && top.Used > 0) {
-            top.Bytes.resize(top.Used);
+        if (top.Packing && !top.Bytes.empty()) {
             *top.Value = json::binary(std::move(top.Bytes), kPackedInts);
         }
         stack_.pop_back();
@@ -163,8 +162,7 @@ private:
     struct Frame {
         json* Value;
         bool Packing = false;
-        std::vector<std::uint8_t> Bytes;  // the packed entries so far, and room for more
-        std::size_t Used = 0;             // bytes of Bytes that hold entries
+        std::vector<std::uint8_t> Bytes;  // the packed entries so far
     };
 
     void Charge(uint64_t bytes) {
@@ -181,27 +179,26 @@ private:
         }
         Charge(kPackedBytes);
         Frame& top = stack_.back();
-        if (top.Used + sizeof(int32_t) > top.Bytes.size()) {
-            // Doubling, as the vector itself would grow, but sized by hand so that an entry is
-            // one copy of four bytes.
-            top.Bytes.resize(std::max<std::size_t>(64, 2 * top.Bytes.size()));
+        if (top.Bytes.size() == top.Bytes.capacity()) {
+            // Doubling, as the vector itself would grow; reserved, so nothing is zeroed first.
+            top.Bytes.reserve(std::max<std::size_t>(64, 2 * top.Bytes.capacity()));
         }
         const int32_t entry = static_cast<int32_t>(v);
-        std::memcpy(top.Bytes.data() + top.Used, &entry, sizeof entry);
-        top.Used += sizeof entry;
+        std::uint8_t raw[sizeof entry];
+        std::memcpy(raw, &entry, sizeof entry);
+        top.Bytes.insert(top.Bytes.end(), raw, raw + sizeof entry);
         return true;
     }
 
     void Unpack(Frame& frame) {
         frame.Packing = false;
-        for (std::size_t at = 0; at < frame.Used; at += sizeof(int32_t)) {
+        for (std::size_t at = 0; at < frame.Bytes.size(); at += sizeof(int32_t)) {
             int32_t entry = 0;
             std::memcpy(&entry, frame.Bytes.data() + at, sizeof entry);
             Charge(kElementBytes);
             frame.Value->push_back(entry);
         }
         frame.Bytes = {};
-        frame.Used = 0;
     }
 
     // Puts `v` where the parser is; the address stays valid while `v` is the innermost open
@@ -315,9 +312,13 @@ int64_t ReadInt(const json& value, const std::string& path, int64_t lo, int64_t 
 std::vector<int32_t> ReadIntArray(const json& value, const std::string& path, int64_t lo, int64_t hi) {
     if (IsPacked(value)) {
         const std::vector<std::uint8_t>& bytes = value.get_binary();
-        std::vector<int32_t> out(bytes.size() / sizeof(int32_t));
-        if (!out.empty()) {
-            std::memcpy(out.data(), bytes.data(), out.size() * sizeof(int32_t));
+        // Reserved and appended, so the entries are written once, not zeroed first.
+        std::vector<int32_t> out;
+        out.reserve(bytes.size() / sizeof(int32_t));
+        for (std::size_t at = 0; at + sizeof(int32_t) <= bytes.size(); at += sizeof(int32_t)) {
+            int32_t entry = 0;
+            std::memcpy(&entry, bytes.data() + at, sizeof entry);
+            out.push_back(entry);
         }
         for (std::size_t i = 0; i < out.size(); ++i) {
             if (out[i] < lo || out[i] > hi) {
