@@ -43,22 +43,7 @@ const Case kCases[] = {
 };
 
 SeriesTask MakeTask(const Case& c, int32_t amplitude) {
-    SeriesTask task;
-    task.SetBounds(c.N, c.AMid, c.BMid, c.TMin, c.TMax, kPresetFragLen);
-    task.Alphabet = testing::StandardAlphabet();
-    Lcg rng;
-    rng.Seed(c.Seed);
-    std::vector<int32_t> letters;
-    for (int32_t s = 0; s < c.S; ++s) {
-        letters.push_back(static_cast<int32_t>(rng.Next() % kStandardLetterCount) + 1);
-    }
-    task.Pattern = testing::MakeWord(letters);
-    task.Observable.Length = c.N;
-    task.Observable.Samples.resize(At(c.N));
-    for (int32_t& v : task.Observable.Samples) {
-        v = division_fixtures::DrawBetween(rng, -amplitude, amplitude);
-    }
-    return task;
+    return testing::RandomLettersTask(c.N, c.AMid, c.BMid, c.TMin, c.TMax, c.S, c.Seed, amplitude);
 }
 
 struct Answer {
