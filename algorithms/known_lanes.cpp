@@ -43,13 +43,16 @@ QUORVANE_KERNEL void Store(void* to, const V& v) {
     std::memcpy(to, &v, sizeof(v));
 }
 
-// The low byte (or two) of each 32-bit lane, into cells[0..VL-1]: one byte shuffle instead of
-// a conversion the compiler would do lane by lane.
+// The low byte (or two) of each 32-bit lane, into cells[0..VL-1]: with GCC one byte shuffle
+// instead of a conversion it would do lane by lane; clang (the fuzzing build) converts.
 template <int VL, class Cell, class U>
 QUORVANE_KERNEL void NarrowInto(Cell* cells, const U& code) {
     if constexpr (sizeof(Cell) == 4) {
         Store(cells, code);
     } else {
+#if defined(__clang__)
+        Store(cells, __builtin_convertvector(code, typename VectorOf<Cell, VL>::Type));
+#else
         using Bytes = typename VectorOf<uint8_t, VL * 4>::Type;
         Bytes pick;
         for (int i = 0; i < VL * 4; ++i) {
@@ -59,6 +62,7 @@ QUORVANE_KERNEL void NarrowInto(Cell* cells, const U& code) {
         }
         const Bytes narrowed = __builtin_shuffle(reinterpret_cast<Bytes>(code), pick);
         std::memcpy(cells, &narrowed, VL * sizeof(Cell));
+#endif
     }
 }
 

@@ -201,8 +201,10 @@ QUORVANE_KERNEL void RowsBody(View& v, Cell* trace, int32_t n0, int32_t n1) {
 
 // GCC 12 takes the intrinsics' own undefined placeholder operands for uninitialised variables
 // once they are inlined here.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // The series eight at a time in AVX-512 registers over whole rows (the padding's lanes visit no
 // position and keep kNoValue). New keys go from the registers to the ring, so nothing just stored
@@ -285,7 +287,9 @@ struct Avx512Lanes {
     }
 };
 
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #endif
 
 template <class Cell>
