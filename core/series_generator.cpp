@@ -173,29 +173,38 @@ void RenderSamples(SeriesSignal& signal, const Alphabet& alphabet, const Word& p
         return;
     }
     const int32_t seriesCount = static_cast<int32_t>(signal.SeriesEnd.size()) - 1;
+    // Walking the samples from the first fragment's position, fragment j + 1 takes over at the
+    // sample where Pos[j + 1] is, once fragment j has; a position at or before the current sample
+    // is never reached, and the fragment before it goes on to the end. So the samples fall into
+    // runs, each drawn from one fragment's letter, copied at once.
     int32_t j = 0;
     int32_t k = 1;
-    const int32_t first = std::max(signal.Pos[1], 0);
-    for (int32_t i = first; i < length; ++i) {
-        CheckStopEvery(i - first, stop);
+    int64_t runs = 0;
+    for (int64_t i = std::max(signal.Pos[1], 0); i < length;) {
+        CheckStopEvery(runs++, stop);
         if (j < fragments && i == signal.Pos[At(j + 1)]) {
             ++j;
             if (k <= seriesCount && j == signal.SeriesEnd[At(k)] + 1) {
                 ++k;
             }
         }
-        if (j == 0 || k > pattern.Count) {
-            continue;
+        const int64_t following = j < fragments ? signal.Pos[At(j + 1)] : -1;
+        const int64_t next = following > i ? std::min<int64_t>(following, length) : length;
+        if (j != 0 && k <= pattern.Count) {
+            const int32_t letter = pattern.Items[At(k)];
+            if (letter >= 1 && letter <= alphabet.LetterCount) {
+                const Signal& shape = *alphabet.Shapes[At(letter)];
+                // Samples i..next-1 at distances d = sample - Pos[j] that the letter holds.
+                const int64_t start = signal.Pos[At(j)];
+                const int64_t shown = std::min<int64_t>(alphabet.LetterLength, shape.Length);
+                const int64_t from = std::max(i, start);
+                const int64_t to = std::min(next, start + shown);
+                for (int64_t at = from; at < to; ++at) {
+                    signal.Samples[static_cast<std::size_t>(at)] = shape.Samples[static_cast<std::size_t>(at - start)];
+                }
+            }
         }
-        const int64_t d = int64_t{i} - signal.Pos[At(j)];
-        const int32_t letter = pattern.Items[At(k)];
-        if (d < 0 || d >= alphabet.LetterLength || letter < 1 || letter > alphabet.LetterCount) {
-            continue;
-        }
-        const Signal& shape = *alphabet.Shapes[At(letter)];
-        if (d < shape.Length) {
-            signal.Samples[At(i)] = shape.Samples[static_cast<std::size_t>(d)];
-        }
+        i = next;
     }
 }
 

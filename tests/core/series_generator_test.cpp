@@ -225,6 +225,79 @@ TEST(RenderSamplesTest, MalformedRecordsAreSkippedNotRead) {
     EXPECT_EQ(s.Samples, std::vector<int32_t>(50, 0));
 }
 
+// The samples as a record describes them, one sample at a time: fragment j + 1 takes over at the
+// sample where its position is, once fragment j has, and series k + 1 at the fragment after
+// SeriesEnd[k]; a sample shows its fragment's letter where the letter has a sample.
+std::vector<int32_t> SampleBySample(const SeriesSignal& signal, const Alphabet& alphabet, const Word& pattern) {
+    std::vector<int32_t> out(static_cast<std::size_t>(std::max(signal.Length, 0)), 0);
+    const int64_t fragments = std::min<int64_t>(signal.FragCount, static_cast<int64_t>(signal.Pos.size()) - 1);
+    if (fragments < 1) {
+        return out;
+    }
+    const int64_t seriesCount = static_cast<int64_t>(signal.SeriesEnd.size()) - 1;
+    int64_t j = 0;
+    int64_t k = 1;
+    for (int64_t i = std::max(signal.Pos[1], 0); i < signal.Length; ++i) {
+        if (j < fragments && i == signal.Pos[static_cast<std::size_t>(j + 1)]) {
+            ++j;
+            if (k <= seriesCount && j == signal.SeriesEnd[static_cast<std::size_t>(k)] + 1) {
+                ++k;
+            }
+        }
+        if (j == 0 || k > pattern.Count) {
+            continue;
+        }
+        const int64_t d = i - signal.Pos[static_cast<std::size_t>(j)];
+        const int32_t letter = pattern.Items[static_cast<std::size_t>(k)];
+        if (d < 0 || d >= alphabet.LetterLength || letter < 1 || letter > alphabet.LetterCount) {
+            continue;
+        }
+        const Signal& shape = *alphabet.Shapes[static_cast<std::size_t>(letter)];
+        if (d < shape.Length) {
+            out[static_cast<std::size_t>(i)] = shape.Samples[static_cast<std::size_t>(d)];
+        }
+    }
+    return out;
+}
+
+// Records of every kind, well formed or not: positions in order or out of it, repeated, before the
+// start and past the end, series ends anywhere, more fragments than positions, letters outside
+// the alphabet; each rendered as the sample-by-sample walk renders it.
+TEST(RenderSamplesTest, EveryRecordRendersAsTheSampleBySampleWalk) {
+    const auto alphabet = StandardAlphabet();
+    Lcg rng;
+    rng.Seed(4242);
+    const auto draw = [&rng](int32_t lo, int32_t hi) {
+        return lo + static_cast<int32_t>((int64_t{rng.Next()} * 32768 + rng.Next()) % (int64_t{hi} - lo + 1));
+    };
+    for (int trial = 0; trial < 3000; ++trial) {
+        SeriesSignal s;
+        s.Length = draw(0, 400);
+        const int32_t count = draw(0, 12);
+        s.FragCount = draw(0, 14);
+        s.Pos.assign(static_cast<std::size_t>(count) + 1, 0);
+        int32_t at = draw(-30, 60);
+        const bool ordered = draw(0, 3) != 0;
+        for (int32_t f = 1; f <= count; ++f) {
+            s.Pos[static_cast<std::size_t>(f)] = ordered ? at : draw(-40, 440);
+            at += draw(0, 3) == 0 ? 0 : draw(1, 60);
+        }
+        const int32_t series = draw(0, 4);
+        s.SeriesEnd.assign(static_cast<std::size_t>(series) + 1, 0);
+        for (int32_t k = 1; k <= series; ++k) {
+            s.SeriesEnd[static_cast<std::size_t>(k)] = draw(-1, count + 1);
+        }
+        std::vector<int32_t> letters;
+        for (int32_t k = 0; k < std::max(series, 1); ++k) {
+            letters.push_back(draw(0, 23));
+        }
+        const auto pattern = MakeWord(letters);
+        const std::vector<int32_t> expected = SampleBySample(s, *alphabet, *pattern);
+        RenderSamples(s, *alphabet, *pattern);
+        ASSERT_EQ(s.Samples, expected) << "trial " << trial;
+    }
+}
+
 TEST(AddNoiseTest, LevelZeroKeepsTheSignalButTakesTheDraws) {
     SeriesTask t = PresetTask(200, {3, 5});
     Lcg rng;
