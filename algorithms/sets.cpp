@@ -75,14 +75,6 @@ int OmegaNext(const SeriesTask& t, int32_t& left, int32_t& right) {
     return WriteInterval(std::max<int64_t>(int64_t{t.AMid} + 1, FirstFollower(t)), t.BMax, left, right);
 }
 
-bool IsAdmissiblePosition(int32_t n, int32_t aMin, int32_t aMid, int32_t bMid, int32_t bMax, int32_t tMin,
-                          int32_t tMax) {
-    // Integer division truncates toward zero, as the tests are defined.
-    const bool fromFirst = (int64_t{n} - aMin) / tMin >= (int64_t{n} - aMid + tMax - 1) / tMax;
-    const bool toLast = (int64_t{bMax} - n) / tMin >= (int64_t{bMid} - n + tMax - 1) / tMax;
-    return fromFirst && toLast;
-}
-
 bool IsAdmissible(const SeriesTask& t, int32_t n) {
     return IsAdmissiblePosition(n, t.AMin, t.AMid, t.BMid, t.BMax, t.TMin, t.TMax);
 }

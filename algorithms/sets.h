@@ -29,9 +29,22 @@ int OmegaNext(const SeriesTask& task, int32_t& left, int32_t& right);
 /** True when some admissible arrangement can have a fragment at n. */
 bool IsAdmissible(const SeriesTask& task, int32_t n);
 
-/** IsAdmissible's two tests on explicit bounds in place of the task's. */
-bool IsAdmissiblePosition(int32_t n, int32_t aMin, int32_t aMid, int32_t bMid, int32_t bMax, int32_t tMin,
-                          int32_t tMax);
+/**
+ * IsAdmissible's two tests on explicit bounds in place of the task's (tMin, tMax >= 1). Each side
+ * is a quotient truncated toward zero. The divisions call it for every position, so it divides
+ * doubles, not 64-bit integers: every numerator here is below 2^34 in magnitude, far below 2^52,
+ * so the correctly rounded quotient x / t never reaches the next integer (it is at least 1/t
+ * away, and the rounding error is below |x| 2^-53 / t), and truncating it gives the integer
+ * quotient exactly.
+ */
+inline bool IsAdmissiblePosition(int32_t n, int32_t aMin, int32_t aMid, int32_t bMid, int32_t bMax, int32_t tMin,
+                                 int32_t tMax) {
+    const auto quotient = [](int64_t x, int32_t t) {
+        return static_cast<int64_t>(static_cast<double>(x) / static_cast<double>(t));
+    };
+    return quotient(int64_t{n} - aMin, tMin) >= quotient(int64_t{n} - aMid + tMax - 1, tMax) &&
+           quotient(int64_t{bMax} - n, tMin) >= quotient(int64_t{bMid} - n + tMax - 1, tMax);
+}
 
 /**
  * The number of positions start..end for which IsAdmissiblePosition(n, start, aMid, bMid, end, tMin,

@@ -8,6 +8,8 @@
 #include <cassert>
 #include <limits>
 
+#include "algorithms/sets.h"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
@@ -153,8 +155,6 @@ QUORVANE_KERNEL void OpenBody(View& v) {
 template <class Cell, class Lanes>
 QUORVANE_KERNEL void RowsBody(View& v, Cell* trace, int32_t n0, int32_t n1) {
     const int64_t posMask = (int64_t{1} << v.Shift) - 1;
-    const double tMin = v.TMin;
-    const double tMax = v.TMax;
     // Admissibility of a run of positions at once, in a loop of its own that vectorizes.
     constexpr int32_t kRun = 256;
     bool admitted[kRun];
@@ -163,7 +163,7 @@ QUORVANE_KERNEL void RowsBody(View& v, Cell* trace, int32_t n0, int32_t n1) {
         if ((n - n0) % kRun == 0) {
             const int32_t end = std::min(n1, n + kRun - 1);
             for (int32_t m = n; m <= end; ++m) {
-                admitted[m - n] = AdmissibleFast(m, v.AMin, v.AMid, v.BMid, v.BMax, tMin, tMax);
+                admitted[m - n] = IsAdmissiblePosition(m, v.AMin, v.AMid, v.BMid, v.BMax, v.TMin, v.TMax);
             }
         }
         PositionRow r;

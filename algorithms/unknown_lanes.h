@@ -33,20 +33,6 @@ int KeyShift(int32_t lastRow);
  */
 bool TotalsFit(long double largestTotal, int shift);
 
-/**
- * IsAdmissiblePosition without integer division: each quotient is the truncated quotient of two
- * doubles, exact because every numerator and divisor here is far below 2^52, so the correctly
- * rounded quotient of x / t never reaches the next integer (it is at least 1/t away, and the
- * rounding error is below |x| 2^-53 / t).
- */
-inline bool AdmissibleFast(int32_t n, int32_t aMin, int32_t aMid, int32_t bMid, int32_t bMax, double tMin,
-                           double tMax) {
-    const auto quotient = [](int64_t x, double t) { return static_cast<int64_t>(static_cast<double>(x) / t); };
-    const int64_t tMax1 = static_cast<int64_t>(tMax) - 1;
-    return quotient(int64_t{n} - aMin, tMin) >= quotient(int64_t{n} - aMid + tMax1, tMax) &&
-           quotient(int64_t{bMax} - n, tMin) >= quotient(int64_t{bMid} - n + tMax1, tMax);
-}
-
 /** One position range; empty when To < From. */
 struct Span {
     int32_t From = 0;

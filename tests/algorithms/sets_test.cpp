@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -97,6 +99,50 @@ TEST(SetsTest, EveryPositionOfThePresetsIsAdmissible) {
             ASSERT_TRUE(IsAdmissible(t, p)) << "preset " << n << " position " << p;
         }
     }
+}
+
+// The tests as written, with 64-bit integer quotients truncated toward zero.
+bool AdmissibleInIntegers(int32_t n, int32_t aMin, int32_t aMid, int32_t bMid, int32_t bMax, int32_t tMin,
+                          int32_t tMax) {
+    return (int64_t{n} - aMin) / tMin >= (int64_t{n} - aMid + tMax - 1) / tMax &&
+           (int64_t{bMax} - n) / tMin >= (int64_t{bMid} - n + tMax - 1) / tMax;
+}
+
+// The quotients of doubles agree with the integer ones everywhere, the 32-bit extremes and the
+// numerators just beside a multiple of the distance included, where a rounded quotient would
+// first reach the next integer.
+TEST(SetsTest, AdmissibilityInDoublesIsTheIntegerTest) {
+    Lcg rng;
+    rng.Seed(77);
+    const auto wide = [&rng]() {
+        const int64_t bits = int64_t{rng.Next()} << 17 ^ int64_t { rng.Next() } << 2 ^ rng.Next();
+        return static_cast<int32_t>(bits % 4294967296 - 2147483648);
+    };
+    const int32_t edges[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, 2, 40, 135, INT32_MAX - 1, INT32_MAX};
+    int32_t mismatches = 0;
+    for (int i = 0; i < 400000; ++i) {
+        const auto pick = [&](bool positive) {
+            const int32_t v = i % 3 == 0 ? edges[rng.Next() % 10] : wide();
+            return positive ? std::max(1, v < 0 ? -(v + 1) : v) : v;
+        };
+        const int32_t tMin = i % 5 == 0 ? static_cast<int32_t>(rng.Next() % 200) + 1 : pick(true);
+        const int32_t tMax = i % 5 == 0 ? tMin + static_cast<int32_t>(rng.Next() % 200) : pick(true);
+        int32_t n = pick(false);
+        const int32_t aMin = pick(false);
+        const int32_t aMid = pick(false);
+        const int32_t bMid = pick(false);
+        const int32_t bMax = pick(false);
+        if (i % 4 == 1) {
+            // A numerator one away from a multiple of TMin.
+            n = static_cast<int32_t>(
+                std::clamp<int64_t>(int64_t{aMin} + int64_t{tMin} * (rng.Next() % 1000) - 1, INT32_MIN, INT32_MAX));
+        }
+        mismatches += IsAdmissiblePosition(n, aMin, aMid, bMid, bMax, tMin, tMax) !=
+                              AdmissibleInIntegers(n, aMin, aMid, bMid, bMax, tMin, tMax)
+                          ? 1
+                          : 0;
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 // Position by position: what the run-by-run count must equal.
