@@ -136,16 +136,6 @@ __attribute__((target("avx2"), always_inline)) inline void DotPairs(const uint32
     SubtractTwice(dot, count, out);
 }
 
-__attribute__((target("avx2"))) void Pairs(const int64_t* y, int64_t available, const int32_t* w, int32_t length,
-                                           int32_t count, int64_t* out) {
-    alignas(64) uint32_t samples[kBuffer];
-    alignas(64) uint32_t letter[kPieceMax / 2];
-    const int32_t pairs = LetterPairs(w, length, letter);
-    const int32_t groups = (count + kGroup - 1) / kGroup;
-    NarrowPairs(y, available, groups * kGroup + 2 * pairs, samples);
-    DotPairs(samples, letter, pairs, count, out);
-}
-
 __attribute__((target("avx2"))) void PairsMany(const int64_t* y, int64_t available, const uint32_t* const* letters,
                                                int32_t pairs, int32_t letterCount, const int32_t* offsets,
                                                const int32_t* counts, int32_t count, int64_t* const* outs) {
@@ -156,6 +146,18 @@ __attribute__((target("avx2"))) void PairsMany(const int64_t* y, int64_t availab
             DotPairs(samples + offsets[l], letters[l], pairs, counts[l], outs[l] + offsets[l]);
         }
     }
+}
+
+__attribute__((target("avx2"))) void Pairs(const int64_t* y, int64_t available, const int32_t* w, int32_t length,
+                                           int32_t count, int64_t* out) {
+    // One letter is a batch of one over the whole tile.
+    alignas(64) uint32_t letter[kPieceMax / 2];
+    const int32_t pairs = LetterPairs(w, length, letter);
+    const uint32_t* letters[] = {letter};
+    const int32_t offsets[] = {0};
+    const int32_t counts[] = {count};
+    int64_t* outs[] = {out};
+    PairsMany(y, available, letters, pairs, 1, offsets, counts, count, outs);
 }
 
 __attribute__((target("avx2"))) void Lanes(const int64_t* y, int64_t available, const int32_t* w, int32_t length,
@@ -248,16 +250,6 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline void DotPairs(
     SubtractTwice(dot, count, out);
 }
 
-__attribute__((target("avx512f,avx512bw"))) void Pairs(const int64_t* y, int64_t available, const int32_t* w,
-                                                       int32_t length, int32_t count, int64_t* out) {
-    alignas(64) uint32_t samples[kBuffer];
-    alignas(64) uint32_t letter[kPieceMax / 2];
-    const int32_t pairs = LetterPairs(w, length, letter);
-    const int32_t groups = (count + kGroup - 1) / kGroup;
-    NarrowPairs(y, available, groups * kGroup + 2 * pairs, samples);
-    DotPairs(samples, letter, pairs, count, out);
-}
-
 __attribute__((target("avx512f,avx512bw"))) void PairsMany(const int64_t* y, int64_t available,
                                                            const uint32_t* const* letters, int32_t pairs,
                                                            int32_t letterCount, const int32_t* offsets,
@@ -269,6 +261,18 @@ __attribute__((target("avx512f,avx512bw"))) void PairsMany(const int64_t* y, int
             DotPairs(samples + offsets[l], letters[l], pairs, counts[l], outs[l] + offsets[l]);
         }
     }
+}
+
+__attribute__((target("avx512f,avx512bw"))) void Pairs(const int64_t* y, int64_t available, const int32_t* w,
+                                                       int32_t length, int32_t count, int64_t* out) {
+    // One letter is a batch of one over the whole tile.
+    alignas(64) uint32_t letter[kPieceMax / 2];
+    const int32_t pairs = LetterPairs(w, length, letter);
+    const uint32_t* letters[] = {letter};
+    const int32_t offsets[] = {0};
+    const int32_t counts[] = {count};
+    int64_t* outs[] = {out};
+    PairsMany(y, available, letters, pairs, 1, offsets, counts, count, outs);
 }
 
 __attribute__((target("avx512f,avx512bw"))) void Lanes(const int64_t* y, int64_t available, const int32_t* w,
