@@ -125,14 +125,12 @@ public:
         }
     }
 
-    // The positions in S equal runs, one progress step each, so a watcher sees the count of steps
-    // it always saw; the cancel flag is looked at every kCostRows positions as well.
+    // Every position in order (WalkRows), on packed keys where they fit, else on the 64-bit ring.
     void Run() {
         if (packed_) {
             RunPacked();
             return;
         }
-        const int64_t rows = int64_t{plan_.LastRow} + 1;
         division::BeginSteps(progress_, S_);
         // The positions before 0 hold no total: they open the ring so that every window is full width.
         for (int64_t u = 0; u < history_; ++u) {
@@ -144,23 +142,15 @@ public:
             }
             NextPhase(u, m);
         }
-        for (int64_t step = 0; step < S_; ++step) {
-            const int64_t from = rows * step / S_;
-            const int64_t to = rows * (step + 1) / S_ - 1;
-            for (int64_t n0 = from; n0 <= to; n0 += kCostRows) {
-                division::CheckCancel(progress_);
-                const int32_t n1 = static_cast<int32_t>(std::min<int64_t>(n0 + kCostRows - 1, to));
-                ComputeCosts(static_cast<int32_t>(n0), n1);
-                for (int32_t n = static_cast<int32_t>(n0); n <= n1; ++n) {
-                    if (hasWindows_) {
-                        Position<true>(n, n - static_cast<int32_t>(n0));
-                    } else {
-                        Position<false>(n, n - static_cast<int32_t>(n0));
-                    }
+        WalkRows([this](int32_t a, int32_t b, int32_t n0) {
+            for (int32_t n = a; n <= b; ++n) {
+                if (hasWindows_) {
+                    Position<true>(n, n - n0);
+                } else {
+                    Position<false>(n, n - n0);
                 }
             }
-            division::StepDone(progress_);
-        }
+        });
     }
 
     /** RangeMin over G[.][S] on the last window: the least total cost and the leftmost position. */
@@ -235,14 +225,14 @@ private:
         v.Width = width_;
     }
 
-    void RunPacked() {
+    // The rows a run of kCostRows positions at a time, their costs computed first, whatever the
+    // progress steps: with many series on a short sequence a step is a few dozen positions, and
+    // preparing every letter for so few would cost more than their costs. fill(a, b, n0) fills
+    // rows a..b of the run starting at n0. A step is reported as soon as its last position is
+    // filled, so a watcher sees the S steps it always saw; the cancel flag is looked at every run.
+    template <class Fill>
+    void WalkRows(Fill&& fill) {
         const int64_t rows = int64_t{plan_.LastRow} + 1;
-        division::BeginSteps(progress_, S_);
-        unknown_lanes::OpenRing(view_);
-        // The costs go a whole run of kCostRows positions at a time, whatever the progress steps:
-        // with many series on a short sequence a step is a few dozen positions, and preparing
-        // every letter for so few would cost more than their costs. A step is reported as soon
-        // as its last position is filled, so a watcher still sees the S steps it always saw.
         int64_t step = 0;
         const auto stepLast = [rows, this](int64_t st) { return rows * (st + 1) / S_ - 1; };
         for (int64_t n0 = 0; n0 < rows; n0 += kCostRows) {
@@ -255,9 +245,7 @@ private:
                     ++step;
                 }
                 const int64_t b = std::min(n1, stepLast(step));
-                view_.Costs = costs_.data() + (a - n0);
-                unknown_lanes::FillRows(view_, trace_.data(), sizeof(Cell), static_cast<int32_t>(a),
-                                        static_cast<int32_t>(b), kernel_);
+                fill(static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(n0));
                 if (b == stepLast(step)) {
                     division::StepDone(progress_);
                     ++step;
@@ -268,6 +256,15 @@ private:
         for (; step < S_; ++step) {
             division::StepDone(progress_);
         }
+    }
+
+    void RunPacked() {
+        division::BeginSteps(progress_, S_);
+        unknown_lanes::OpenRing(view_);
+        WalkRows([this](int32_t a, int32_t b, int32_t n0) {
+            view_.Costs = costs_.data() + (a - n0);
+            unknown_lanes::FillRows(view_, trace_.data(), sizeof(Cell), a, b, kernel_);
+        });
         const int64_t key = view_.LastKey;
         const int64_t positionBits = (int64_t{1} << view_.Shift) - 1;
         last_ = key == kNoValue ? Best{kNoValue, lastWindow_.From}
