@@ -517,7 +517,7 @@ long double UnknownPeakBytes(const UnknownSizes& z) {
 bool UnknownKeysPack(const SeriesTask& task) {
     const int64_t lastRow = division::LastRowOf(task.N, task.FragLen);
     return task.TMin >= 1 && lastRow >= 0 &&
-           TotalsPack(task, LargestSample(CostSamples(task)), static_cast<int32_t>(lastRow));
+           TotalsPack(task, LargestSample(task.Observable.Samples), static_cast<int32_t>(lastRow));
 }
 
 int64_t DivideUnknown(SeriesTask& task, DivisionProgress* progress) {

@@ -213,15 +213,6 @@ std::vector<int64_t> CostSamples(const SeriesTask& task, const DivisionProgress*
     return y;
 }
 
-int64_t LargestSample(const std::vector<int64_t>& y) {
-    // The samples are 32-bit, so no magnitude overflows.
-    int64_t largest = 0;
-    for (int64_t v : y) {
-        largest = std::max(largest, v < 0 ? -v : v);
-    }
-    return largest;
-}
-
 void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int32_t s, int32_t from, int32_t to,
                      int64_t* out, const DivisionProgress* progress, CostPath path, int64_t largestSample) {
     const int32_t length = std::max(task.FragLen, 0);
@@ -385,10 +376,7 @@ bool CostsFit(const SeriesTask& task, int32_t maxFragments) {
     if (!task.Pattern || !task.Alphabet) {
         return true;
     }
-    int64_t maxY = 0;
-    for (int32_t v : task.Observable.Samples) {
-        maxY = std::max(maxY, v < 0 ? -int64_t{v} : int64_t{v});
-    }
+    const int64_t maxY = LargestSample(task.Observable.Samples);
     // Half of the 64-bit range leaves room for the one extra local cost a comparison adds.
     const long double limit = 4.0e18L;
     return LargestLocalCost(task, static_cast<long double>(maxY)) * std::max(maxFragments, 1) < limit;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -73,8 +74,19 @@ std::vector<int64_t> CostSamples(const SeriesTask& task, const DivisionProgress*
  * `largestSample`, when not negative, bounds |y| over the samples the column reads, so the lanes
  * are chosen without reading them twice; a caller computing many columns finds it once.
  */
-/** The largest |y| over samples CostSamples gave: the largestSample LocalCostColumn takes. */
-int64_t LargestSample(const std::vector<int64_t>& y);
+/**
+ * The largest |y| over samples that are 32-bit values, as the Observable or CostSamples holds
+ * them: the largestSample LocalCostColumn takes.
+ */
+template <class T>
+int64_t LargestSample(const std::vector<T>& y) {
+    int64_t largest = 0;
+    for (const T v : y) {
+        const int64_t w = v;
+        largest = std::max(largest, w < 0 ? -w : w);
+    }
+    return largest;
+}
 
 /** Letters up to this many samples are copied to the stack by LocalCostColumn. */
 inline constexpr int32_t kLetterOnStack = 256;

@@ -27,15 +27,6 @@ inline int32_t DrawBetween(Lcg& rng, int32_t lo, int32_t hi) {
     return lo + static_cast<int32_t>((int64_t{rng.Next()} * 32768 + rng.Next()) % (int64_t{hi} - lo + 1));
 }
 
-/** The largest |sample| of the Observable. */
-inline int64_t LargestSample(const SeriesTask& task) {
-    int64_t largest = 0;
-    for (int32_t v : task.Observable.Samples) {
-        largest = std::max<int64_t>(largest, v < 0 ? -int64_t{v} : int64_t{v});
-    }
-    return largest;
-}
-
 /** The letter samples of pattern letter s (1-based). */
 inline const std::vector<int32_t>& LetterOfSeries(const SeriesTask& task, int32_t s) {
     const int32_t letter = task.Pattern->Items[At(s)];

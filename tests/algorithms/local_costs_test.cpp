@@ -206,7 +206,7 @@ TEST_P(LocalCostPaths, SeriesSideBySideAgreeWithTheStraightforwardSums) {
             SCOPED_TRACE(testing::Message() << CostPathName(path) << (r == none ? ", series 2 empty" : ""));
             const std::size_t stride = At(to - from) + 3;
             std::vector<int64_t> out(3 * stride, 12345);
-            LocalCostColumns(task, y, r, from, to, out.data(), stride, division_fixtures::LargestSample(task), nullptr,
+            LocalCostColumns(task, y, r, from, to, out.data(), stride, LargestSample(task.Observable.Samples), nullptr,
                              path);
             for (int32_t s = 1; s <= 3; ++s) {
                 const PositionRange own = ClampRange(r[s - 1].From, r[s - 1].To, from, to);
@@ -243,7 +243,7 @@ TEST(LocalCostColumns, ManySeriesAgreeWithOneColumnAtATime) {
         SCOPED_TRACE(CostPathName(path));
         const std::size_t stride = At(to - from) + 1;
         std::vector<int64_t> out(40 * stride, 0);
-        LocalCostColumns(task, y, ranges.data(), from, to, out.data(), stride, division_fixtures::LargestSample(task),
+        LocalCostColumns(task, y, ranges.data(), from, to, out.data(), stride, LargestSample(task.Observable.Samples),
                          nullptr, path);
         for (int32_t s = 1; s <= 40; ++s) {
             const PositionRange r = ranges[At(s - 1)];
