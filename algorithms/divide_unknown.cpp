@@ -114,7 +114,7 @@ public:
         // Both rings take RingSlots slots of four words for every series of the padded count.
         // The packed ring's rows are that many series wide, so vector lanes never stop short;
         // two of its four words per slot hold the ring, the others the series' scratch and
-        // bounds (6 words a series).
+        // bounds (5 words a series).
         packed_ = options.AllowPacked && hasWindows_ && plan.RingSlots >= 4 && PackedTotalsFit();
         const std::size_t padded = At(unknown_lanes::PaddedSeries(S_));
         if (packed_) {
@@ -208,7 +208,6 @@ private:
         v.Value = take();
         v.Code = take();
         v.Best = take();
-        take();  // unused: the traceback's rows need no offsets
         int64_t* cellFrom = take();
         int64_t* cellTo = take();
         for (std::size_t k = 0; k < padded; ++k) {
