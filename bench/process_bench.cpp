@@ -25,6 +25,7 @@
 #include "algorithms/divide.h"
 #include "bench/bench_support.h"
 #include "run/divide_request.h"
+#include "run/json_input.h"
 
 extern char** environ;
 
@@ -159,6 +160,21 @@ void BM_DivideWholeProcess(benchmark::State& state) {
     state.counters["ratio"] = median(ratios);
 }
 
+// Reading the input document alone, as the tool reads its file: the part of the whole process
+// that grows with the text.
+void BM_ReadDocument(benchmark::State& state) {
+    Input& input = TheInput();
+    if (!input.Ready) {
+        state.SkipWithError("the generator could not place the fragments");
+        return;
+    }
+    for (auto _ : state) {
+        std::ifstream file(input.File, std::ios::binary);
+        benchmark::DoNotOptimize(ReadDocument(file, "input", uint64_t{1} << 34));
+    }
+}
+
+BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DivideInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DivideWholeProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -116,6 +116,10 @@ public:
         return (v <= static_cast<json::number_unsigned_t>(kInt32Max) && Pack(static_cast<int64_t>(v))) ||
                Put(json(v)) != nullptr;
     }
+    bool small_integer(int64_t v) {
+        return Pack(v) || (v < 0 ? Put(json(static_cast<json::number_integer_t>(v)))
+                                 : Put(json(static_cast<json::number_unsigned_t>(v)))) != nullptr;
+    }
     bool number_float(json::number_float_t v, const json::string_t&) { return Put(json(v)) != nullptr; }
     bool string(json::string_t& v) {
         Charge(kStringBytes + v.size());
@@ -167,10 +171,13 @@ private:
 
     void Charge(uint64_t bytes) {
         used_ += bytes;
-        if (used_ > limit_) {
-            throw InputError("input: would not fit in memory: reading it takes more than " + Mebibytes(limit_) +
-                             ", half of the " + Mebibytes(budget_) + " that may be used");
+        if (used_ > limit_) [[unlikely]] {
+            Refuse();
         }
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] void Refuse() const {
+        throw InputError("input: would not fit in memory: reading it takes more than " + Mebibytes(limit_) +
+                         ", half of the " + Mebibytes(budget_) + " that may be used");
     }
 
     bool Pack(int64_t v) {

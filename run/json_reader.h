@@ -5,7 +5,8 @@
 // builder through the same calls as nlohmann's SAX parser (null, boolean, number_integer,
 // number_unsigned, number_float, string, start_object, key, end_object, start_array, end_array),
 // with the same values: integers without a fraction or exponent as unsigned (non-negative) or
-// signed 64-bit numbers where they fit, otherwise doubles; strings with their escapes decoded and
+// signed 64-bit numbers where they fit, otherwise doubles (a builder may also take integers of up
+// to 18 digits, of either sign, through small_integer(int64_t)); strings with their escapes decoded and
 // their UTF-8 checked; a byte order mark skipped. It reads numbers straight into integers,
 // instead of gathering each token and converting it, which made reading a million samples cost
 // as much as dividing them.
@@ -16,6 +17,7 @@
 
 #include <clocale>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
@@ -79,6 +81,17 @@ private:
     void ReadLiteral(const char* rest);
 
     void StartToken(bool negative, uint64_t magnitude);
+
+    enum class RunEnd { Nothing, AfterNumber, AfterComma };
+
+    /**
+     * The plain integers of an array from the next character, as long as each is followed by a
+     * comma, or by the closing bracket or a space: what ReadNumber would give, without its care
+     * for a number's every form and the buffer's end. Anything else stops it before the number,
+     * to be read the general way, so every refusal is the general way's.
+     */
+    template <class Sax>
+    RunEnd ReadIntegerRun(Sax& sax);
 
     /** The number starting at the next character: kind 0 unsigned, 1 signed, 2 double. */
     int ReadNumber(uint64_t& unsignedValue, int64_t& signedValue, double& floatValue);
@@ -195,6 +208,16 @@ void JsonReader::Read(Sax& sax) {
                 if (c != '-' && (c < '0' || c > '9')) {
                     Unexpected(c, "a value");
                 }
+                if (!nesting_.empty() && nesting_.back() == '[') {
+                    const RunEnd end = ReadIntegerRun(sax);
+                    if (end == RunEnd::AfterComma) {
+                        expect = Expect::Value;
+                        continue;
+                    }
+                    if (end == RunEnd::AfterNumber) {
+                        break;
+                    }
+                }
                 uint64_t u = 0;
                 int64_t i = 0;
                 double d = 0;
@@ -213,6 +236,88 @@ void JsonReader::Read(Sax& sax) {
         }
         expect = Expect::AfterValue;
     }
+}
+
+namespace json_reader_detail {
+
+// The number of leading decimal digits among the eight characters in `chars` (first character in
+// the low byte), and, through `value`, the number they write: branch-free, since the lengths of
+// a sequence's samples follow no pattern a predictor could learn.
+inline int LeadingDigits(uint64_t chars, uint64_t& value) {
+    const uint64_t t = chars ^ 0x3030303030303030u;  // '0'..'9' become 0..9
+    // A byte's top bit set where it is not a digit; carries only run towards later characters.
+    const uint64_t notDigit = ((t + 0x7676767676767676u) | t) & 0x8080808080808080u;
+    const int count = notDigit == 0 ? 8 : __builtin_ctzll(notDigit) / 8;
+    if (count == 0 || count == 8) {
+        value = 0;
+        return count;
+    }
+    // The digits moved to the top bytes, zeros before them, then summed pairwise three times.
+    uint64_t v = t << (64 - 8 * count);
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+    v = (v * 10000 + (v >> 32)) & 0x00000000FFFFFFFFu;
+    value = v;
+    return count;
+}
+
+}  // namespace json_reader_detail
+
+template <class Sax>
+typename JsonReader::RunEnd JsonReader::ReadIntegerRun(Sax& sax) {
+    // A sign, 18 digits and the character after them: every number taken here lies in the buffer
+    // with room to look past it.
+    constexpr std::ptrdiff_t kLongest = 1 + 18 + 1;
+    RunEnd end = RunEnd::Nothing;
+    while (end_ - at_ > kLongest) {
+        const char* p = at_;
+        const bool negative = *p == '-';
+        p += negative ? 1 : 0;
+        const char* digits = p;
+        uint64_t chars = 0;
+        std::memcpy(&chars, p, sizeof chars);
+        uint64_t magnitude = 0;
+        const int count = json_reader_detail::LeadingDigits(chars, magnitude);
+        p += count;
+        if (count == 8) {
+            // Long numbers, rare in samples, a digit at a time up to 18.
+            magnitude = 0;
+            p = digits;
+            while (static_cast<unsigned>(*p - '0') <= 9 && p - digits < 18) {
+                magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+                ++p;
+            }
+        }
+        const char next = *p;
+        // No digit, a leading zero, a nineteenth digit, a fraction, an exponent, or anything
+        // unusual after it: left to ReadNumber and the parser's own checks.
+        if (p == digits || (*digits == '0' && p - digits > 1) ||
+            (next != ',' && next != ']' && next != ' ' && next != '\n' && next != '\r' && next != '\t')) {
+            return end;
+        }
+        at_ = p;
+        // Signs follow no pattern either: a builder that takes both kinds in one call is spared
+        // the branch.
+        const int64_t value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+        if constexpr (requires { sax.small_integer(value); }) {
+            sax.small_integer(value);
+        } else if (negative) {
+            sax.number_integer(value);
+        } else {
+            sax.number_unsigned(magnitude);
+        }
+        if (next != ',') {
+            return RunEnd::AfterNumber;
+        }
+        ++at_;
+        end = RunEnd::AfterComma;
+        // One space after the comma, as pretty printers write it; anything more goes round the
+        // general loop, which counts lines.
+        if (*at_ == ' ') {
+            ++at_;
+        }
+    }
+    return end;
 }
 
 }  // namespace quorvane

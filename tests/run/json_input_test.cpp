@@ -185,7 +185,29 @@ TEST(ReadDocument, TheFastReaderAgreesWithTheLibrary) {
         "[1] // trailing",
         "{\"a\": 1} \x01",
     };
+    // Runs of integers are read by a quicker loop where the buffer holds enough text after them:
+    // each array above again, with such a run before its entries and room after the document.
+    const std::string run =
+        "7,-8, 0,-0,12,-345,6789,-12345,123456,-1234567,12345678,-123456789,1234567890,99999999,"
+        "-100000000,999999999999999999,-999999999999999999,1000000000000000000,2147483647,-2147483648,"
+        "2147483648,-2147483649,00,-01,1.5,-2e3,4E1,5,\n6 ,7\t,8\r, 9,  10,11]";
+    std::vector<std::string> padded = texts;
+    const std::string room(40, ' ');
     for (const std::string& text : texts) {
+        if (const std::size_t open = text.find('['); open != std::string::npos) {
+            std::string longer = text.substr(0, open + 1);
+            longer.append("1, 22, -333, 4444, -55555, 666666, ").append(text, open + 1).append(room);
+            padded.push_back(longer);
+        }
+    }
+    // The run itself, cut after every character, so each entry is met with the loop's own checks.
+    for (std::size_t cut = 1; cut <= run.size(); ++cut) {
+        std::string cutRun = "[";
+        cutRun.append(run, 0, cut);
+        padded.push_back(cutRun + room);
+        padded.push_back(cutRun.append("]").append(room));
+    }
+    for (const std::string& text : padded) {
         SCOPED_TRACE(text);
         EXPECT_EQ(Outcome(text, false), Outcome(text, true));
     }
@@ -197,8 +219,8 @@ TEST(ReadDocument, TheFastReaderAgreesWithTheLibrary) {
     };
     const char pool[] = "{}[],:\"\\ -+.0123456789eEtrufalsn\x80\xC3\xFF\t\n";
     int compared = 0;
-    for (int round = 0; round < 4000; ++round) {
-        std::string text = texts[draw(static_cast<uint32_t>(texts.size()))];
+    for (int round = 0; round < 8000; ++round) {
+        std::string text = padded[draw(static_cast<uint32_t>(padded.size()))];
         if (text.empty()) {
             continue;
         }
@@ -218,7 +240,7 @@ TEST(ReadDocument, TheFastReaderAgreesWithTheLibrary) {
         ASSERT_EQ(Outcome(text, false), Outcome(text, true));
         ++compared;
     }
-    EXPECT_GT(compared, 3000);
+    EXPECT_GT(compared, 7000);
 }
 
 // `[item, item, ..., 1]` with `n` items.
