@@ -39,27 +39,46 @@ void AdviseLarge([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
 #endif
 }
 
-void* Allocate(std::size_t n) {
-    void* p = std::malloc(n == 0 ? 1 : n);
+// An array of a megabyte or more in whole huge pages, aligned to one and rounded up to a whole
+// number of them: the part of an array left in small pages faults 4 KiB at a time, and on a
+// virtual machine a fresh small page costs nearly as much to fault in as a huge one (filling 4 MB
+// took 4 ms in small pages, 0.5 ms in huge ones). The rounding costs at most one huge page more
+// an array, faulted in with it.
+void* AllocateLarge(std::size_t n, std::size_t alignment) {
+    const std::size_t a = alignment > kHugePage ? alignment : static_cast<std::size_t>(kHugePage);
+    if (n > SIZE_MAX - a) {
+        throw std::bad_alloc();
+    }
+    const std::size_t rounded = (n + a - 1) / a * a;
+    void* p = std::aligned_alloc(a, rounded);
     if (p == nullptr) {
         throw std::bad_alloc();
     }
+    AdviseLarge(p, rounded);
+    return p;
+}
+
+void* Allocate(std::size_t n) {
     if (n >= kLargeArray) {
-        AdviseLarge(p, n);
+        return AllocateLarge(n, kHugePage);
+    }
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (p == nullptr) {
+        throw std::bad_alloc();
     }
     return p;
 }
 
 void* AllocateAligned(std::size_t n, std::align_val_t alignment) {
     const std::size_t a = static_cast<std::size_t>(alignment);
+    if (n >= kLargeArray) {
+        return AllocateLarge(n, a);
+    }
     // aligned_alloc wants a size that is a multiple of the alignment.
     const std::size_t rounded = (n == 0 ? a : (n + a - 1) / a * a);
     void* p = std::aligned_alloc(a, rounded);
     if (p == nullptr) {
         throw std::bad_alloc();
-    }
-    if (n >= kLargeArray) {
-        AdviseLarge(p, n);
     }
     return p;
 }
