@@ -11,11 +11,15 @@ namespace quorvane {
 class Lcg {
 public:
     static constexpr int32_t kMax = 32767;
+    static constexpr uint32_t kMul = 214013u;
+    static constexpr uint32_t kAdd = 2531011u;
 
     int32_t Next() {
-        state_ = state_ * 214013u + 2531011u;
-        return static_cast<int32_t>((state_ >> 16) & 32767u);
+        state_ = state_ * kMul + kAdd;
+        return DrawOf(state_);
     }
+    /** The draw Next returns on reaching `state`. */
+    static int32_t DrawOf(uint32_t state) { return static_cast<int32_t>((state >> 16) & 32767u); }
     void Seed(uint32_t v) { state_ = v; }
     uint32_t State() const { return state_; }
 

@@ -247,13 +247,27 @@ void AddNoise(Signal& observable, double level, const Signal& source, Signal& no
     noise.Length = length;
     ZeroFill(noise.Samples, At(length), stop);
     ZeroFill(observable.Samples, At(length), stop);
+    // A sample's two draws are both taken from the state before them (the second through the
+    // generator's step applied twice), so each sample waits for one multiply instead of two; a
+    // first draw of 0, redrawn, goes the plain way.
+    constexpr uint32_t kTwiceMul = Lcg::kMul * Lcg::kMul;
+    constexpr uint32_t kTwiceAdd = Lcg::kAdd * Lcg::kMul + Lcg::kAdd;
     for (int32_t i = 0; i < length; ++i) {
         CheckStopEvery(i, stop);
-        int32_t r = rng.Next();
-        while (r == 0) {
+        const uint32_t state = rng.State();
+        int32_t r = Lcg::DrawOf(state * Lcg::kMul + Lcg::kAdd);
+        int32_t r2 = 0;
+        if (r != 0) [[likely]] {
+            const uint32_t twice = state * kTwiceMul + kTwiceAdd;
+            r2 = Lcg::DrawOf(twice);
+            rng.Seed(twice);
+        } else {
             r = rng.Next();
+            while (r == 0) {
+                r = rng.Next();
+            }
+            r2 = rng.Next();
         }
-        const int32_t r2 = rng.Next();
         // sqrt(-2 log u1) * level * (sin or cos of 2 pi u2), in this order.
         const double t = i % 2 == 0 ? factors.Sine[At(r2)] : factors.Cosine[At(r2)];
         const int32_t n = TruncToInt(factors.Radius[At(r)] * level * t);

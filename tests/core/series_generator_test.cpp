@@ -401,6 +401,7 @@ TEST(AddNoiseTest, EverySampleIsTheExpressionOfItsDraws) {
             differences += noise.Samples[static_cast<std::size_t>(i)] != expected ? 1 : 0;
         }
         EXPECT_EQ(differences, 0);
+        EXPECT_EQ(rng.State(), replay.State());
     }
 }
 
