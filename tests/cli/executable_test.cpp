@@ -108,11 +108,13 @@ long long CpuTicks(pid_t pid) {
 }
 
 // A division of N samples with one letter of FragLen samples: its local costs alone are about
-// N FragLen multiply-adds, which keeps it busy long after its input has been read.
+// N FragLen multiply-adds, which keeps it busy long after its input has been read. The samples
+// run to a hundred million, so that no product fits the vector kernels' narrow lanes and every
+// build, the optimised one too, takes seconds over them.
 json LongDivideInput(int32_t n, int32_t fragLen) {
     std::vector<int32_t> observable(static_cast<std::size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
-        observable[static_cast<std::size_t>(i)] = static_cast<int32_t>((int64_t{i} * 7919) % 201 - 100);
+        observable[static_cast<std::size_t>(i)] = static_cast<int32_t>(((int64_t{i} * 7919) % 201 - 100) * 1000000);
     }
     std::vector<int32_t> letter(static_cast<std::size_t>(fragLen));
     for (int32_t j = 0; j < fragLen; ++j) {
@@ -250,10 +252,13 @@ TEST_F(cliExecutable, InterruptedCommandPrintsNoDocument) {
         {"divide, Ctrl-C", "divide", LongDivideInput(400000, 20000), SIGINT},
         {"run, Ctrl-C",
          "run",
+         // Two million samples and thirty letters, with noise so loud that no local cost fits
+         // the narrow vector lanes: more than a second of work in every build, in 130 MB.
          {{"params", "Another"},
-          {"geometry", {{"AMid", 999980}, {"BMid", 2000000}, {"BMax", 2999980}, {"TMin", 40}, {"TMax", 1000000}}},
-          {"pattern", {3, 5}},
-          {"noise", 30},
+          {"geometry", {{"AMid", 115}, {"BMid", 1999865}, {"BMax", 1999980}, {"TMin", 40}, {"TMax", 135}}},
+          {"pattern",
+           {3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19}},
+          {"noise", 100000000},
           {"known", false},
           {"seed", 5}},
          SIGINT},

@@ -20,9 +20,14 @@ std::string Describe(const QRect& r) {
     return out.str();
 }
 
+// Appended, not concatenated: GCC 12 at -O3 warns of an overlapping copy in the latter.
+std::string Quoted(std::string prefix, const QString& text) {
+    return prefix.append("\"").append(text.toStdString()).append("\"");
+}
+
 std::string Name(const QWidget* w) {
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return "\"" + b->text().toStdString() + "\"";
-    if (const auto* g = qobject_cast<const QGroupBox*>(w)) return "group \"" + g->title().toStdString() + "\"";
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return Quoted("", b->text());
+    if (const auto* g = qobject_cast<const QGroupBox*>(w)) return Quoted("group ", g->title());
     return w->metaObject()->className();
 }
 
