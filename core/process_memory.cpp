@@ -11,7 +11,7 @@ namespace quorvane {
 void KeepFreedMemoryForReuse() {
 #if defined(__GLIBC__)
     // Setting either fixes both: glibc stops adjusting them itself.
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
 }

@@ -116,6 +116,24 @@ public:
         return (v <= static_cast<json::number_unsigned_t>(kInt32Max) && Pack(static_cast<int64_t>(v))) ||
                Put(json(v)) != nullptr;
     }
+    bool small_integers(const int32_t* values, int count) {
+        if (count > 0 && !stack_.empty() && stack_.back().Packing) {
+            Charge(kPackedBytes * static_cast<uint64_t>(count));
+            Frame& top = stack_.back();
+            const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(int32_t);
+            if (top.Bytes.capacity() - top.Bytes.size() < bytes) {
+                // Doubling, as the vector itself would grow; reserved, so nothing is zeroed first.
+                top.Bytes.reserve(std::max<std::size_t>({64, 2 * top.Bytes.capacity(), top.Bytes.size() + bytes}));
+            }
+            const auto* raw = reinterpret_cast<const std::uint8_t*>(values);
+            top.Bytes.insert(top.Bytes.end(), raw, raw + bytes);
+            return true;
+        }
+        for (int i = 0; i < count; ++i) {
+            small_integer(values[i]);
+        }
+        return true;
+    }
     bool small_integer(int64_t v) {
         return Pack(v) || (v < 0 ? Put(json(static_cast<json::number_integer_t>(v)))
                                  : Put(json(static_cast<json::number_unsigned_t>(v)))) != nullptr;

@@ -18,6 +18,9 @@
 #include <clocale>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <stdexcept>
 #include <streambuf>
 #include <string>
@@ -92,6 +95,18 @@ private:
      */
     template <class Sax>
     RunEnd ReadIntegerRun(Sax& sax);
+
+    /**
+     * The integers of the next 64 characters that each end at a comma, up to the first that does
+     * not or that is not plain (a sign and one to seven digits); how many it took. They go to the
+     * builder together where it takes small_integers(const int32_t*, int), one by one otherwise.
+     * The buffer must hold 64 + 20 characters from the next one.
+     */
+    template <class Sax>
+    int ReadCommaChunk(Sax& sax);
+
+    template <class Sax>
+    void TakeInteger(Sax& sax, bool negative, uint64_t magnitude);
 
     /** The number starting at the next character: kind 0 unsigned, 1 signed, 2 double. */
     int ReadNumber(uint64_t& unsignedValue, int64_t& signedValue, double& floatValue);
@@ -261,15 +276,94 @@ inline int LeadingDigits(uint64_t chars, uint64_t& value) {
     return count;
 }
 
+// Bit i set where p[i] is a comma, for i = 0..63.
+inline uint64_t CommaMask(const char* p) {
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        mask |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, comma)))} << (16 * i);
+    }
+    return mask;
+#else
+    uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i) {
+        mask |= uint64_t{p[i] == ','} << i;
+    }
+    return mask;
+#endif
+}
+
 }  // namespace json_reader_detail
+
+template <class Sax>
+void JsonReader::TakeInteger(Sax& sax, bool negative, uint64_t magnitude) {
+    // Signs follow no pattern either: a builder that takes both kinds in one call is spared the
+    // branch. (Negated by arithmetic: a conditional here was compiled back into a branch.)
+    const uint64_t flip = uint64_t{0} - static_cast<uint64_t>(negative);
+    const int64_t value = static_cast<int64_t>((magnitude ^ flip) - flip);
+    if constexpr (requires { sax.small_integer(value); }) {
+        sax.small_integer(value);
+    } else if (negative) {
+        sax.number_integer(value);
+    } else {
+        sax.number_unsigned(magnitude);
+    }
+}
+
+template <class Sax>
+int JsonReader::ReadCommaChunk(Sax& sax) {
+    const char* chunk = at_;
+    uint64_t commas = json_reader_detail::CommaMask(chunk);
+    const char* p = at_;
+    // At most seven digits: every value fits 32 bits, and a chunk's values go to the builder at once.
+    int32_t values[32];
+    int taken = 0;
+    while (commas != 0) {
+        const char* comma = chunk + __builtin_ctzll(commas);
+        commas &= commas - 1;
+        const bool negative = *p == '-';
+        const char* digits = p + (negative ? 1 : 0);
+        uint64_t chars = 0;
+        std::memcpy(&chars, digits, sizeof chars);
+        uint64_t magnitude = 0;
+        const int count = json_reader_detail::LeadingDigits(chars, magnitude);
+        // Only digits, one to seven of them, right up to the comma, and no leading zero.
+        if (count == 0 || count == 8 || digits + count != comma || (*digits == '0' && count > 1)) {
+            break;
+        }
+        const uint32_t flip = 0u - static_cast<uint32_t>(negative);
+        values[taken++] = static_cast<int32_t>((static_cast<uint32_t>(magnitude) ^ flip) - flip);
+        p = comma + 1;
+        p += *p == ' ' ? 1 : 0;
+    }
+    at_ = p;
+    if constexpr (requires { sax.small_integers(values, taken); }) {
+        sax.small_integers(values, taken);
+    } else {
+        for (int i = 0; i < taken; ++i) {
+            TakeInteger(sax, values[i] < 0, static_cast<uint64_t>(values[i] < 0 ? -int64_t{values[i]} : values[i]));
+        }
+    }
+    return taken;
+}
 
 template <class Sax>
 typename JsonReader::RunEnd JsonReader::ReadIntegerRun(Sax& sax) {
     // A sign, 18 digits and the character after them: every number taken here lies in the buffer
     // with room to look past it.
     constexpr std::ptrdiff_t kLongest = 1 + 18 + 1;
+    constexpr std::ptrdiff_t kChunk = 64;
     RunEnd end = RunEnd::Nothing;
     while (end_ - at_ > kLongest) {
+        // The commas of 64 characters found at once, so that where each number starts is known
+        // without waiting for the number before it to be read; one number at a time where that
+        // does not go (the last before a bracket, a long one, anything unusual).
+        if (end_ - at_ > kChunk + kLongest && ReadCommaChunk(sax) > 0) {
+            end = RunEnd::AfterComma;
+            continue;
+        }
         const char* p = at_;
         const bool negative = *p == '-';
         p += negative ? 1 : 0;
@@ -296,16 +390,7 @@ typename JsonReader::RunEnd JsonReader::ReadIntegerRun(Sax& sax) {
             return end;
         }
         at_ = p;
-        // Signs follow no pattern either: a builder that takes both kinds in one call is spared
-        // the branch.
-        const int64_t value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
-        if constexpr (requires { sax.small_integer(value); }) {
-            sax.small_integer(value);
-        } else if (negative) {
-            sax.number_integer(value);
-        } else {
-            sax.number_unsigned(magnitude);
-        }
+        TakeInteger(sax, negative, magnitude);
         if (next != ',') {
             return RunEnd::AfterNumber;
         }
