@@ -38,7 +38,7 @@ bool DisplayMayExist() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    quorvane::KeepFreedMemoryForReuse();
+    quorvane::KeepFreedMemoryForReuse(quorvane::kReuseLongRuns);
     if (!DisplayMayExist()) {
         std::fputs(kNoDisplay, stderr);
         return 1;

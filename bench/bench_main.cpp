@@ -5,7 +5,7 @@
 #include "core/process_memory.h"
 
 int main(int argc, char** argv) {
-    quorvane::KeepFreedMemoryForReuse();
+    quorvane::KeepFreedMemoryForReuse(quorvane::kReuseLongRuns);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

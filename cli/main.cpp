@@ -36,7 +36,7 @@ void CatchStopSignals() {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    quorvane::KeepFreedMemoryForReuse();
+    quorvane::KeepFreedMemoryForReuse(quorvane::kReuseShortRuns);
     CatchStopSignals();
     try {
         const std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,5 +1,6 @@
 #include "core/process_memory.h"
 
+#include <algorithm>
 #include <cstdlib>  // defines __GLIBC__ on the GNU C library
 
 #if defined(__GLIBC__)
@@ -8,10 +9,10 @@
 
 namespace quorvane {
 
-void KeepFreedMemoryForReuse() {
+void KeepFreedMemoryForReuse(std::size_t mappedFrom) {
 #if defined(__GLIBC__)
     // Setting either fixes both: glibc stops adjusting them itself.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(std::min(mappedFrom, kReuseLongRuns)));
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
 }

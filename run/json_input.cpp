@@ -337,17 +337,24 @@ int64_t ReadInt(const json& value, const std::string& path, int64_t lo, int64_t 
 std::vector<int32_t> ReadIntArray(const json& value, const std::string& path, int64_t lo, int64_t hi) {
     if (IsPacked(value)) {
         const std::vector<std::uint8_t>& bytes = value.get_binary();
-        // Reserved and appended, so the entries are written once, not zeroed first.
-        std::vector<int32_t> out;
-        out.reserve(bytes.size() / sizeof(int32_t));
-        for (std::size_t at = 0; at + sizeof(int32_t) <= bytes.size(); at += sizeof(int32_t)) {
-            int32_t entry = 0;
-            std::memcpy(&entry, bytes.data() + at, sizeof entry);
-            out.push_back(entry);
+        // One copy of the whole array, and its range checked by its least and greatest entries
+        // (loops the compiler turns into vector instructions); the first entry out of range is
+        // looked for only when there is one.
+        std::vector<int32_t> out(bytes.size() / sizeof(int32_t));
+        if (!out.empty()) {
+            std::memcpy(out.data(), bytes.data(), out.size() * sizeof(int32_t));
         }
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            if (out[i] < lo || out[i] > hi) {
-                FieldError(path + "[" + std::to_string(i) + "]", RangeProblem(lo, hi));
+        int32_t least = INT32_MAX;
+        int32_t greatest = INT32_MIN;
+        for (const int32_t entry : out) {
+            least = std::min(least, entry);
+            greatest = std::max(greatest, entry);
+        }
+        if (least < lo || greatest > hi) {
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                if (out[i] < lo || out[i] > hi) {
+                    FieldError(path + "[" + std::to_string(i) + "]", RangeProblem(lo, hi));
+                }
             }
         }
         return out;
