@@ -4,10 +4,11 @@
 // document thrown away) and waits for it, and BM_DivideInProcess divides the same task inside this
 // process. BM_DivideWholeProcess reports the medians of the tool's runs and of a division timed
 // after each of them (untimed by the framework), and `ratio`, the median of each run's time over
-// the division's beside it.
+// the division's beside it, both on the same core.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,7 +135,18 @@ void BM_DivideWholeProcess(benchmark::State& state) {
     }
     std::vector<double> process;
     std::vector<double> division;
+    // Both of a pair run on one core, the tool inheriting this thread's: the cores of a virtual
+    // machine can run at very different speeds, and a ratio of a run on one over a division on
+    // the other measures the cores, not the tool.
+    cpu_set_t all;
+    const bool pinned = sched_getaffinity(0, sizeof all, &all) == 0;
     for (auto _ : state) {
+        if (pinned) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(std::max(sched_getcpu(), 0), &one);
+            sched_setaffinity(0, sizeof one, &one);
+        }
         const auto start = std::chrono::steady_clock::now();
         if (!RunTool(input.File)) {
             state.SkipWithError("quorvane-cli divide failed");
@@ -143,6 +155,9 @@ void BM_DivideWholeProcess(benchmark::State& state) {
         process.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
         division.push_back(DivisionSeconds(input.Task));
+        if (pinned) {
+            sched_setaffinity(0, sizeof all, &all);
+        }
         state.ResumeTiming();
     }
     const auto median = [](std::vector<double>& v) {
