@@ -252,7 +252,7 @@ void Columns(const SeriesTask& task, const std::vector<int64_t>& y, int32_t rows
     for (int32_t from = 0; from < rows; from += block) {
         const int32_t to = std::min(from + block, rows) - 1;
         if (series == 1) {
-            LocalCostColumn(task, y, 1, from, to, out.data(), nullptr, path);
+            LocalCostColumn(task, y, 1, from, to, out.data(), nullptr, path, largest);
         } else {
             LocalCostColumns(task, y, ranges.data(), from, to, out.data(), static_cast<std::size_t>(block), largest,
                              nullptr, path);
