@@ -48,11 +48,9 @@ int32_t Present(int64_t available, int32_t count) {
     return static_cast<int32_t>(std::clamp<int64_t>(available, 0, count));
 }
 
-[[gnu::always_inline]] inline void NarrowLanes(const int64_t* y, int64_t available, int32_t need, int32_t* lanes) {
+[[gnu::always_inline]] inline void NarrowLanes(const int32_t* y, int64_t available, int32_t need, int32_t* lanes) {
     const int32_t present = Present(available, need);
-    for (int32_t k = 0; k < present; ++k) {
-        lanes[k] = static_cast<int32_t>(y[k]);
-    }
+    std::copy(y, y + present, lanes);
     std::fill(lanes + present, lanes + need, 0);
 }
 
@@ -72,9 +70,9 @@ int32_t Present(int64_t available, int32_t count) {
     }
 }
 
-[[gnu::always_inline]] inline SampleRange RangeOf(const int64_t* y, int64_t count) {
-    int64_t lo = y[0];
-    int64_t hi = y[0];
+[[gnu::always_inline]] inline SampleRange RangeOf(const int32_t* y, int64_t count) {
+    int32_t lo = y[0];
+    int32_t hi = y[0];
     for (int64_t i = 1; i < count; ++i) {
         lo = std::min(lo, y[i]);
         hi = std::max(hi, y[i]);
@@ -97,7 +95,7 @@ __attribute__((target("avx2"))) void Store(int32_t* at, __m256i v) {
 }
 
 // The tile's samples as 16-bit pairs, for `groups` groups of positions and letters of `pairs` pairs.
-__attribute__((target("avx2"), always_inline)) inline void NarrowPairs(const int64_t* y, int64_t available,
+__attribute__((target("avx2"), always_inline)) inline void NarrowPairs(const int32_t* y, int64_t available,
                                                                        int32_t need, uint32_t* samples) {
     alignas(64) int16_t narrow[kBuffer + 1];
     const int32_t present = Present(available, need + 1);
@@ -136,7 +134,7 @@ __attribute__((target("avx2"), always_inline)) inline void DotPairs(const uint32
     SubtractTwice(dot, count, out);
 }
 
-__attribute__((target("avx2"))) void PairsMany(const int64_t* y, int64_t available, const uint32_t* const* letters,
+__attribute__((target("avx2"))) void PairsMany(const int32_t* y, int64_t available, const uint32_t* const* letters,
                                                int32_t pairs, int32_t letterCount, const int32_t* offsets,
                                                const int32_t* counts, int32_t count, int64_t* const* outs) {
     alignas(64) uint32_t samples[kBuffer];
@@ -148,7 +146,7 @@ __attribute__((target("avx2"))) void PairsMany(const int64_t* y, int64_t availab
     }
 }
 
-__attribute__((target("avx2"))) void Pairs(const int64_t* y, int64_t available, const int32_t* w, int32_t length,
+__attribute__((target("avx2"))) void Pairs(const int32_t* y, int64_t available, const int32_t* w, int32_t length,
                                            int32_t count, int64_t* out) {
     // One letter is a batch of one over the whole tile.
     alignas(64) uint32_t letter[kPieceMax / 2];
@@ -160,7 +158,7 @@ __attribute__((target("avx2"))) void Pairs(const int64_t* y, int64_t available, 
     PairsMany(y, available, letters, pairs, 1, offsets, counts, count, outs);
 }
 
-__attribute__((target("avx2"))) void Lanes(const int64_t* y, int64_t available, const int32_t* w, int32_t length,
+__attribute__((target("avx2"))) void Lanes(const int32_t* y, int64_t available, const int32_t* w, int32_t length,
                                            int32_t count, int64_t* out) {
     alignas(64) int32_t samples[kBuffer];
     alignas(64) int32_t dot[kTile];
@@ -189,7 +187,7 @@ __attribute__((target("avx2"))) void Lanes(const int64_t* y, int64_t available, 
     SubtractTwice(dot, count, out);
 }
 
-__attribute__((target("avx2"))) SampleRange Samples(const int64_t* y, int64_t count) {
+__attribute__((target("avx2"))) SampleRange Samples(const int32_t* y, int64_t count) {
     return RangeOf(y, count);
 }
 
@@ -206,13 +204,13 @@ __attribute__((target("avx512f,avx512bw"))) __m512i Load(const void* at) {
 }
 
 // The tile's samples as 16-bit pairs, `need` of them.
-__attribute__((target("avx512f,avx512bw"), always_inline)) inline void NarrowPairs(const int64_t* y, int64_t available,
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void NarrowPairs(const int32_t* y, int64_t available,
                                                                                    int32_t need, uint32_t* samples) {
     alignas(64) int16_t narrow[kBuffer + 1];
     const int32_t present = Present(available, need + 1);
     int32_t k = 0;
-    for (; k + 8 <= present; k += 8) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(narrow + k), _mm512_maskz_cvtepi64_epi16(0xFF, Load(y + k)));
+    for (; k + 16 <= present; k += 16) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(narrow + k), _mm512_maskz_cvtepi32_epi16(0xFFFF, Load(y + k)));
     }
     for (; k < present; ++k) {
         narrow[k] = static_cast<int16_t>(y[k]);
@@ -250,7 +248,7 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline void DotPairs(
     SubtractTwice(dot, count, out);
 }
 
-__attribute__((target("avx512f,avx512bw"))) void PairsMany(const int64_t* y, int64_t available,
+__attribute__((target("avx512f,avx512bw"))) void PairsMany(const int32_t* y, int64_t available,
                                                            const uint32_t* const* letters, int32_t pairs,
                                                            int32_t letterCount, const int32_t* offsets,
                                                            const int32_t* counts, int32_t count, int64_t* const* outs) {
@@ -263,7 +261,7 @@ __attribute__((target("avx512f,avx512bw"))) void PairsMany(const int64_t* y, int
     }
 }
 
-__attribute__((target("avx512f,avx512bw"))) void Pairs(const int64_t* y, int64_t available, const int32_t* w,
+__attribute__((target("avx512f,avx512bw"))) void Pairs(const int32_t* y, int64_t available, const int32_t* w,
                                                        int32_t length, int32_t count, int64_t* out) {
     // One letter is a batch of one over the whole tile.
     alignas(64) uint32_t letter[kPieceMax / 2];
@@ -275,7 +273,7 @@ __attribute__((target("avx512f,avx512bw"))) void Pairs(const int64_t* y, int64_t
     PairsMany(y, available, letters, pairs, 1, offsets, counts, count, outs);
 }
 
-__attribute__((target("avx512f,avx512bw"))) void Lanes(const int64_t* y, int64_t available, const int32_t* w,
+__attribute__((target("avx512f,avx512bw"))) void Lanes(const int32_t* y, int64_t available, const int32_t* w,
                                                        int32_t length, int32_t count, int64_t* out) {
     alignas(64) int32_t samples[kBuffer];
     alignas(64) int32_t dot[kTile];
@@ -304,7 +302,7 @@ __attribute__((target("avx512f,avx512bw"))) void Lanes(const int64_t* y, int64_t
     SubtractTwice(dot, count, out);
 }
 
-__attribute__((target("avx512f,avx512bw"))) SampleRange Samples(const int64_t* y, int64_t count) {
+__attribute__((target("avx512f,avx512bw"))) SampleRange Samples(const int32_t* y, int64_t count) {
     return RangeOf(y, count);
 }
 

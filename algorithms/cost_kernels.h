@@ -20,7 +20,7 @@ inline constexpr int32_t kPieceMax = 256;
  * pairs leaf every |w[j]| and |y| at most 32767, for a lanes leaf every |w[j]| * |y| at most
  * INT32_MAX; for both, sum |w[j]| * max |y| at most INT32_MAX, so no 32-bit partial sum overflows.
  */
-using Tile = void (*)(const int64_t* y, int64_t available, const int32_t* w, int32_t length, int32_t count,
+using Tile = void (*)(const int32_t* y, int64_t available, const int32_t* w, int32_t length, int32_t count,
                       int64_t* out);
 
 /**
@@ -31,7 +31,7 @@ using Tile = void (*)(const int64_t* y, int64_t available, const int32_t* w, int
  * narrowed once for all the letters. The Pairs leaf's conditions hold for every letter, with its
  * whole length as one piece.
  */
-using ManyTile = void (*)(const int64_t* y, int64_t available, const uint32_t* const* letters, int32_t pairs,
+using ManyTile = void (*)(const int32_t* y, int64_t available, const uint32_t* const* letters, int32_t pairs,
                           int32_t letterCount, const int32_t* offsets, const int32_t* counts, int32_t count,
                           int64_t* const* outs);
 
@@ -41,7 +41,7 @@ struct SampleRange {
     int64_t Hi;
 };
 /** The range of y[0..count-1] (count >= 1). */
-using Range = SampleRange (*)(const int64_t* y, int64_t count);
+using Range = SampleRange (*)(const int32_t* y, int64_t count);
 
 /** The leaves of one instruction set. */
 struct Leaves {

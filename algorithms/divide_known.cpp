@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -46,7 +47,7 @@ struct CostColumns {
 
 CostColumns ComputeCosts(const SeriesTask& task, const KnownPlan& plan, const DivisionProgress* progress) {
     CostColumns costs{std::vector<std::vector<int64_t>>(At(plan.S) + 1), plan.Costs};
-    const std::vector<int64_t> y = CostSamples(task, progress);
+    const std::span<const int32_t> y = CostSamples(task);
     const int64_t largest = LargestSample(y);
     for (int32_t s = 1; s <= plan.S; ++s) {
         const PositionRange r = plan.Costs[At(s)];
@@ -254,7 +255,7 @@ std::vector<uint32_t> LaneCosts(const SeriesTask& task, const KnownPlan& plan, c
     const std::size_t stride = LaneCostStride(plan.S, plan.Lanes);
     std::vector<uint32_t> costs(
         CheckedCells({rows.To - rows.From + 1, static_cast<int64_t>(stride)}, sizeof(uint32_t)));
-    const std::vector<int64_t> y = CostSamples(task, progress);
+    const std::span<const int32_t> y = CostSamples(task);
     const int64_t largest = LargestSample(y);
     std::vector<int64_t> column(At(rows.To - rows.From) + 1);
     for (int32_t s = 1; s <= plan.S; ++s) {
@@ -499,10 +500,10 @@ long double KnownPeakBytes(const KnownSizes& z) {
         division::StartedEstimationBytes(z.Samples, z.K + 1, z.S) + division::RenderedSamplesBytes(z.Samples);
     const long double trace = LargeArray<uint8_t>::BytesFor(z.TraceCells * z.CellBytes);
     if (z.Lanes > 0) {
-        // The costs side by side; while they are computed, the samples as 64-bit integers, one
-        // series' column and a long letter's copy.
+        // The costs side by side; while they are computed, one series' column and a long
+        // letter's copy (the samples are read where they are).
         const long double costs = z.CostRows * (z.S - 1 + z.Lanes) * sizeof(uint32_t);
-        const long double building = (z.Samples + z.CostRows) * sizeof(int64_t) + LetterCopyBytes(z.FragLen);
+        const long double building = z.CostRows * sizeof(int64_t) + LetterCopyBytes(z.FragLen);
         // Then the fill: traceback cells, two layers of totals, each worker's blocks and minima,
         // and the estimation. The other workers' threads (a few dozen bytes, and their state
         // inside the library) are gone before the estimation is made.
@@ -516,8 +517,8 @@ long double KnownPeakBytes(const KnownSizes& z) {
     // The local costs: a column per series (column 0 unused).
     const long double costs =
         (z.S + 1) * (sizeof(std::vector<int64_t>) + sizeof(PositionRange)) + z.CostCells * sizeof(int64_t);
-    // While the costs are computed: the samples as 64-bit integers and a long letter's copy.
-    const long double building = z.Samples * sizeof(int64_t) + (z.CostCells > 0 ? LetterCopyBytes(z.FragLen) : 0);
+    // While the costs are computed: a long letter's copy (the samples are read where they are).
+    const long double building = z.CostCells > 0 ? LetterCopyBytes(z.FragLen) : 0;
     // Then the fill: traceback cells, two layers of totals, the minima of two series and what
     // they are found with, and finally the estimation.
     const long double totals = 2 * z.MaxLength * z.MaxBand * sizeof(int64_t);

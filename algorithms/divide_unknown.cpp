@@ -19,6 +19,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "algorithms/divide.h"
@@ -92,7 +93,7 @@ public:
           progress_(progress),
           S_(plan.S),
           series_(At(plan.S) + 1),
-          y_(CostSamples(task, progress)),
+          y_(CostSamples(task)),
           largest_(LargestSample(y_)),
           costStride_(UnknownCostStride(plan.LastRow)),
           costs_(At(plan.S) * At(costStride_)),
@@ -423,8 +424,8 @@ private:
     DivisionProgress* progress_;
     int32_t S_;
     std::vector<SeriesBounds> series_;
-    std::vector<int64_t> y_;
-    int64_t largest_;  // of |y|, for the packing's bound and the local costs' lanes
+    std::span<const int32_t> y_;  // the Observable's samples, not copied
+    int64_t largest_;             // of |y|, for the packing's bound and the local costs' lanes
     int64_t costStride_;
     std::vector<int64_t> costs_;  // [s - 1][n - n0] for the positions being filled, a stride apart
     std::vector<RingSlot> ring_;  // [virtual position & mask][s - 1], unless the keys are packed
@@ -498,10 +499,10 @@ int64_t Divide(SeriesTask& task, const UnknownPlan& plan, DivisionProgress* prog
 
 long double UnknownPeakBytes(const UnknownSizes& z) {
     const long double plan = (z.S + 1) * (sizeof(PositionRange) + sizeof(std::size_t) + sizeof(int32_t));
-    // The series' bounds, the samples as 64-bit integers, the local costs of a run of positions,
-    // the rings and the traceback cells, alive throughout the fill.
+    // The series' bounds, the local costs of a run of positions, the rings and the traceback
+    // cells, alive throughout the fill (the samples are read where they are).
     const long double fill =
-        (z.S + 1) * sizeof(SeriesBounds) + z.Samples * sizeof(int64_t) +
+        (z.S + 1) * sizeof(SeriesBounds) +
         z.S * static_cast<long double>(UnknownCostStride(static_cast<int64_t>(z.Rows) - 1)) * sizeof(int64_t) +
         z.RingSlots * (std::ceil(z.S / 8) * 8) * sizeof(RingSlot) +
         LargeArray<uint8_t>::BytesFor(z.TraceCells * z.CellBytes);

@@ -64,16 +64,30 @@ const cost_kernels::Leaves* LeavesOf(CostPath path) {
     }
 }
 
-// The portable path: letter sample by letter sample over all positions, in 64 bits. The inner loop
-// runs along the samples, so the compiler can vectorise it where the target allows.
-void PortableColumn(std::span<const int64_t> w, const int64_t* samples, std::size_t count, int64_t* out,
-                    const DivisionProgress* progress) {
+// Where the samples from index `at` on begin, and how many there are (none, or less than none,
+// past the end): a pointer that never runs past the end, for the leaves' `available`.
+struct SamplesAt {
+    const int32_t* Data;
+    int64_t Available;
+};
+SamplesAt From(std::span<const int32_t> y, int64_t at) {
+    const int64_t size = static_cast<int64_t>(y.size());
+    return {y.data() + std::clamp<int64_t>(at, 0, size), size - at};
+}
+
+// The portable path: letter sample by letter sample over all positions from `from`, in 64 bits,
+// each as far as there are samples (past them a sample counts as 0). The inner loop runs along
+// the samples, so the compiler can vectorise it where the target allows.
+void PortableColumn(std::span<const int64_t> w, std::span<const int32_t> y, int32_t from, std::size_t count,
+                    int64_t* out, const DivisionProgress* progress) {
     for (std::size_t j = 0; j < w.size(); ++j) {
         division::CheckCancel(progress);
         const int64_t twice = 2 * w[j];
-        const int64_t* y = samples + j;
-        for (std::size_t i = 0; i < count; ++i) {
-            out[i] -= twice * y[i];
+        const SamplesAt samples = From(y, int64_t{from} + static_cast<int64_t>(j));
+        const std::size_t reach = static_cast<std::size_t>(std::clamp<int64_t>(samples.Available, 0, count));
+        const int32_t* at = samples.Data;
+        for (std::size_t i = 0; i < reach; ++i) {
+            out[i] -= twice * at[i];
         }
     }
 }
@@ -105,15 +119,15 @@ int32_t PieceEnd(std::span<const int64_t> w, int32_t from, CostLanes lanes, uint
 
 // A column on a SIMD path, piece by piece of the letter and tile by tile of the positions; false
 // when the values do not fit its lanes, and nothing written.
-bool SimdColumn(const cost_kernels::Leaves& leaves, std::span<const int64_t> w, const std::vector<int64_t>& y,
+bool SimdColumn(const cost_kernels::Leaves& leaves, std::span<const int64_t> w, std::span<const int32_t> y,
                 int32_t from, int32_t count, int64_t* out, const DivisionProgress* progress, int64_t largestSample) {
     const int32_t length = static_cast<int32_t>(w.size());
-    const int64_t* samples = y.data() + from;
     uint64_t maxSample = 0;
     if (largestSample >= 0) {
         maxSample = static_cast<uint64_t>(largestSample);
-    } else {
-        const cost_kernels::SampleRange range = leaves.Samples(samples, int64_t{count} + length - 1);
+    } else if (const SamplesAt read = From(y, from); read.Available > 0) {
+        const int64_t reads = std::min<int64_t>(int64_t{count} + length - 1, read.Available);
+        const cost_kernels::SampleRange range = leaves.Samples(read.Data, reads);
         maxSample = std::max(Magnitude(range.Lo), Magnitude(range.Hi));
     }
     uint64_t maxLetter = 0;
@@ -126,7 +140,6 @@ bool SimdColumn(const cost_kernels::Leaves& leaves, std::span<const int64_t> w, 
         return false;
     }
     const cost_kernels::Tile tile = lanes == CostLanes::Pairs16 ? leaves.Pairs : leaves.Lanes;
-    const int64_t available = static_cast<int64_t>(y.size()) - from;
     int32_t piece[kPieceMax];
     for (int32_t j0 = 0; j0 < length;) {
         const int32_t j1 = PieceEnd(w, j0, lanes, maxSample);
@@ -135,7 +148,8 @@ bool SimdColumn(const cost_kernels::Leaves& leaves, std::span<const int64_t> w, 
         }
         for (int32_t i0 = 0; i0 < count; i0 += kTile) {
             division::CheckCancel(progress);
-            tile(samples + i0 + j0, available - i0 - j0, piece, j1 - j0, std::min(kTile, count - i0), out + i0);
+            const SamplesAt read = From(y, int64_t{from} + i0 + j0);
+            tile(read.Data, read.Available, piece, j1 - j0, std::min(kTile, count - i0), out + i0);
         }
         j0 = j1;
     }
@@ -194,26 +208,12 @@ const char* CostPathName(CostPath path) {
     }
 }
 
-std::vector<int64_t> CostSamples(const SeriesTask& task, const DivisionProgress* progress) {
-    // A chunk at a time, looking at the cancel flag between chunks: the copy of a sequence of tens
-    // of millions of samples into fresh memory takes most of a second.
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
-    const std::size_t n = static_cast<std::size_t>(std::max(task.N, 0));
-    const std::size_t known = std::min(n, task.Observable.Samples.size());
-    std::vector<int64_t> y;
-    y.reserve(n);
-    for (std::size_t from = 0; from < n; from += kChunk) {
-        division::CheckCancel(progress);
-        const std::size_t to = std::min(n, from + kChunk);
-        const std::size_t copied = known > from ? std::min(known, to) : from;
-        y.insert(y.end(), task.Observable.Samples.begin() + static_cast<std::ptrdiff_t>(from),
-                 task.Observable.Samples.begin() + static_cast<std::ptrdiff_t>(copied));
-        y.resize(to, 0);
-    }
-    return y;
+std::span<const int32_t> CostSamples(const SeriesTask& task) {
+    const std::vector<int32_t>& samples = task.Observable.Samples;
+    return {samples.data(), std::min(samples.size(), static_cast<std::size_t>(std::max(task.N, 0)))};
 }
 
-void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int32_t s, int32_t from, int32_t to,
+void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t s, int32_t from, int32_t to,
                      int64_t* out, const DivisionProgress* progress, CostPath path, int64_t largestSample) {
     const int32_t length = std::max(task.FragLen, 0);
     // A short letter is copied to the stack: a division asks for thousands of columns.
@@ -241,10 +241,10 @@ void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int3
     if (leaves != nullptr && SimdColumn(*leaves, w, y, from, count, out, progress, largestSample)) {
         return;
     }
-    PortableColumn(w, y.data() + from, static_cast<std::size_t>(count), out, progress);
+    PortableColumn(w, y, from, static_cast<std::size_t>(count), out, progress);
 }
 
-void LocalCostColumns(const SeriesTask& task, const std::vector<int64_t>& y, const PositionRange* ranges, int32_t from,
+void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const PositionRange* ranges, int32_t from,
                       int32_t to, int64_t* out, std::size_t stride, int64_t largestSample,
                       const DivisionProgress* progress, CostPath path) {
     const int32_t S = task.Pattern ? task.Pattern->Count : 0;
@@ -321,8 +321,8 @@ void LocalCostColumns(const SeriesTask& task, const std::vector<int64_t>& y, con
                 counts[l] = b - a + 1;
                 tileOuts[l] = outOf(series[l], t0);
             }
-            leaves->PairsMany(y.data() + t0, static_cast<int64_t>(y.size()) - t0, letters, pairs, batch, offsets,
-                              counts, t1 - t0 + 1, tileOuts);
+            const SamplesAt read = From(y, t0);
+            leaves->PairsMany(read.Data, read.Available, letters, pairs, batch, offsets, counts, t1 - t0 + 1, tileOuts);
         }
     }
 }
@@ -332,7 +332,7 @@ Table2D<int64_t> LocalCosts(const SeriesTask& task, CostPath path) {
     const int32_t rows = std::max(task.N - length + 1, 0);
     const int32_t series = task.Pattern ? std::max(task.Pattern->Count, 0) : 0;
     Table2D<int64_t> g(rows, series + 1, 0);
-    const std::vector<int64_t> y = CostSamples(task);
+    const std::span<const int32_t> y = CostSamples(task);
     std::vector<int64_t> column(static_cast<std::size_t>(rows));
     for (int32_t s = 1; s <= series; ++s) {
         LocalCostColumn(task, y, s, 0, rows - 1, column.data(), nullptr, path);

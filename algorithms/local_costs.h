@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "algorithms/division_progress.h"
@@ -59,11 +60,11 @@ CostLanes CostLanesFor(int64_t maxLetter, int64_t maxSample);
 Table2D<int64_t> LocalCosts(const SeriesTask& task, CostPath path = CostPath::Auto);
 
 /**
- * The samples a local cost reads: the Observable as 64-bit integers, padded with zeros to N.
- * Computed once per division and handed to LocalCostColumn. With `progress`, throws
- * DivisionCancelled between chunks once its Cancel is set.
+ * The samples a local cost reads: the Observable's first N, or all of it when it holds fewer (a
+ * sample past its end counts as 0 to every column). A view of the task's own samples: nothing is
+ * copied, so it lives as long as the Observable is left alone.
  */
-std::vector<int64_t> CostSamples(const SeriesTask& task, const DivisionProgress* progress = nullptr);
+std::span<const int32_t> CostSamples(const SeriesTask& task);
 
 /**
  * g[n][s] of LocalCosts for n = from..to into out[0..to-from], from the samples CostSamples gave;
@@ -78,10 +79,10 @@ std::vector<int64_t> CostSamples(const SeriesTask& task, const DivisionProgress*
  * The largest |y| over samples that are 32-bit values, as the Observable or CostSamples holds
  * them: the largestSample LocalCostColumn takes.
  */
-template <class T>
-int64_t LargestSample(const std::vector<T>& y) {
+template <class Samples>
+int64_t LargestSample(const Samples& y) {
     int64_t largest = 0;
-    for (const T v : y) {
+    for (const auto v : y) {
         const int64_t w = v;
         largest = std::max(largest, w < 0 ? -w : w);
     }
@@ -96,7 +97,7 @@ inline long double LetterCopyBytes(long double fragLen) {
     return fragLen > kLetterOnStack ? fragLen * sizeof(int64_t) : 0;
 }
 
-void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int32_t s, int32_t from, int32_t to,
+void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t s, int32_t from, int32_t to,
                      int64_t* out, const DivisionProgress* progress = nullptr, CostPath path = CostPath::Auto,
                      int64_t largestSample = -1);
 
@@ -108,7 +109,7 @@ void LocalCostColumn(const SeriesTask& task, const std::vector<int64_t>& y, int3
  * few hundred positions are narrowed once for a batch of letters instead of once per letter.
  * Allocates nothing more than LocalCostColumn does.
  */
-void LocalCostColumns(const SeriesTask& task, const std::vector<int64_t>& y, const PositionRange* ranges, int32_t from,
+void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const PositionRange* ranges, int32_t from,
                       int32_t to, int64_t* out, std::size_t stride, int64_t largestSample,
                       const DivisionProgress* progress = nullptr, CostPath path = CostPath::Auto);
 

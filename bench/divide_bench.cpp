@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -245,8 +246,8 @@ void UnknownScaling(benchmark::internal::Benchmark* b) {
 // Local costs over all positions, computed `block` positions at a time into `out` (the whole
 // column when block is its length), as the unknown-count division computes them: one series with
 // LocalCostColumn, or every series of the pattern side by side with LocalCostColumns.
-void Columns(const SeriesTask& task, const std::vector<int64_t>& y, int32_t rows, int32_t block,
-             std::vector<int64_t>& out, CostPath path, int64_t largest) {
+void Columns(const SeriesTask& task, std::span<const int32_t> y, int32_t rows, int32_t block, std::vector<int64_t>& out,
+             CostPath path, int64_t largest) {
     const int32_t series = task.Pattern->Count;
     const std::vector<PositionRange> ranges(static_cast<std::size_t>(series), PositionRange{0, rows - 1});
     for (int32_t from = 0; from < rows; from += block) {
@@ -262,7 +263,7 @@ void Columns(const SeriesTask& task, const std::vector<int64_t>& y, int32_t rows
 }
 
 // Seconds of the columns on `path`, the median of `runs`.
-double MedianColumnSeconds(const SeriesTask& task, const std::vector<int64_t>& y, int32_t rows, int32_t block,
+double MedianColumnSeconds(const SeriesTask& task, std::span<const int32_t> y, int32_t rows, int32_t block,
                            std::vector<int64_t>& out, CostPath path, int64_t largest, int runs) {
     std::vector<double> seconds;
     for (int i = 0; i < runs; ++i) {
@@ -293,7 +294,7 @@ void BM_LocalCosts(benchmark::State& state) {
         state.SkipWithError("the generator could not place the fragments");
         return;
     }
-    const std::vector<int64_t> y = CostSamples(task);
+    const std::span<const int32_t> y = CostSamples(task);
     const int64_t largest = LargestSample(y);
     const int32_t rows = n - task.FragLen + 1;
     const int32_t block = blocks ? 1024 : rows;

@@ -147,7 +147,7 @@ std::optional<int64_t> ArrangementCost(const SeriesTask& task, const Arrangement
         !CostsFit(task, static_cast<int32_t>(a.Positions.size()))) {
         return std::nullopt;
     }
-    const std::vector<int64_t> y = CostSamples(task);
+    const std::span<const int32_t> y = CostSamples(task);
     int64_t total = 0;
     int32_t series = 1;
     for (std::size_t f = 0; f < a.Positions.size(); ++f) {

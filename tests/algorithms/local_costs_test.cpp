@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -169,7 +170,7 @@ TEST_P(LocalCostPaths, EveryPathGivesTheStraightforwardTable) {
 TEST_P(LocalCostPaths, ColumnPiecesAgreeWithTheStraightforwardSums) {
     const CostCase& c = GetParam();
     const SeriesTask task = MakeTask(c);
-    const std::vector<int64_t> y = CostSamples(task);
+    const std::span<const int32_t> y = CostSamples(task);
     const int32_t last = c.N - c.L;
     const std::pair<int32_t, int32_t> pieces[] = {
         {0, 0}, {last, last}, {1, std::min(last, 63)}, {3, std::min(last, 3 + 512)}, {std::max(0, last - 600), last},
@@ -195,7 +196,7 @@ TEST_P(LocalCostPaths, ColumnPiecesAgreeWithTheStraightforwardSums) {
 TEST_P(LocalCostPaths, SeriesSideBySideAgreeWithTheStraightforwardSums) {
     const CostCase& c = GetParam();
     const SeriesTask task = MakeTask(c);
-    const std::vector<int64_t> y = CostSamples(task);
+    const std::span<const int32_t> y = CostSamples(task);
     const int32_t last = c.N - c.L;
     const int32_t from = std::min(5, last);
     const int32_t to = last;
@@ -232,7 +233,7 @@ TEST(LocalCostColumns, ManySeriesAgreeWithOneColumnAtATime) {
         letters.push_back(s % 3 + 1);
     }
     task.Pattern = MakeWord(letters);
-    const std::vector<int64_t> y = CostSamples(task);
+    const std::span<const int32_t> y = CostSamples(task);
     const int32_t from = 100;
     const int32_t to = 1400;
     std::vector<PositionRange> ranges;
@@ -251,6 +252,46 @@ TEST(LocalCostColumns, ManySeriesAgreeWithOneColumnAtATime) {
             LocalCostColumn(task, y, s, r.From, r.To, column.data(), nullptr, CostPath::Portable);
             const auto begin = out.begin() + static_cast<std::ptrdiff_t>(At(s - 1) * stride + At(r.From - from));
             ASSERT_TRUE(std::equal(column.begin(), column.end(), begin)) << "series " << s;
+        }
+    }
+}
+
+// An Observable shorter than N reads as zeros past its end on every path: columns and series
+// side by side against the same task with the zeros written out, with the end anywhere in a
+// letter's reach, at a position, and before the positions asked for.
+TEST_P(LocalCostPaths, AShortObservableReadsAsZerosPastItsEnd) {
+    const CostCase& c = GetParam();
+    const int32_t last = c.N - c.L;
+    for (const int32_t kept : {c.N - 1, c.N - c.L / 2, last, last / 2, 3, 0}) {
+        SCOPED_TRACE(testing::Message() << kept << " samples of " << c.N);
+        SeriesTask shorter = MakeTask(c);
+        shorter.Observable.Samples.resize(At(kept));
+        SeriesTask padded = MakeTask(c);
+        std::fill(padded.Observable.Samples.begin() + kept, padded.Observable.Samples.end(), 0);
+        const std::span<const int32_t> y = CostSamples(shorter);
+        ASSERT_EQ(y.size(), At(kept));
+        const int32_t from = std::max(0, std::min(kept, last) - 40);
+        const PositionRange ranges[] = {{from, last}, {from + 1, last}, {last, last}};
+        for (CostPath path : Paths()) {
+            SCOPED_TRACE(CostPathName(path));
+            for (int32_t s = 1; s <= 3; ++s) {
+                std::vector<int64_t> out(At(last - from) + 1);
+                LocalCostColumn(shorter, y, s, from, last, out.data(), nullptr, path);
+                for (int32_t n = from; n <= last; ++n) {
+                    ASSERT_EQ(out[At(n - from)], static_cast<int64_t>(Straightforward(padded, n, s)))
+                        << "series " << s << ", n " << n;
+                }
+            }
+            const std::size_t stride = At(last - from) + 1;
+            std::vector<int64_t> out(3 * stride, 0);
+            LocalCostColumns(shorter, y, ranges, from, last, out.data(), stride, LargestSample(y), nullptr, path);
+            for (int32_t s = 1; s <= 3; ++s) {
+                for (int32_t n = ranges[s - 1].From; n <= last; ++n) {
+                    ASSERT_EQ(out[At(s - 1) * stride + At(n - from)],
+                              static_cast<int64_t>(Straightforward(padded, n, s)))
+                        << "side by side, series " << s << ", n " << n;
+                }
+            }
         }
     }
 }
@@ -297,19 +338,7 @@ TEST(LocalCostLanes, PortableAndAutoAreAlwaysAvailable) {
 TEST(LocalCostCancel, EveryPathStopsOnceCancelIsSetAndAHookAloneChangesNothing) {
     const CostCase c{"Long", 40000, 20, -300, 300, -300, 300, CostLanes::Pairs16, 21};
     const SeriesTask task = MakeTask(c);
-    const std::vector<int64_t> y = CostSamples(task);
-    // The samples, zero past a short Observable, with or without a hook; none once it is cancelled.
-    {
-        DivisionProgress progress;
-        SeriesTask shorter = MakeTask(c);
-        shorter.Observable.Samples.resize(At(c.N / 2));
-        std::vector<int64_t> padded(task.Observable.Samples.begin(), task.Observable.Samples.begin() + c.N / 2);
-        padded.resize(At(c.N), 0);
-        EXPECT_EQ(CostSamples(shorter, &progress), padded);
-        EXPECT_EQ(CostSamples(task, &progress), y);
-        progress.RequestCancel();
-        EXPECT_THROW(CostSamples(task, &progress), DivisionCancelled);
-    }
+    const std::span<const int32_t> y = CostSamples(task);
     const int32_t last = c.N - c.L;
     std::vector<int64_t> bare(At(last) + 1);
     LocalCostColumn(task, y, 2, 0, last, bare.data(), nullptr, CostPath::Portable);
