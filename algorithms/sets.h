@@ -42,8 +42,10 @@ inline bool IsAdmissiblePosition(int32_t n, int32_t aMin, int32_t aMid, int32_t 
     const auto quotient = [](int64_t x, int32_t t) {
         return static_cast<int64_t>(static_cast<double>(x) / static_cast<double>(t));
     };
-    return quotient(int64_t{n} - aMin, tMin) >= quotient(int64_t{n} - aMid + tMax - 1, tMax) &&
-           quotient(int64_t{bMax} - n, tMin) >= quotient(int64_t{bMid} - n + tMax - 1, tMax);
+    // Both sides always, joined without a branch, so a loop over positions vectorizes.
+    const bool fromStart = quotient(int64_t{n} - aMin, tMin) >= quotient(int64_t{n} - aMid + tMax - 1, tMax);
+    const bool toEnd = quotient(int64_t{bMax} - n, tMin) >= quotient(int64_t{bMid} - n + tMax - 1, tMax);
+    return fromStart & toEnd;
 }
 
 /**
