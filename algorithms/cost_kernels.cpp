@@ -54,16 +54,6 @@ int32_t Present(int64_t available, int32_t count) {
     std::fill(lanes + present, lanes + need, 0);
 }
 
-// The letter as (w[2p], w[2p+1]) pairs, the last one padded with 0 for an odd length.
-[[gnu::always_inline]] inline int32_t LetterPairs(const int32_t* w, int32_t length, uint32_t* pairs) {
-    const int32_t count = (length + 1) / 2;
-    for (int32_t p = 0; p < count; ++p) {
-        const int32_t high = 2 * p + 1 < length ? w[2 * p + 1] : 0;
-        pairs[p] = static_cast<uint16_t>(w[2 * p]) | static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16;
-    }
-    return count;
-}
-
 [[gnu::always_inline]] inline void SubtractTwice(const int32_t* dot, int32_t count, int64_t* out) {
     for (int32_t i = 0; i < count; ++i) {
         out[i] -= 2 * int64_t{dot[i]};
@@ -144,18 +134,6 @@ __attribute__((target("avx2"))) void PairsMany(const int32_t* y, int64_t availab
             DotPairs(samples + offsets[l], letters[l], pairs, counts[l], outs[l] + offsets[l]);
         }
     }
-}
-
-__attribute__((target("avx2"))) void Pairs(const int32_t* y, int64_t available, const int32_t* w, int32_t length,
-                                           int32_t count, int64_t* out) {
-    // One letter is a batch of one over the whole tile.
-    alignas(64) uint32_t letter[kPieceMax / 2];
-    const int32_t pairs = LetterPairs(w, length, letter);
-    const uint32_t* letters[] = {letter};
-    const int32_t offsets[] = {0};
-    const int32_t counts[] = {count};
-    int64_t* outs[] = {out};
-    PairsMany(y, available, letters, pairs, 1, offsets, counts, count, outs);
 }
 
 __attribute__((target("avx2"))) void Lanes(const int32_t* y, int64_t available, const int32_t* w, int32_t length,
@@ -261,18 +239,6 @@ __attribute__((target("avx512f,avx512bw"))) void PairsMany(const int32_t* y, int
     }
 }
 
-__attribute__((target("avx512f,avx512bw"))) void Pairs(const int32_t* y, int64_t available, const int32_t* w,
-                                                       int32_t length, int32_t count, int64_t* out) {
-    // One letter is a batch of one over the whole tile.
-    alignas(64) uint32_t letter[kPieceMax / 2];
-    const int32_t pairs = LetterPairs(w, length, letter);
-    const uint32_t* letters[] = {letter};
-    const int32_t offsets[] = {0};
-    const int32_t counts[] = {count};
-    int64_t* outs[] = {out};
-    PairsMany(y, available, letters, pairs, 1, offsets, counts, count, outs);
-}
-
 __attribute__((target("avx512f,avx512bw"))) void Lanes(const int32_t* y, int64_t available, const int32_t* w,
                                                        int32_t length, int32_t count, int64_t* out) {
     alignas(64) int32_t samples[kBuffer];
@@ -308,8 +274,21 @@ __attribute__((target("avx512f,avx512bw"))) SampleRange Samples(const int32_t* y
 
 }  // namespace avx512
 
-const Leaves kAvx2{avx2::Pairs, avx2::Lanes, avx2::Samples, avx2::PairsMany};
-const Leaves kAvx512{avx512::Pairs, avx512::Lanes, avx512::Samples, avx512::PairsMany};
+// One letter on a set's batch leaf: a batch of one over the whole tile, so each set narrows and
+// multiplies pairs in one place.
+template <ManyTile Many>
+void PairsOfOne(const int32_t* y, int64_t available, const int32_t* w, int32_t length, int32_t count, int64_t* out) {
+    alignas(64) uint32_t letter[kPieceMax / 2];
+    const int32_t pairs = LetterPairs(w, length, letter);
+    const uint32_t* letters[] = {letter};
+    const int32_t offsets[] = {0};
+    const int32_t counts[] = {count};
+    int64_t* outs[] = {out};
+    Many(y, available, letters, pairs, 1, offsets, counts, count, outs);
+}
+
+const Leaves kAvx2{PairsOfOne<avx2::PairsMany>, avx2::Lanes, avx2::Samples, avx2::PairsMany};
+const Leaves kAvx512{PairsOfOne<avx512::PairsMany>, avx512::Lanes, avx512::Samples, avx512::PairsMany};
 
 }  // namespace
 

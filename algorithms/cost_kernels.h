@@ -35,6 +35,20 @@ using ManyTile = void (*)(const int32_t* y, int64_t available, const uint32_t* c
                           int32_t letterCount, const int32_t* offsets, const int32_t* counts, int32_t count,
                           int64_t* const* outs);
 
+/**
+ * A letter as ManyTile takes it: (w[2p], w[2p + 1]) as 16-bit halves of pairs[p], the last padded
+ * with 0 for an odd length; gives the number of pairs. The caller has checked every |w| <= 32767.
+ */
+template <class T>
+int32_t LetterPairs(const T* w, int32_t length, uint32_t* pairs) {
+    const int32_t count = (length + 1) / 2;
+    for (int32_t p = 0; p < count; ++p) {
+        const T high = 2 * p + 1 < length ? w[2 * p + 1] : T{0};
+        pairs[p] = static_cast<uint16_t>(w[2 * p]) | static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16;
+    }
+    return count;
+}
+
 /** Least and largest of some samples. */
 struct SampleRange {
     int64_t Lo;

@@ -298,12 +298,7 @@ void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const 
                 continue;
             }
             std::fill_n(outOf(s, r.From), r.To - r.From + 1, energy);
-            for (int32_t p = 0; p < pairs; ++p) {
-                const int64_t low = w[static_cast<std::size_t>(2 * p)];
-                const int64_t high = 2 * p + 1 < length ? w[static_cast<std::size_t>(2 * p + 1)] : 0;
-                letterPairs[batch][p] = static_cast<uint16_t>(low) | static_cast<uint32_t>(static_cast<uint16_t>(high))
-                                                                         << 16;
-            }
+            cost_kernels::LetterPairs(w.data(), length, letterPairs[batch]);
             letters[batch] = letterPairs[batch];
             series[batch] = s;
             lo = std::min(lo, r.From);

@@ -67,15 +67,6 @@ Table2D<int64_t> LocalCosts(const SeriesTask& task, CostPath path = CostPath::Au
 std::span<const int32_t> CostSamples(const SeriesTask& task);
 
 /**
- * g[n][s] of LocalCosts for n = from..to into out[0..to-from], from the samples CostSamples gave;
- * from..to must lie within 0..N-FragLen. A division that needs only some positions of a series
- * computes only those. With `progress`, throws DivisionCancelled between pieces of work (a letter
- * sample over the column, or a few hundred positions) once its Cancel is set. A letter longer than
- * 256 samples is copied to FragLen 64-bit integers allocated while it runs, whatever the path.
- * `largestSample`, when not negative, bounds |y| over the samples the column reads, so the lanes
- * are chosen without reading them twice; a caller computing many columns finds it once.
- */
-/**
  * The largest |y| over samples that are 32-bit values, as the Observable or CostSamples holds
  * them: the largestSample LocalCostColumn takes.
  */
@@ -97,6 +88,15 @@ inline long double LetterCopyBytes(long double fragLen) {
     return fragLen > kLetterOnStack ? fragLen * sizeof(int64_t) : 0;
 }
 
+/**
+ * g[n][s] of LocalCosts for n = from..to into out[0..to-from], from the samples CostSamples gave;
+ * from..to must lie within 0..N-FragLen. A division that needs only some positions of a series
+ * computes only those. With `progress`, throws DivisionCancelled between pieces of work (a letter
+ * sample over the column, or a few hundred positions) once its Cancel is set. A letter longer than
+ * kLetterOnStack samples is copied to FragLen 64-bit integers allocated while it runs, whatever
+ * the path. `largestSample`, when not negative, bounds |y| over the samples the column reads, so
+ * the lanes are chosen without reading them twice; a caller computing many columns finds it once.
+ */
 void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t s, int32_t from, int32_t to,
                      int64_t* out, const DivisionProgress* progress = nullptr, CostPath path = CostPath::Auto,
                      int64_t largestSample = -1);

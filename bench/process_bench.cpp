@@ -19,13 +19,11 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "algorithms/divide.h"
 #include "bench/bench_support.h"
-#include "run/divide_request.h"
 #include "run/json_input.h"
 
 extern char** environ;
@@ -43,40 +41,28 @@ struct Input {
     bool Ready = false;
 
     Input() {
-        SeriesTask generated;
-        if (!Prepare(generated, kSamples, kLetters, MidCount(kSamples))) {
+        if (!Prepare(Task, kSamples, kLetters, MidCount(kSamples))) {
             return;
         }
-        DivideRequest request;
-        request.N = generated.N;
-        request.FragLen = generated.FragLen;
-        request.TMin = generated.TMin;
-        request.TMax = generated.TMax;
-        request.AMid = generated.AMid;
-        request.BMid = generated.BMid;
-        request.BMax = generated.BMax;
-        request.StandardAlphabet = true;
-        request.Pattern.assign(generated.Pattern->Items.begin() + 1,
-                               generated.Pattern->Items.begin() + 1 + generated.Pattern->Count);
-        request.Observable = generated.Observable.Samples;
+        // The tool's input for the same task: its geometry, the standard letters, its pattern and samples.
+        const std::vector<int32_t> pattern(Task.Pattern->Items.begin() + 1,
+                                           Task.Pattern->Items.begin() + 1 + Task.Pattern->Count);
         const nlohmann::json document = {{"geometry",
-                                          {{"N", request.N},
-                                           {"FragLen", request.FragLen},
-                                           {"AMin", 0},
-                                           {"AMid", request.AMid},
-                                           {"BMid", request.BMid},
-                                           {"BMax", request.BMax},
-                                           {"TMin", request.TMin},
-                                           {"TMax", request.TMax}}},
+                                          {{"N", Task.N},
+                                           {"FragLen", Task.FragLen},
+                                           {"AMin", Task.AMin},
+                                           {"AMid", Task.AMid},
+                                           {"BMid", Task.BMid},
+                                           {"BMax", Task.BMax},
+                                           {"TMin", Task.TMin},
+                                           {"TMax", Task.TMax}}},
                                          {"alphabet", "standard"},
-                                         {"pattern", request.Pattern},
-                                         {"observable", request.Observable},
+                                         {"pattern", pattern},
+                                         {"observable", Task.Observable.Samples},
                                          {"known", false}};
         File =
             std::filesystem::temp_directory_path() / ("quorvane-process-bench-" + std::to_string(::getpid()) + ".json");
         std::ofstream(File) << document.dump();
-        std::ostringstream diag;
-        Task = std::move(ExecuteDivide(std::move(request), diag, uint64_t{1} << 34).Task);
         Ready = true;
     }
     ~Input() {
@@ -85,9 +71,14 @@ struct Input {
     }
 };
 
-Input& TheInput() {
+// The input made once, or null with the benchmark skipped when the generator could not make it.
+Input* ReadyInput(benchmark::State& state) {
     static Input input;
-    return input;
+    if (!input.Ready) {
+        state.SkipWithError("the generator could not place the fragments");
+        return nullptr;
+    }
+    return &input;
 }
 
 // One run of the tool on the input, its standard output to /dev/null; false if it failed.
@@ -117,20 +108,18 @@ double DivisionSeconds(SeriesTask& task) {
 }
 
 void BM_DivideInProcess(benchmark::State& state) {
-    Input& input = TheInput();
-    if (!input.Ready) {
-        state.SkipWithError("the generator could not place the fragments");
+    Input* input = ReadyInput(state);
+    if (input == nullptr) {
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(DivideUnknown(input.Task));
+        benchmark::DoNotOptimize(DivideUnknown(input->Task));
     }
 }
 
 void BM_DivideWholeProcess(benchmark::State& state) {
-    Input& input = TheInput();
-    if (!input.Ready) {
-        state.SkipWithError("the generator could not place the fragments");
+    Input* input = ReadyInput(state);
+    if (input == nullptr) {
         return;
     }
     std::vector<double> process;
@@ -148,13 +137,13 @@ void BM_DivideWholeProcess(benchmark::State& state) {
             sched_setaffinity(0, sizeof one, &one);
         }
         const auto start = std::chrono::steady_clock::now();
-        if (!RunTool(input.File)) {
+        if (!RunTool(input->File)) {
             state.SkipWithError("quorvane-cli divide failed");
             return;
         }
         process.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
-        division.push_back(DivisionSeconds(input.Task));
+        division.push_back(DivisionSeconds(input->Task));
         if (pinned) {
             sched_setaffinity(0, sizeof all, &all);
         }
@@ -178,13 +167,12 @@ void BM_DivideWholeProcess(benchmark::State& state) {
 // Reading the input document alone, as the tool reads its file: the part of the whole process
 // that grows with the text.
 void BM_ReadDocument(benchmark::State& state) {
-    Input& input = TheInput();
-    if (!input.Ready) {
-        state.SkipWithError("the generator could not place the fragments");
+    Input* input = ReadyInput(state);
+    if (input == nullptr) {
         return;
     }
     for (auto _ : state) {
-        std::ifstream file(input.File, std::ios::binary);
+        std::ifstream file(input->File, std::ios::binary);
         benchmark::DoNotOptimize(ReadDocument(file, "input", uint64_t{1} << 34));
     }
 }

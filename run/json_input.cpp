@@ -117,16 +117,8 @@ public:
                Put(json(v)) != nullptr;
     }
     bool small_integers(const int32_t* values, int count) {
-        if (count > 0 && !stack_.empty() && stack_.back().Packing) {
-            Charge(kPackedBytes * static_cast<uint64_t>(count));
-            Frame& top = stack_.back();
-            const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(int32_t);
-            if (top.Bytes.capacity() - top.Bytes.size() < bytes) {
-                // Doubling, as the vector itself would grow; reserved, so nothing is zeroed first.
-                top.Bytes.reserve(std::max<std::size_t>({64, 2 * top.Bytes.capacity(), top.Bytes.size() + bytes}));
-            }
-            const auto* raw = reinterpret_cast<const std::uint8_t*>(values);
-            top.Bytes.insert(top.Bytes.end(), raw, raw + bytes);
+        if (count > 0 && Packing()) {
+            Append(values, count);
             return true;
         }
         for (int i = 0; i < count; ++i) {
@@ -135,8 +127,7 @@ public:
         return true;
     }
     bool small_integer(int64_t v) {
-        return Pack(v) || (v < 0 ? Put(json(static_cast<json::number_integer_t>(v)))
-                                 : Put(json(static_cast<json::number_unsigned_t>(v)))) != nullptr;
+        return v < 0 ? number_integer(v) : number_unsigned(static_cast<json::number_unsigned_t>(v));
     }
     bool number_float(json::number_float_t v, const json::string_t&) { return Put(json(v)) != nullptr; }
     bool string(json::string_t& v) {
@@ -198,21 +189,28 @@ private:
                          ", half of the " + Mebibytes(budget_) + " that may be used");
     }
 
+    bool Packing() const { return !stack_.empty() && stack_.back().Packing; }
+
     bool Pack(int64_t v) {
-        if (stack_.empty() || !stack_.back().Packing || v < kInt32Min || v > kInt32Max) {
+        if (!Packing() || v < kInt32Min || v > kInt32Max) {
             return false;
         }
-        Charge(kPackedBytes);
-        Frame& top = stack_.back();
-        if (top.Bytes.size() == top.Bytes.capacity()) {
-            // Doubling, as the vector itself would grow; reserved, so nothing is zeroed first.
-            top.Bytes.reserve(std::max<std::size_t>(64, 2 * top.Bytes.capacity()));
-        }
         const int32_t entry = static_cast<int32_t>(v);
-        std::uint8_t raw[sizeof entry];
-        std::memcpy(raw, &entry, sizeof entry);
-        top.Bytes.insert(top.Bytes.end(), raw, raw + sizeof entry);
+        Append(&entry, 1);
         return true;
+    }
+
+    // Entries onto the innermost array, which is packing.
+    void Append(const int32_t* entries, int count) {
+        Charge(kPackedBytes * static_cast<uint64_t>(count));
+        std::vector<std::uint8_t>& bytes = stack_.back().Bytes;
+        const std::size_t added = static_cast<std::size_t>(count) * sizeof(int32_t);
+        if (bytes.capacity() - bytes.size() < added) {
+            // Doubling, as the vector itself would grow; reserved, so nothing is zeroed first.
+            bytes.reserve(std::max<std::size_t>({64, 2 * bytes.capacity(), bytes.size() + added}));
+        }
+        const auto* raw = reinterpret_cast<const std::uint8_t*>(entries);
+        bytes.insert(bytes.end(), raw, raw + added);
     }
 
     void Unpack(Frame& frame) {

@@ -34,11 +34,12 @@ nlohmann::json ParseDocument(const std::string& text);
 
 /**
  * One JSON document read from `stream` as its text comes (by JsonReader where the stream can be
- * read again, else by the library), with the syntax errors ParseDocument gives; `what` names the input in a read error
- * ("input: standard input", "file \"in.json\""). Every non-empty array of integers that all fit in 32 bits is kept
- * packed, four bytes an entry, where a tree would take 16 and more: IsArray, ReadIntArray and ObjectReader::IntArray
- * read it as the array it was. Refuses, as soon as either is passed, more than `budgetBytes` of text and a document
- * that would take more than half of `budgetBytes`, leaving the other half for the fields a command copies out of it
+ * read again, else by the library), with the syntax errors ParseDocument gives; `what` names the
+ * input in a read error ("input: standard input", "file \"in.json\""). Every non-empty array of
+ * integers that all fit in 32 bits is kept packed, four bytes an entry, where a tree would take 16
+ * and more: IsArray, ReadIntArray and ObjectReader::IntArray read it as the array it was. Refuses,
+ * as soon as either is passed, more than `budgetBytes` of text and a document that would take more
+ * than half of `budgetBytes`, leaving the other half for the fields a command copies out of it
  * before letting it go.
  */
 nlohmann::json ReadDocument(std::istream& stream, const std::string& what, uint64_t budgetBytes);

@@ -276,6 +276,13 @@ inline int LeadingDigits(uint64_t chars, uint64_t& value) {
     return count;
 }
 
+// The number with this sign and magnitude, negated by arithmetic: the signs of samples follow no
+// pattern, and a conditional here was compiled into a branch.
+inline int64_t Signed(bool negative, uint64_t magnitude) {
+    const uint64_t flip = uint64_t{0} - static_cast<uint64_t>(negative);
+    return static_cast<int64_t>((magnitude ^ flip) - flip);
+}
+
 // Bit i set where p[i] is a comma, for i = 0..63.
 inline uint64_t CommaMask(const char* p) {
 #if defined(__SSE2__)
@@ -299,10 +306,8 @@ inline uint64_t CommaMask(const char* p) {
 
 template <class Sax>
 void JsonReader::TakeInteger(Sax& sax, bool negative, uint64_t magnitude) {
-    // Signs follow no pattern either: a builder that takes both kinds in one call is spared the
-    // branch. (Negated by arithmetic: a conditional here was compiled back into a branch.)
-    const uint64_t flip = uint64_t{0} - static_cast<uint64_t>(negative);
-    const int64_t value = static_cast<int64_t>((magnitude ^ flip) - flip);
+    // A builder that takes both signs in one call is spared a branch on them.
+    const int64_t value = json_reader_detail::Signed(negative, magnitude);
     if constexpr (requires { sax.small_integer(value); }) {
         sax.small_integer(value);
     } else if (negative) {
@@ -333,8 +338,7 @@ int JsonReader::ReadCommaChunk(Sax& sax) {
         if (count == 0 || count == 8 || digits + count != comma || (*digits == '0' && count > 1)) {
             break;
         }
-        const uint32_t flip = 0u - static_cast<uint32_t>(negative);
-        values[taken++] = static_cast<int32_t>((static_cast<uint32_t>(magnitude) ^ flip) - flip);
+        values[taken++] = static_cast<int32_t>(json_reader_detail::Signed(negative, magnitude));
         p = comma + 1;
         p += *p == ' ' ? 1 : 0;
     }

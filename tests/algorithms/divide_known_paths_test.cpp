@@ -54,7 +54,7 @@ const Case kCases[] = {
 };
 
 SeriesTask MakeTask(const Case& c, int32_t amplitude) {
-    SeriesTask task = testing::RandomLettersTask(c.N, c.AMid, c.BMid, c.TMin, c.TMax, c.S, c.Seed, amplitude);
+    SeriesTask task = division_fixtures::RandomLettersTask(c.N, c.AMid, c.BMid, c.TMin, c.TMax, c.S, c.Seed, amplitude);
     task.FragNum = c.K;
     task.Unobservable.FragCount = c.K;
     return task;

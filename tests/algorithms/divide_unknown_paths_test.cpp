@@ -43,7 +43,7 @@ const Case kCases[] = {
 };
 
 SeriesTask MakeTask(const Case& c, int32_t amplitude) {
-    return testing::RandomLettersTask(c.N, c.AMid, c.BMid, c.TMin, c.TMax, c.S, c.Seed, amplitude);
+    return division_fixtures::RandomLettersTask(c.N, c.AMid, c.BMid, c.TMin, c.TMax, c.S, c.Seed, amplitude);
 }
 
 struct Answer {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/alphabet.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
 
@@ -25,6 +26,32 @@ inline std::size_t At(int32_t i) {
 /** A draw from lo..hi (hi - lo below 2^30), two of the generator's 15-bit values wide. */
 inline int32_t DrawBetween(Lcg& rng, int32_t lo, int32_t hi) {
     return lo + static_cast<int32_t>((int64_t{rng.Next()} * 32768 + rng.Next()) % (int64_t{hi} - lo + 1));
+}
+
+/**
+ * A task on the given bounds with S of the program's letters drawn from `seed` and N samples then
+ * drawn from -amplitude..amplitude (amplitude below 2^29): the inputs on which tests set a
+ * division's ways of filling side by side.
+ */
+inline SeriesTask RandomLettersTask(int32_t n, int32_t aMid, int32_t bMid, int32_t tMin, int32_t tMax, int32_t S,
+                                    uint32_t seed, int32_t amplitude) {
+    SeriesTask task;
+    task.SetBounds(n, aMid, bMid, tMin, tMax, kPresetFragLen);
+    Lcg start;
+    task.Alphabet = BuildAlphabet(start);
+    Lcg rng;
+    rng.Seed(seed);
+    std::vector<int32_t> letters;
+    for (int32_t s = 0; s < S; ++s) {
+        letters.push_back(static_cast<int32_t>(rng.Next() % kStandardLetterCount) + 1);
+    }
+    task.Pattern = MakeWord(letters);
+    task.Observable.Length = n;
+    task.Observable.Samples.resize(At(n));
+    for (int32_t& v : task.Observable.Samples) {
+        v = DrawBetween(rng, -amplitude, amplitude);
+    }
+    return task;
 }
 
 /** The letter samples of pattern letter s (1-based). */
