@@ -5,7 +5,7 @@
 // layers; the traceback keeps one small cell per visited (n, k, s).
 // Two fills compute the same cells. Where the plan finds that every total fits 32 bits and the
 // band fits a few registers, LaneFill keeps a position's series side by side in 32-bit lanes
-// (algorithms/known_lanes.h) and splits large layers over the cores; otherwise KnownFill keeps
+// (algorithms/kernels/known_lanes.h) and splits large layers over the cores; otherwise KnownFill keeps
 // 64-bit totals series by series. In both, the predecessor ranges of a layer all have the same
 // width except where Omega's bounds cut them, so a block decomposition gives each range minimum in
 // constant time, with RangeMin's rule that the leftmost of equal values wins. The answers, ties and
@@ -24,7 +24,7 @@
 #include "algorithms/division_common.h"
 #include "algorithms/division_plan.h"
 #include "algorithms/division_progress.h"
-#include "algorithms/known_lanes.h"
+#include "algorithms/kernels/known_lanes.h"
 #include "algorithms/large_array.h"
 #include "algorithms/local_costs.h"
 #include "algorithms/sliding_min.h"
@@ -278,7 +278,7 @@ int64_t Widened(int32_t stored, int32_t k, int64_t costBase) {
     return stored == known_lanes::kMissing ? kNoValue : int64_t{stored} + (int64_t{1} << 31) + k * costBase;
 }
 
-// The fill in 32-bit series lanes (algorithms/known_lanes.h), each layer split over the plan's
+// The fill in 32-bit series lanes (algorithms/kernels/known_lanes.h), each layer split over the plan's
 // workers: the calling thread fills the first part, counts the layer and looks at the cancel flag
 // while the others wait at the layer's end.
 template <class Cell>

@@ -32,7 +32,7 @@
 #include "algorithms/sets.h"
 #include "algorithms/tables.h"
 #include "algorithms/trace_cells.h"
-#include "algorithms/unknown_lanes.h"
+#include "algorithms/kernels/unknown_lanes.h"
 
 namespace quorvane {
 namespace {

@@ -81,7 +81,7 @@ struct KnownPlan {
     int32_t MaxBand = 0;
     int64_t MaxMinimaSpan = 0;
     int64_t OmegaComplaints = 0;  // "something wrong with Omega" lines the division writes
-    // The fill in 32-bit series lanes (algorithms/known_lanes.h): lanes per position, 0 for the
+    // The fill in 32-bit series lanes (algorithms/kernels/known_lanes.h): lanes per position, 0 for the
     // 64-bit fill. Chosen when every layer's predecessor ranges are regular, the widest band fits
     // 32 lanes, and K times the spread of the local costs' bounds fits 32 bits.
     int32_t Lanes = 0;
@@ -111,7 +111,7 @@ int32_t KnownWorkersFor(long double visitedCells, int32_t maxLength);
 
 /**
  * The sizes the known-count division's memory follows: a plan's own, or bounds of them for every
- * count up to a KMax (see DivisionBytes in algorithms/budget.h).
+ * count up to a KMax (see DivisionBytes in algorithms/division_bytes.h).
  */
 struct KnownSizes {
     long double Samples = 0;

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "algorithms/cost_kernels.h"
+#include "algorithms/kernels/cost_kernels.h"
 
 namespace quorvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/process_memory.h"
+#include "core/malloc_tuning.h"
 #include "ui/main_window.h"
 
 namespace {

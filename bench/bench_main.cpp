@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/process_memory.h"
+#include "core/malloc_tuning.h"
 
 int main(int argc, char** argv) {
     quorvane::KeepFreedMemoryForReuse(quorvane::kReuseLongRuns);

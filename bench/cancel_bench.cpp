@@ -14,11 +14,11 @@
 #include <string>
 #include <thread>
 
-#include "algorithms/budget.h"
+#include "algorithms/division_bytes.h"
 #include "algorithms/division_progress.h"
 #include "core/series_task.h"
 #include "run/admission.h"
-#include "run/run_document.h"
+#include "run/run_request.h"
 
 namespace quorvane::bench {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "core/lcg.h"
 #include "run/divide_request.h"
-#include "run/experiment_file.h"
+#include "formats/experiment_file.h"
 #include "run/presets.h"
-#include "run/sequence_file.h"
+#include "formats/sequence_file.h"
 #include "ui/paint/run_picture.h"
 #include "ui/paint/svg_surface.h"
 

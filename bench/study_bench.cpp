@@ -12,8 +12,8 @@
 
 #include "bench/bench_support.h"
 #include "run/admission.h"
-#include "run/study_runner.h"
-#include "run/study_summary.h"
+#include "study/study_runner.h"
+#include "study/study_summary.h"
 
 namespace quorvane::bench {
 namespace {

@@ -18,7 +18,7 @@
 #include "cli/interrupt.h"
 #include "cli/study_files.h"
 #include "run/admission.h"
-#include "run/json_input.h"
+#include "io/json_input.h"
 
 namespace quorvane::cli {
 namespace {

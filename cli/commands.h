@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "algorithms/division_progress.h"
-#include "run/json_output.h"
-#include "run/study_runner.h"
+#include "io/json_output.h"
+#include "study/study_runner.h"
 
 namespace quorvane::cli {
 

@@ -9,7 +9,7 @@
 #include "core/alphabet.h"
 #include "run/admission.h"
 #include "run/divide_request.h"
-#include "run/json_input.h"
+#include "io/json_input.h"
 
 namespace quorvane::cli {
 namespace {

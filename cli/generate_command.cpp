@@ -6,7 +6,7 @@
 #include "cli/commands.h"
 #include "core/alphabet.h"
 #include "core/series_generator.h"
-#include "run/json_input.h"
+#include "io/json_input.h"
 #include "run/task_setup.h"
 
 namespace quorvane::cli {

@@ -8,7 +8,7 @@
 
 #include "algorithms/division_progress.h"
 #include "cli/cli.h"
-#include "core/process_memory.h"
+#include "core/malloc_tuning.h"
 
 namespace {
 

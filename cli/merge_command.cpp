@@ -5,8 +5,8 @@
 
 #include "cli/commands.h"
 #include "cli/study_files.h"
-#include "run/study_csv.h"
-#include "run/study_summary.h"
+#include "formats/study_csv.h"
+#include "study/study_summary.h"
 
 namespace quorvane::cli {
 namespace {

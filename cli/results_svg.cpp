@@ -1,7 +1,7 @@
 #include "cli/results_svg.h"
 
-#include "run/atomic_file.h"
-#include "run/json_input.h"
+#include "io/atomic_file.h"
+#include "io/json_input.h"
 #include "ui/paint/results_picture.h"
 #include "ui/paint/svg_surface.h"
 

@@ -4,7 +4,7 @@
 #include "cli/commands.h"
 #include "cli/results_svg.h"
 #include "run/admission.h"
-#include "run/run_document.h"
+#include "run/run_request.h"
 
 namespace quorvane::cli {
 

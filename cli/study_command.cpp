@@ -9,9 +9,9 @@
 #include "cli/progress_line.h"
 #include "cli/study_files.h"
 #include "run/admission.h"
-#include "run/study_csv.h"
-#include "run/study_runner.h"
-#include "run/study_summary.h"
+#include "formats/study_csv.h"
+#include "study/study_runner.h"
+#include "study/study_summary.h"
 
 namespace quorvane::cli {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "cli/results_svg.h"
-#include "run/atomic_file.h"
-#include "run/json_input.h"
+#include "io/atomic_file.h"
+#include "io/json_input.h"
 #include "ui/paint/study_picture.h"
 #include "ui/paint/svg_surface.h"
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "run/study.h"
-#include "run/study_runner.h"
-#include "run/study_summary.h"
+#include "study/study_request.h"
+#include "study/study_runner.h"
+#include "study/study_summary.h"
 
 namespace quorvane::cli {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/lcg.h"
-#include "core/signals.h"
+#include "core/records.h"
 #include "core/small_alloc.h"
 
 namespace quorvane {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/alphabet.h"
-#include "core/signals.h"
+#include "core/records.h"
 
 namespace quorvane {
 

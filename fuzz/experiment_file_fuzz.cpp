@@ -10,7 +10,7 @@
 #include "core/alphabet.h"
 #include "core/lcg.h"
 #include "fuzz/fuzz_support.h"
-#include "run/experiment_file.h"
+#include "formats/experiment_file.h"
 #include "ui/paint/results_picture.h"
 #include "ui/paint/summary_picture.h"
 #include "ui/paint/svg_surface.h"

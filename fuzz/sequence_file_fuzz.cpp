@@ -14,8 +14,8 @@
 #include "fuzz/fuzz_support.h"
 #include "run/completed_run.h"
 #include "run/divide_request.h"
-#include "run/json_input.h"
-#include "run/sequence_file.h"
+#include "io/json_input.h"
+#include "formats/sequence_file.h"
 
 namespace {
 

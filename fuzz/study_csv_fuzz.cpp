@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "run/json_input.h"
-#include "run/study.h"
-#include "run/study_csv.h"
+#include "io/json_input.h"
+#include "study/study_request.h"
+#include "formats/study_csv.h"
 
 namespace {
 

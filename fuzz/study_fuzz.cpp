@@ -7,8 +7,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "run/admission.h"
-#include "run/json_input.h"
-#include "run/study.h"
+#include "io/json_input.h"
+#include "study/study_request.h"
 
 namespace {
 

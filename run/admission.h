@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "algorithms/budget.h"
+#include "algorithms/division_bytes.h"
 #include "algorithms/params_check.h"
 
 namespace quorvane {

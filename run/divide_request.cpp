@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "algorithms/budget.h"
+#include "algorithms/division_bytes.h"
 #include "algorithms/divide.h"
 #include "algorithms/local_costs.h"
 #include "algorithms/params_check.h"
@@ -14,7 +14,7 @@
 #include "core/alphabet.h"
 #include "core/series_generator.h"
 #include "run/admission.h"
-#include "run/json_input.h"
+#include "io/json_input.h"
 #include "run/task_setup.h"
 
 namespace quorvane {

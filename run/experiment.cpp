@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "algorithms/budget.h"
+#include "algorithms/division_bytes.h"
 #include "algorithms/divide.h"
 #include "algorithms/local_costs.h"
 #include "algorithms/tables.h"

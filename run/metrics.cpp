@@ -8,7 +8,7 @@
 
 #include "algorithms/local_costs.h"
 #include "algorithms/sets.h"
-#include "run/json_output.h"
+#include "io/json_output.h"
 
 namespace quorvane {
 namespace {

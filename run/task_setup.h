@@ -8,9 +8,9 @@
 #include "algorithms/params_check.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
-#include "core/signals.h"
+#include "core/records.h"
 #include "run/admission.h"
-#include "run/json_input.h"
+#include "io/json_input.h"
 
 namespace quorvane {
 

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "run/atomic_file.h"
+#include "io/atomic_file.h"
 
 namespace quorvane {
 

@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "algorithms/budget.h"
+#include "algorithms/division_bytes.h"
 #include "core/series_task.h"
 #include "run/admission.h"
-#include "run/json_input.h"
+#include "io/json_input.h"
 #include "run/metrics.h"
 #include "run/presets.h"
 #include "ui/messages.h"

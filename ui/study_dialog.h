@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "algorithms/params_check.h"
-#include "run/study.h"
+#include "study/study_request.h"
 
 class QComboBox;
 class QLineEdit;

@@ -22,13 +22,13 @@
 #include <cmath>
 #include <sstream>
 
-#include "algorithms/budget.h"
+#include "algorithms/division_bytes.h"
 #include "algorithms/division_progress.h"
 #include "run/admission.h"
 #include "run/completed_run.h"
-#include "run/run_document.h"
-#include "run/study_csv.h"
-#include "run/study_runner.h"
+#include "run/run_request.h"
+#include "formats/study_csv.h"
+#include "study/study_runner.h"
 #include "ui/file_io.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"

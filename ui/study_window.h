@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "run/study.h"
-#include "run/study_summary.h"
+#include "study/study_request.h"
+#include "study/study_summary.h"
 #include "ui/paint/study_picture.h"
 
 class QLabel;

@@ -11,7 +11,7 @@
 
 #include "bench/paint_bench_support.h"
 #include "run/presets.h"
-#include "run/run_document.h"
+#include "run/run_request.h"
 #include "ui/paint/results_picture.h"
 #include "ui/paint/run_picture.h"
 #include "ui/qt_surface.h"

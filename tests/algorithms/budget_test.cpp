@@ -5,7 +5,7 @@
 // division stays within an eighth of the straightforward form's memory where that form was at its
 // most wasteful.
 
-#include "algorithms/budget.h"
+#include "algorithms/division_bytes.h"
 
 #include <gtest/gtest.h>
 

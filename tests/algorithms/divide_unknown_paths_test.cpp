@@ -12,7 +12,7 @@
 #include "algorithms/divide_unknown_options.h"
 #include "algorithms/reference/divide_reference.h"
 #include "algorithms/tables.h"
-#include "algorithms/unknown_lanes.h"
+#include "algorithms/kernels/unknown_lanes.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
 #include "tests/algorithms/division_fixtures.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "algorithms/budget.h"
+#include "algorithms/division_bytes.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/allocation_counter.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "algorithms/budget.h"
+#include "algorithms/division_bytes.h"
 #include "core/alphabet.h"
 #include "run/admission.h"
-#include "run/json_input.h"
+#include "io/json_input.h"
 #include "run/task_setup.h"
 
 namespace quorvane {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "algorithms/budget.h"
+#include "algorithms/division_bytes.h"
 #include "algorithms/params_check.h"
 #include "algorithms/sets.h"
 #include "run/admission.h"

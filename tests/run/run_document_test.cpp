@@ -1,4 +1,4 @@
-#include "run/run_document.h"
+#include "run/run_request.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run/json_input.h"
+#include "io/json_input.h"
 #include "tests/algorithms/division_fixtures.h"
 
 namespace quorvane {

@@ -16,7 +16,7 @@
 #include "run/admission.h"
 #include "run/completed_run.h"
 #include "run/experiment.h"
-#include "run/run_document.h"
+#include "run/run_request.h"
 #include "tests/algorithms/division_fixtures.h"
 
 namespace quorvane {

@@ -11,7 +11,7 @@
 #include "core/alphabet.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
-#include "core/signals.h"
+#include "core/records.h"
 
 namespace quorvane {
 

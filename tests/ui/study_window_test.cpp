@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "algorithms/budget.h"
+#include "algorithms/division_bytes.h"
 #include "run/presets.h"
-#include "run/study_csv.h"
-#include "run/study_runner.h"
+#include "formats/study_csv.h"
+#include "study/study_runner.h"
 #include "tests/support/frame_fixture.h"
 #include "tests/support/modal_driver.h"
 #include "ui/run_commands.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/study_summary.h"
+#include "study/study_summary.h"
 #include "ui/paint/surface.h"
 
 namespace quorvane {

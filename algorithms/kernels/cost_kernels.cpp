@@ -1,0 +1,333 @@
+// The SIMD leaves of the local costs. The release build targets the baseline of the architecture,
+// so each leaf carries its own instruction set in a target attribute and the rest of the program
+// stays runnable on any CPU; local_costs.cpp calls a leaf only after the CPU check below.
+//
+// Both leaves of a set hold a tile of samples narrowed into a buffer on the stack and keep four
+// vectors of 32-bit sums in registers over the whole letter piece:
+//   pairs  the samples as 16-bit pairs, pairs[k] = (y[k], y[k+1]), so that one multiply-add of a
+//          lane at k + j with the letter pair (w[j], w[j+1]) adds both products of position k;
+//   lanes  the samples as 32-bit integers, one product per lane.
+// Every sum is exact (the caller checked the magnitudes), so each result equals the 64-bit one.
+
+#include "algorithms/kernels/cost_kernels.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define QUORVANE_X86 1
+#endif
+
+namespace quorvane::cost_kernels {
+
+#if defined(QUORVANE_X86)
+
+namespace {
+
+// Entries a narrowed tile needs: a full last group of positions plus the longest piece.
+constexpr int32_t kBuffer = kTile + kPieceMax + 64;
+
+// pairs[k] = (y16[k] low, y16[k+1] high) for k < need, from need + 1 samples in 16 bits: two
+// unaligned loads one sample apart, interleaved. Inlined into each leaf.
+[[gnu::always_inline]] inline void PairsOf(const int16_t* y16, int32_t need, uint32_t* pairs) {
+    int32_t k = 0;
+    for (; k + 8 <= need; k += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y16 + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y16 + k + 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + k), _mm_unpacklo_epi16(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + k + 4), _mm_unpackhi_epi16(a, b));
+    }
+    for (; k < need; ++k) {
+        pairs[k] = static_cast<uint16_t>(y16[k]) | static_cast<uint32_t>(static_cast<uint16_t>(y16[k + 1])) << 16;
+    }
+}
+
+// The samples 0..count-1 that exist before `available`: how many, at most count.
+int32_t Present(int64_t available, int32_t count) {
+    return static_cast<int32_t>(std::clamp<int64_t>(available, 0, count));
+}
+
+[[gnu::always_inline]] inline void NarrowLanes(const int32_t* y, int64_t available, int32_t need, int32_t* lanes) {
+    const int32_t present = Present(available, need);
+    std::copy(y, y + present, lanes);
+    std::fill(lanes + present, lanes + need, 0);
+}
+
+[[gnu::always_inline]] inline void SubtractTwice(const int32_t* dot, int32_t count, int64_t* out) {
+    for (int32_t i = 0; i < count; ++i) {
+        out[i] -= 2 * int64_t{dot[i]};
+    }
+}
+
+[[gnu::always_inline]] inline SampleRange RangeOf(const int32_t* y, int64_t count) {
+    int32_t lo = y[0];
+    int32_t hi = y[0];
+    for (int64_t i = 1; i < count; ++i) {
+        lo = std::min(lo, y[i]);
+        hi = std::max(hi, y[i]);
+    }
+    return {lo, hi};
+}
+
+namespace avx2 {
+
+constexpr int32_t kLanes = 8;
+constexpr int32_t kGroup = 4 * kLanes;
+static_assert(kTile % kGroup == 0);
+
+__attribute__((target("avx2"))) __m256i Load(const void* at) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(at));
+}
+
+__attribute__((target("avx2"))) void Store(int32_t* at, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
+}
+
+// The tile's samples as 16-bit pairs, for `groups` groups of positions and letters of `pairs` pairs.
+__attribute__((target("avx2"), always_inline)) inline void NarrowPairs(const int32_t* y, int64_t available,
+                                                                       int32_t need, uint32_t* samples) {
+    alignas(64) int16_t narrow[kBuffer + 1];
+    const int32_t present = Present(available, need + 1);
+    for (int32_t k = 0; k < present; ++k) {
+        narrow[k] = static_cast<int16_t>(y[k]);
+    }
+    std::fill(narrow + present, narrow + need + 1, int16_t{0});
+    PairsOf(narrow, need, samples);
+}
+
+// out[i] -= 2 * the dot product of the letter's pairs with the samples' pairs at i, i < count.
+__attribute__((target("avx2"), always_inline)) inline void DotPairs(const uint32_t* samples, const uint32_t* letter,
+                                                                    int32_t pairs, int32_t count, int64_t* out) {
+    alignas(64) int32_t dot[kTile];
+    const int32_t groups = (count + kGroup - 1) / kGroup;
+    for (int32_t g = 0; g < groups; ++g) {
+        const uint32_t* base = samples + g * kGroup;
+        __m256i a0 = _mm256_setzero_si256();
+        __m256i a1 = a0;
+        __m256i a2 = a0;
+        __m256i a3 = a0;
+        for (int32_t p = 0; p < pairs; ++p) {
+            const __m256i wp = _mm256_set1_epi32(static_cast<int32_t>(letter[p]));
+            const uint32_t* at = base + 2 * p;
+            a0 = _mm256_add_epi32(a0, _mm256_madd_epi16(Load(at), wp));
+            a1 = _mm256_add_epi32(a1, _mm256_madd_epi16(Load(at + kLanes), wp));
+            a2 = _mm256_add_epi32(a2, _mm256_madd_epi16(Load(at + 2 * kLanes), wp));
+            a3 = _mm256_add_epi32(a3, _mm256_madd_epi16(Load(at + 3 * kLanes), wp));
+        }
+        int32_t* d = dot + g * kGroup;
+        Store(d, a0);
+        Store(d + kLanes, a1);
+        Store(d + 2 * kLanes, a2);
+        Store(d + 3 * kLanes, a3);
+    }
+    SubtractTwice(dot, count, out);
+}
+
+__attribute__((target("avx2"))) void PairsMany(const int32_t* y, int64_t available, const uint32_t* const* letters,
+                                               int32_t pairs, int32_t letterCount, const int32_t* offsets,
+                                               const int32_t* counts, int32_t count, int64_t* const* outs) {
+    alignas(64) uint32_t samples[kBuffer];
+    NarrowPairs(y, available, count + kGroup + 2 * pairs, samples);
+    for (int32_t l = 0; l < letterCount; ++l) {
+        if (counts[l] > 0) {
+            DotPairs(samples + offsets[l], letters[l], pairs, counts[l], outs[l] + offsets[l]);
+        }
+    }
+}
+
+__attribute__((target("avx2"))) void Lanes(const int32_t* y, int64_t available, const int32_t* w, int32_t length,
+                                           int32_t count, int64_t* out) {
+    alignas(64) int32_t samples[kBuffer];
+    alignas(64) int32_t dot[kTile];
+    const int32_t groups = (count + kGroup - 1) / kGroup;
+    NarrowLanes(y, available, groups * kGroup + length, samples);
+    for (int32_t g = 0; g < groups; ++g) {
+        const int32_t* base = samples + g * kGroup;
+        __m256i a0 = _mm256_setzero_si256();
+        __m256i a1 = a0;
+        __m256i a2 = a0;
+        __m256i a3 = a0;
+        for (int32_t j = 0; j < length; ++j) {
+            const __m256i wj = _mm256_set1_epi32(w[j]);
+            const int32_t* at = base + j;
+            a0 = _mm256_add_epi32(a0, _mm256_mullo_epi32(Load(at), wj));
+            a1 = _mm256_add_epi32(a1, _mm256_mullo_epi32(Load(at + kLanes), wj));
+            a2 = _mm256_add_epi32(a2, _mm256_mullo_epi32(Load(at + 2 * kLanes), wj));
+            a3 = _mm256_add_epi32(a3, _mm256_mullo_epi32(Load(at + 3 * kLanes), wj));
+        }
+        int32_t* d = dot + g * kGroup;
+        Store(d, a0);
+        Store(d + kLanes, a1);
+        Store(d + 2 * kLanes, a2);
+        Store(d + 3 * kLanes, a3);
+    }
+    SubtractTwice(dot, count, out);
+}
+
+__attribute__((target("avx2"))) SampleRange Samples(const int32_t* y, int64_t count) {
+    return RangeOf(y, count);
+}
+
+}  // namespace avx2
+
+namespace avx512 {
+
+constexpr int32_t kLanes = 16;
+constexpr int32_t kGroup = 4 * kLanes;
+static_assert(kTile % kGroup == 0);
+
+__attribute__((target("avx512f,avx512bw"))) __m512i Load(const void* at) {
+    return _mm512_loadu_si512(at);
+}
+
+// The tile's samples as 16-bit pairs, `need` of them.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void NarrowPairs(const int32_t* y, int64_t available,
+                                                                                   int32_t need, uint32_t* samples) {
+    alignas(64) int16_t narrow[kBuffer + 1];
+    const int32_t present = Present(available, need + 1);
+    int32_t k = 0;
+    for (; k + 16 <= present; k += 16) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(narrow + k), _mm512_maskz_cvtepi32_epi16(0xFFFF, Load(y + k)));
+    }
+    for (; k < present; ++k) {
+        narrow[k] = static_cast<int16_t>(y[k]);
+    }
+    std::fill(narrow + present, narrow + need + 1, int16_t{0});
+    PairsOf(narrow, need, samples);
+}
+
+// out[i] -= 2 * the dot product of the letter's pairs with the samples' pairs at i, i < count.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void DotPairs(const uint32_t* samples,
+                                                                                const uint32_t* letter, int32_t pairs,
+                                                                                int32_t count, int64_t* out) {
+    alignas(64) int32_t dot[kTile];
+    const int32_t groups = (count + kGroup - 1) / kGroup;
+    for (int32_t g = 0; g < groups; ++g) {
+        const uint32_t* base = samples + g * kGroup;
+        __m512i a0 = _mm512_setzero_si512();
+        __m512i a1 = a0;
+        __m512i a2 = a0;
+        __m512i a3 = a0;
+        for (int32_t p = 0; p < pairs; ++p) {
+            const __m512i wp = _mm512_set1_epi32(static_cast<int32_t>(letter[p]));
+            const uint32_t* at = base + 2 * p;
+            a0 = _mm512_add_epi32(a0, _mm512_madd_epi16(Load(at), wp));
+            a1 = _mm512_add_epi32(a1, _mm512_madd_epi16(Load(at + kLanes), wp));
+            a2 = _mm512_add_epi32(a2, _mm512_madd_epi16(Load(at + 2 * kLanes), wp));
+            a3 = _mm512_add_epi32(a3, _mm512_madd_epi16(Load(at + 3 * kLanes), wp));
+        }
+        int32_t* d = dot + g * kGroup;
+        _mm512_storeu_si512(d, a0);
+        _mm512_storeu_si512(d + kLanes, a1);
+        _mm512_storeu_si512(d + 2 * kLanes, a2);
+        _mm512_storeu_si512(d + 3 * kLanes, a3);
+    }
+    SubtractTwice(dot, count, out);
+}
+
+__attribute__((target("avx512f,avx512bw"))) void PairsMany(const int32_t* y, int64_t available,
+                                                           const uint32_t* const* letters, int32_t pairs,
+                                                           int32_t letterCount, const int32_t* offsets,
+                                                           const int32_t* counts, int32_t count, int64_t* const* outs) {
+    alignas(64) uint32_t samples[kBuffer];
+    NarrowPairs(y, available, count + kGroup + 2 * pairs, samples);
+    for (int32_t l = 0; l < letterCount; ++l) {
+        if (counts[l] > 0) {
+            DotPairs(samples + offsets[l], letters[l], pairs, counts[l], outs[l] + offsets[l]);
+        }
+    }
+}
+
+__attribute__((target("avx512f,avx512bw"))) void Lanes(const int32_t* y, int64_t available, const int32_t* w,
+                                                       int32_t length, int32_t count, int64_t* out) {
+    alignas(64) int32_t samples[kBuffer];
+    alignas(64) int32_t dot[kTile];
+    const int32_t groups = (count + kGroup - 1) / kGroup;
+    NarrowLanes(y, available, groups * kGroup + length, samples);
+    for (int32_t g = 0; g < groups; ++g) {
+        const int32_t* base = samples + g * kGroup;
+        __m512i a0 = _mm512_setzero_si512();
+        __m512i a1 = a0;
+        __m512i a2 = a0;
+        __m512i a3 = a0;
+        for (int32_t j = 0; j < length; ++j) {
+            const __m512i wj = _mm512_set1_epi32(w[j]);
+            const int32_t* at = base + j;
+            a0 = _mm512_add_epi32(a0, _mm512_mullo_epi32(Load(at), wj));
+            a1 = _mm512_add_epi32(a1, _mm512_mullo_epi32(Load(at + kLanes), wj));
+            a2 = _mm512_add_epi32(a2, _mm512_mullo_epi32(Load(at + 2 * kLanes), wj));
+            a3 = _mm512_add_epi32(a3, _mm512_mullo_epi32(Load(at + 3 * kLanes), wj));
+        }
+        int32_t* d = dot + g * kGroup;
+        _mm512_storeu_si512(d, a0);
+        _mm512_storeu_si512(d + kLanes, a1);
+        _mm512_storeu_si512(d + 2 * kLanes, a2);
+        _mm512_storeu_si512(d + 3 * kLanes, a3);
+    }
+    SubtractTwice(dot, count, out);
+}
+
+__attribute__((target("avx512f,avx512bw"))) SampleRange Samples(const int32_t* y, int64_t count) {
+    return RangeOf(y, count);
+}
+
+}  // namespace avx512
+
+// One letter on a set's batch leaf: a batch of one over the whole tile, so each set narrows and
+// multiplies pairs in one place.
+template <ManyTile Many>
+void PairsOfOne(const int32_t* y, int64_t available, const int32_t* w, int32_t length, int32_t count, int64_t* out) {
+    alignas(64) uint32_t letter[kPieceMax / 2];
+    const int32_t pairs = LetterPairs(w, length, letter);
+    const uint32_t* letters[] = {letter};
+    const int32_t offsets[] = {0};
+    const int32_t counts[] = {count};
+    int64_t* outs[] = {out};
+    Many(y, available, letters, pairs, 1, offsets, counts, count, outs);
+}
+
+const Leaves kAvx2{PairsOfOne<avx2::PairsMany>, avx2::Lanes, avx2::Samples, avx2::PairsMany};
+const Leaves kAvx512{PairsOfOne<avx512::PairsMany>, avx512::Lanes, avx512::Samples, avx512::PairsMany};
+
+}  // namespace
+
+bool HaveAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+bool HaveAvx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+
+const Leaves* Avx2Leaves() {
+    return &kAvx2;
+}
+
+const Leaves* Avx512Leaves() {
+    return &kAvx512;
+}
+
+#else
+
+bool HaveAvx2() {
+    return false;
+}
+
+bool HaveAvx512() {
+    return false;
+}
+
+const Leaves* Avx2Leaves() {
+    return nullptr;
+}
+
+const Leaves* Avx512Leaves() {
+    return nullptr;
+}
+
+#endif
+
+}  // namespace quorvane::cost_kernels

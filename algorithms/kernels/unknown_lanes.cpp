@@ -1,0 +1,382 @@
+// The unknown-count division's position loop over packed keys (see algorithms/kernels/unknown_lanes.h).
+// The body is written once over plain arrays of the S series; it is compiled for the build's own
+// instructions and, on x86-64, for AVX2 and AVX-512, chosen when the processor has them.
+
+#include "algorithms/kernels/unknown_lanes.h"
+
+#include <algorithm>
+#include <cassert>
+#include <limits>
+
+#include "algorithms/sets.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+namespace quorvane::unknown_lanes {
+namespace {
+
+#define QUORVANE_KERNEL [[gnu::always_inline]] inline
+
+constexpr int64_t kMissing = kNoValue;
+
+// The ring's row of virtual position u.
+QUORVANE_KERNEL int64_t* RowOf(int64_t* ring, const View& v, int64_t u) {
+    return ring + (static_cast<std::size_t>(u) & v.RingMask) * static_cast<std::size_t>(v.Stride);
+}
+
+// Series 1 at an admissible n, from the key `stay` of its own window: a chain's first fragment,
+// or one following the best of series 1. A chain that costs exactly 0 so far is kept as a
+// predecessor. Writes the traceback code (0 for none) and gives the new key.
+QUORVANE_KERNEL int64_t SeriesOne(const View& v, int32_t n, int64_t g, int64_t stay, int64_t posMask, int64_t& code) {
+    code = 0;
+    const int64_t mark = n;
+    const int64_t gKey = static_cast<int64_t>(static_cast<uint64_t>(g) << v.Shift);
+    if (v.First.Holds(n)) {
+        return gKey + mark;
+    }
+    const bool mayStart = v.FirstOrNext.Holds(n);
+    if (!mayStart && !v.Next.Holds(n)) {
+        return kMissing;
+    }
+    const int64_t total = stay == kMissing ? 0 : (stay >> v.Shift);
+    if ((mayStart && total > 0) || stay == kMissing) {
+        return mayStart ? gKey + mark : kMissing;
+    }
+    code = 1 + 2 * (int64_t{n} - v.TMin - (stay & posMask));
+    return (stay & ~posMask) + gKey + mark;
+}
+
+// One position as both kinds of lanes see it.
+struct PositionRow {
+    const int64_t* Tails;  // the ring's least keys of the window's first block, per series
+    const int64_t* Heads;  // and of its second
+    const int64_t* Costs;  // series k + 1's local cost at Costs[k * CostStride]
+    int64_t PosMask;
+    int64_t Mark;    // the position
+    int64_t Offset;  // the position - TMin
+    bool Admissible;
+    int64_t FirstKey;  // series 1's new key where its totals count as predecessors, else kNoValue
+    int64_t U;         // the position's virtual position in the ring
+};
+
+// The series in plain loops the compiler may vectorize: masks of all ones or zeros instead of
+// branches. Series s >= 2 open after series s - 1's best or continue their own, strictly
+// better only, so a tie opens the series. Gives series S's new key.
+struct PlainLanes {
+    template <class Cell>
+    QUORVANE_KERNEL static int64_t Series(View& v, const PositionRow& r, Cell* trace) {
+        const int32_t S = v.S;
+        const int64_t* __restrict tails = r.Tails;
+        const int64_t* __restrict heads = r.Heads;
+        const int64_t* __restrict costs = r.Costs;
+        const int64_t* __restrict cellFrom = v.CellFrom;
+        const int64_t* __restrict cellTo = v.CellTo;
+        int64_t* __restrict value = v.Value;
+        int64_t* __restrict code = v.Code;
+        const int64_t posMask = r.PosMask;
+        const std::size_t costStride = static_cast<std::size_t>(v.CostStride);
+        const int64_t admit = r.Admissible ? -1 : 0;
+        const int shift = v.Shift;
+        value[0] = r.FirstKey;
+        for (int32_t k = 1; k < S; ++k) {
+            const int64_t open = std::min(tails[k - 1], heads[k - 1]);
+            const int64_t own = std::min(tails[k], heads[k]);
+            const int64_t continues = -static_cast<int64_t>((own | posMask) < (open | posMask));
+            const int64_t from = (own & continues) | (open & ~continues);
+            const int64_t g = costs[static_cast<std::size_t>(k) * costStride];
+            const int64_t active = admit & -static_cast<int64_t>(r.Mark >= cellFrom[k]) &
+                                   -static_cast<int64_t>(r.Mark <= cellTo[k]) & -static_cast<int64_t>(from != kMissing);
+            // In unsigned arithmetic: beside a missing key the sum wraps, and the mask drops it.
+            const uint64_t key = static_cast<uint64_t>(from & ~posMask) + (static_cast<uint64_t>(g) << shift) +
+                                 static_cast<uint64_t>(r.Mark);
+            value[k] = (static_cast<int64_t>(key) & active) | (kMissing & ~active);
+            // Opens is 1 and Continues 0: 1 + continues.
+            code[k] = (1 + 2 * (r.Offset - (from & posMask)) + 1 + continues) & active;
+        }
+        for (int32_t k = 1; k < S; ++k) {
+            if (r.Mark >= cellFrom[k] && r.Mark <= cellTo[k]) {
+                trace[r.Mark * S + k] = static_cast<Cell>(code[k]);
+            }
+        }
+        Push(v, r.U, value);
+        return value[S - 1];
+    }
+
+    // Pushes the new keys of a position: each slot's key, and its head from the slot before
+    // unless a block starts here. At a block's end, every slot of the block gets its tail,
+    // leftward.
+    QUORVANE_KERNEL static void Push(View& v, int64_t u, const int64_t* value) {
+        const int32_t S = v.S;
+        int64_t* keys = RowOf(v.Keys, v, u);
+        int64_t* heads = RowOf(v.Heads, v, u);
+        if (v.Phase == 0) {
+            for (int32_t k = 0; k < S; ++k) {
+                keys[k] = value[k];
+                heads[k] = value[k];
+            }
+        } else {
+            const int64_t* before = RowOf(v.Heads, v, u - 1);
+            for (int32_t k = 0; k < S; ++k) {
+                keys[k] = value[k];
+                heads[k] = std::min(before[k], value[k]);
+            }
+        }
+        if (v.Phase == v.Width - 1) {
+            int64_t* best = v.Best;
+            for (int32_t k = 0; k < S; ++k) {
+                best[k] = kMissing;
+            }
+            for (int64_t back = 0; back < v.Width; ++back) {
+                int64_t* slot = RowOf(v.Keys, v, u - back);
+                for (int32_t k = 0; k < S; ++k) {
+                    best[k] = std::min(best[k], slot[k]);
+                    slot[k] = best[k];
+                }
+            }
+        }
+        v.Phase = v.Phase + 1 == v.Width ? 0 : v.Phase + 1;
+    }
+};
+
+// The positions before 0 hold no total in any lane, the padding's included.
+// Pushing kNoValue in every lane for each of them leaves every key, head and tail kNoValue: the
+// rows are filled so at once, and the block's phase moves on as the pushes would move it.
+QUORVANE_KERNEL void OpenBody(View& v) {
+    const std::size_t stride = static_cast<std::size_t>(v.Stride);
+    for (int64_t u = 0; u < v.History; ++u) {
+        std::fill_n(RowOf(v.Keys, v, u), stride, kMissing);
+        std::fill_n(RowOf(v.Heads, v, u), stride, kMissing);
+    }
+    v.Phase = v.History % v.Width;
+}
+
+template <class Cell, class Lanes>
+QUORVANE_KERNEL void RowsBody(View& v, Cell* trace, int32_t n0, int32_t n1) {
+    const int64_t posMask = (int64_t{1} << v.Shift) - 1;
+    // Admissibility of a run of positions at once, in a loop of its own that vectorizes.
+    constexpr int32_t kRun = 256;
+    bool admitted[kRun];
+    for (int32_t n = n0; n <= n1; ++n) {
+        const std::size_t i = static_cast<std::size_t>(n - n0);
+        if ((n - n0) % kRun == 0) {
+            const int32_t end = std::min(n1, n + kRun - 1);
+            for (int32_t m = n; m <= end; ++m) {
+                admitted[m - n] = IsAdmissiblePosition(m, v.AMin, v.AMid, v.BMid, v.BMax, v.TMin, v.TMax);
+            }
+        }
+        PositionRow r;
+        r.Admissible = admitted[(n - n0) % kRun];
+        r.U = int64_t{n} + v.History;
+        // The window n - TMax..n - TMin is virtual positions n..n + Width - 1: one block's tail
+        // and the next block's head. Each series' least key is read from the ring where it is
+        // needed, not from an array just written, which the processor could not forward.
+        r.Tails = RowOf(v.Keys, v, n);
+        r.Heads = RowOf(v.Heads, v, int64_t{n} + v.Width - 1);
+        r.Costs = v.Costs + i;
+        r.PosMask = posMask;
+        r.Mark = n;
+        r.Offset = int64_t{n} - v.TMin;
+        int64_t c = 0;
+        const int64_t first =
+            r.Admissible ? SeriesOne(v, n, v.Costs[i], std::min(r.Tails[0], r.Heads[0]), posMask, c) : kMissing;
+        trace[static_cast<std::size_t>(n) * static_cast<std::size_t>(v.S)] = static_cast<Cell>(c);
+        r.FirstKey = v.KeysOfFirst.Holds(n) ? first : kMissing;
+        const int64_t series = Lanes::template Series<Cell>(v, r, trace);
+        // Series 1's own total, not only where it counts as a predecessor.
+        const int64_t lastKey = v.S == 1 ? first : series;
+        if (v.LastWindow.Holds(n)) {
+            // The window's first position starts it, even without a total; then the least key,
+            // which on equal totals keeps the earlier position.
+            v.LastKey = n == v.LastWindow.From ? lastKey : std::min(v.LastKey, lastKey);
+        }
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUORVANE_WIDER_KERNEL 1
+
+#define QUORVANE_AVX512 [[gnu::target("avx512f,avx512vl,avx512dq,avx512bw")]] inline
+
+// GCC 12 takes the intrinsics' own undefined placeholder operands for uninitialised variables
+// once they are inlined here.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// The series eight at a time in AVX-512 registers over whole rows (the padding's lanes visit no
+// position and keep kNoValue). New keys go from the registers to the ring, so nothing just stored
+// is loaded again; the local costs of a position lie a stride apart and are gathered.
+struct Avx512Lanes {
+    // The codes of the lanes in `cells`, narrowed to traceback cells, to row[0..7].
+    QUORVANE_AVX512 static void StoreCells(uint8_t* row, __mmask8 cells, __m512i code) {
+        _mm512_mask_cvtepi64_storeu_epi8(row, cells, code);
+    }
+    QUORVANE_AVX512 static void StoreCells(uint16_t* row, __mmask8 cells, __m512i code) {
+        _mm512_mask_cvtepi64_storeu_epi16(row, cells, code);
+    }
+    QUORVANE_AVX512 static void StoreCells(uint32_t* row, __mmask8 cells, __m512i code) {
+        _mm512_mask_cvtepi64_storeu_epi32(row, cells, code);
+    }
+
+    template <class Cell>
+    QUORVANE_AVX512 static int64_t Series(View& v, const PositionRow& r, Cell* trace) {
+        const int32_t S = v.S;
+        const __m512i posMask = _mm512_set1_epi64(r.PosMask);
+        const __m512i missing = _mm512_set1_epi64(kMissing);
+        const __m512i mark = _mm512_set1_epi64(r.Mark);
+        const __m512i offsetPlus2 = _mm512_set1_epi64(r.Offset * 2 + 2);
+        const __m512i one = _mm512_set1_epi64(1);
+        const __m512i stride = _mm512_set1_epi64(v.CostStride);
+        const __m512i lane = _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0);
+        const __m128i shift = _mm_cvtsi32_si128(v.Shift);
+        const __mmask8 admit = r.Admissible ? __mmask8{0xFF} : __mmask8{0};
+        const bool starts = v.Phase == 0;
+        int64_t* keys = RowOf(v.Keys, v, r.U);
+        int64_t* heads = RowOf(v.Heads, v, r.U);
+        const int64_t* before = RowOf(v.Heads, v, r.U - 1);
+        Cell* row = trace + static_cast<std::size_t>(r.Mark) * static_cast<std::size_t>(S);
+        alignas(64) int64_t values[8];
+        __m512i previous = missing;  // the least keys of the group before, for the series opening after it
+        int64_t last = kMissing;
+        for (int32_t k = 0; k < v.Stride; k += 8) {
+            const __mmask8 real = S - k >= 8 ? __mmask8{0xFF} : static_cast<__mmask8>((1u << (S - k)) - 1);
+            const __m512i own = _mm512_min_epi64(_mm512_loadu_si512(r.Tails + k), _mm512_loadu_si512(r.Heads + k));
+            const __m512i open = _mm512_alignr_epi64(own, previous, 7);
+            previous = own;
+            const __mmask8 continues =
+                _mm512_cmplt_epi64_mask(_mm512_or_si512(own, posMask), _mm512_or_si512(open, posMask));
+            const __m512i from = _mm512_mask_blend_epi64(continues, open, own);
+            const __m512i index = _mm512_mullo_epi64(_mm512_add_epi64(_mm512_set1_epi64(k), lane), stride);
+            const __m512i g = _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), real, index, r.Costs, 8);
+            const __mmask8 cells = _mm512_cmpge_epi64_mask(mark, _mm512_loadu_si512(v.CellFrom + k)) &
+                                   _mm512_cmple_epi64_mask(mark, _mm512_loadu_si512(v.CellTo + k)) &
+                                   static_cast<__mmask8>(k == 0 ? 0xFE : 0xFF);  // series 1 is done
+            const __mmask8 active = cells & admit & _mm512_cmpneq_epi64_mask(from, missing);
+            __m512i key = _mm512_add_epi64(
+                _mm512_add_epi64(_mm512_andnot_si512(posMask, from), _mm512_sll_epi64(g, shift)), mark);
+            key = _mm512_mask_blend_epi64(active, missing, key);
+            if (k == 0) {
+                key = _mm512_mask_blend_epi64(__mmask8{1}, key, _mm512_set1_epi64(r.FirstKey));
+            }
+            _mm512_storeu_si512(keys + k, key);
+            _mm512_storeu_si512(heads + k, starts ? key : _mm512_min_epi64(_mm512_loadu_si512(before + k), key));
+            // 1 + 2 (offset - predecessor) + (1 for Opens, 0 for Continues).
+            const __m512i base = _mm512_sub_epi64(offsetPlus2, _mm512_slli_epi64(_mm512_and_si512(from, posMask), 1));
+            StoreCells(row + k, cells,
+                       _mm512_maskz_mov_epi64(active, _mm512_mask_sub_epi64(base, continues, base, one)));
+            if (S - 1 - k < 8) {
+                _mm512_store_si512(values, key);
+                last = values[S - 1 - k];
+            }
+        }
+        if (v.Phase == v.Width - 1) {
+            for (int32_t k = 0; k < v.Stride; k += 8) {
+                __m512i best = missing;
+                for (int64_t back = 0; back < v.Width; ++back) {
+                    int64_t* slot = RowOf(v.Keys, v, r.U - back) + k;
+                    best = _mm512_min_epi64(best, _mm512_loadu_si512(slot));
+                    _mm512_storeu_si512(slot, best);
+                }
+            }
+        }
+        v.Phase = v.Phase + 1 == v.Width ? 0 : v.Phase + 1;
+        return last;
+    }
+};
+
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
+template <class Cell>
+void RowsPortable(View& v, void* trace, int32_t n0, int32_t n1) {
+    RowsBody<Cell, PlainLanes>(v, static_cast<Cell*>(trace), n0, n1);
+}
+
+#if defined(QUORVANE_WIDER_KERNEL)
+
+template <class Cell>
+[[gnu::target("avx2")]] void RowsAvx2(View& v, void* trace, int32_t n0, int32_t n1) {
+    RowsBody<Cell, PlainLanes>(v, static_cast<Cell*>(trace), n0, n1);
+}
+
+template <class Cell>
+[[gnu::target("avx512f,avx512vl,avx512dq,avx512bw")]] void RowsAvx512(View& v, void* trace, int32_t n0, int32_t n1) {
+    RowsBody<Cell, Avx512Lanes>(v, static_cast<Cell*>(trace), n0, n1);
+}
+
+#endif
+
+template <class Cell>
+void Rows(View& v, void* trace, int32_t n0, int32_t n1, int kernel) {
+#if defined(QUORVANE_WIDER_KERNEL)
+    if (kernel == 0 && HasAvx512Kernel()) {
+        RowsAvx512<Cell>(v, trace, n0, n1);
+        return;
+    }
+    if (kernel <= 1 && HasAvx2Kernel()) {
+        RowsAvx2<Cell>(v, trace, n0, n1);
+        return;
+    }
+#endif
+    (void)kernel;
+    RowsPortable<Cell>(v, trace, n0, n1);
+}
+
+}  // namespace
+
+int KeyShift(int32_t lastRow) {
+    int shift = 1;
+    while (shift < 31 && (int64_t{1} << shift) <= lastRow) {
+        ++shift;
+    }
+    return shift;
+}
+
+bool TotalsFit(long double largestTotal, int shift) {
+    // A key with every position bit set must stay below kNoValue: |total| < 2^(63 - shift) - 1,
+    // with a margin for the long double's rounding of the bound.
+    const long double room = static_cast<long double>(int64_t{1} << (62 - shift)) * 2 - 2;
+    return largestTotal >= 0 && largestTotal * 1.0001L < room;
+}
+
+void OpenRing(View& v) {
+    OpenBody(v);
+}
+
+void FillRows(View& v, void* trace, int cellBytes, int32_t n0, int32_t n1, int kernel) {
+    switch (cellBytes) {
+        case 1:
+            return Rows<uint8_t>(v, trace, n0, n1, kernel);
+        case 2:
+            return Rows<uint16_t>(v, trace, n0, n1, kernel);
+        default:
+            assert(cellBytes == 4);
+            return Rows<uint32_t>(v, trace, n0, n1, kernel);
+    }
+}
+
+bool HasAvx512Kernel() {
+#if defined(QUORVANE_WIDER_KERNEL)
+    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                             __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
+    return have;
+#else
+    return false;
+#endif
+}
+
+bool HasAvx2Kernel() {
+#if defined(QUORVANE_WIDER_KERNEL)
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+#else
+    return false;
+#endif
+}
+
+}  // namespace quorvane::unknown_lanes

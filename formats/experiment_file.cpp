@@ -1,0 +1,187 @@
+#include "formats/experiment_file.h"
+
+#include <algorithm>
+
+#include "core/numeric.h"
+#include "io/json_input.h"
+#include "run/presets.h"
+
+namespace quorvane {
+namespace {
+
+constexpr const char* kFormat = "quorvane experiment";
+constexpr int64_t kVersion = 1;
+
+bool AlphabetMatches(const nlohmann::json& letters, const Alphabet& alphabet) {
+    if (!letters.is_array() || letters.size() != static_cast<std::size_t>(alphabet.LetterCount)) return false;
+    for (int32_t letter = 1; letter <= alphabet.LetterCount; ++letter) {
+        const nlohmann::json& samples = letters[static_cast<std::size_t>(letter - 1)];
+        if (!samples.is_array() || samples.size() != static_cast<std::size_t>(alphabet.LetterLength)) return false;
+        for (int32_t i = 0; i < alphabet.LetterLength; ++i) {
+            const nlohmann::json& v = samples[static_cast<std::size_t>(i)];
+            if (!v.is_number_integer() || v.get<int64_t>() != alphabet.Sample(letter, i)) return false;
+        }
+    }
+    return true;
+}
+
+RunResult ResultOf(const CompletedRun& run) {
+    RunResult result;
+    result.Task = CopyTask(run.Task);
+    result.Outcome.Status = RunStatus::Completed;
+    result.Outcome.PresetApplied = PresetLength(run.ParamsChoice) != 0;
+    result.Outcome.Cost = run.Cost;
+    result.Outcome.Seed = run.Seed.value_or(0);
+    result.Metrics = run.Metrics;
+    result.Tolerance = run.Tolerance;
+    return result;
+}
+
+[[noreturn]] void Damaged(const std::string& what) {
+    throw ExperimentFileError("The experiment file is damaged: " + what + ".");
+}
+
+// A sequence's samples and, for a signal with fragments, its positions and series ends, checked
+// against the stored length so that no pane can read past them.
+void ReadSignal(Signal& signal, const nlohmann::json& samples, int32_t n, const std::string& name) {
+    signal.Samples = ReadIntArray(samples, name, kInt32Min, kInt32Max);
+    if (signal.Samples.size() != static_cast<std::size_t>(n)) Damaged(name + " does not hold N samples");
+    signal.Length = n;
+}
+
+void ReadArrangement(SeriesSignal& signal, const nlohmann::json& positions, const nlohmann::json& ends,
+                     const SeriesTask& task, const std::string& name) {
+    const std::vector<int32_t> pos = ReadIntArray(positions, name + " positions", 0, task.BMax);
+    const std::vector<int32_t> series = ReadIntArray(ends, name + " series ends", 1, kInt32Max);
+    if (pos.empty() || !std::is_sorted(pos.begin(), pos.end()) ||
+        std::adjacent_find(pos.begin(), pos.end()) != pos.end()) {
+        Damaged(name + " positions are not increasing");
+    }
+    const int32_t count = static_cast<int32_t>(pos.size());
+    if (series.size() != static_cast<std::size_t>(task.Pattern->Count) || series.back() != count ||
+        !std::is_sorted(series.begin(), series.end()) ||
+        std::adjacent_find(series.begin(), series.end()) != series.end()) {
+        Damaged(name + " series ends do not match the pattern and the fragments");
+    }
+    signal.FragCount = count;
+    signal.Pos.assign(1, 0);
+    signal.Pos.insert(signal.Pos.end(), pos.begin(), pos.end());
+    signal.SeriesEnd.assign(1, 0);
+    signal.SeriesEnd.insert(signal.SeriesEnd.end(), series.begin(), series.end());
+}
+
+void ReadGeometry(SeriesTask& task, const RunRequest& request, const nlohmann::json& geometry) {
+    ObjectReader g(geometry, "output.geometry");
+    TaskGeometry t{};
+    t.N = static_cast<int32_t>(g.Int("N", 1, kInt32Max));
+    t.KMin = static_cast<int32_t>(g.Int("KMin", kInt32Min, kInt32Max));
+    t.KMax = static_cast<int32_t>(g.Int("KMax", 1, kInt32Max));
+    t.TMin = static_cast<int32_t>(g.Int("TMin", 1, kInt32Max));
+    t.TMax = static_cast<int32_t>(g.Int("TMax", 1, kInt32Max));
+    t.FragNum = static_cast<int32_t>(g.Int("FragNum", 0, kInt32Max));
+    t.FragLen = static_cast<int32_t>(g.Int("FragLen", 1, kInt32Max));
+    t.AMin = static_cast<int32_t>(g.Int("AMin", kInt32Min, kInt32Max));
+    t.AMid = static_cast<int32_t>(g.Int("AMid", kInt32Min, kInt32Max));
+    t.BMid = static_cast<int32_t>(g.Int("BMid", kInt32Min, kInt32Max));
+    t.BMax = static_cast<int32_t>(g.Int("BMax", kInt32Min, kInt32Max));
+    g.Finish();
+    // The stored geometry must be the one the stored input gives, or the sequences belong to another run.
+    SeriesTask probe;
+    probe.SetBounds(t.N, t.AMid, t.BMid, t.TMin, t.TMax, t.FragLen);
+    if (t.BMax != t.N - t.FragLen || t.KMax != probe.KMax || t.KMin != probe.KMin || t.AMin != 0) {
+        Damaged("its geometry does not hold together");
+    }
+    if (const int32_t n = PresetLength(request.Params); n != 0 && t.N != n) Damaged("its geometry is not its preset's");
+    t.ApplyTo(task);
+}
+
+std::shared_ptr<CompletedRun> RecordFrom(const nlohmann::json& doc, const Alphabet& alphabet) {
+    const RunRequest request = ReadRunRequest(doc.at("input"));
+    const nlohmann::json& out = doc.at("output");
+    if (!out.is_object() || out.value("status", "") != "Completed") Damaged("its output is not a completed run");
+    auto run = std::make_shared<CompletedRun>();
+    SeriesTask& task = run->Task;
+    ReadGeometry(task, request, out.at("geometry"));
+    if (static_cast<int64_t>(request.Pattern.size()) > task.KMax || request.Pattern.empty()) {
+        Damaged("its pattern does not fit its geometry");
+    }
+    task.Pattern = MakeWord(request.Pattern);
+    task.NoiseLevel = request.Noise;
+    task.Alphabet = CopyAlphabet(alphabet);
+    ReadSignal(task.Unobservable, out.at("unobservable"), task.N, "unobservable");
+    ReadSignal(task.Observable, out.at("observable"), task.N, "observable");
+    ReadSignal(task.Noise, out.at("noise"), task.N, "noise");
+    ReadArrangement(task.Unobservable, out.at("positions"), out.at("series_ends"), task, "true");
+    const nlohmann::json& estimation = out.at("estimation");
+    ReadSignal(task.Estimation, estimation.at("samples"), task.N, "estimation");
+    ReadArrangement(task.Estimation, estimation.at("positions"), estimation.at("series_ends"), task, "estimated");
+    run->KnownCount = request.Known;
+    run->Seed = request.Seed;
+    run->ParamsChoice = request.Params;
+    if (estimation.at("cost").is_number_integer()) run->Cost = estimation.at("cost").get<int64_t>();
+    run->Tolerance = request.Tolerance.value_or(DefaultTolerance(task.FragLen));
+    run->Metrics = MeasureShownRun(task, run->Tolerance, run->Cost, run->KnownCount);
+    return run;
+}
+
+}  // namespace
+
+RunRequest RequestOf(const CompletedRun& run) {
+    const SeriesTask& task = run.Task;
+    RunRequest request;
+    request.Params = IsParamsChoice(run.ParamsChoice) ? run.ParamsChoice : kParamsAnother;
+    if (request.Params == kParamsAnother) {
+        request.Geometry = SeriesParams{task.AMid, task.BMid, task.BMax, task.TMin, task.TMax};
+    }
+    if (task.Pattern) {
+        for (int32_t j = 1; j <= task.Pattern->Count; ++j) {
+            request.Pattern.push_back(task.Pattern->Items[static_cast<std::size_t>(j)]);
+        }
+    }
+    request.Noise = task.NoiseLevel;
+    request.Known = run.KnownCount;
+    request.Seed = run.Seed.value_or(0);
+    return request;
+}
+
+OutJson ExperimentDocument(const CompletedRun& run) {
+    OutJson doc = OutJson::object();
+    doc["format"] = kFormat;
+    doc["version"] = kVersion;
+    doc["alphabet"] = run.Task.Alphabet ? LettersJson(*run.Task.Alphabet) : OutJson::array();
+    doc["input"] = RunRequestJson(RequestOf(run));
+    doc["output"] = RunResultJson(ResultOf(run));
+    return doc;
+}
+
+std::shared_ptr<CompletedRun> ReadExperimentDocument(const std::string& text, const Alphabet& alphabet) {
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception&) {
+        throw ExperimentFileError("This file is not a quorvane experiment: it is not a JSON document.");
+    }
+    if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat) {
+        throw ExperimentFileError("This file is not a quorvane experiment.");
+    }
+    if (!doc.contains("version") || doc["version"] != kVersion) {
+        throw ExperimentFileError("This experiment was saved by another version of quorvane and cannot be read.");
+    }
+    if (!doc.contains("alphabet") || !AlphabetMatches(doc["alphabet"], alphabet)) {
+        throw ExperimentFileError(
+            "This experiment comes from a different alphabet: its letters are not this program's.");
+    }
+    try {
+        return RecordFrom(doc, alphabet);
+    } catch (const ExperimentFileError&) {
+        throw;
+    } catch (const InputError& e) {
+        Damaged(e.what());
+    } catch (const nlohmann::json::exception&) {
+        Damaged("a field is missing or of the wrong kind");
+    } catch (const std::invalid_argument& e) {
+        Damaged(e.what());
+    }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,145 @@
+#include "formats/sequence_file.h"
+
+#include <charconv>
+#include <limits>
+#include <string_view>
+
+namespace quorvane {
+namespace {
+
+bool IsSeparator(char c) {
+    return c == ',' || c == ';' || c == ' ' || c == '\t' || c == '\r';
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsSeparator(line[i])) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !IsSeparator(line[i])) ++i;
+        if (i > start) fields.push_back(line.substr(start, i - start));
+    }
+    return fields;
+}
+
+enum class Parsed { Ok, NotANumber, TooLarge };
+
+Parsed ToInt32(std::string_view field, int32_t& value) {
+    if (!field.empty() && field.front() == '+') field.remove_prefix(1);
+    int64_t wide = 0;
+    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), wide);
+    if (ec == std::errc::result_out_of_range) return Parsed::TooLarge;
+    if (ec != std::errc() || end != field.data() + field.size() || field.empty()) return Parsed::NotANumber;
+    if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max()) {
+        return Parsed::TooLarge;
+    }
+    value = static_cast<int32_t>(wide);
+    return Parsed::Ok;
+}
+
+std::string Shown(std::string_view field) {
+    constexpr std::size_t kLongest = 24;
+    std::string shown(1, '"');
+    shown.append(field.substr(0, kLongest));
+    if (field.size() > kLongest) shown.append("...");
+    shown.push_back('"');
+    return shown;
+}
+
+[[noreturn]] void Refuse(int64_t line, const std::string& problem) {
+    throw SequenceFileError("Line " + std::to_string(line) + ": " + problem + ".");
+}
+
+/** Calls `row(lineNumber, fields)` for every line that is neither blank nor a comment. */
+template <class Row>
+void ForEachLine(const std::string& text, Row row) {
+    std::size_t start = 0;
+    for (int64_t number = 1; start <= text.size(); ++number) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        const std::vector<std::string_view> fields = Fields(line);
+        if (fields.empty() || fields.front().front() == '#') continue;
+        row(number, fields);
+    }
+}
+
+}  // namespace
+
+std::vector<int32_t> ParseSequenceText(const std::string& text) {
+    if (text.find('\0') != std::string::npos) throw SequenceFileError("This is not a text file of samples.");
+    std::vector<int32_t> samples;
+    bool first = true;
+    ForEachLine(text, [&](int64_t number, const std::vector<std::string_view>& fields) {
+        const bool header = first;
+        first = false;
+        std::vector<int32_t> values;
+        for (std::string_view field : fields) {
+            int32_t v = 0;
+            const Parsed p = ToInt32(field, v);
+            if (p == Parsed::TooLarge) Refuse(number, Shown(field) + " is beyond the 32-bit range of a sample");
+            if (p == Parsed::NotANumber) {
+                // A first line of names, such as "sample" or "time,value", is a header.
+                if (header && values.empty()) return;
+                Refuse(number, Shown(field) + " is not a whole number");
+            }
+            values.push_back(v);
+        }
+        samples.insert(samples.end(), values.begin(), values.end());
+    });
+    if (samples.empty()) throw SequenceFileError("The file holds no samples.");
+    return samples;
+}
+
+Arrangement ParseArrangementCsv(const std::string& text) {
+    Arrangement a;
+    bool header = true;
+    int32_t series = 0;
+    ForEachLine(text, [&](int64_t number, const std::vector<std::string_view>& fields) {
+        if (header) {
+            header = false;
+            if (fields.size() == 3 && fields[0] == "fragment" && fields[1] == "position" && fields[2] == "series") {
+                return;
+            }
+            Refuse(number, "the header must be fragment,position,series");
+        }
+        int32_t v[3] = {};
+        if (fields.size() != 3) Refuse(number, "a row holds a fragment, its position and its series");
+        for (int i = 0; i < 3; ++i) {
+            if (ToInt32(fields[static_cast<std::size_t>(i)], v[i]) != Parsed::Ok) {
+                Refuse(number, Shown(fields[static_cast<std::size_t>(i)]) + " is not a whole number");
+            }
+        }
+        if (v[0] != static_cast<int32_t>(a.Positions.size()) + 1)
+            Refuse(number, "fragments must be numbered 1, 2, ...");
+        if (v[1] < 0 || (!a.Positions.empty() && v[1] <= a.Positions.back())) {
+            Refuse(number, "positions must be increasing and not negative");
+        }
+        if (v[2] != series + 1 && (v[2] != series || series == 0)) {
+            Refuse(number, "series must be numbered 1, 2, ... in order");
+        }
+        if (v[2] == series + 1) {
+            if (series > 0) a.SeriesEnds.push_back(static_cast<int32_t>(a.Positions.size()));
+            series = v[2];
+        }
+        a.Positions.push_back(v[1]);
+    });
+    if (a.Positions.empty()) throw SequenceFileError("The file holds no fragments.");
+    a.SeriesEnds.push_back(static_cast<int32_t>(a.Positions.size()));
+    return a;
+}
+
+std::string EstimationCsv(const CompletedRun& run) {
+    const Arrangement a = ArrangementOf(run.Task.Estimation);
+    std::string text = "fragment,position,series\n";
+    std::size_t series = 0;
+    for (std::size_t f = 0; f < a.Positions.size(); ++f) {
+        while (series < a.SeriesEnds.size() && static_cast<std::size_t>(a.SeriesEnds[series]) < f + 1) ++series;
+        text += std::to_string(f + 1) + "," + std::to_string(a.Positions[f]) + "," + std::to_string(series + 1) + "\n";
+    }
+    return text;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,320 @@
+#include "formats/study_csv.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "io/json_input.h"
+
+namespace quorvane {
+namespace {
+
+constexpr const char* kMetricsHeader =
+    "true_fragments,estimated_fragments,nsr,all_nsr,exact,found,precision,recall,position_error_max,"
+    "position_error_mean,hausdorff,count_error,series_boundaries_exact,series_boundary_error_max,recovered,"
+    "cost_estimate,cost_truth,cost_gap";
+
+void AddDouble(std::string& out, const std::optional<double>& value) {
+    if (value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", *value);
+        out += text;
+    }
+}
+
+template <class T>
+void AddInt(std::string& out, const std::optional<T>& value) {
+    if (value) {
+        out += std::to_string(*value);
+    }
+}
+
+void AddRow(std::string& out, const StudyRow& row, bool randomPattern) {
+    out += std::to_string(row.Trial) + ',' + std::to_string(row.Noise) + ',' + (row.Known ? "known" : "unknown") + ',' +
+           std::to_string(row.Seed) + ',';
+    if (randomPattern) {
+        for (std::size_t i = 0; i < row.Pattern.size(); ++i) {
+            if (i > 0) {
+                out += ' ';
+            }
+            out += std::to_string(row.Pattern[i]);
+        }
+        out += ',';
+    }
+    const std::optional<RunMetrics>& m = row.Metrics;
+    const auto field = [&](auto get) { return m ? std::optional(get(*m)) : std::nullopt; };
+    AddInt(out, field([](const RunMetrics& r) { return r.TrueFragments; }));
+    out += ',';
+    AddInt(out, field([](const RunMetrics& r) { return r.EstimatedFragments; }));
+    out += ',';
+    AddDouble(out, row.Nsr);
+    out += ',';
+    AddDouble(out, row.AllNsr);
+    out += ',';
+    AddInt(out, field([](const RunMetrics& r) { return r.Exact; }));
+    out += ',';
+    AddInt(out, field([](const RunMetrics& r) { return r.Found; }));
+    out += ',';
+    AddDouble(out, m ? m->Precision : std::nullopt);
+    out += ',';
+    AddDouble(out, m ? m->Recall : std::nullopt);
+    out += ',';
+    AddInt(out, m ? m->PositionErrorMax : std::nullopt);
+    out += ',';
+    AddDouble(out, m ? m->PositionErrorMean : std::nullopt);
+    out += ',';
+    AddInt(out, m ? m->Hausdorff : std::nullopt);
+    out += ',';
+    AddInt(out, field([](const RunMetrics& r) { return r.CountError; }));
+    out += ',';
+    AddInt(out, field([](const RunMetrics& r) { return r.SeriesBoundariesExact; }));
+    out += ',';
+    AddInt(out, field([](const RunMetrics& r) { return r.SeriesBoundaryErrorMax; }));
+    out += ',';
+    AddInt(out, field([](const RunMetrics& r) { return r.Recovered ? 1 : 0; }));
+    out += ',';
+    AddInt(out, m ? m->CostEstimate : std::nullopt);
+    out += ',';
+    AddInt(out, m ? m->CostTruth : std::nullopt);
+    out += ',';
+    AddInt(out, m ? m->CostGap : std::nullopt);
+    out += '\n';
+}
+
+std::vector<std::string> SplitFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma - start));
+        if (comma == std::string::npos) {
+            return fields;
+        }
+        start = comma + 1;
+    }
+}
+
+// Field by field, naming the column of the first one that does not read.
+class FieldCursor {
+public:
+    FieldCursor(std::vector<std::string> fields, std::vector<std::string> names)
+        : fields_(std::move(fields)), names_(std::move(names)) {}
+
+    const std::string& Text() { return fields_.at(i_++); }
+    const std::string& Name() const { return names_.at(i_ - 1); }
+
+    template <class T>
+    std::optional<T> Int() {
+        const std::string& text = Text();
+        if (text.empty()) {
+            return std::nullopt;
+        }
+        T value{};
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec != std::errc() || end != text.data() + text.size()) {
+            throw std::invalid_argument(Name() + " is not an integer");
+        }
+        return value;
+    }
+    std::optional<double> Double() {
+        const std::string& text = Text();
+        if (text.empty()) {
+            return std::nullopt;
+        }
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (end != text.c_str() + text.size()) {
+            throw std::invalid_argument(Name() + " is not a number");
+        }
+        return value;
+    }
+
+private:
+    std::vector<std::string> fields_;
+    std::vector<std::string> names_;
+    std::size_t i_ = 0;
+};
+
+// The metrics of a completed run, or nothing when every metric field is empty (a stopped run).
+std::optional<RunMetrics> ReadMetrics(FieldCursor& f, StudyRow& row) {
+    RunMetrics m;
+    const std::optional<int32_t> trueFragments = f.Int<int32_t>();
+    const std::optional<int32_t> estimated = f.Int<int32_t>();
+    row.Nsr = f.Double();
+    row.AllNsr = f.Double();
+    const std::optional<int32_t> exact = f.Int<int32_t>();
+    const std::optional<int32_t> found = f.Int<int32_t>();
+    m.Precision = f.Double();
+    m.Recall = f.Double();
+    m.PositionErrorMax = f.Int<int64_t>();
+    m.PositionErrorMean = f.Double();
+    m.Hausdorff = f.Int<int64_t>();
+    const std::optional<int64_t> countError = f.Int<int64_t>();
+    const std::optional<int32_t> boundariesExact = f.Int<int32_t>();
+    const std::optional<int64_t> boundaryErrorMax = f.Int<int64_t>();
+    const std::optional<int32_t> recovered = f.Int<int32_t>();
+    m.CostEstimate = f.Int<int64_t>();
+    m.CostTruth = f.Int<int64_t>();
+    m.CostGap = f.Int<int64_t>();
+    const bool completed = trueFragments && estimated && exact && found && countError && boundariesExact &&
+                           boundaryErrorMax && recovered && (*recovered == 0 || *recovered == 1);
+    if (!completed) {
+        if (trueFragments || estimated || exact || found || m.Precision || m.Recall || m.PositionErrorMax ||
+            m.PositionErrorMean || m.Hausdorff || countError || boundariesExact || boundaryErrorMax || recovered ||
+            m.CostEstimate || m.CostTruth || m.CostGap) {
+            throw std::invalid_argument("the metrics are neither whole nor all empty");
+        }
+        return std::nullopt;
+    }
+    m.TrueFragments = *trueFragments;
+    m.EstimatedFragments = *estimated;
+    m.Exact = *exact;
+    m.Found = *found;
+    m.CountError = *countError;
+    m.SeriesBoundariesExact = *boundariesExact;
+    m.SeriesBoundaryErrorMax = *boundaryErrorMax;
+    m.Recovered = *recovered == 1;
+    return m;
+}
+
+}  // namespace
+
+std::string StudyCsvHeader(const StudyRequest& request) {
+    return std::string("trial,noise,count,seed,") + (request.RandomPattern() ? "pattern," : "") + kMetricsHeader + "\n";
+}
+
+std::string StudyRowsCsv(const TrialRows& trial, bool randomPattern) {
+    std::string out;
+    for (const StudyRow& row : trial.Rows) {
+        AddRow(out, row, randomPattern);
+    }
+    return out;
+}
+
+StudyCsvReader::StudyCsvReader(std::istream& in, std::string name, const StudyRequest& request, const StudyShard& shard)
+    : in_(in), name_(std::move(name)), request_(request), shard_(shard) {
+    std::string header;
+    if (!ReadLine(header)) {
+        hadHeader_ = readBytes_ > 0;
+        if (hadHeader_) {
+            torn_ = true;
+        }
+        return;
+    }
+    hadHeader_ = true;
+    if (header + "\n" != StudyCsvHeader(request_)) {
+        Fail("is not the header of this study's rows");
+    }
+    wholeBytes_ = readBytes_;
+}
+
+bool StudyCsvReader::ReadLine(std::string& line) {
+    if (!std::getline(in_, line)) {
+        return false;
+    }
+    readBytes_ += line.size();
+    ++line_;
+    if (in_.eof()) {
+        torn_ = true;  // a last line without its line end was cut short by an interruption
+        return false;
+    }
+    ++readBytes_;
+    return true;
+}
+
+void StudyCsvReader::Fail(const std::string& problem) const {
+    throw InputError("file " + Quote(name_) + ": line " + std::to_string(line_) + " " + problem);
+}
+
+StudyRow StudyCsvReader::ParseRow(const std::string& line, int64_t trial, bool known) const {
+    std::vector<std::string> names = SplitFields(StudyCsvHeader(request_));
+    names.back().pop_back();  // the header's line end
+    std::vector<std::string> fields = SplitFields(line);
+    if (fields.size() != names.size()) {
+        Fail("has " + std::to_string(fields.size()) + " fields, not " + std::to_string(names.size()));
+    }
+    const RunRequest run = TrialRunRequest(request_, trial, known);
+    StudyRow row;
+    try {
+        FieldCursor f(std::move(fields), std::move(names));
+        row.Trial = f.Int<int64_t>().value_or(-1);
+        row.Noise = f.Int<int32_t>().value_or(-1);
+        row.Known = f.Text() == "known";
+        row.Seed = f.Int<uint32_t>().value_or(0);
+        std::string expected = std::to_string(trial) + ',' + std::to_string(run.Noise) + ',' +
+                               (known ? "known" : "unknown") + ',' + std::to_string(run.Seed);
+        if (request_.RandomPattern()) {
+            std::istringstream letters(f.Text());
+            row.Pattern.assign(std::istream_iterator<int32_t>(letters), std::istream_iterator<int32_t>());
+            if (row.Pattern != run.Pattern) {
+                Fail("does not hold the pattern of trial " + std::to_string(trial) + " of this study");
+            }
+        }
+        if (row.Trial != trial || row.Noise != run.Noise || !line.starts_with(expected + ',') || row.Seed != run.Seed) {
+            Fail("should begin " + expected + ", the trial this study runs there");
+        }
+        row.Metrics = ReadMetrics(f, row);
+    } catch (const std::invalid_argument& e) {
+        Fail(std::string("is not a row: ") + e.what());
+    }
+    return row;
+}
+
+std::optional<TrialRows> StudyCsvReader::Next() {
+    if (torn_ || !hadHeader_ || trials_ >= ShardTrialCount(request_, shard_)) {
+        return std::nullopt;
+    }
+    TrialRows trial;
+    trial.Trial = ShardTrial(shard_, trials_);
+    for (const bool known : request_.Counts) {
+        std::string line;
+        if (!ReadLine(line)) {
+            // Rows of a trial cut short by an interruption are no trial.
+            torn_ = torn_ || !trial.Rows.empty();
+            return std::nullopt;
+        }
+        trial.Rows.push_back(ParseRow(line, trial.Trial, known));
+    }
+    ++trials_;
+    wholeBytes_ = readBytes_;
+    return trial;
+}
+
+std::string StudySidecarPath(const std::string& csvPath) {
+    return csvPath + ".study.json";
+}
+
+std::string StudySidecarText(const StudyRequest& request, const StudyShard& shard) {
+    OutJson doc = OutJson::object();
+    doc["study"] = StudyRequestJson(request);
+    doc["shard"] = {{"index", shard.Index}, {"count", shard.Count}};
+    return doc.dump() + "\n";
+}
+
+StudySidecar ReadStudySidecar(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw InputError("file " + Quote(path) + ": cannot be opened (it names the study of the rows beside it)");
+    }
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    try {
+        const nlohmann::json doc = ParseDocument(text);
+        ObjectReader top(doc, "");
+        StudySidecar sidecar;
+        sidecar.Request = ReadStudyRequest(top.Value("study"));
+        ObjectReader shard = top.Object("shard");
+        sidecar.Shard.Count = shard.Int("count", 1, kMaxStudyTrials);
+        sidecar.Shard.Index = shard.Int("index", 0, sidecar.Shard.Count - 1);
+        shard.Finish();
+        top.Finish();
+        return sidecar;
+    } catch (const InputError& e) {
+        throw InputError("file " + Quote(path) + ": " + e.what());
+    }
+}
+
+}  // namespace quorvane

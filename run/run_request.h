@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "algorithms/params_check.h"
+#include "core/series_task.h"
+#include "run/experiment.h"
+#include "io/json_input.h"
+#include "io/json_output.h"
+#include "run/metrics.h"
+
+namespace quorvane {
+
+/**
+ * One run as the command-line tool's `run` takes it: the parameter choice, the user's own five
+ * bounds (only with "Another"), the pattern typed as word 1, the noise level, the count choice, the
+ * seed, and the metrics' tolerance when one was given. Repeating a request repeats the run.
+ */
+struct RunRequest {
+    std::string Params;
+    std::optional<SeriesParams> Geometry;
+    std::vector<int32_t> Pattern;
+    int32_t Noise = 0;
+    bool Known = false;
+    uint32_t Seed = 0;
+    std::optional<int32_t> Tolerance;
+    friend bool operator==(const RunRequest&, const RunRequest&) = default;
+};
+
+/** The request of a `run` input document; throws InputError naming the first bad field. */
+RunRequest ReadRunRequest(const nlohmann::json& document);
+
+/** The `params` field, one of the four choices; throws InputError naming it. */
+std::string ReadParamsField(ObjectReader& doc);
+
+/** The optional `geometry` field, allowed only with "Another" (`params`). */
+std::optional<SeriesParams> ReadGeometryField(ObjectReader& doc, const std::string& params);
+
+/** The `pattern` field: 0..99 letters of the standard alphabet. */
+std::vector<int32_t> ReadPatternField(ObjectReader& doc);
+
+/** The optional `tolerance` field, as the metrics take it. */
+std::optional<int32_t> ReadToleranceField(ObjectReader& doc);
+
+/** The input document `run` takes for `request`; "geometry" and "tolerance" only when set. */
+OutJson RunRequestJson(const RunRequest& request);
+
+/**
+ * What a run left: its own task (geometry, pattern, alphabet, the sequences and the estimation),
+ * the outcome, the metrics of a completed run, and the tolerance they were measured with.
+ */
+struct RunResult {
+    SeriesTask Task;
+    RunOutcome Outcome;
+    std::optional<RunMetrics> Metrics;
+    int32_t Tolerance = 0;
+};
+
+/**
+ * The "Create" button on a fresh program whose Dictionary holds exactly the request's pattern, as
+ * `quorvane-cli run` does: alphabet from the generator's start state, then the seed, the user's
+ * bounds admitted against `budgetBytes`, the run, and the metrics when it completed. Throws
+ * InputError for bounds the dialog or the memory refuses; a stop of the run is an outcome.
+ * Throws std::logic_error if the division came out dearer than a truth it could have chosen.
+ * `progress` is handed to RunExperiment; a cancelled run is an outcome too.
+ */
+RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t budgetBytes,
+                     DivisionProgress* progress = nullptr);
+
+/** Throws the InputError ExecuteRun would throw for `request`'s own bounds, without running it. */
+void AdmitRun(const RunRequest& request, uint64_t budgetBytes);
+
+/**
+ * Divides the sequences of `result`, a completed run, again with the other count choice
+ * `knownCount`, and measures that estimation: what a run of the same request with `knownCount`
+ * gives, since the sequences do not depend on the count, without generating them again. False
+ * when that run would have stopped (memory, costs beyond 64 bits, tables that do not fit); the
+ * estimation is then unspecified and the caller runs that request on its own.
+ */
+bool DivideAgain(RunResult& result, bool knownCount, std::ostream& diag, uint64_t budgetBytes);
+
+/**
+ * The document `run` prints: status, message, preset, the series, estimation, ratios, seed,
+ * metrics. Its arrays are views of `result`'s task, which must outlive it.
+ */
+OutDocument RunResultDocument(const RunResult& result);
+
+/** RunResultDocument(result) built whole. */
+OutJson RunResultJson(const RunResult& result);
+
+}  // namespace quorvane

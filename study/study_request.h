@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "algorithms/params_check.h"
+#include "io/json_output.h"
+#include "run/run_request.h"
+
+namespace quorvane {
+
+/**
+ * A study: many runs of one parameter choice and pattern over a list of noise levels, with the
+ * count known, unknown or both. Trials are numbered j = i * Trials + t for noise level index i
+ * (from 0, in the given order) and t = 0..Trials-1; TrialSeed(Seed, j) is trial j's seed.
+ */
+struct StudyRequest {
+    std::string Params;
+    std::optional<SeriesParams> Geometry;
+    /** The fixed pattern; empty when every trial draws its own of RandomPatternLength letters. */
+    std::vector<int32_t> Pattern;
+    int32_t RandomPatternLength = 0;
+    std::vector<int32_t> Noise;
+    /** The count choices in the order each trial runs them: {true}, {false} or {true, false}. */
+    std::vector<bool> Counts;
+    int64_t Trials = 0;
+    std::optional<int32_t> Tolerance;
+    uint32_t Seed = 0;
+    friend bool operator==(const StudyRequest&, const StudyRequest&) = default;
+
+    bool RandomPattern() const { return RandomPatternLength > 0; }
+    /** Noise.size() * Trials, at most 2^32 so that j fits the seed's low word. */
+    int64_t TotalTrials() const { return static_cast<int64_t>(Noise.size()) * Trials; }
+};
+
+/** The most trials a study may hold: the trial number is the low 32 bits of the seed's state. */
+inline constexpr int64_t kMaxStudyTrials = int64_t{1} << 32;
+/** The most noise levels a study may list, so its summary stays small. */
+inline constexpr int64_t kMaxStudyLevels = 100000;
+
+/**
+ * The request of a `study` input document; throws InputError naming the first bad field. "noise"
+ * is a list of levels or {"from", "to", "step"}, expanded here into the list.
+ */
+StudyRequest ReadStudyRequest(const nlohmann::json& document);
+
+/**
+ * The canonical input document of `request` (noise as the expanded list): reading it back gives
+ * the same request, and two requests are the same study exactly when these documents are equal.
+ */
+OutJson StudyRequestJson(const StudyRequest& request);
+
+/**
+ * Throws the InputError a run of `request` would throw for its own bounds, for every count, so a
+ * study that starts never fails on its input halfway.
+ */
+void AdmitStudy(const StudyRequest& request, uint64_t budgetBytes);
+
+/**
+ * Trial j's seed: the low 32 bits of SplitMix64 on the state base * 2^32 + j. Neighbouring seeds of
+ * the program's generator give nearly the same first draws, so they are mixed first.
+ */
+uint32_t TrialSeed(uint32_t base, uint32_t j);
+
+/** The pattern a trial runs: the fixed one, or RandomPatternLength letters drawn from `seed`. */
+std::vector<int32_t> TrialPattern(const StudyRequest& request, uint32_t seed);
+
+/** The run of trial `j` (0..TotalTrials-1) with count choice `known`. */
+RunRequest TrialRunRequest(const StudyRequest& request, int64_t j, bool known);
+
+}  // namespace quorvane

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "io/json_output.h"
+#include "study/study_request.h"
+#include "study/study_trial.h"
+
+namespace quorvane {
+
+/**
+ * Mean of a figure over the N trials where it is present, with a 95% interval for that mean:
+ * mean -+ t(0.975, N - 1) * s / sqrt(N), Student's t with the sample standard deviation s, so a
+ * study of a few trials is not given a falsely narrow interval. The mean is absent with no
+ * trials, the interval with fewer than two.
+ */
+struct MeanInterval {
+    int64_t N = 0;
+    std::optional<double> Mean;
+    std::optional<double> Low;
+    std::optional<double> High;
+};
+
+/** Hits of N trials, with the Wilson score interval at 95%; absent with no trials. */
+struct Proportion {
+    int64_t N = 0;
+    int64_t Hits = 0;
+    std::optional<double> Fraction;
+    std::optional<double> Low;
+    std::optional<double> High;
+};
+
+/** The figures of one noise level and count choice. Only completed runs have metrics. */
+struct LevelSummary {
+    int32_t Noise = 0;
+    bool Known = false;
+    int64_t Trials = 0;
+    int64_t Completed = 0;
+    std::optional<double> Nsr;     // mean
+    std::optional<double> AllNsr;  // mean
+    MeanInterval Recall;
+    MeanInterval Precision;
+    MeanInterval ExactRatio;     // exact / K_t
+    MeanInterval PositionError;  // each run's mean position error
+    MeanInterval AbsCountError;
+    MeanInterval CostGap;
+    Proportion Recovered;
+    Proportion PositiveCostGap;  // noise made a wrong arrangement fit better than the truth
+};
+
+/** One entry per noise level (in the study's order) and count choice (in its order). */
+struct StudySummary {
+    int64_t TrialsDone = 0;
+    std::vector<LevelSummary> Levels;
+};
+
+/** t(0.975, df), the two-sided 95% quantile of Student's t; df >= 1. */
+double StudentT975(int64_t df);
+
+/** The Wilson score interval at 95% of `hits` of `n` (n >= 1). */
+Proportion WilsonProportion(int64_t hits, int64_t n);
+
+/**
+ * Sums a study's rows into its summary. Rows must come in trial order (each trial's rows in the
+ * count order) so the floating sums, and so the printed figures, are the same however the rows
+ * were produced: live, read back from files, or merged from shards.
+ */
+class StudyAggregator {
+public:
+    explicit StudyAggregator(const StudyRequest& request);
+
+    void Add(const StudyRow& row);
+    void Add(const TrialRows& trial);
+    StudySummary Summary() const;
+
+private:
+    // Welford's running mean and sum of squared deviations.
+    struct Running {
+        int64_t N = 0;
+        double Mean = 0;
+        double M2 = 0;
+        void Add(double x);
+        MeanInterval Interval() const;
+    };
+    struct Level {
+        int64_t Trials = 0;
+        int64_t Completed = 0;
+        Running Nsr, AllNsr, Recall, Precision, ExactRatio, PositionError, AbsCountError, CostGap;
+        int64_t Recovered = 0;
+        int64_t GapKnown = 0;
+        int64_t GapPositive = 0;
+    };
+
+    const StudyRequest& request_;
+    std::vector<Level> levels_;
+    int64_t trialsDone_ = 0;
+};
+
+/** The summary as `study` and `merge` print it. */
+OutJson StudySummaryJson(const StudySummary& summary);
+
+}  // namespace quorvane

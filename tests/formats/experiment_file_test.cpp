@@ -1,0 +1,156 @@
+#include "formats/experiment_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "core/lcg.h"
+#include "run/presets.h"
+#include "formats/sequence_file.h"
+
+namespace quorvane {
+namespace {
+
+std::unique_ptr<Alphabet> ProgramAlphabet() {
+    Lcg start;
+    return BuildAlphabet(start);
+}
+
+// A run as the window keeps it, made through the same path as `quorvane-cli run`.
+std::shared_ptr<const CompletedRun> Recorded(const RunRequest& request) {
+    std::ostringstream diag;
+    const RunResult result = ExecuteRun(request, diag, MemoryBudgetBytes());
+    EXPECT_EQ(result.Outcome.Status, RunStatus::Completed) << result.Outcome.Message;
+    return RecordCompletedRun(result.Task, result.Outcome, request.Known, request.Params);
+}
+
+RunRequest Request(const char* params, bool known, int32_t noise, uint32_t seed) {
+    RunRequest r;
+    r.Params = params;
+    r.Pattern = {3, 11, 7};
+    r.Noise = noise;
+    r.Known = known;
+    r.Seed = seed;
+    if (r.Params == kParamsAnother) r.Geometry = SeriesParams{95, 420, 480, 45, 150};
+    return r;
+}
+
+TEST(ExperimentFileTest, SavedOpenedAndSavedAgainGivesTheSameFileAndRunRepeatsIt) {
+    const auto alphabet = ProgramAlphabet();
+    const RunRequest requests[] = {Request(kPreset600, true, 30, 7), Request(kPreset1200, false, 80, 123456789),
+                                   Request(kParamsAnother, false, 10, 4294967295u)};
+    for (const RunRequest& request : requests) {
+        SCOPED_TRACE(request.Params);
+        const auto run = Recorded(request);
+        const std::string saved = ExperimentDocument(*run).dump(1);
+        const auto opened = ReadExperimentDocument(saved, *alphabet);
+        EXPECT_EQ(ExperimentDocument(*opened).dump(1), saved);
+        EXPECT_EQ(opened->Task.Observable.Samples, run->Task.Observable.Samples);
+        ASSERT_TRUE(opened->Metrics.has_value());
+        EXPECT_EQ(opened->Metrics->Found, run->Metrics->Found);
+
+        const nlohmann::json doc = nlohmann::json::parse(saved);
+        EXPECT_EQ(ReadRunRequest(doc["input"]), request);
+        std::ostringstream diag;
+        const RunResult again = ExecuteRun(ReadRunRequest(doc["input"]), diag, MemoryBudgetBytes());
+        EXPECT_EQ(nlohmann::json::parse(RunResultJson(again).dump()), doc["output"]);
+    }
+}
+
+TEST(ExperimentFileTest, FilesThatAreNotExperimentsSayWhy) {
+    const auto alphabet = ProgramAlphabet();
+    const std::string good = ExperimentDocument(*Recorded(Request(kPreset200, false, 5, 99))).dump();
+    nlohmann::json otherLetters = nlohmann::json::parse(good);
+    otherLetters["alphabet"][20][3] = otherLetters["alphabet"][20][3].get<int>() + 1;
+    nlohmann::json shortSamples = nlohmann::json::parse(good);
+    shortSamples["output"]["observable"].erase(0);
+    nlohmann::json badPositions = nlohmann::json::parse(good);
+    badPositions["output"]["estimation"]["positions"][0] = 100000;
+    nlohmann::json noOutput = nlohmann::json::parse(good);
+    noOutput.erase("output");
+    struct Case {
+        std::string text;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {"", "This file is not a quorvane experiment: it is not a JSON document."},
+        {"1,2,3\n", "This file is not a quorvane experiment"},
+        {R"({"format": "something else"})", "This file is not a quorvane experiment."},
+        {otherLetters.dump(), "This experiment comes from a different alphabet"},
+        {shortSamples.dump(), "The experiment file is damaged: observable does not hold N samples"},
+        {badPositions.dump(), "The experiment file is damaged"},
+        {noOutput.dump(), "The experiment file is damaged"},
+        {good.substr(0, good.size() / 2), "This file is not a quorvane experiment: it is not a JSON document."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.starts);
+        try {
+            ReadExperimentDocument(c.text, *alphabet);
+            ADD_FAILURE() << "accepted";
+        } catch (const ExperimentFileError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.starts, 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(SequenceFileTest, ReadsSamplesInTheUsualLayouts) {
+    struct Case {
+        const char* text;
+        std::vector<int32_t> samples;
+    };
+    const Case cases[] = {
+        {"1\n-2\n3\n", {1, -2, 3}},
+        {"sample\n4\n5", {4, 5}},
+        {"time,value\r\n1,10\r\n2,20\r\n", {1, 10, 2, 20}},
+        {"# recorded today\n7 8\t9;10\n\n# end\n", {7, 8, 9, 10}},
+        {"+5,-2147483648,2147483647", {5, -2147483648, 2147483647}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseSequenceText(c.text), c.samples) << c.text;
+    }
+}
+
+TEST(SequenceFileTest, RefusesWhatIsNotASequenceNamingTheLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "The file holds no samples."},
+        {"header only\n# and a comment\n", "The file holds no samples."},
+        {"1\n2.5\n", "Line 2: \"2.5\" is not a whole number."},
+        {"1\nabc\n", "Line 2: \"abc\" is not a whole number."},
+        {"2147483648\n", "Line 1: \"2147483648\" is beyond the 32-bit range of a sample."},
+        {"1\n-99999999999999999999999\n",
+         "Line 2: \"-99999999999999999999999\" is beyond the 32-bit range of a sample."},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseSequenceText(c.text);
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const SequenceFileError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    EXPECT_THROW(ParseSequenceText(std::string("1\n\0\n", 4)), SequenceFileError);
+}
+
+TEST(SequenceFileTest, EstimationCsvReadsBackAsTheSameArrangement) {
+    const auto run = Recorded(Request(kPreset600, false, 20, 31));
+    const Arrangement a = ParseArrangementCsv(EstimationCsv(*run));
+    EXPECT_EQ(a, ArrangementOf(run->Task.Estimation));
+    EXPECT_EQ(EstimationCsv(*run).substr(0, 25), "fragment,position,series\n");
+
+    const char* bad[] = {"",
+                         "position\n1\n",
+                         "fragment,position,series\n2,10,1\n",
+                         "fragment,position,series\n1,10,0\n",
+                         "fragment,position,series\n1,10,1\n2,5,1\n",
+                         "fragment,position,series\n1,10,1\n2,60,3\n"};
+    for (const char* text : bad) {
+        EXPECT_THROW(ParseArrangementCsv(text), SequenceFileError) << text;
+    }
+}
+
+}  // namespace
+}  // namespace quorvane

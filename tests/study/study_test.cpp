@@ -1,0 +1,324 @@
+#include "study/study_request.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "algorithms/division_bytes.h"
+#include "io/json_input.h"
+#include "formats/study_csv.h"
+#include "study/study_runner.h"
+#include "study/study_summary.h"
+
+namespace quorvane {
+namespace {
+
+using nlohmann::json;
+
+constexpr uint64_t kBudget = uint64_t{1} << 30;
+
+// Both counts over two noise levels, the second loud enough that not every run is recovered.
+json SmallStudy() {
+    return json::parse(R"j({"params": "200 (Standard)", "pattern": [3, 11], "noise": [0, 300],
+                           "counts": ["known", "unknown"], "trials": 4, "seed": 7})j");
+}
+
+json RandomStudy() {
+    return json::parse(R"j({"params": "600 (Standard)", "random_pattern_length": 3, "noise": {"from": 50, "to": 150,
+                           "step": 100}, "counts": ["known", "unknown"], "trials": 3, "seed": 4294967295})j");
+}
+
+/** What a study leaves: its CSV text (header and rows) and its summary. */
+struct StudyOutput {
+    std::string Csv;
+    std::string Summary;
+    bool Whole = false;
+};
+
+StudyOutput RunAll(const StudyRequest& request, StudyRunOptions options, const std::string& csvSoFar = "") {
+    StudyOutput out;
+    StudyAggregator aggregator(request);
+    out.Csv = csvSoFar.empty() ? StudyCsvHeader(request) : csvSoFar;
+    if (!csvSoFar.empty()) {
+        std::istringstream in(csvSoFar);
+        StudyCsvReader reader(in, "so far", request, options.Shard);
+        while (const std::optional<TrialRows> trial = reader.Next()) {
+            aggregator.Add(*trial);
+        }
+        options.SkipTrials = reader.Trials();
+        out.Csv.resize(reader.WholeBytes());
+    }
+    options.BudgetBytes = kBudget;
+    out.Whole = RunStudy(request, options, [&](const TrialRows& trial) {
+        aggregator.Add(trial);
+        out.Csv += StudyRowsCsv(trial, request.RandomPattern());
+    });
+    out.Summary = StudySummaryJson(aggregator.Summary()).dump();
+    return out;
+}
+
+StudyRunOptions Threads(int n) {
+    StudyRunOptions options;
+    options.Threads = n;
+    return options;
+}
+
+TEST(StudySeed, SplitMixOfBaseAndTrial) {
+    struct Case {
+        uint32_t base;
+        uint32_t j;
+        uint32_t seed;
+    };
+    // Computed apart from this code, with Python's integers.
+    const Case cases[] = {{0, 0, 2065550767u}, {0, 1, 2298633409u}, {0, 2, 479680206u}, {4294967295u, 7, 1083505621u}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(TrialSeed(c.base, c.j), c.seed) << c.base << " " << c.j;
+    }
+}
+
+// Every row is the run of its seed, pattern, noise and count on its own, although both counts
+// divide one generated sequence.
+TEST(StudyTrial, EachRowIsItsRunAlone) {
+    for (const json& doc : {SmallStudy(), RandomStudy()}) {
+        const StudyRequest request = ReadStudyRequest(doc);
+        SCOPED_TRACE(doc.dump());
+        bool someMissed = false;
+        for (int64_t j = 0; j < request.TotalTrials(); ++j) {
+            std::ostringstream diag;
+            const TrialRows trial = RunTrial(request, j, diag, kBudget);
+            ASSERT_EQ(trial.Rows.size(), 2u);
+            for (const StudyRow& row : trial.Rows) {
+                const RunRequest run = TrialRunRequest(request, j, row.Known);
+                TrialRows alone{j, {StudyRowOf(ExecuteRun(run, diag, kBudget), run, j, request.RandomPattern())}};
+                TrialRows mine{j, {row}};
+                EXPECT_EQ(StudyRowsCsv(mine, request.RandomPattern()), StudyRowsCsv(alone, request.RandomPattern()));
+                ASSERT_TRUE(row.Metrics.has_value());
+                someMissed = someMissed || !row.Metrics->Recovered;
+            }
+        }
+        EXPECT_TRUE(someMissed) << "the study should be noisy enough to miss sometimes";
+    }
+}
+
+// With a memory budget that one count's run fits and the other's does not, that one stops before
+// generating anything: its row must be the stopped run alone, not a division of the other's data.
+TEST(StudyTrial, ACountThatStopsAloneGivesTheStoppedRow) {
+    const StudyRequest request = ReadStudyRequest(SmallStudy());
+    SeriesTask task;
+    task.SetGeometry(200, kPresetTMin, kPresetTMax, kPresetFragLen);
+    // The known count is priced for the count its run draws.
+    std::ostringstream drawDiag;
+    const RunResult drawn = ExecuteRun(TrialRunRequest(request, 5, true), drawDiag, uint64_t{1} << 30);
+    ASSERT_EQ(drawn.Outcome.Status, RunStatus::Completed);
+    const long double known = PriceDrawnRun(drawn.Task, 2, uint64_t{1} << 30).NeededBytes;
+    const long double unknown = RunBytes(GeometryOf(task), 2, false);
+    ASSERT_NE(known, unknown);
+    const auto budget = static_cast<uint64_t>((known + unknown) / 2);
+    std::ostringstream diag;
+    const TrialRows trial = RunTrial(request, 5, diag, budget);
+    ASSERT_EQ(trial.Rows.size(), 2u);
+    EXPECT_NE(trial.Rows[0].Metrics.has_value(), trial.Rows[1].Metrics.has_value());
+    for (const StudyRow& row : trial.Rows) {
+        const RunRequest run = TrialRunRequest(request, 5, row.Known);
+        const TrialRows alone{5, {StudyRowOf(ExecuteRun(run, diag, budget), run, 5, false)}};
+        EXPECT_EQ(StudyRowsCsv({5, {row}}, false), StudyRowsCsv(alone, false)) << row.Known;
+    }
+}
+
+TEST(StudyTrial, RandomPatternsAreDrawnFromTheTrialSeedAndDiffer) {
+    const StudyRequest request = ReadStudyRequest(RandomStudy());
+    const RunRequest first = TrialRunRequest(request, 0, true);
+    const RunRequest second = TrialRunRequest(request, 1, true);
+    EXPECT_EQ(first.Pattern.size(), 3u);
+    EXPECT_NE(first.Pattern, second.Pattern);
+    // As Random Pattern draws them: letter = Next() % 21 + 1 from the seed.
+    Lcg rng;
+    rng.Seed(first.Seed);
+    for (const int32_t letter : first.Pattern) {
+        EXPECT_EQ(letter, rng.Next() % 21 + 1);
+    }
+}
+
+TEST(StudyRunner, SameBytesWhateverTheThreads) {
+    const StudyRequest request = ReadStudyRequest(SmallStudy());
+    const StudyOutput one = RunAll(request, Threads(1));
+    const StudyOutput two = RunAll(request, Threads(2));
+    const StudyOutput five = RunAll(request, Threads(5));
+    EXPECT_TRUE(one.Whole);
+    EXPECT_EQ(std::count(one.Csv.begin(), one.Csv.end(), '\n'), 1 + 2 * 8);
+    EXPECT_EQ(two.Csv, one.Csv);
+    EXPECT_EQ(two.Summary, one.Summary);
+    EXPECT_EQ(five.Csv, one.Csv);
+}
+
+// Cancelled after some trials, whatever was finished is handed over; resumed from those rows the
+// study gives what it gives uninterrupted, also from a file cut in the middle of a row.
+TEST(StudyRunner, CancelledThenResumedEqualsUninterrupted) {
+    json doc = RandomStudy();
+    doc["trials"] = 10;
+    const StudyRequest request = ReadStudyRequest(doc);
+    const StudyOutput whole = RunAll(request, Threads(2));
+    std::atomic<bool> cancel{false};
+    // One worker runs at most a few trials ahead of the one handed over, so the cut is short of 20.
+    StudyRunOptions options = Threads(1);
+    options.Cancel = &cancel;
+    options.Progress = [&](int64_t done, int64_t) { cancel = cancel || done >= 2; };
+    const StudyOutput cut = RunAll(request, options);
+    EXPECT_FALSE(cut.Whole);
+    ASSERT_TRUE(whole.Csv.starts_with(cut.Csv));
+    EXPECT_LT(cut.Csv.size(), whole.Csv.size());
+
+    const std::size_t torn = cut.Csv.size() + 30;                            // inside the next trial's first row
+    const std::size_t halfTrial = whole.Csv.find('\n', cut.Csv.size()) + 1;  // its known row without the unknown
+    for (const std::string& soFar : {cut.Csv, whole.Csv.substr(0, torn), whole.Csv.substr(0, halfTrial)}) {
+        const StudyOutput resumed = RunAll(request, Threads(2), soFar);
+        EXPECT_TRUE(resumed.Whole);
+        EXPECT_EQ(resumed.Csv, whole.Csv);
+        EXPECT_EQ(resumed.Summary, whole.Summary);
+    }
+}
+
+TEST(StudyRunner, ShardsHoldTheirTrialsAndTogetherTheWhole) {
+    const StudyRequest request = ReadStudyRequest(SmallStudy());
+    const StudyOutput whole = RunAll(request, Threads(1));
+    std::vector<std::string> lines(1);
+    for (int64_t i = 0; i < 3; ++i) {
+        StudyRunOptions options = Threads(2);
+        options.Shard = {i, 3};
+        EXPECT_EQ(ShardTrialCount(request, options.Shard), i < 2 ? 3 : 2);
+        const StudyOutput part = RunAll(request, options);
+        std::istringstream in(part.Csv);
+        StudyCsvReader reader(in, "part", request, options.Shard);
+        int64_t k = 0;
+        while (const std::optional<TrialRows> trial = reader.Next()) {
+            EXPECT_EQ(trial->Trial, i + 3 * k++);
+        }
+        EXPECT_EQ(k, ShardTrialCount(request, options.Shard));
+    }
+}
+
+TEST(StudyCsv, RowsOfAnotherStudyOrOrderAreRefused) {
+    const StudyRequest request = ReadStudyRequest(SmallStudy());
+    const std::string csv = RunAll(request, Threads(1)).Csv;
+    json otherSeed = SmallStudy();
+    otherSeed["seed"] = 8;
+    const std::string firstRow = csv.substr(csv.find('\n') + 1, csv.find('\n', csv.find('\n') + 1) - csv.find('\n'));
+    const std::string badNumber = StudyCsvHeader(request) + firstRow.substr(0, firstRow.rfind(',') + 1) + "x\n";
+    const std::string swapped = [&] {
+        std::string text = csv;
+        const std::size_t second = text.find('\n') + 1;
+        text.replace(second, 1, "9");  // trial 0 named 9
+        return text;
+    }();
+    struct Case {
+        const char* name;
+        StudyRequest study;
+        StudyShard shard;
+        std::string text;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"another seed", ReadStudyRequest(otherSeed), {}, csv, "line 2 should begin 0,0,known,"},
+        {"another shard", request, {1, 2}, csv, "line 2 should begin 1,0,known,"},
+        {"a trial out of its place", request, {}, swapped, "line 2 should begin 0,0,known,"},
+        {"another header", ReadStudyRequest(RandomStudy()), {}, csv, "line 1 is not the header"},
+        {"a field too few", request, {}, StudyCsvHeader(request) + "0,0,known,2065550767\n", "line 2 has 4 fields"},
+        {"a word for a number", request, {}, badNumber, "line 2 is not a row: cost_gap is not an integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(c.text);
+        try {
+            StudyCsvReader reader(in, "rows.csv", c.study, c.shard);
+            while (reader.Next()) {
+            }
+            ADD_FAILURE() << "accepted";
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+            EXPECT_TRUE(std::string(e.what()).starts_with("file \"rows.csv\": ")) << e.what();
+        }
+    }
+}
+
+TEST(StudyRequestDocument, CanonicalDocumentReadsBackAsTheSameStudy) {
+    for (const json& doc : {SmallStudy(), RandomStudy()}) {
+        const StudyRequest request = ReadStudyRequest(doc);
+        EXPECT_EQ(ReadStudyRequest(json::parse(StudyRequestJson(request).dump())), request);
+    }
+    EXPECT_EQ(ReadStudyRequest(RandomStudy()).Noise, (std::vector<int32_t>{50, 150}));
+}
+
+TEST(StudyRequestDocument, MalformedStudiesNameTheirField) {
+    struct Case {
+        const char* key;
+        json value;  // null removes the key
+        const char* field;
+    };
+    const Case cases[] = {
+        {"params", "Bogus", "field \"params\""},
+        {"geometry", {{"AMid", 1}}, "field \"geometry\": only allowed"},
+        {"pattern", {3, 22}, "field \"pattern[1]\""},
+        {"pattern", nullptr, "field \"pattern\": give either"},
+        {"random_pattern_length", 2, "field \"pattern\": give either"},
+        {"noise", "loud", "field \"noise\""},
+        {"noise", json::array(), "field \"noise\": must hold 1"},
+        {"noise", {{"from", 10}, {"to", 0}, {"step", 5}}, "field \"noise.to\""},
+        {"noise", {{"from", 0}, {"to", 10}, {"step", 0}}, "field \"noise.step\""},
+        {"noise", {{"from", 0}, {"to", 10}}, "field \"noise.step\": missing"},
+        {"noise", {{"from", 0}, {"to", 2000000}, {"step", 1}}, "field \"noise\": must give at most"},
+        {"counts", {"unknown", "known"}, "field \"counts\""},
+        {"counts", json::array(), "field \"counts\""},
+        {"trials", 0, "field \"trials\""},
+        {"trials", 4294967296LL, "field \"trials\": noise levels times trials"},
+        {"tolerance", 11, "field \"tolerance\""},
+        {"seed", 4294967296LL, "field \"seed\""},
+        {"trails", 3, "field \"trails\": unknown field"},
+    };
+    for (const Case& c : cases) {
+        json doc = SmallStudy();
+        if (c.value.is_null()) {
+            doc.erase(c.key);
+        } else {
+            doc[c.key] = c.value;
+        }
+        SCOPED_TRACE(doc.dump());
+        try {
+            ReadStudyRequest(doc);
+            ADD_FAILURE() << "accepted";
+        } catch (const InputError& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with(c.field)) << e.what();
+        }
+    }
+    json tooLong = RandomStudy();
+    tooLong["params"] = "200 (Standard)";
+    tooLong["random_pattern_length"] = 6;  // Random Pattern offers at most 5 letters on the 200 preset
+    EXPECT_THROW(ReadStudyRequest(tooLong), InputError);
+}
+
+TEST(StudySummary, IntervalsOnFixedValues) {
+    struct WilsonCase {
+        int64_t hits;
+        int64_t n;
+        double low;
+        double high;
+    };
+    const WilsonCase wilson[] = {
+        {0, 10, 0.0, 0.2775327998628892}, {5, 10, 0.236593090512564, 0.7634069094874361}, {1, 1, 0.2065493143772, 1.0}};
+    for (const WilsonCase& c : wilson) {
+        const Proportion p = WilsonProportion(c.hits, c.n);
+        EXPECT_NEAR(*p.Low, c.low, 1e-12);
+        EXPECT_NEAR(*p.High, c.high, 1e-12);
+    }
+    EXPECT_FALSE(WilsonProportion(0, 0).Fraction.has_value());
+    // Student's t at 97.5%, from tables: the table's ends and the expansion beyond it.
+    for (const auto& [df, t] : std::vector<std::pair<int64_t, double>>{
+             {1, 12.7062}, {9, 2.2622}, {30, 2.0423}, {31, 2.0395}, {100, 1.9840}}) {
+        EXPECT_NEAR(StudentT975(df), t, 5e-5) << df;
+    }
+}
+
+}  // namespace
+}  // namespace quorvane
