@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "core/alphabet.h"
 #include "core/lcg.h"
+#include "formats/task_json.h"
 
 namespace quorvane::cli {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "algorithms/division_progress.h"
+#include "core/input_error.h"
 #include "io/json_output.h"
 #include "study/study_runner.h"
 

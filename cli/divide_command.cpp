@@ -7,6 +7,8 @@
 #include "cli/commands.h"
 #include "cli/results_svg.h"
 #include "core/alphabet.h"
+#include "formats/run_document.h"
+#include "formats/task_json.h"
 #include "run/admission.h"
 #include "run/divide_request.h"
 #include "io/json_input.h"

@@ -6,6 +6,8 @@
 #include "cli/commands.h"
 #include "core/alphabet.h"
 #include "core/series_generator.h"
+#include "formats/run_document.h"
+#include "formats/task_json.h"
 #include "io/json_input.h"
 #include "run/task_setup.h"
 

@@ -5,7 +5,9 @@
 
 #include "cli/commands.h"
 #include "cli/study_files.h"
+#include "core/input_error.h"
 #include "formats/study_csv.h"
+#include "formats/study_document.h"
 #include "study/study_summary.h"
 
 namespace quorvane::cli {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/input_error.h"
 #include "core/series_task.h"
 
 namespace quorvane::cli {

@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/results_svg.h"
+#include "formats/run_document.h"
 #include "run/admission.h"
 #include "run/run_request.h"
 

@@ -8,6 +8,8 @@
 #include "cli/interrupt.h"
 #include "cli/progress_line.h"
 #include "cli/study_files.h"
+#include "core/input_error.h"
+#include "formats/study_document.h"
 #include "run/admission.h"
 #include "formats/study_csv.h"
 #include "study/study_runner.h"

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/input_error.h"
 #include "study/study_request.h"
 #include "study/study_runner.h"
 #include "study/study_summary.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/numeric.h"
+#include "formats/run_document.h"
+#include "formats/task_json.h"
 #include "io/json_input.h"
 #include "run/presets.h"
 

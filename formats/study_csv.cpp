@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "formats/study_document.h"
 #include "io/json_input.h"
 
 namespace quorvane {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/input_error.h"
+#include "formats/study_document.h"
 #include "study/study_request.h"
 #include "study/study_runner.h"
 #include "study/study_trial.h"

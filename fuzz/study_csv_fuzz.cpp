@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "formats/study_document.h"
 #include "io/json_input.h"
 #include "study/study_request.h"
 #include "formats/study_csv.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
+#include "formats/study_document.h"
 #include "run/admission.h"
 #include "io/json_input.h"
 #include "study/study_request.h"

@@ -18,23 +18,6 @@ namespace {
 std::string WithoutExceptionId(const json::exception& e);
 }  // namespace
 
-void FieldError(const std::string& path, const std::string& problem) {
-    throw InputError("field " + Quote(path) + ": " + OneLine(problem));
-}
-
-std::string Quote(const std::string& text) {
-    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-std::string OneLine(std::string text) {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            c = ' ';
-        }
-    }
-    return text;
-}
-
 json ParseDocument(const std::string& text) {
     try {
         return json::parse(text);
@@ -44,12 +27,6 @@ json ParseDocument(const std::string& text) {
         // Well-formed JSON, but a number such as 1e400 that no double holds.
         throw InputError("input: " + WithoutExceptionId(e));
     }
-}
-
-std::string Mebibytes(long double bytes) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0Lf MiB", bytes / (1024.0L * 1024.0L));
-    return text;
 }
 
 namespace {
@@ -319,10 +296,6 @@ bool IntInRange(const json& value, int64_t lo, int64_t hi, int64_t& out) {
 }
 
 }  // namespace
-
-std::string RangeProblem(int64_t lo, int64_t hi) {
-    return "must be an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
-}
 
 int64_t ReadInt(const json& value, const std::string& path, int64_t lo, int64_t hi) {
     int64_t out = 0;

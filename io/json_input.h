@@ -9,25 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/input_error.h"
+
 namespace quorvane {
-
-/**
- * A problem with the command line or the input document. what() is the single line shown after
- * "quorvane-cli: "; it never contains a line break.
- */
-class InputError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-/** Throws InputError `field "<path>": <problem>`. */
-[[noreturn]] void FieldError(const std::string& path, const std::string& problem);
-
-/** `text` as a JSON string literal: quoted, control characters escaped, bad UTF-8 replaced. */
-std::string Quote(const std::string& text);
-
-/** `text` with every control character (line breaks included) replaced by a blank. */
-std::string OneLine(std::string text);
 
 /** The whole of `text` as one JSON document; a syntax error becomes an InputError. */
 nlohmann::json ParseDocument(const std::string& text);
@@ -44,18 +28,8 @@ nlohmann::json ParseDocument(const std::string& text);
  */
 nlohmann::json ReadDocument(std::istream& stream, const std::string& what, uint64_t budgetBytes);
 
-/** "N MiB", rounded, as refusals of memory print sizes. */
-std::string Mebibytes(long double bytes);
-
 /** True for a JSON array, packed (ReadDocument) or not. */
 bool IsArray(const nlohmann::json& value);
-
-inline constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
-inline constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
-inline constexpr int64_t kUint32Max = std::numeric_limits<uint32_t>::max();
-
-/** "must be an integer from lo to hi", the problem of a number out of its range. */
-std::string RangeProblem(int64_t lo, int64_t hi);
 
 /** `value` as an integer lo..hi (both within int64); floats, strings and the like are refused. */
 int64_t ReadInt(const nlohmann::json& value, const std::string& path, int64_t lo, int64_t hi);

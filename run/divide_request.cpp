@@ -14,7 +14,7 @@
 #include "core/alphabet.h"
 #include "core/series_generator.h"
 #include "run/admission.h"
-#include "io/json_input.h"
+#include "core/input_error.h"
 #include "run/task_setup.h"
 
 namespace quorvane {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "algorithms/division_progress.h"
+#include "core/input_error.h"
 #include "core/series_task.h"
 #include "run/metrics.h"
 

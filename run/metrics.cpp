@@ -8,7 +8,6 @@
 
 #include "algorithms/local_costs.h"
 #include "algorithms/sets.h"
-#include "io/json_output.h"
 
 namespace quorvane {
 namespace {
@@ -201,25 +200,5 @@ void CheckCostGap(const RunMetrics& metrics, bool knownCount) {
     }
 }
 
-nlohmann::ordered_json MetricsJson(const RunMetrics& m) {
-    nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    j["true_fragments"] = m.TrueFragments;
-    j["estimated_fragments"] = m.EstimatedFragments;
-    j["exact"] = m.Exact;
-    j["found"] = m.Found;
-    j["precision"] = OptionalJson(m.Precision);
-    j["recall"] = OptionalJson(m.Recall);
-    j["position_error_max"] = OptionalJson(m.PositionErrorMax);
-    j["position_error_mean"] = OptionalJson(m.PositionErrorMean);
-    j["hausdorff"] = OptionalJson(m.Hausdorff);
-    j["count_error"] = m.CountError;
-    j["series_boundaries_exact"] = m.SeriesBoundariesExact;
-    j["series_boundary_error_max"] = m.SeriesBoundaryErrorMax;
-    j["recovered"] = m.Recovered;
-    j["cost_estimate"] = OptionalJson(m.CostEstimate);
-    j["cost_truth"] = OptionalJson(m.CostTruth);
-    j["cost_gap"] = OptionalJson(m.CostGap);
-    return j;
-}
 
 }  // namespace quorvane

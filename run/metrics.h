@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,7 +93,5 @@ RunMetrics MeasureRun(const SeriesTask& task, const Arrangement& truth, const Ar
  */
 void CheckCostGap(const RunMetrics& metrics, bool knownCount);
 
-/** The metrics with the field names the command-line tool prints; null where a value is absent. */
-nlohmann::ordered_json MetricsJson(const RunMetrics& metrics);
 
 }  // namespace quorvane

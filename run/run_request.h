@@ -2,16 +2,14 @@
 
 #include <cstdint>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "algorithms/params_check.h"
+#include "core/input_error.h"
 #include "core/series_task.h"
 #include "run/experiment.h"
-#include "io/json_input.h"
-#include "io/json_output.h"
 #include "run/metrics.h"
 
 namespace quorvane {
@@ -31,24 +29,6 @@ struct RunRequest {
     std::optional<int32_t> Tolerance;
     friend bool operator==(const RunRequest&, const RunRequest&) = default;
 };
-
-/** The request of a `run` input document; throws InputError naming the first bad field. */
-RunRequest ReadRunRequest(const nlohmann::json& document);
-
-/** The `params` field, one of the four choices; throws InputError naming it. */
-std::string ReadParamsField(ObjectReader& doc);
-
-/** The optional `geometry` field, allowed only with "Another" (`params`). */
-std::optional<SeriesParams> ReadGeometryField(ObjectReader& doc, const std::string& params);
-
-/** The `pattern` field: 0..99 letters of the standard alphabet. */
-std::vector<int32_t> ReadPatternField(ObjectReader& doc);
-
-/** The optional `tolerance` field, as the metrics take it. */
-std::optional<int32_t> ReadToleranceField(ObjectReader& doc);
-
-/** The input document `run` takes for `request`; "geometry" and "tolerance" only when set. */
-OutJson RunRequestJson(const RunRequest& request);
 
 /**
  * What a run left: its own task (geometry, pattern, alphabet, the sequences and the estimation),
@@ -84,13 +64,5 @@ void AdmitRun(const RunRequest& request, uint64_t budgetBytes);
  */
 bool DivideAgain(RunResult& result, bool knownCount, std::ostream& diag, uint64_t budgetBytes);
 
-/**
- * The document `run` prints: status, message, preset, the series, estimation, ratios, seed,
- * metrics. Its arrays are views of `result`'s task, which must outlive it.
- */
-OutDocument RunResultDocument(const RunResult& result);
-
-/** RunResultDocument(result) built whole. */
-OutJson RunResultJson(const RunResult& result);
 
 }  // namespace quorvane

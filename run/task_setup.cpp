@@ -12,18 +12,6 @@ void MakeFreshTask(SeriesTask& task, Lcg& rng) {
     task.SetGeometry(200, kPresetTMin, kPresetTMax, kPresetFragLen);
 }
 
-SeriesParams ReadDialogGeometry(ObjectReader geometry) {
-    SeriesParams p;
-    p.AMid = static_cast<int32_t>(geometry.Int("AMid", kInt32Min, kInt32Max));
-    p.BMid = static_cast<int32_t>(geometry.Int("BMid", kInt32Min, kInt32Max));
-    p.BMax = static_cast<int32_t>(geometry.Int("BMax", kInt32Min, kInt32Max));
-    p.TMin = static_cast<int32_t>(geometry.Int("TMin", kInt32Min, kInt32Max));
-    p.TMax = static_cast<int32_t>(geometry.Int("TMax", kInt32Min, kInt32Max));
-    geometry.Ignore({"N", "FragLen", "AMin", "KMin", "KMax", "FragNum"});
-    geometry.Finish();
-    return p;
-}
-
 void RequireFits(const std::string& field, const MemoryPrice& price) {
     if (price.Fits()) {
         return;

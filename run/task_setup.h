@@ -10,7 +10,7 @@
 #include "core/series_task.h"
 #include "core/records.h"
 #include "run/admission.h"
-#include "io/json_input.h"
+#include "core/input_error.h"
 
 namespace quorvane {
 
@@ -20,13 +20,6 @@ namespace quorvane {
  * caller seeds `rng` afterwards, as the results pane does.
  */
 void MakeFreshTask(SeriesTask& task, Lcg& rng);
-
-/**
- * The five values the series parameters dialog shows, read from a geometry object. The fields a
- * task derives from them (N, FragLen, AMin, KMin, KMax, FragNum) may be present and are ignored,
- * so a printed geometry can be given back; any other field is refused.
- */
-SeriesParams ReadDialogGeometry(ObjectReader geometry);
 
 /** Refuses, naming `field`, work whose price does not fit, naming the longest length that would. */
 void RequireFits(const std::string& field, const MemoryPrice& price);

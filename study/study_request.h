@@ -1,13 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "algorithms/params_check.h"
-#include "io/json_output.h"
+#include "core/input_error.h"
 #include "run/run_request.h"
 
 namespace quorvane {
@@ -40,18 +39,6 @@ struct StudyRequest {
 inline constexpr int64_t kMaxStudyTrials = int64_t{1} << 32;
 /** The most noise levels a study may list, so its summary stays small. */
 inline constexpr int64_t kMaxStudyLevels = 100000;
-
-/**
- * The request of a `study` input document; throws InputError naming the first bad field. "noise"
- * is a list of levels or {"from", "to", "step"}, expanded here into the list.
- */
-StudyRequest ReadStudyRequest(const nlohmann::json& document);
-
-/**
- * The canonical input document of `request` (noise as the expanded list): reading it back gives
- * the same request, and two requests are the same study exactly when these documents are equal.
- */
-OutJson StudyRequestJson(const StudyRequest& request);
 
 /**
  * Throws the InputError a run of `request` would throw for its own bounds, for every count, so a

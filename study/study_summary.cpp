@@ -9,22 +9,6 @@ namespace {
 
 constexpr double kZ975 = 1.959963984540054;
 
-OutJson NumberOrNull(const std::optional<double>& value) {
-    return value ? OutJson(*value) : OutJson(nullptr);
-}
-
-OutJson IntervalJson(const MeanInterval& m) {
-    return {{"n", m.N}, {"mean", NumberOrNull(m.Mean)}, {"low", NumberOrNull(m.Low)}, {"high", NumberOrNull(m.High)}};
-}
-
-OutJson ProportionJson(const Proportion& p) {
-    return {{"n", p.N},
-            {"hits", p.Hits},
-            {"fraction", NumberOrNull(p.Fraction)},
-            {"low", NumberOrNull(p.Low)},
-            {"high", NumberOrNull(p.High)}};
-}
-
 }  // namespace
 
 double StudentT975(int64_t df) {
@@ -162,30 +146,5 @@ StudySummary StudyAggregator::Summary() const {
     return summary;
 }
 
-OutJson StudySummaryJson(const StudySummary& summary) {
-    OutJson levels = OutJson::array();
-    for (const LevelSummary& s : summary.Levels) {
-        OutJson level = OutJson::object();
-        level["noise"] = s.Noise;
-        level["count"] = s.Known ? "known" : "unknown";
-        level["trials"] = s.Trials;
-        level["completed"] = s.Completed;
-        level["nsr"] = NumberOrNull(s.Nsr);
-        level["all_nsr"] = NumberOrNull(s.AllNsr);
-        level["recall"] = IntervalJson(s.Recall);
-        level["precision"] = IntervalJson(s.Precision);
-        level["exact_ratio"] = IntervalJson(s.ExactRatio);
-        level["position_error"] = IntervalJson(s.PositionError);
-        level["abs_count_error"] = IntervalJson(s.AbsCountError);
-        level["cost_gap"] = IntervalJson(s.CostGap);
-        level["recovered"] = ProportionJson(s.Recovered);
-        level["positive_cost_gap"] = ProportionJson(s.PositiveCostGap);
-        levels.push_back(std::move(level));
-    }
-    OutJson doc = OutJson::object();
-    doc["trials_done"] = summary.TrialsDone;
-    doc["levels"] = std::move(levels);
-    return doc;
-}
 
 }  // namespace quorvane

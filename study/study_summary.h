@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "io/json_output.h"
 #include "study/study_request.h"
 #include "study/study_trial.h"
 
@@ -98,7 +97,5 @@ private:
     int64_t trialsDone_ = 0;
 };
 
-/** The summary as `study` and `merge` print it. */
-OutJson StudySummaryJson(const StudySummary& summary);
 
 }  // namespace quorvane

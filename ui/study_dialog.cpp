@@ -12,6 +12,7 @@
 
 #include "algorithms/division_bytes.h"
 #include "core/series_task.h"
+#include "formats/study_document.h"
 #include "run/admission.h"
 #include "io/json_input.h"
 #include "run/metrics.h"

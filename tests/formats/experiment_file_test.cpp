@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/lcg.h"
+#include "formats/run_document.h"
 #include "run/presets.h"
 #include "formats/sequence_file.h"
 

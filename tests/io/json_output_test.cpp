@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/lcg.h"
+#include "formats/run_document.h"
 #include "run/presets.h"
 #include "run/run_request.h"
 

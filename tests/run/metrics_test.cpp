@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/alphabet.h"
+#include "formats/run_document.h"
 
 namespace quorvane {
 namespace {

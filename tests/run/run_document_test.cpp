@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/run_document.h"
 #include "io/json_input.h"
 #include "tests/algorithms/division_fixtures.h"
 

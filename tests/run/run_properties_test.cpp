@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/lcg.h"
+#include "formats/run_document.h"
 #include "run/admission.h"
 #include "run/completed_run.h"
 #include "run/experiment.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "algorithms/division_bytes.h"
+#include "formats/study_document.h"
 #include "io/json_input.h"
 #include "formats/study_csv.h"
 #include "study/study_runner.h"

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "algorithms/division_bytes.h"
+#include "formats/study_document.h"
 #include "run/presets.h"
 #include "formats/study_csv.h"
 #include "study/study_runner.h"

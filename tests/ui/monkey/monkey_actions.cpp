@@ -1,4 +1,5 @@
 #include "tests/ui/monkey/monkey_actions.h"
+#include "core/input_error.h"
 
 #include <array>
 #include <cstdio>

@@ -1,0 +1,160 @@
+#include "formats/run_document.h"
+
+#include "core/dictionary.h"
+#include "core/input_error.h"
+#include "core/ratios.h"
+#include "formats/task_json.h"
+#include "run/presets.h"
+
+namespace quorvane {
+namespace {
+
+std::string ReadParams(ObjectReader& doc) {
+    std::string params = doc.String("params");
+    if (!IsParamsChoice(params)) {
+        FieldError("params", "must be one of \"200 (Standard)\", \"600 (Standard)\", \"1200 (Standard)\", \"Another\"");
+    }
+    return params;
+}
+
+const char* StatusName(RunStatus status) {
+    switch (status) {
+        case RunStatus::Completed:
+            return "Completed";
+        case RunStatus::Stopped:
+            return "Stopped";
+        case RunStatus::Cancelled:
+            return "Cancelled";
+    }
+    return "Stopped";
+}
+
+}  // namespace
+
+std::string ReadParamsField(ObjectReader& doc) {
+    return ReadParams(doc);
+}
+
+std::optional<SeriesParams> ReadGeometryField(ObjectReader& doc, const std::string& params) {
+    if (!doc.Has("geometry")) {
+        return std::nullopt;
+    }
+    // A preset replaces any geometry, so one given with it would be silently lost.
+    if (params != kParamsAnother) {
+        FieldError("geometry", "only allowed with \"params\": \"Another\"");
+    }
+    return ReadDialogGeometry(doc.Object("geometry"));
+}
+
+std::vector<int32_t> ReadPatternField(ObjectReader& doc) {
+    // The Dictionary keeps at most 99 letters of a word and would drop the rest unseen.
+    std::vector<int32_t> pattern = doc.IntArray("pattern", 1, kStandardLetterCount);
+    if (pattern.size() > static_cast<std::size_t>(Dictionary::kMaxLetters)) {
+        FieldError("pattern", "must hold at most " + std::to_string(Dictionary::kMaxLetters) + " letters");
+    }
+    return pattern;
+}
+
+std::optional<int32_t> ReadToleranceField(ObjectReader& doc) {
+    const std::optional<int64_t> tolerance = doc.OptionalInt("tolerance", kInt32Min, kInt32Max);
+    if (!tolerance) {
+        return std::nullopt;
+    }
+    // Every run's fragments are the standard letters' length.
+    if (const std::string problem = CheckTolerance(*tolerance, kPresetFragLen); !problem.empty()) {
+        FieldError("tolerance", problem);
+    }
+    return static_cast<int32_t>(*tolerance);
+}
+
+RunRequest ReadRunRequest(const nlohmann::json& document) {
+    ObjectReader doc(document, "");
+    RunRequest request;
+    request.Params = ReadParamsField(doc);
+    request.Geometry = ReadGeometryField(doc, request.Params);
+    request.Pattern = ReadPatternField(doc);
+    request.Noise = static_cast<int32_t>(doc.Int("noise", 0, kInt32Max));
+    request.Known = doc.Bool("known");
+    request.Seed = static_cast<uint32_t>(doc.Int("seed", 0, kUint32Max));
+    request.Tolerance = ReadToleranceField(doc);
+    doc.Finish();
+    return request;
+}
+
+OutJson RunRequestJson(const RunRequest& request) {
+    OutJson doc = OutJson::object();
+    doc["params"] = request.Params;
+    if (request.Geometry) {
+        const SeriesParams& p = *request.Geometry;
+        doc["geometry"] = {{"AMid", p.AMid}, {"BMid", p.BMid}, {"BMax", p.BMax}, {"TMin", p.TMin}, {"TMax", p.TMax}};
+    }
+    doc["pattern"] = request.Pattern;
+    doc["noise"] = request.Noise;
+    doc["known"] = request.Known;
+    doc["seed"] = request.Seed;
+    if (request.Tolerance) {
+        doc["tolerance"] = *request.Tolerance;
+    }
+    return doc;
+}
+
+OutDocument RunResultDocument(const RunResult& result) {
+    const SeriesTask& task = result.Task;
+    const RunOutcome& outcome = result.Outcome;
+    OutDocument doc;
+    doc.Add("status", StatusName(outcome.Status));
+    doc.Add("message", outcome.Status == RunStatus::Completed ? OutJson(nullptr) : OutJson(outcome.Message));
+    doc.Add("preset_applied", outcome.PresetApplied);
+    AddGeneratedFields(doc, task);
+    OutDocument estimation;
+    estimation.Add("cost", OptionalJson(outcome.Cost));
+    estimation.Add("positions", PositionsSlice(task.Estimation));
+    estimation.Add("series_ends", SeriesEndsSlice(task.Estimation));
+    estimation.Add("samples", SamplesSlice(task.Estimation));
+    doc.Add("estimation", std::move(estimation));
+    const NoiseRatios ratios = ComputeNoiseRatios(task);
+    doc.Add("nsr", OptionalJson(ratios.InsideFragments.Value()));
+    doc.Add("all_nsr", OptionalJson(ratios.All.Value()));
+    doc.Add("seed", outcome.Seed);
+    doc.Add("metrics", result.Metrics ? MetricsJson(*result.Metrics) : OutJson(nullptr));
+    return doc;
+}
+
+OutJson RunResultJson(const RunResult& result) {
+    return RunResultDocument(result).ToJson();
+}
+
+SeriesParams ReadDialogGeometry(ObjectReader geometry) {
+    SeriesParams p;
+    p.AMid = static_cast<int32_t>(geometry.Int("AMid", kInt32Min, kInt32Max));
+    p.BMid = static_cast<int32_t>(geometry.Int("BMid", kInt32Min, kInt32Max));
+    p.BMax = static_cast<int32_t>(geometry.Int("BMax", kInt32Min, kInt32Max));
+    p.TMin = static_cast<int32_t>(geometry.Int("TMin", kInt32Min, kInt32Max));
+    p.TMax = static_cast<int32_t>(geometry.Int("TMax", kInt32Min, kInt32Max));
+    geometry.Ignore({"N", "FragLen", "AMin", "KMin", "KMax", "FragNum"});
+    geometry.Finish();
+    return p;
+}
+
+nlohmann::ordered_json MetricsJson(const RunMetrics& m) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["true_fragments"] = m.TrueFragments;
+    j["estimated_fragments"] = m.EstimatedFragments;
+    j["exact"] = m.Exact;
+    j["found"] = m.Found;
+    j["precision"] = OptionalJson(m.Precision);
+    j["recall"] = OptionalJson(m.Recall);
+    j["position_error_max"] = OptionalJson(m.PositionErrorMax);
+    j["position_error_mean"] = OptionalJson(m.PositionErrorMean);
+    j["hausdorff"] = OptionalJson(m.Hausdorff);
+    j["count_error"] = m.CountError;
+    j["series_boundaries_exact"] = m.SeriesBoundariesExact;
+    j["series_boundary_error_max"] = m.SeriesBoundaryErrorMax;
+    j["recovered"] = m.Recovered;
+    j["cost_estimate"] = OptionalJson(m.CostEstimate);
+    j["cost_truth"] = OptionalJson(m.CostTruth);
+    j["cost_gap"] = OptionalJson(m.CostGap);
+    return j;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "algorithms/params_check.h"
+#include "io/json_input.h"
+#include "io/json_output.h"
+#include "run/metrics.h"
+#include "run/run_request.h"
+
+namespace quorvane {
+
+/** The request of a `run` input document; throws InputError naming the first bad field. */
+RunRequest ReadRunRequest(const nlohmann::json& document);
+
+/** The `params` field, one of the four choices; throws InputError naming it. */
+std::string ReadParamsField(ObjectReader& doc);
+
+/** The optional `geometry` field, allowed only with "Another" (`params`). */
+std::optional<SeriesParams> ReadGeometryField(ObjectReader& doc, const std::string& params);
+
+/** The `pattern` field: 0..99 letters of the standard alphabet. */
+std::vector<int32_t> ReadPatternField(ObjectReader& doc);
+
+/** The optional `tolerance` field, as the metrics take it. */
+std::optional<int32_t> ReadToleranceField(ObjectReader& doc);
+
+/** The input document `run` takes for `request`; "geometry" and "tolerance" only when set. */
+OutJson RunRequestJson(const RunRequest& request);
+
+/**
+ * The document `run` prints: status, message, preset, the series, estimation, ratios, seed,
+ * metrics. Its arrays are views of `result`'s task, which must outlive it.
+ */
+OutDocument RunResultDocument(const RunResult& result);
+
+/** RunResultDocument(result) built whole. */
+OutJson RunResultJson(const RunResult& result);
+
+/**
+ * The five values the series parameters dialog shows, read from a geometry object. The fields a
+ * task derives from them (N, FragLen, AMin, KMin, KMax, FragNum) may be present and are ignored,
+ * so a printed geometry can be given back; any other field is refused.
+ */
+SeriesParams ReadDialogGeometry(ObjectReader geometry);
+
+/** The metrics with the field names the command-line tool prints; null where a value is absent. */
+nlohmann::ordered_json MetricsJson(const RunMetrics& metrics);
+
+}  // namespace quorvane
