@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "algorithms/kernels/cost_kernels.h"
+#include "algorithms/kernels/kernel_set.h"
 
 namespace quorvane {
 namespace {
@@ -43,11 +44,17 @@ uint64_t Magnitude(int64_t v) {
     return v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
 }
 
-CostPath Fastest() {
-    static const CostPath fastest = cost_kernels::HaveAvx512() ? CostPath::Avx512
-                                    : cost_kernels::HaveAvx2() ? CostPath::Avx2
-                                                               : CostPath::Portable;
-    return fastest;
+// The path of the process's instruction set (ActiveKernelSet), read at every division so that a
+// set forced later takes effect.
+CostPath ActivePath() {
+    switch (ActiveKernelSet()) {
+        case KernelSet::Avx512:
+            return CostPath::Avx512;
+        case KernelSet::Avx2:
+            return CostPath::Avx2;
+        default:
+            return CostPath::Portable;
+    }
 }
 
 // What Auto stands for when SetCostPath chose a path; Auto for the fastest.
@@ -161,9 +168,9 @@ bool SimdColumn(const cost_kernels::Leaves& leaves, std::span<const int64_t> w, 
 bool CostPathAvailable(CostPath path) {
     switch (path) {
         case CostPath::Avx2:
-            return cost_kernels::HaveAvx2() && cost_kernels::Avx2Leaves() != nullptr;
+            return KernelSetAvailable(KernelSet::Avx2) && cost_kernels::Avx2Leaves() != nullptr;
         case CostPath::Avx512:
-            return cost_kernels::HaveAvx512() && cost_kernels::Avx512Leaves() != nullptr;
+            return KernelSetAvailable(KernelSet::Avx512) && cost_kernels::Avx512Leaves() != nullptr;
         default:
             return true;
     }
@@ -174,7 +181,7 @@ CostPath ResolveCostPath(CostPath path) {
         return path;
     }
     const CostPath chosen = gChosen.load(std::memory_order_relaxed);
-    return chosen == CostPath::Auto ? Fastest() : chosen;
+    return chosen == CostPath::Auto ? ActivePath() : chosen;
 }
 
 bool SetCostPath(CostPath path) {

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "algorithms/kernels/kernel_set.h"
 #include "core/malloc_tuning.h"
 #include "ui/main_window.h"
 
@@ -39,6 +41,10 @@ bool DisplayMayExist() {
 
 int main(int argc, char** argv) {
     quorvane::KeepFreedMemoryForReuse(quorvane::kReuseLongRuns);
+    if (const std::string problem = quorvane::ApplyKernelsFromEnvironment(); !problem.empty()) {
+        std::fprintf(stderr, "quorvane: %s\n", problem.c_str());
+        return 2;
+    }
     if (!DisplayMayExist()) {
         std::fputs(kNoDisplay, stderr);
         return 1;

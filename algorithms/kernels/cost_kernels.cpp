@@ -292,16 +292,6 @@ const Leaves kAvx512{PairsOfOne<avx512::PairsMany>, avx512::Lanes, avx512::Sampl
 
 }  // namespace
 
-bool HaveAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
-bool HaveAvx512() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-}
-
 const Leaves* Avx2Leaves() {
     return &kAvx2;
 }
@@ -311,14 +301,6 @@ const Leaves* Avx512Leaves() {
 }
 
 #else
-
-bool HaveAvx2() {
-    return false;
-}
-
-bool HaveAvx512() {
-    return false;
-}
 
 const Leaves* Avx2Leaves() {
     return nullptr;

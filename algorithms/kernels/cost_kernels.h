@@ -65,11 +65,10 @@ struct Leaves {
     ManyTile PairsMany;
 };
 
-/** True when the CPU and the operating system run the instruction set. */
-bool HaveAvx2();
-bool HaveAvx512();
-
-/** The leaves of each set; only to be called where Have... is true. Null where never compiled. */
+/**
+ * The leaves of each set; only to be run where KernelSetAvailable (algorithms/kernels/kernel_set.h)
+ * says the processor has the set. Null where never compiled.
+ */
 const Leaves* Avx2Leaves();
 const Leaves* Avx512Leaves();
 

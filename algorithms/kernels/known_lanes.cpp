@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "algorithms/kernels/kernel_set.h"
+
 namespace quorvane::known_lanes {
 namespace {
 
@@ -310,8 +312,7 @@ void FillRowsOf(int32_t lanes, const LayerView& v, int32_t a, int32_t b, int32_t
 
 bool HasWiderKernel() {
 #if defined(QUORVANE_WIDER_KERNEL)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
+    return ActiveKernelSet() >= KernelSet::Avx2;
 #else
     return false;
 #endif

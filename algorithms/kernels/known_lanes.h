@@ -65,7 +65,7 @@ inline std::size_t ScratchValues(std::size_t lanes, std::size_t width) {
 void FillLaneRows(int32_t lanes, int cellBytes, const LayerView& view, int32_t a, int32_t b, int32_t* scratch,
                   bool portable);
 
-/** True when FillLaneRows has instructions beyond the portable ones on this processor. */
+/** True when FillLaneRows runs instructions beyond the portable ones (the active set is AVX2 or wider). */
 bool HasWiderKernel();
 
 /**

@@ -8,6 +8,7 @@
 #include <cassert>
 #include <limits>
 
+#include "algorithms/kernels/kernel_set.h"
 #include "algorithms/sets.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -314,11 +315,12 @@ template <class Cell>
 template <class Cell>
 void Rows(View& v, void* trace, int32_t n0, int32_t n1, int kernel) {
 #if defined(QUORVANE_WIDER_KERNEL)
-    if (kernel == 0 && HasAvx512Kernel()) {
+    const KernelSet set = ActiveKernelSet();
+    if (kernel == 0 && set == KernelSet::Avx512) {
         RowsAvx512<Cell>(v, trace, n0, n1);
         return;
     }
-    if (kernel <= 1 && HasAvx2Kernel()) {
+    if (kernel <= 1 && set >= KernelSet::Avx2) {
         RowsAvx2<Cell>(v, trace, n0, n1);
         return;
     }
@@ -358,25 +360,6 @@ void FillRows(View& v, void* trace, int cellBytes, int32_t n0, int32_t n1, int k
             assert(cellBytes == 4);
             return Rows<uint32_t>(v, trace, n0, n1, kernel);
     }
-}
-
-bool HasAvx512Kernel() {
-#if defined(QUORVANE_WIDER_KERNEL)
-    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                             __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
-    return have;
-#else
-    return false;
-#endif
-}
-
-bool HasAvx2Kernel() {
-#if defined(QUORVANE_WIDER_KERNEL)
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-#else
-    return false;
-#endif
 }
 
 }  // namespace quorvane::unknown_lanes

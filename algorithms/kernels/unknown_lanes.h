@@ -79,13 +79,9 @@ void OpenRing(View& v);
 
 /**
  * Positions n0..n1 (their local costs at v.Costs), every series, writing the traceback cells of
- * `cellBytes` bytes (1, 2 or 4) into `trace`. `kernel`: 0 for the widest instructions the
- * processor runs, 1 for AVX2 at most, 2 for the build's own.
+ * `cellBytes` bytes (1, 2 or 4) into `trace`. `kernel`: 0 for the active set's instructions
+ * (ActiveKernelSet), 1 for AVX2 at most, 2 for the build's own.
  */
 void FillRows(View& v, void* trace, int cellBytes, int32_t n0, int32_t n1, int kernel);
-
-/** The kernels FillRows can run on this processor: AVX-512 and AVX2. */
-bool HasAvx512Kernel();
-bool HasAvx2Kernel();
 
 }  // namespace quorvane::unknown_lanes

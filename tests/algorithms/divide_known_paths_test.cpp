@@ -13,7 +13,7 @@
 #include "algorithms/divide.h"
 #include "algorithms/divide_known_options.h"
 #include "algorithms/division_plan.h"
-#include "algorithms/kernels/known_lanes.h"
+#include "algorithms/kernels/kernel_set.h"
 #include "algorithms/reference/divide_reference.h"
 #include "algorithms/tables.h"
 #include "core/lcg.h"
@@ -107,7 +107,7 @@ void ExpectEveryFillAgrees(const Case& c, int32_t amplitude) {
 }
 
 TEST(KnownFillPaths, EveryWayGivesTheSameAnswer) {
-    SCOPED_TRACE(known_lanes::HasWiderKernel() ? "this processor has the wider kernel" : "portable kernel only");
+    SCOPED_TRACE(std::string("kernels: ") + KernelSetName(ActiveKernelSet()));
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.Name);
         const SeriesTask task = MakeTask(c, 300);

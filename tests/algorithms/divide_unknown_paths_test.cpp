@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "algorithms/divide.h"
 #include "algorithms/divide_unknown_options.h"
 #include "algorithms/reference/divide_reference.h"
 #include "algorithms/tables.h"
-#include "algorithms/kernels/unknown_lanes.h"
+#include "algorithms/kernels/kernel_set.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
 #include "tests/algorithms/division_fixtures.h"
@@ -86,9 +87,7 @@ void ExpectEveryFillAgrees(const Case& c, int32_t amplitude) {
 }
 
 TEST(UnknownFillPaths, EveryWayGivesTheTableByTableAnswer) {
-    SCOPED_TRACE(unknown_lanes::HasAvx512Kernel() ? "this processor runs the AVX-512 kernel"
-                 : unknown_lanes::HasAvx2Kernel() ? "this processor runs the AVX2 kernel"
-                                                  : "portable kernel only");
+    SCOPED_TRACE(std::string("kernels: ") + KernelSetName(ActiveKernelSet()));
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.Name);
         ASSERT_TRUE(UnknownKeysPack(MakeTask(c, 300))) << "the case no longer packs its keys";
