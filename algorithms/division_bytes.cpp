@@ -1,7 +1,5 @@
 #include "algorithms/division_bytes.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -66,20 +64,6 @@ long double Width(const DivisionGeometry& g) {
 }
 
 }  // namespace
-
-uint64_t MemoryBudgetBytes() {
-    // The machine's memory is asked once: a study prices thousands of runs, and each question is a
-    // system call.
-    static const uint64_t budget = [] {
-        const long pages = sysconf(_SC_PHYS_PAGES);
-        const long pageSize = sysconf(_SC_PAGE_SIZE);
-        if (pages <= 0 || pageSize <= 0) {
-            return uint64_t{1} << 30;  // unknown machine: 1 GiB
-        }
-        return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / 4;
-    }();
-    return budget;
-}
 
 DivisionGeometry GeometryOf(const SeriesTask& task) {
     return {task.N, task.FragLen, task.TMin, task.TMax, task.AMin, task.AMid, task.BMid, task.KMax};
@@ -199,50 +183,6 @@ long double KnownDivisionBytesFor(const SeriesTask& task, int64_t k, int64_t s) 
     } catch (const std::bad_alloc&) {
         return std::numeric_limits<long double>::infinity();  // not even the plan fits
     }
-}
-
-namespace {
-
-// Unobservable, Observable, Noise and Estimation samples and positions, twice over while the
-// previous run's records are kept for a rollback.
-long double SequenceBytes(const DivisionGeometry& g) {
-    const long double samples = std::max<int64_t>(g.N, 0);
-    return 2 * (6 * samples * 4);
-}
-
-}  // namespace
-
-long double RunBytes(const DivisionGeometry& g, int64_t patternCount, bool knownCount) {
-    return SequenceBytes(g) + DivisionBytes(g, patternCount, knownCount);
-}
-
-long double RunBytesBeforeCount(const DivisionGeometry& g, int64_t patternCount, bool knownCount) {
-    return SequenceBytes(g) + (knownCount ? 0 : DivisionBytes(g, patternCount, false));
-}
-
-int64_t LargestFittingLength(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount,
-                             uint64_t budgetBytes, RunPricing pricing) {
-    const auto fits = [&](int64_t n) {
-        const DivisionGeometry g = WithLength(geometry, n);
-        const long double bytes = pricing == RunPricing::EveryCount ? RunBytes(g, patternCount, knownCount)
-                                                                    : RunBytesBeforeCount(g, patternCount, knownCount);
-        return bytes <= static_cast<long double>(budgetBytes);
-    };
-    int64_t lo = std::max<int64_t>(geometry.FragLen, 0) + 1;
-    int64_t hi = geometry.N;
-    if (hi < lo || !fits(lo)) {
-        return 0;
-    }
-    // The bytes grow with the length, so the lengths that fit form one run from the shortest on.
-    while (lo < hi) {
-        const int64_t mid = lo + (hi - lo + 1) / 2;
-        if (fits(mid)) {
-            lo = mid;
-        } else {
-            hi = mid - 1;
-        }
-    }
-    return lo;
 }
 
 }  // namespace quorvane

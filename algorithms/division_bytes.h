@@ -7,12 +7,6 @@
 namespace quorvane {
 
 /**
- * The most memory one run may ask for: a quarter of the machine's physical memory, so that a
- * geometry the parameters dialog accepts cannot push the machine into swapping or the OOM killer.
- */
-uint64_t MemoryBudgetBytes();
-
-/**
  * The numbers of a geometry that a division's memory depends on. 64-bit, so that a length beyond
  * the 32-bit range can still be priced (and refused). BMax is N - FragLen, as after SetBounds.
  */
@@ -62,28 +56,6 @@ long double DivisionBytes(const DivisionGeometry& geometry, int64_t s, bool know
  */
 long double KnownDivisionBytesFor(const SeriesTask& task, int64_t k, int64_t s);
 
-/**
- * Bytes a run on this geometry may need at its peak, for a pattern of `patternCount` letters:
- * the four sequences, the previous run's sequences kept until the new ones are complete, and the
- * division.
- */
-long double RunBytes(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount);
 
-/**
- * Bytes a run needs before its fragment count is drawn: the sequences as RunBytes prices them and,
- * for the unknown count, the division, which does not depend on the count. The known count's
- * division is priced once the count is known (KnownDivisionBytesFor).
- */
-long double RunBytesBeforeCount(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount);
-
-/** Which price of a run LargestFittingLength fits: RunBytes or RunBytesBeforeCount. */
-enum class RunPricing { EveryCount, BeforeCount };
-
-/**
- * The longest sequence (WithLength) whose run fits in `budgetBytes` with this pattern length and
- * division, priced by `pricing`; 0 when not even the shortest does. At most geometry.N.
- */
-int64_t LargestFittingLength(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount,
-                             uint64_t budgetBytes, RunPricing pricing = RunPricing::EveryCount);
 
 }  // namespace quorvane

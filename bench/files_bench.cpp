@@ -11,6 +11,7 @@
 #include "core/lcg.h"
 #include "run/divide_request.h"
 #include "formats/experiment_file.h"
+#include "run/memory_price.h"
 #include "run/presets.h"
 #include "formats/sequence_file.h"
 #include "ui/paint/run_picture.h"

@@ -9,6 +9,7 @@
 #include "formats/run_document.h"
 #include "formats/task_json.h"
 #include "io/json_input.h"
+#include "run/memory_price.h"
 #include "run/task_setup.h"
 
 namespace quorvane::cli {

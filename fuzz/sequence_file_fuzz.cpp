@@ -16,6 +16,7 @@
 #include "run/divide_request.h"
 #include "io/json_input.h"
 #include "formats/sequence_file.h"
+#include "run/memory_price.h"
 
 namespace {
 

@@ -8,46 +8,8 @@
 
 namespace quorvane {
 
-bool MemoryPrice::Fits() const {
-    return Samples <= std::numeric_limits<int32_t>::max() && NeededBytes <= static_cast<long double>(BudgetBytes);
-}
 
-uint64_t MemoryBudgetFromEnvironment() {
-    if (const char* text = std::getenv("QUORVANE_MEMORY_BUDGET_MIB"); text != nullptr && *text != '\0') {
-        char* end = nullptr;
-        const unsigned long long mib = std::strtoull(text, &end, 10);
-        constexpr unsigned long long kMostMib = std::numeric_limits<uint64_t>::max() >> 20;
-        if (*end == '\0' && text[0] != '-' && mib > 0 && mib <= kMostMib) {
-            return static_cast<uint64_t>(mib) << 20;
-        }
-    }
-    return MemoryBudgetBytes();
-}
 
-MemoryPrice PriceBytes(int64_t n, long double neededBytes, uint64_t budgetBytes) {
-    MemoryPrice price;
-    price.NeededBytes = neededBytes;
-    price.BudgetBytes = budgetBytes;
-    price.Samples = n;
-    return price;
-}
-
-MemoryPrice PriceRun(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount, uint64_t budgetBytes) {
-    const int64_t letters = patternCount < 1 ? 1 : patternCount;
-    MemoryPrice price = PriceBytes(geometry.N, RunBytesBeforeCount(geometry, letters, knownCount), budgetBytes);
-    if (!price.Fits()) {
-        price.LargestLength = LargestFittingLength(geometry, letters, knownCount, budgetBytes, RunPricing::BeforeCount);
-    }
-    return price;
-}
-
-MemoryPrice PriceDrawnRun(const SeriesTask& task, int64_t patternCount, uint64_t budgetBytes) {
-    const int64_t letters = patternCount < 1 ? 1 : patternCount;
-    const DivisionGeometry geometry = GeometryOf(task);
-    return PriceBytes(geometry.N,
-                      RunBytesBeforeCount(geometry, letters, true) + KnownDivisionBytesFor(task, task.FragNum, letters),
-                      budgetBytes);
-}
 
 WorkPrice PriceWork(int64_t n, int64_t fragLen, int64_t patternCount) {
     WorkPrice price;
@@ -109,21 +71,6 @@ std::string CheckPlacement(const SeriesParams& b) {
                   "%lld. Уменьшите B- до %lld или увеличьте T_max до %lld.",
                   static_cast<long long>(fewest), static_cast<long long>(kMostPlacedFragments),
                   static_cast<long long>(largestBMid), static_cast<long long>(smallestTMax));
-    return text;
-}
-
-std::string TooLargeMessage(const MemoryPrice& price) {
-    constexpr long double kMiB = 1024.0L * 1024.0L;
-    char text[512];
-    int used =
-        std::snprintf(text, sizeof text,
-                      "Слишком длинная последовательность: для разбиения нужно %.0Lf МБ памяти, а допустимо %.0Lf МБ.",
-                      price.NeededBytes / kMiB, static_cast<long double>(price.BudgetBytes) / kMiB);
-    if (price.LargestLength > 0 && used > 0 && static_cast<std::size_t>(used) < sizeof text) {
-        std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used),
-                      " С этим образцом допустима длина не более %lld отсчётов.",
-                      static_cast<long long>(price.LargestLength));
-    }
     return text;
 }
 

@@ -4,49 +4,10 @@
 #include <string>
 
 #include "algorithms/division_bytes.h"
+#include "run/memory_price.h"
 #include "algorithms/params_check.h"
 
 namespace quorvane {
-
-/**
- * The memory a piece of work on `Samples` samples needs against the budget it may use. Both front
- * ends word a refusal from it in their own language; the numbers are the same everywhere.
- */
-struct MemoryPrice {
-    long double NeededBytes = 0;
-    uint64_t BudgetBytes = 0;
-    int64_t Samples = 0;
-    /** The longest sequence the same pattern and parameters allow; 0 when none fits or not asked. */
-    int64_t LargestLength = 0;
-
-    /** Fits the budget, and the samples fit the 32-bit positions of the sequences. */
-    bool Fits() const;
-};
-
-/**
- * The budget runs and divisions may use, in the window and the command-line tool alike:
- * `QUORVANE_MEMORY_BUDGET_MIB` when it holds a positive whole number of mebibytes (so scripts and
- * tests can set a small one), else MemoryBudgetBytes().
- */
-uint64_t MemoryBudgetFromEnvironment();
-
-/** Work on `n` samples that needs `neededBytes`, with no longest length named. */
-MemoryPrice PriceBytes(int64_t n, long double neededBytes, uint64_t budgetBytes);
-
-/**
- * A whole run on `geometry` with `patternCount` letters (at least 1 is priced), before its fragment
- * count is drawn (RunBytesBeforeCount): the sequences, and the unknown-count division, whose memory
- * does not depend on the count. A known-count run prices its division once the count is drawn
- * (PriceDrawnRun).
- */
-MemoryPrice PriceRun(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount, uint64_t budgetBytes);
-
-/**
- * A known-count run on `task` once its count has been drawn: the sequences (RunBytes' share) and
- * the division of task.FragNum fragments in `patternCount` series, exactly as its plan lays it out
- * (KnownDivisionBytesFor).
- */
-MemoryPrice PriceDrawnRun(const SeriesTask& task, int64_t patternCount, uint64_t budgetBytes);
 
 /**
  * The most multiply-adds of local costs one division may make. Memory does not bound them (a long
@@ -107,11 +68,5 @@ struct BoundsVerdict {
  * then the dialog's chain of checks; then CheckPlacement.
  */
 BoundsVerdict AdmitBounds(const SeriesParams& bounds, int64_t patternCount, uint64_t budgetBytes);
-
-/**
- * "Слишком длинная последовательность: ..." with the megabytes needed and allowed, and the longest
- * sequence the same pattern and parameters allow when the price names one.
- */
-std::string TooLargeMessage(const MemoryPrice& price);
 
 }  // namespace quorvane

@@ -9,6 +9,7 @@
 #include "algorithms/local_costs.h"
 #include "algorithms/tables.h"
 #include "core/series_generator.h"
+#include "run/memory_price.h"
 
 namespace quorvane {
 namespace {

@@ -11,6 +11,7 @@
 #include "core/dictionary.h"
 #include "core/ratios.h"
 #include "core/input_error.h"
+#include "run/memory_price.h"
 #include "run/presets.h"
 #include "run/task_setup.h"
 

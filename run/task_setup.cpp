@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/alphabet.h"
+#include "run/memory_price.h"
 #include "run/presets.h"
 
 namespace quorvane {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "bench/paint_bench_support.h"
+#include "run/memory_price.h"
 #include "run/presets.h"
 #include "run/run_request.h"
 #include "ui/paint/results_picture.h"

@@ -25,6 +25,7 @@
 #include "core/alphabet.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
+#include "run/memory_price.h"
 #include "tests/support/allocation_counter.h"
 
 namespace quorvane {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "algorithms/division_bytes.h"
+#include "run/memory_price.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/allocation_counter.h"
 

@@ -6,6 +6,7 @@
 
 #include "core/lcg.h"
 #include "formats/run_document.h"
+#include "run/memory_price.h"
 #include "run/presets.h"
 #include "formats/sequence_file.h"
 

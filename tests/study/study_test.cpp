@@ -11,6 +11,7 @@
 #include "formats/study_document.h"
 #include "io/json_input.h"
 #include "formats/study_csv.h"
+#include "run/memory_price.h"
 #include "study/study_runner.h"
 #include "study/study_summary.h"
 

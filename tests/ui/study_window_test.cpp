@@ -20,6 +20,7 @@
 
 #include "algorithms/division_bytes.h"
 #include "formats/study_document.h"
+#include "run/memory_price.h"
 #include "run/presets.h"
 #include "formats/study_csv.h"
 #include "study/study_runner.h"

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "algorithms/division_bytes.h"
+#include "core/series_task.h"
+
+namespace quorvane {
+
+/**
+ * The most memory one run may ask for: a quarter of the machine's physical memory, so that a
+ * geometry the parameters dialog accepts cannot push the machine into swapping or the OOM killer.
+ */
+uint64_t MemoryBudgetBytes();
+
+/**
+ * Bytes a run on this geometry may need at its peak, for a pattern of `patternCount` letters:
+ * the four sequences, the previous run's sequences kept until the new ones are complete, and the
+ * division.
+ */
+long double RunBytes(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount);
+
+/**
+ * Bytes a run needs before its fragment count is drawn: the sequences as RunBytes prices them and,
+ * for the unknown count, the division, which does not depend on the count. The known count's
+ * division is priced once the count is known (KnownDivisionBytesFor).
+ */
+long double RunBytesBeforeCount(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount);
+
+/** Which price of a run LargestFittingLength fits: RunBytes or RunBytesBeforeCount. */
+enum class RunPricing { EveryCount, BeforeCount };
+
+/**
+ * The longest sequence (WithLength) whose run fits in `budgetBytes` with this pattern length and
+ * division, priced by `pricing`; 0 when not even the shortest does. At most geometry.N.
+ */
+int64_t LargestFittingLength(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount,
+                             uint64_t budgetBytes, RunPricing pricing = RunPricing::EveryCount);
+
+/**
+ * The memory a piece of work on `Samples` samples needs against the budget it may use. Both front
+ * ends word a refusal from it in their own language; the numbers are the same everywhere.
+ */
+struct MemoryPrice {
+    long double NeededBytes = 0;
+    uint64_t BudgetBytes = 0;
+    int64_t Samples = 0;
+    /** The longest sequence the same pattern and parameters allow; 0 when none fits or not asked. */
+    int64_t LargestLength = 0;
+
+    /** Fits the budget, and the samples fit the 32-bit positions of the sequences. */
+    bool Fits() const;
+};
+
+/**
+ * The budget runs and divisions may use, in the window and the command-line tool alike:
+ * `QUORVANE_MEMORY_BUDGET_MIB` when it holds a positive whole number of mebibytes (so scripts and
+ * tests can set a small one), else MemoryBudgetBytes().
+ */
+uint64_t MemoryBudgetFromEnvironment();
+
+/** Work on `n` samples that needs `neededBytes`, with no longest length named. */
+MemoryPrice PriceBytes(int64_t n, long double neededBytes, uint64_t budgetBytes);
+
+/**
+ * A whole run on `geometry` with `patternCount` letters (at least 1 is priced), before its fragment
+ * count is drawn (RunBytesBeforeCount): the sequences, and the unknown-count division, whose memory
+ * does not depend on the count. A known-count run prices its division once the count is drawn
+ * (PriceDrawnRun).
+ */
+MemoryPrice PriceRun(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount, uint64_t budgetBytes);
+
+/**
+ * A known-count run on `task` once its count has been drawn: the sequences (RunBytes' share) and
+ * the division of task.FragNum fragments in `patternCount` series, exactly as its plan lays it out
+ * (KnownDivisionBytesFor).
+ */
+MemoryPrice PriceDrawnRun(const SeriesTask& task, int64_t patternCount, uint64_t budgetBytes);
+
+/**
+ * "Слишком длинная последовательность: ..." with the megabytes needed and allowed, and the longest
+ * sequence the same pattern and parameters allow when the price names one.
+ */
+std::string TooLargeMessage(const MemoryPrice& price);
+
+}  // namespace quorvane
