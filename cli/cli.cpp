@@ -168,7 +168,7 @@ CommandOutput Execute(const Invocation& inv, std::istream& in, std::ostream& dia
         return DivideCommand(std::move(input), diag, inv.Svg, progress);
     }
     if (inv.Command == "study") {
-        return Whole(StudyCommand(input, inv.Study, err, errIsTerminal));
+        return Whole(StudyCommand(input, inv.Study, err, errIsTerminal, progress != nullptr ? &progress->Cancel : nullptr));
     }
     return RunCommand(std::move(input), diag, inv.Svg, progress);
 }
@@ -207,7 +207,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         return Run(args, in, out, err, errIsTerminal, progress);
     } catch (const Interrupted& e) {
         err << kPrefix << e.what() << '\n';
-        return 128 + e.Signal;
+        return e.Signal != 0 ? 128 + e.Signal : kExitInterrupted;
     } catch (const WorkCancelled&) {
         problem = "interrupted";
     } catch (const InputError& e) {

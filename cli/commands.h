@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -57,10 +58,11 @@ struct StudyOptions {
 
 /**
  * Runs a study and returns its summary; a progress line goes to `err` with options.Progress or when
- * `errIsTerminal`. Ctrl-C or SIGTERM stop it after the trials running finish, which are kept in
- * the CSV file: it then throws Interrupted.
+ * `errIsTerminal`. Once `cancel` is set (Ctrl-C or SIGTERM set it) it stops after the trials
+ * running finish, which are kept in the CSV file: it then throws Interrupted.
  */
-OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, std::ostream& err, bool errIsTerminal);
+OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, std::ostream& err, bool errIsTerminal,
+                     const std::atomic<bool>* cancel);
 
 /**
  * The summary of a study from the CSV files of all its shards (each with its .study.json), as the

@@ -7,22 +7,22 @@
 namespace quorvane::cli {
 
 /**
- * While alive, Ctrl-C (SIGINT) and SIGTERM set a flag instead of ending the process, so a study
- * can hand over and keep the trials it finished; a second signal ends it as usual. The previous
- * handlers are put back on destruction. One guard at a time.
+ * The tool's one handling of Ctrl-C (SIGINT) and SIGTERM: while the guard lives, the first of them
+ * sets `flag` (the command's cancel flag, which a division and a study both watch) and is
+ * remembered; its handler is then reset, so a second signal ends the process as usual, for a user
+ * who does not want to wait. The previous handlers are put back on destruction. One guard at a
+ * time: the program's main makes it around the whole command.
  */
 class InterruptGuard {
 public:
-    InterruptGuard();
+    explicit InterruptGuard(std::atomic<bool>& flag);
     ~InterruptGuard();
     InterruptGuard(const InterruptGuard&) = delete;
     InterruptGuard& operator=(const InterruptGuard&) = delete;
-
-    /** Set once a signal arrived. */
-    const std::atomic<bool>& Flag() const;
-    /** The signal that arrived, 0 before any. */
-    int Signal() const;
 };
+
+/** The signal a guard caught, 0 before any (and where the flag was set by other means). */
+int StopSignal();
 
 /** A study stopped by a signal after keeping what it finished; the tool exits with 128 + Signal. */
 class Interrupted : public std::runtime_error {

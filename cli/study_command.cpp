@@ -57,7 +57,8 @@ int ThreadCount(int asked) {
 
 }  // namespace
 
-OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, std::ostream& err, bool errIsTerminal) {
+OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, std::ostream& err, bool errIsTerminal,
+                     const std::atomic<bool>* cancel) {
     const StudyRequest request = ReadStudyRequest(input);
     const uint64_t budget = MemoryBudgetFromEnvironment();
     AdmitStudy(request, budget);
@@ -76,13 +77,12 @@ OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, s
         }
     }
 
-    InterruptGuard interrupt;
     ProgressLine progress(err, options.Progress || errIsTerminal, errIsTerminal, skip);
     StudyRunOptions run;
     run.Threads = ThreadCount(options.Threads);
     run.Shard = options.Shard;
     run.SkipTrials = skip;
-    run.Cancel = &interrupt.Flag();
+    run.Cancel = cancel;
     run.Progress = [&](int64_t done, int64_t total) { progress.Update(done, total); };
     run.BudgetBytes = budget;
     int64_t done = skip;
@@ -102,7 +102,7 @@ OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, s
                                                    std::to_string(ShardTrialCount(request, options.Shard)) +
                                                    " trials kept in " + Quote(*options.Csv) + "; --resume continues"
                                              : "nothing kept without --csv";
-        throw Interrupted("interrupted: " + kept, interrupt.Signal());
+        throw Interrupted("interrupted: " + kept, StopSignal());
     }
     const StudySummary summary = aggregator.Summary();
     WriteStudySvg(summary, options.Svg);
