@@ -10,7 +10,6 @@
 #include "run/experiment.h"
 #include "run/random_pattern.h"
 #include "ui/dialog_templates.h"
-#include "ui/main_window.h"
 #include "ui/messages.h"
 #include "ui/panes.h"
 #include "ui/pattern_length_dialog.h"
@@ -19,18 +18,9 @@
 
 namespace quorvane {
 
-namespace {
-
-DictionaryPane* FrameDictionaryPane() {
-    MainWindow* frame = TheMainWindow();
-    return frame != nullptr ? frame->GetDictionaryPane() : nullptr;
-}
-
-}  // namespace
-
 ControlPanel::ControlPanel(int templateId, PanelHolder* holder)
     : QWidget(holder), m_templateId(templateId), m_holder(holder) {
-    if (MainWindow* frame = TheMainWindow()) frame->SetControlPanel(this);
+    holder->State().Panel = this;
     const DialogTemplate* layout = PanelTemplate(templateId);
     m_controls = BuildDialog(this, layout != nullptr ? *layout : *PanelTemplate(130));
     Connect(kIdCreate, &ControlPanel::OnCreate);
@@ -44,8 +34,11 @@ ControlPanel::ControlPanel(int templateId, PanelHolder* holder)
 }
 
 ControlPanel::~ControlPanel() {
-    MainWindow* frame = TheMainWindow();
-    if (frame != nullptr && frame->GetControlPanel() == this) frame->SetControlPanel(nullptr);
+    if (State().Panel == this) State().Panel = nullptr;
+}
+
+ProgramState& ControlPanel::State() const {
+    return m_holder->State();
 }
 
 void ControlPanel::Connect(int id, void (ControlPanel::*command)()) {
@@ -62,7 +55,7 @@ void ControlPanel::Initialise() {
     m_controls.CheckRadioButton(kIdNew, kIdNewSameL, kIdNew);
     m_controls.Enable(kIdUnselectAll, false);
     m_controls.Enable(kIdUnselectLast, false);
-    SeriesTask& task = Task();
+    SeriesTask& task = State().Task;
     task.N = 200;
     task.TMin = kPresetTMin;
     task.TMax = kPresetTMax;
@@ -94,30 +87,27 @@ void ControlPanel::PutBackSettings(int32_t noiseLevel, const std::string& params
 
 void ControlPanel::OnCreate() {
     if (m_job != nullptr || !ReadSettings()) return;
-    MainWindow* frame = TheMainWindow();
-    DictionaryPane* dictionary = FrameDictionaryPane();
-    if (frame == nullptr || dictionary == nullptr) return;
+    ProgramState& state = State();
     const bool knownCount = m_controls.IsChecked(kIdKnown);
-    RunJob job(Task(), dictionary->Dict, ProgramRandom(), knownCount, NoiseLevel, ParamsChoice);
+    RunJob job(state.Task, state.Dict, state.Random, knownCount, NoiseLevel, ParamsChoice);
     m_job = &job;
-    frame->SetRunning(true);
+    state.SetRunning(true);
     const RunOutcome outcome = job.Execute(window());
-    frame->SetRunning(false);
+    state.SetRunning(false);
     m_job = nullptr;
     // A cancelled run, or one the closing window cancelled, leaves everything as it was.
-    if (outcome.Status == RunStatus::Cancelled || frame->CloseRequested()) {
-        if (frame->CloseRequested()) QTimer::singleShot(0, frame, &QWidget::close);
+    if (outcome.Status == RunStatus::Cancelled || state.CloseRequested) {
+        if (state.CloseRequested) QTimer::singleShot(0, window(), &QWidget::close);
         return;
     }
-    job.HandBack(Task(), dictionary->Dict, ProgramRandom());
-    dictionary->update();
+    job.HandBack(state.Task, state.Dict, state.Random);
+    state.DictionaryEdited();
     if (outcome.PresetApplied) m_holder->StandardPreset = 1;
     if (outcome.Status == RunStatus::Stopped) {
         ShowMessage(window(), QString::fromStdString(outcome.Message));
         return;
     }
-    frame->SetShownRun(RecordCompletedRun(Task(), outcome, knownCount, ParamsChoice));
-    frame->ShowResultsView();
+    state.ShowRun(RecordCompletedRun(state.Task, outcome, knownCount, ParamsChoice));
     m_controls.Show(kIdUnselectLast, false);
     m_controls.Show(kIdUnselectAll, false);
     m_controls.Show(kIdSetPattern, true);
@@ -130,14 +120,13 @@ void ControlPanel::CancelRun() {
 
 void ControlPanel::OnShowParameters() {
     if (!ReadSettings()) return;
-    DictionaryPane* dictionary = FrameDictionaryPane();
-    if (dictionary == nullptr) return;
-    dictionary->Dict.WordOpen = 0;
-    if (dictionary->Dict.WordCount < 1) {
+    Dictionary& dictionary = State().Dict;
+    dictionary.WordOpen = 0;
+    if (dictionary.WordCount < 1) {
         ShowMessage(window(), QString::fromUtf8(kMsgNoDictionary));
         return;
     }
-    SeriesParamsDialog dialog(Task(), PresetLength(ParamsChoice), m_holder->StandardPreset, window());
+    SeriesParamsDialog dialog(State().Task, PresetLength(ParamsChoice), m_holder->StandardPreset, window());
     dialog.exec();
     if (m_holder->StandardPreset == 0) ParamsChoice = kParamsAnother;
     ShowSettings();
@@ -145,9 +134,8 @@ void ControlPanel::OnShowParameters() {
 
 void ControlPanel::OnRandomPattern() {
     if (!ReadSettings()) return;
-    DictionaryPane* dictionary = FrameDictionaryPane();
-    if (dictionary == nullptr) return;
-    SeriesTask& task = Task();
+    ProgramState& state = State();
+    SeriesTask& task = state.Task;
     const int32_t maxLeng = RandomPatternMaxLength(m_holder->StandardPreset, ParamsChoice, task);
     const bool fresh = m_controls.IsChecked(kIdNew);
     if (!fresh && !m_controls.IsChecked(kIdNewSameL)) return;
@@ -161,33 +149,27 @@ void ControlPanel::OnRandomPattern() {
         return;
     }
     if (fresh) {
-        dictionary->Dict.SetRandomFirstWord(task.RandomPatternLength, ProgramRandom());
+        state.Dict.SetRandomFirstWord(task.RandomPatternLength, state.Random);
     } else {
-        dictionary->Dict.RefillFirstWord(task.RandomPatternLength, ProgramRandom());
+        state.Dict.RefillFirstWord(task.RandomPatternLength, state.Random);
     }
-    dictionary->update();
+    state.DictionaryEdited();
     if (fresh) m_controls.Enable(kIdNewSameL, true);
     OnCreate();
 }
 
 void ControlPanel::OnUnselectLast() {
-    if (DictionaryPane* dictionary = FrameDictionaryPane()) {
-        dictionary->Dict.RemoveLastLetter();
-        dictionary->update();
-    }
+    State().Dict.RemoveLastLetter();
+    State().DictionaryEdited();
 }
 
 void ControlPanel::OnUnselectAll() {
-    if (DictionaryPane* dictionary = FrameDictionaryPane()) {
-        dictionary->Dict.RemoveLastWord();
-        dictionary->update();
-    }
+    State().Dict.RemoveLastWord();
+    State().DictionaryEdited();
 }
 
 void ControlPanel::OnSetPattern() {
-    MainWindow* frame = TheMainWindow();
-    if (frame == nullptr) return;
-    frame->ShowSelectionView();
+    State().RequestSelectionView();
     m_controls.Enable(kIdSetPattern, false);
     m_controls.Show(kIdSetPattern, false);
     m_controls.Enable(kIdUnselectLast, true);
@@ -196,7 +178,7 @@ void ControlPanel::OnSetPattern() {
     m_controls.Enable(kIdUnselectAll, true);
     m_controls.Show(kIdRandomPattern, true);
     m_controls.Show(kIdUnselectAll, true);
-    if (DictionaryPane* dictionary = FrameDictionaryPane()) dictionary->Dict.ReopenLastWord();
+    State().Dict.ReopenLastWord();
 }
 
 }  // namespace quorvane

@@ -9,6 +9,7 @@
 namespace quorvane {
 
 class PanelHolder;
+class ProgramState;
 class RunJob;
 
 /** "Длина образца не выбрана..." : Random Pattern refuses to run before any length was accepted. */
@@ -18,7 +19,7 @@ inline constexpr const char* kMsgNoDictionary = "Не выбран словар�
 /**
  * The control panel: the next run's noise level and parameter choice, and the commands that edit the
  * pattern, open the parameters and start a run. A captionless child of the panel holder that Enter
- * and Escape never close. Registers itself with the main frame while it exists.
+ * and Escape never close. Registers itself as the state's Panel while it exists.
  */
 class ControlPanel : public QWidget {
     Q_OBJECT
@@ -54,6 +55,8 @@ public:
     void OnSetPattern();
 
 private:
+    /** The program's state, which the panel's holder hands it. */
+    ProgramState& State() const;
     void Initialise();
     void Connect(int id, void (ControlPanel::*command)());
 

@@ -20,7 +20,6 @@
 #include "ui/dialog_templates.h"
 #include "ui/panes.h"
 #include "ui/run_commands.h"
-#include "ui/study_window.h"
 #include "ui/template_builder.h"
 
 namespace quorvane {
@@ -71,8 +70,9 @@ MainWindow::MainWindow() {
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
-    // The panel's destruction would clear the reference; the frame is going, so drop it first.
-    m_panel = nullptr;
+    // The panes and the panel refer to the state, a member that goes before the window's children
+    // would: they go first.
+    delete m_client;
     if (g_mainFrame == this) g_mainFrame = nullptr;
 }
 
@@ -82,18 +82,23 @@ bool MainWindow::Create() {
     m_client = new FrameClient(this);
     setCentralWidget(m_client);
 
-    m_alphabet = new AlphabetPane(m_client);
-    m_dictionary = new DictionaryPane(m_client);
-    Task().Alphabet = BuildAlphabet(ProgramRandom());
-    Task().SetGeometry(200, kPresetTMin, kPresetTMax, kPresetFragLen);
-    m_holder = new PanelHolder(m_client);
-    m_results = new ResultsPane(m_client);
+    m_alphabet = new AlphabetPane(m_client, m_state);
+    m_dictionary = new DictionaryPane(m_client, m_state);
+    m_state.Task.Alphabet = BuildAlphabet(m_state.Random);
+    m_state.Task.SetGeometry(200, kPresetTMin, kPresetTMax, kPresetFragLen);
+    m_holder = new PanelHolder(m_client, m_state);
+    m_results = new ResultsPane(m_client, m_state);
     m_results->hide();
-    m_summary = new SummaryPane(m_client);
+    m_summary = new SummaryPane(m_client, m_state);
     m_summary->hide();
+    m_commands->Attach(m_holder, m_results, m_summary);
+    connect(&m_state, &ProgramState::RunShown, this, &MainWindow::OnRunShown);
+    connect(&m_state, &ProgramState::DictionaryChanged, m_dictionary, qOverload<>(&QWidget::update));
+    connect(&m_state, &ProgramState::RunningChanged, this, &MainWindow::SetRunning);
+    connect(&m_state, &ProgramState::SelectionViewRequested, this, &MainWindow::ShowSelectionView);
     const QSize screen = PrimaryScreenSize();
     CreateControlPanel(screen.width(), screen.height());
-    return m_panel != nullptr;
+    return m_state.Panel != nullptr;
 }
 
 void MainWindow::CreateControlPanel(int screenW, int screenH) {
@@ -113,9 +118,10 @@ void MainWindow::CreateControlPanel(int screenW, int screenH) {
 }
 
 void MainWindow::FitPanel() {
-    if (m_panel == nullptr) return;
-    PanelRect = m_panel->frameGeometry();
-    m_panel->move(m_holder->ClientRect().topLeft());
+    ControlPanel* panel = m_state.Panel;
+    if (panel == nullptr) return;
+    PanelRect = panel->frameGeometry();
+    panel->move(m_holder->ClientRect().topLeft());
     if (m_client != nullptr) LayOut(m_client->width(), m_client->height());
 }
 
@@ -123,7 +129,7 @@ void MainWindow::CreateMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
-    m_commands = new RunCommands(this);
+    m_commands = new RunCommands(this, m_state);
     m_commands->AddTo(file, exit);
 
     // The Edit commands have no handler anywhere, so they stay disabled and their keys do nothing.
@@ -194,15 +200,15 @@ bool EditedTextBox(QWidget* window, bool wholeWord) {
 void MainWindow::EraseLastLetter() {
     if (EditedTextBox(this, false)) return;
     if (m_dictionary == nullptr || !m_dictionary->isVisible() || !m_dictionary->isEnabled()) return;
-    m_dictionary->Dict.EraseLastLetter();
-    m_dictionary->update();
+    m_state.Dict.EraseLastLetter();
+    m_state.DictionaryEdited();
 }
 
 void MainWindow::EmptyDictionary() {
     if (EditedTextBox(this, true)) return;
     if (m_dictionary == nullptr || !m_dictionary->isVisible() || !m_dictionary->isEnabled()) return;
-    m_dictionary->Dict.RemoveAllWords();
-    m_dictionary->update();
+    m_state.Dict.RemoveAllWords();
+    m_state.DictionaryEdited();
 }
 
 void MainWindow::LayOut(int cx, int cy) {
@@ -230,15 +236,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // A run, a file's division or a study's replay of a trial works in a loop of its own, on the
     // stack below this event: the window (and the study window it owns) must outlive it, so the
     // work is cancelled and the window closes once it has stopped.
-    StudyWindow* study = m_commands != nullptr ? m_commands->Study() : nullptr;
-    const bool creating = m_panel != nullptr && m_panel->Busy();
-    const bool opening = m_commands != nullptr && m_commands->Busy();
-    const bool replaying = study != nullptr && study->Replaying();
-    if (creating || opening || replaying) {
-        m_closeRequested = true;
-        if (creating) m_panel->CancelRun();
-        if (opening) m_commands->CancelWork();
-        if (replaying) study->CancelReplay();
+    ControlPanel* panel = m_state.Panel;
+    const bool creating = panel != nullptr && panel->Busy();
+    const bool working = m_commands != nullptr && m_commands->Busy();
+    if (creating || working) {
+        m_state.CloseRequested = true;
+        if (creating) panel->CancelRun();
+        if (working) m_commands->CancelWork();
         event->ignore();
         return;
     }
@@ -278,11 +282,11 @@ void MainWindow::AddLetterReleasedOver(QWidget* receiver, const QMouseEvent& rel
     m_alphabet->ReleaseAt(at, release.modifiers());
 }
 
-void MainWindow::SetShownRun(std::shared_ptr<const CompletedRun> run) {
-    m_shownRun = std::move(run);
+void MainWindow::OnRunShown() {
     // A zoom belongs to the run it was made on.
     m_results->ResetZoom();
     m_summary->update();
+    ShowResultsView();
 }
 
 void MainWindow::ShowResultsView() {

@@ -7,6 +7,7 @@
 
 #include "run/completed_run.h"
 #include "ui/paint/frame_layout.h"
+#include "ui/program_state.h"
 
 class QMouseEvent;
 
@@ -46,9 +47,11 @@ public:
     PanelHolder* GetPanelHolder() const { return m_holder; }
     ResultsPane* GetResultsPane() const { return m_results; }
     SummaryPane* GetSummaryPane() const { return m_summary; }
-    ControlPanel* GetControlPanel() const { return m_panel; }
+    ControlPanel* GetControlPanel() const { return m_state.Panel; }
     /** The panel registers itself when made and clears the reference when destroyed. */
-    void SetControlPanel(ControlPanel* panel) { m_panel = panel; }
+    void SetControlPanel(ControlPanel* panel) { m_state.Panel = panel; }
+    /** The program's state, which the panes, the panel and the commands share. */
+    ProgramState& State() { return m_state; }
     /** The panel's outer rectangle, taken when it was created. */
     QRect PanelRect;
     /** The layout the panel was made from: 135, 134, 132 or 130. */
@@ -64,9 +67,7 @@ public:
     /** The results view: results and summary shown, alphabet and dictionary hidden. */
     void ShowResultsView();
     /** The last completed run, which the results and summary panes draw; nullptr before the first. */
-    const std::shared_ptr<const CompletedRun>& ShownRun() const { return m_shownRun; }
-    /** Replaces the shown run in one step; the panes repaint when next shown or asked. */
-    void SetShownRun(std::shared_ptr<const CompletedRun> run);
+    const std::shared_ptr<const CompletedRun>& ShownRun() const { return m_state.ShownRun(); }
     /** The File menu's commands on runs. */
     RunCommands* Commands() const { return m_commands; }
     /** The selection view: alphabet and dictionary shown, results and summary hidden. */
@@ -75,7 +76,7 @@ public:
     /** While a run works: the panel, the letters and the menu take no input; the results still pan and zoom. */
     void SetRunning(bool running);
     /** The window was asked to close while a run or a file's division worked; it closes once that has stopped. */
-    bool CloseRequested() const { return m_closeRequested; }
+    bool CloseRequested() const { return m_state.CloseRequested; }
     /** Backspace in the selection view: the Dictionary's last typed letter goes. */
     void EraseLastLetter();
     /** Ctrl+Backspace in the selection view: the Dictionary is emptied. */
@@ -99,6 +100,8 @@ private:
     void CreateMenu();
     void CreateControlPanel(int screenW, int screenH);
     void AddLetterReleasedOver(QWidget* receiver, const QMouseEvent& release);
+    /** A new run is on show: its zoom starts whole, and the results view shows it. */
+    void OnRunShown();
 
     QWidget* m_client = nullptr;
     AlphabetPane* m_alphabet = nullptr;
@@ -106,12 +109,10 @@ private:
     PanelHolder* m_holder = nullptr;
     ResultsPane* m_results = nullptr;
     SummaryPane* m_summary = nullptr;
-    std::shared_ptr<const CompletedRun> m_shownRun;
+    ProgramState m_state;
     RunCommands* m_commands = nullptr;
-    bool m_closeRequested = false;
     /** The first delivery of the release since the last press has been looked at. */
     bool m_releaseExamined = true;
-    ControlPanel* m_panel = nullptr;
 };
 
 /** The one main frame, set as soon as it is made and before its window exists; nullptr before and after. */

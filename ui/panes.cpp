@@ -10,7 +10,6 @@
 
 #include "core/lcg.h"
 #include "core/series_task.h"
-#include "ui/main_window.h"
 #include "ui/messages.h"
 #include "ui/paint/alphabet_picture.h"
 #include "ui/paint/dictionary_picture.h"
@@ -27,18 +26,14 @@ constexpr int kSizingBorder = 3;
 constexpr double kZoomStep = 1.25;
 
 // Letters are drawn from the task's alphabet; before it exists there is nothing to draw.
-const Alphabet* TaskAlphabet() {
-    return Task().Alphabet.get();
+const Alphabet* TaskAlphabet(const ProgramState& state) {
+    return state.Task.Alphabet.get();
 }
 
 // The results and summary draw the last completed run, never the live task a later stopped run or
 // the parameters dialog may have changed; before the first run there is only the live task.
-const SeriesTask& ShownTask() {
-    const MainWindow* window = TheMainWindow();
-    if (window != nullptr && window->ShownRun()) {
-        return window->ShownRun()->Task;
-    }
-    return Task();
+const SeriesTask& ShownTask(const ProgramState& state) {
+    return state.ShownRun() ? state.ShownRun()->Task : state.Task;
 }
 }  // namespace
 
@@ -96,11 +91,11 @@ bool Pane::event(QEvent* event) {
     return QFrame::event(event);
 }
 
-AlphabetPane::AlphabetPane(QWidget* parent) : Pane(parent, 0) {}
+AlphabetPane::AlphabetPane(QWidget* parent, ProgramState& state) : Pane(parent, 0), m_state(state) {}
 
 void AlphabetPane::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
-    if (const Alphabet* alphabet = TaskAlphabet()) {
+    if (const Alphabet* alphabet = TaskAlphabet(m_state)) {
         QtSurface surface(this, ClientRect());
         surface.FillClient(kWhite);
         PaintAlphabet(surface, *alphabet, PressedLetter);
@@ -129,20 +124,17 @@ void AlphabetPane::ReleaseAt(const QPoint& widgetPos, Qt::KeyboardModifiers modi
     const QPoint p = ToClient(widgetPos);
     const int32_t letter = LetterAt(p.x(), p.y(), ClientRect().width(), ClientRect().height());
     if (letter < 1) return;
-    MainWindow* frame = TheMainWindow();
-    if (frame == nullptr || frame->GetDictionaryPane() == nullptr) return;
-    frame->GetDictionaryPane()->Dict.AppendLetter(letter, (modifiers & Qt::ShiftModifier) != 0);
-    frame->GetDictionaryPane()->update();
+    m_state.Dict.AppendLetter(letter, (modifiers & Qt::ShiftModifier) != 0);
+    m_state.DictionaryEdited();
 }
 
-DictionaryPane::DictionaryPane(QWidget* parent) : Pane(parent, 1) {
-    Dict.Reset();
-}
+DictionaryPane::DictionaryPane(QWidget* parent, ProgramState& state)
+    : Pane(parent, 1), Dict(state.Dict), m_state(state) {}
 
 void DictionaryPane::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QtSurface surface(this, ClientRect());
-    if (const Alphabet* alphabet = TaskAlphabet()) {
+    if (const Alphabet* alphabet = TaskAlphabet(m_state)) {
         PaintDictionary(surface, Dict, *alphabet);
     } else {
         surface.FillClient(kWhite);
@@ -155,15 +147,15 @@ void DictionaryPane::mousePressEvent(QMouseEvent* event) {
     update();
 }
 
-PanelHolder::PanelHolder(QWidget* parent) : Pane(parent, 2) {}
+PanelHolder::PanelHolder(QWidget* parent, ProgramState& state) : Pane(parent, 2), m_state(state) {}
 
-ResultsPane::ResultsPane(QWidget* parent) : Pane(parent, 3) {
+ResultsPane::ResultsPane(QWidget* parent, const ProgramState& state) : Pane(parent, 3), m_state(state) {
     ProgramRandom().Seed(static_cast<uint32_t>(std::time(nullptr)));
     setFocusPolicy(Qt::WheelFocus);
 }
 
 int32_t ResultsPane::ShownLength() const {
-    return ShownTask().N;
+    return ShownTask(m_state).N;
 }
 
 SampleRange ResultsPane::View() const {
@@ -193,7 +185,7 @@ void ResultsPane::ZoomBy(double factor, double px) {
 void ResultsPane::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QtSurface surface(this, ClientRect());
-    PaintResults(surface, ShownTask(), View());
+    PaintResults(surface, ShownTask(m_state), View());
 }
 
 void ResultsPane::wheelEvent(QWheelEvent* event) {
@@ -251,14 +243,14 @@ void ResultsPane::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-SummaryPane::SummaryPane(QWidget* parent) : Pane(parent, 5) {}
+SummaryPane::SummaryPane(QWidget* parent, const ProgramState& state) : Pane(parent, 5), m_state(state) {}
 
 void SummaryPane::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QtSurface surface(this, ClientRect());
-    PaintSummary(surface, ShownTask());
-    if (const MainWindow* window = TheMainWindow(); window != nullptr && window->ShownRun()) {
-        PaintRunFacts(surface, *window->ShownRun());
+    PaintSummary(surface, ShownTask(m_state));
+    if (m_state.ShownRun()) {
+        PaintRunFacts(surface, *m_state.ShownRun());
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/dictionary.h"
 #include "ui/paint/results_picture.h"
+#include "ui/program_state.h"
 
 namespace quorvane {
 
@@ -40,7 +41,7 @@ private:
 class AlphabetPane : public Pane {
     Q_OBJECT
 public:
-    explicit AlphabetPane(QWidget* parent);
+    AlphabetPane(QWidget* parent, ProgramState& state);
     /** The letter under the left button while it is held down, 0 when none. */
     int32_t PressedLetter = 0;
 
@@ -55,26 +56,38 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    ProgramState& m_state;
 };
 
-/** The dictionary pane: owns the Dictionary and draws word 1. */
+/** The dictionary pane: draws word 1 of the program's Dictionary. */
 class DictionaryPane : public Pane {
     Q_OBJECT
 public:
-    explicit DictionaryPane(QWidget* parent);
-    Dictionary Dict;
+    DictionaryPane(QWidget* parent, ProgramState& state);
+    /** The program's Dictionary (ProgramState::Dict). */
+    Dictionary& Dict;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    const ProgramState& m_state;
 };
 
 /** Holds the control panel; StandardPreset is 1 while a standard preset defines the parameters. */
 class PanelHolder : public Pane {
     Q_OBJECT
 public:
-    explicit PanelHolder(QWidget* parent);
+    PanelHolder(QWidget* parent, ProgramState& state);
     int32_t StandardPreset = 1;
+    /** The state the control panel it holds works on. */
+    ProgramState& State() const { return m_state; }
+
+private:
+    ProgramState& m_state;
 };
 
 /**
@@ -86,7 +99,7 @@ public:
 class ResultsPane : public Pane {
     Q_OBJECT
 public:
-    explicit ResultsPane(QWidget* parent);
+    ResultsPane(QWidget* parent, const ProgramState& state);
 
     /** The samples shown: the whole sequence unless zoomed. */
     SampleRange View() const;
@@ -107,6 +120,7 @@ private:
     int32_t ShownLength() const;
     void ZoomBy(double factor, double px);
 
+    const ProgramState& m_state;
     std::optional<SampleRange> m_view;
     std::optional<int> m_dragFromX;
     SampleRange m_dragView;
@@ -116,10 +130,13 @@ private:
 class SummaryPane : public Pane {
     Q_OBJECT
 public:
-    explicit SummaryPane(QWidget* parent);
+    SummaryPane(QWidget* parent, const ProgramState& state);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    const ProgramState& m_state;
 };
 
 }  // namespace quorvane

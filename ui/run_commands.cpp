@@ -26,10 +26,11 @@
 #include "formats/experiment_file.h"
 #include "io/json_input.h"
 #include "run/presets.h"
+#include "run/run_request.h"
+#include "ui/program_state.h"
 #include "formats/sequence_file.h"
 #include "ui/control_panel.h"
 #include "ui/file_io.h"
-#include "ui/main_window.h"
 #include "ui/messages.h"
 #include "ui/paint/svg_surface.h"
 #include "ui/panes.h"
@@ -105,7 +106,7 @@ bool AskPictureOptions(QWidget* parent, const RunCommands& commands, PictureCont
 
 }  // namespace
 
-RunCommands::RunCommands(MainWindow* window) : QObject(window), m_window(window) {
+RunCommands::RunCommands(QWidget* window, ProgramState& state) : QObject(window), m_window(window), m_state(state) {
     m_lastFolder = QSettings().value(kLastFolderKey).toString();
 }
 
@@ -129,27 +130,32 @@ void RunCommands::AddTo(QMenu* menu, QAction* before) {
     menu->insertSeparator(before);
 }
 
+void RunCommands::Attach(PanelHolder* holder, ResultsPane* results, SummaryPane* summary) {
+    m_holder = holder;
+    m_results = results;
+    m_summary = summary;
+}
+
 void RunCommands::SetNextSeed(uint32_t seed) {
-    ProgramRandom().Seed(seed);
+    m_state.Random.Seed(seed);
 }
 
 void RunCommands::OnRunWithSeed() {
-    SeedDialog dialog(ProgramRandom().State(), m_window);
+    SeedDialog dialog(m_state.Random.State(), m_window);
     if (dialog.exec() == QDialog::Accepted) SetNextSeed(dialog.Seed());
 }
 
 StudyDefaults RunCommands::CurrentStudyDefaults() const {
     StudyDefaults defaults;
-    if (const DictionaryPane* dictionary = m_window->GetDictionaryPane();
-        dictionary != nullptr && dictionary->Dict.WordCount >= 1) {
-        const Dictionary::WordSlot& word = dictionary->Dict.WordAt(1);
+    if (m_state.Dict.WordCount >= 1) {
+        const Dictionary::WordSlot& word = m_state.Dict.WordAt(1);
         defaults.Pattern.assign(word.Letters.begin() + 1, word.Letters.begin() + 1 + word.Length);
     }
-    if (const ControlPanel* panel = m_window->GetControlPanel()) {
+    if (const ControlPanel* panel = m_state.Panel) {
         defaults.Params = panel->ParamsChoice;
         defaults.Noise = panel->NoiseLevel;
     }
-    const SeriesTask& task = Task();
+    const SeriesTask& task = m_state.Task;
     defaults.Geometry = {task.AMid, task.BMid, task.BMax, task.TMin, task.TMax};
     return defaults;
 }
@@ -160,6 +166,7 @@ StudyWindow* RunCommands::StartStudy(const StudyRequest& request, int threads) {
     // One study at a time: a new one stops and replaces the window of the last.
     delete m_study;
     auto* study = new StudyWindow(m_window, request, threads);
+    connect(study, &StudyWindow::ReplayRequested, this, &RunCommands::ReplayTrial);
     m_study = study;
     study->show();
     study->Start();
@@ -171,7 +178,7 @@ StudyWindow* RunCommands::Study() const {
 }
 
 void RunCommands::OnStudy() {
-    if (ControlPanel* panel = m_window->GetControlPanel()) panel->ReadSettings();
+    if (ControlPanel* panel = m_state.Panel) panel->ReadSettings();
     StudyDialog dialog(CurrentStudyDefaults(), m_window);
     if (dialog.exec() == QDialog::Accepted && StartStudy(dialog.Request(), dialog.Threads()) == nullptr) {
         ShowMessage(m_window, QString::fromUtf8(kMsgStudyReplaying));
@@ -180,18 +187,17 @@ void RunCommands::OnStudy() {
 
 QSize RunCommands::DefaultPictureSize(PictureContent content) const {
     QSize size(800, 600);
-    if (ResultsPane* results = m_window->GetResultsPane(); results != nullptr && !results->ClientRect().isEmpty()) {
-        size = results->ClientRect().size();
-        SummaryPane* summary = m_window->GetSummaryPane();
-        if (content == PictureContent::ResultsAndSummary && summary != nullptr) {
-            size.rwidth() += summary->ClientRect().width();
+    if (m_results != nullptr && !m_results->ClientRect().isEmpty()) {
+        size = m_results->ClientRect().size();
+        if (content == PictureContent::ResultsAndSummary && m_summary != nullptr) {
+            size.rwidth() += m_summary->ClientRect().width();
         }
     }
     return size.boundedTo(QSize(kLargestPictureSide, kLargestPictureSide)).expandedTo(QSize(16, 16));
 }
 
 QString RunCommands::SavePicture(const QString& path, PictureContent content, QSize size) const {
-    const std::shared_ptr<const CompletedRun> run = m_window->ShownRun();
+    const std::shared_ptr<const CompletedRun> run = m_state.ShownRun();
     if (!run) return QString::fromUtf8(kNoRun);
     if (size.width() < 1 || size.height() < 1 || size.width() > kLargestPictureSide ||
         size.height() > kLargestPictureSide) {
@@ -228,7 +234,7 @@ void RunCommands::Remember(const QString& path) {
 }
 
 void RunCommands::OnSavePicture() {
-    if (!m_window->ShownRun()) {
+    if (!m_state.ShownRun()) {
         ShowMessage(m_window, QString::fromUtf8(kNoRun));
         return;
     }
@@ -242,8 +248,7 @@ void RunCommands::OnSavePicture() {
 }
 
 void RunCommands::Show(std::shared_ptr<const CompletedRun> run) {
-    m_window->SetShownRun(std::move(run));
-    m_window->ShowResultsView();
+    m_state.ShowRun(std::move(run));
 }
 
 QString RunCommands::AskOpenPath(const QString& title, const QString& filters) {
@@ -253,7 +258,7 @@ QString RunCommands::AskOpenPath(const QString& title, const QString& filters) {
 }
 
 QString RunCommands::SaveExperiment(const QString& path) const {
-    const std::shared_ptr<const CompletedRun> run = m_window->ShownRun();
+    const std::shared_ptr<const CompletedRun> run = m_state.ShownRun();
     if (!run) return QString::fromUtf8(kNoRun);
     if (!run->Seed) {
         return QStringLiteral(
@@ -267,7 +272,7 @@ QString RunCommands::SaveExperiment(const QString& path) const {
 QString RunCommands::OpenExperiment(const QString& path) {
     std::string text;
     if (QString problem = ReadWholeFile(path, text); !problem.isEmpty()) return problem;
-    const SeriesTask& task = Task();
+    const SeriesTask& task = m_state.Task;
     if (!task.Alphabet) return QStringLiteral("The program has no alphabet yet.");
     std::shared_ptr<CompletedRun> run;
     try {
@@ -279,9 +284,10 @@ QString RunCommands::OpenExperiment(const QString& path) {
     if (PresetLength(run->ParamsChoice) == 0) {
         // The experiment's own bounds become the task's, so that Create repeats it.
         const SeriesTask& t = run->Task;
-        Task().AMid = t.AMid, Task().BMid = t.BMid, Task().BMax = t.BMax, Task().TMin = t.TMin, Task().TMax = t.TMax;
+        SeriesTask& live = m_state.Task;
+        live.AMid = t.AMid, live.BMid = t.BMid, live.BMax = t.BMax, live.TMin = t.TMin, live.TMax = t.TMax;
     }
-    if (ControlPanel* panel = m_window->GetControlPanel()) {
+    if (ControlPanel* panel = m_state.Panel) {
         panel->PutBackSettings(run->Task.NoiseLevel, run->ParamsChoice, run->KnownCount);
     }
     Show(std::move(run));
@@ -350,12 +356,11 @@ QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, D
 QString RunCommands::OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments) {
     if (m_work != nullptr) return {};
     SequenceJob job{path, truthPath, knownCount, fragments, std::nullopt, 0, 0, 0, 0};
-    if (const DictionaryPane* dictionary = m_window->GetDictionaryPane();
-        dictionary != nullptr && dictionary->Dict.WordCount == 1 && dictionary->Dict.WordAt(1).Length >= 1) {
-        const Dictionary::WordSlot& word = dictionary->Dict.WordAt(1);
+    if (m_state.Dict.WordCount == 1 && m_state.Dict.WordAt(1).Length >= 1) {
+        const Dictionary::WordSlot& word = m_state.Dict.WordAt(1);
         job.Pattern.emplace(word.Letters.begin() + 1, word.Letters.begin() + 1 + word.Length);
     }
-    const SeriesTask& task = Task();
+    const SeriesTask& task = m_state.Task;
     job.TMin = task.TMin, job.TMax = task.TMax, job.AMid = task.AMid, job.BMid = task.BMid;
 
     // The work goes on a worker, like Create's, so the window repaints and answers meanwhile; it
@@ -364,13 +369,13 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
     DivideResult result;
     QString problem;
     m_work = &progress;
-    m_window->SetRunning(true);
+    m_state.SetRunning(true);
     WorkWithProgress(m_window, QStringLiteral("Dividing %1...").arg(QFileInfo(path).fileName()), progress,
                      [&] { problem = DivideSequenceFile(job, progress, result); });
-    m_window->SetRunning(false);
+    m_state.SetRunning(false);
     m_work = nullptr;
-    if (progress.CancelRequested() || m_window->CloseRequested()) {
-        if (m_window->CloseRequested()) QTimer::singleShot(0, m_window, &QWidget::close);
+    if (progress.CancelRequested() || m_state.CloseRequested) {
+        if (m_state.CloseRequested) QTimer::singleShot(0, m_window, &QWidget::close);
         return {};
     }
     if (!problem.isEmpty()) return problem;
@@ -391,15 +396,60 @@ void RunCommands::CancelWork() {
     if (m_work != nullptr) m_work->RequestCancel();
 }
 
+void RunCommands::ReplayTrial(TrialReplay* replay) {
+    if (m_work != nullptr) {
+        replay->Problem = QStringLiteral("Other work is under way; repeat the trial once it has ended.");
+        return;
+    }
+    DivisionProgress progress;
+    RunResult result;
+    std::string failure;
+    m_work = &progress;
+    m_state.SetRunning(true);
+    WorkWithProgress(replay->Parent != nullptr ? replay->Parent : m_window,
+                     QStringLiteral("Repeating trial %1...").arg(replay->Trial), progress, [&] {
+                         try {
+                             std::ostringstream diag;
+                             result = ExecuteRun(replay->Run, diag, MemoryBudgetFromEnvironment(), &progress);
+                         } catch (const std::exception& e) {
+                             failure = e.what();
+                         }
+                     });
+    m_state.SetRunning(false);
+    m_work = nullptr;
+    // The main window was asked to close meanwhile: it waited for the replay, and closes now.
+    if (m_state.CloseRequested) {
+        QTimer::singleShot(0, m_window, &QWidget::close);
+        return;
+    }
+    if (!failure.empty()) {
+        replay->Problem = QStringLiteral("Trial %1 could not be repeated: %2")
+                              .arg(replay->Trial)
+                              .arg(QString::fromStdString(failure));
+        return;
+    }
+    if (progress.CancelRequested() || result.Outcome.Status == RunStatus::Cancelled) return;
+    if (result.Outcome.Status == RunStatus::Stopped) {
+        replay->Problem = QStringLiteral("Trial %1 stopped: %2")
+                              .arg(replay->Trial)
+                              .arg(QString::fromStdString(result.Outcome.Message));
+        return;
+    }
+    Show(RecordCompletedRun(result.Task, result.Outcome, replay->Known, replay->Run.Params));
+    m_window->raise();
+    m_window->activateWindow();
+    replay->Shown = true;
+}
+
 QString RunCommands::ExportEstimation(const QString& path) const {
-    const std::shared_ptr<const CompletedRun> run = m_window->ShownRun();
+    const std::shared_ptr<const CompletedRun> run = m_state.ShownRun();
     if (!run) return QString::fromUtf8(kNoRun);
     const std::string text = EstimationCsv(*run);
     return WriteFileForUser(path, text);
 }
 
 void RunCommands::OnSaveExperiment() {
-    if (!m_window->ShownRun()) {
+    if (!m_state.ShownRun()) {
         ShowMessage(m_window, QString::fromUtf8(kNoRun));
         return;
     }
@@ -426,7 +476,7 @@ void RunCommands::OnOpenSequence() {
                             QStringLiteral("CSV (*.csv);;All files (*)"));
         if (truth.isEmpty()) return;
     }
-    ControlPanel* panel = m_window->GetControlPanel();
+    ControlPanel* panel = m_state.Panel;
     const bool known = panel != nullptr && panel->Controls().IsChecked(kIdKnown);
     int fragments = 0;
     if (known) {
@@ -442,7 +492,7 @@ void RunCommands::OnOpenSequence() {
 }
 
 void RunCommands::OnExportEstimation() {
-    if (!m_window->ShownRun()) {
+    if (!m_state.ShownRun()) {
         ShowMessage(m_window, QString::fromUtf8(kNoRun));
         return;
     }

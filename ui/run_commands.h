@@ -17,9 +17,13 @@ class QWidget;
 
 namespace quorvane {
 
-class MainWindow;
+class PanelHolder;
+class ProgramState;
+class ResultsPane;
 class StudyWindow;
+class SummaryPane;
 struct StudyRequest;
+struct TrialReplay;
 
 inline constexpr const char* kMsgStudyReplaying =
     "A trial of the open study is being repeated; start the new study once it has been shown or cancelled.";
@@ -34,7 +38,11 @@ struct StudyDefaults;
 class RunCommands : public QObject {
     Q_OBJECT
 public:
-    explicit RunCommands(MainWindow* window);
+    /** Commands of `window` (the parent of their dialogs) on the program's `state`. */
+    RunCommands(QWidget* window, ProgramState& state);
+
+    /** The panes whose sizes a saved picture takes and the holder of the panel; once they exist. */
+    void Attach(PanelHolder* holder, ResultsPane* results, SummaryPane* summary);
 
     /** Adds the commands to `menu` (before its last item, Exit, when `before` is given). */
     void AddTo(QMenu* menu, QAction* before);
@@ -66,10 +74,15 @@ public:
      * window's inputs disabled meanwhile; a cancel changes nothing and returns an empty string.
      */
     QString OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments);
-    /** True while Open Sequence divides, off the window's thread. */
+    /** True while Open Sequence divides or a study's trial is repeated, off the window's thread. */
     bool Busy() const { return m_work != nullptr; }
-    /** Asks a working Open Sequence to stop; it then changes nothing and returns no message. */
+    /** Asks the work under way to stop; it then changes nothing and returns no message. */
     void CancelWork();
+    /**
+     * Repeats a study's trial off the window's thread (WorkWithProgress) and shows it, as a study
+     * window asks (StudyWindow::ReplayRequested); a cancel shows nothing.
+     */
+    void ReplayTrial(TrialReplay* replay);
     /** Writes the shown estimation as CSV (fragment, position, series). */
     QString ExportEstimation(const QString& path) const;
 
@@ -97,7 +110,11 @@ private:
     void Show(std::shared_ptr<const CompletedRun> run);
     void Remember(const QString& path);
 
-    MainWindow* m_window;
+    QWidget* m_window;
+    ProgramState& m_state;
+    PanelHolder* m_holder = nullptr;
+    ResultsPane* m_results = nullptr;
+    SummaryPane* m_summary = nullptr;
     QString m_lastFolder;
     QPointer<StudyWindow> m_study;
     DivisionProgress* m_work = nullptr;

@@ -30,7 +30,6 @@
 #include "formats/study_csv.h"
 #include "study/study_runner.h"
 #include "ui/file_io.h"
-#include "ui/main_window.h"
 #include "ui/messages.h"
 #include "ui/paint/svg_surface.h"
 #include "ui/qt_surface.h"
@@ -62,8 +61,6 @@ private:
 namespace {
 
 constexpr int kPollMs = 50;
-// A replay shorter than this finishes without any dialog flashing up.
-constexpr int kReplayDialogDelayMs = 500;
 constexpr int kSteps = 1000;
 // A click farther than this many pixels from every point opens nothing.
 constexpr int kClickReach = 30;
@@ -74,9 +71,8 @@ std::optional<double> CurveValue(const LevelSummary& level, StudyCurve curve) {
 
 }  // namespace
 
-StudyWindow::StudyWindow(MainWindow* main, StudyRequest request, int threads)
-    : QWidget(main, Qt::Window),
-      m_main(main),
+StudyWindow::StudyWindow(QWidget* parent, StudyRequest request, int threads)
+    : QWidget(parent, Qt::Window),
       m_request(std::move(request)),
       m_threads(std::max(1, threads)),
       m_aggregator(m_request),
@@ -229,63 +225,12 @@ void StudyWindow::OnClick(QPoint at) {
 QString StudyWindow::OpenTrial(std::size_t level, bool known) {
     const std::optional<int64_t> trial = TrialAt(level, known);
     if (!trial) return QStringLiteral("No trial of this point has finished yet.");
-    const RunRequest run = TrialRunRequest(m_request, *trial, known);
-    // The replay works off the window's thread like any run; the application-modal progress keeps
-    // the study from being replaced under it.
-    RunResult result;
-    std::string failure;
-    DivisionProgress progress;
-    m_replay = &progress;
-    std::atomic<bool> replayed{false};
-    std::thread worker([&] {
-        try {
-            std::ostringstream diag;
-            result = ExecuteRun(run, diag, MemoryBudgetFromEnvironment(), &progress);
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-        replayed.store(true, std::memory_order_release);
-    });
-    QProgressDialog dialog(QStringLiteral("Repeating trial %1...").arg(*trial), QStringLiteral("Cancel"), 0, 0, this);
-    dialog.setWindowTitle(QStringLiteral("quorvane"));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setMinimumDuration(kReplayDialogDelayMs);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    connect(&dialog, &QProgressDialog::canceled, &dialog, [&progress] { progress.RequestCancel(); });
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (replayed.load(std::memory_order_acquire)) loop.quit();
-    });
-    poll.start(kPollMs);
-    if (!replayed.load(std::memory_order_acquire)) loop.exec();
-    poll.stop();
-    worker.join();
-    m_replay = nullptr;
-    dialog.reset();
-    // The main window was asked to close meanwhile: it waited for the replay, and closes now.
-    if (m_main->CloseRequested()) {
-        QTimer::singleShot(0, m_main, &QWidget::close);
-        return {};
-    }
-    if (!failure.empty()) {
-        return QStringLiteral("Trial %1 could not be repeated: %2").arg(*trial).arg(QString::fromStdString(failure));
-    }
-    if (progress.CancelRequested() || result.Outcome.Status == RunStatus::Cancelled) return {};
-    if (result.Outcome.Status == RunStatus::Stopped) {
-        return QStringLiteral("Trial %1 stopped: %2").arg(*trial).arg(QString::fromStdString(result.Outcome.Message));
-    }
-    m_main->SetShownRun(RecordCompletedRun(result.Task, result.Outcome, known, run.Params));
-    m_main->ShowResultsView();
-    m_main->raise();
-    m_main->activateWindow();
-    emit TrialOpened(*trial);
-    return {};
-}
-
-void StudyWindow::CancelReplay() {
-    if (m_replay != nullptr) m_replay->RequestCancel();
+    TrialReplay replay{TrialRunRequest(m_request, *trial, known), *trial, known, this, {}, false};
+    m_replaying = true;
+    emit ReplayRequested(&replay);
+    m_replaying = false;
+    if (replay.Shown) emit TrialOpened(*trial);
+    return replay.Problem;
 }
 
 void StudyWindow::Poll() {

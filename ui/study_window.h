@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "run/run_request.h"
 #include "study/study_request.h"
 #include "study/study_summary.h"
 #include "ui/paint/study_picture.h"
@@ -24,9 +25,23 @@ class QTimer;
 
 namespace quorvane {
 
-class MainWindow;
 class StudyPlot;
 struct DivisionProgress;
+
+/**
+ * A study window's request to repeat one of its trials and show it in the results view. Whoever
+ * answers ReplayRequested runs it before returning and fills in Problem (the message to show;
+ * empty when it was shown or cancelled) and Shown.
+ */
+struct TrialReplay {
+    RunRequest Run;
+    int64_t Trial = 0;
+    bool Known = false;
+    /** The window a progress dialog of the replay stands over. */
+    QWidget* Parent = nullptr;
+    QString Problem;
+    bool Shown = false;
+};
 
 /**
  * One study, worked off the window's thread: the curves drawn as they fill in, the progress with the
@@ -38,7 +53,7 @@ struct DivisionProgress;
 class StudyWindow : public QWidget {
     Q_OBJECT
 public:
-    StudyWindow(MainWindow* main, StudyRequest request, int threads);
+    StudyWindow(QWidget* parent, StudyRequest request, int threads);
     ~StudyWindow() override;
 
     /** Starts the worker; the window's events go on meanwhile. */
@@ -63,18 +78,16 @@ public:
     QWidget* Plot() const;
 
     /**
-     * Runs the trial of the point and shows it in the results view; an empty string, or the message.
-     * Closing the main window meanwhile cancels the replay, shows nothing, and closes the window
-     * once the replay has stopped.
+     * Asks for the trial of the point to be repeated and shown in the results view (ReplayRequested);
+     * an empty string, or the message. Closing the main window meanwhile cancels the replay, shows
+     * nothing, and closes the window once the replay has stopped.
      */
     QString OpenTrial(std::size_t level, bool known);
     /**
-     * True while OpenTrial works. This window and the main one stay in place until it returns: the
-     * main window's close waits for it, and no new study replaces this one meanwhile.
+     * True while OpenTrial waits for its replay. This window and the main one stay in place until it
+     * returns: the main window's close waits for it, and no new study replaces this one meanwhile.
      */
-    bool Replaying() const { return m_replay != nullptr; }
-    /** Stops a replay under way; OpenTrial then returns without showing anything. */
-    void CancelReplay();
+    bool Replaying() const { return m_replaying; }
     /** Writes the finished trials' rows as CSV; only when the study is not working. */
     QString SaveCsv(const QString& path) const;
     /** Writes the curves as SVG or (any other suffix) PNG, `size` pixels. */
@@ -84,6 +97,8 @@ signals:
     void ProgressMoved(qint64 done, qint64 total);
     void Finished(bool whole);
     void TrialOpened(qint64 trial);
+    /** A trial is to be repeated and shown; answered before the emit returns. */
+    void ReplayRequested(quorvane::TrialReplay* replay);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -96,8 +111,7 @@ private:
     void OnSaveCsv();
     void OnSavePicture();
 
-    MainWindow* m_main;
-    DivisionProgress* m_replay = nullptr;  // the replay's own, while OpenTrial works
+    bool m_replaying = false;
     const StudyRequest m_request;
     const int m_threads;
 

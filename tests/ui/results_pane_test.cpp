@@ -27,8 +27,7 @@ protected:
     void Show(uint32_t seed) {
         auto run = std::make_shared<CompletedRun>();
         run->Task = testing::CompletedRun({3, 5}, true, 10, kPreset1200, seed);
-        frame->SetShownRun(run);
-        frame->ShowResultsView();
+        frame->State().ShowRun(run);
         QApplication::processEvents();
     }
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "core/dictionary.h"
+#include "core/lcg.h"
+#include "core/series_task.h"
+#include "run/completed_run.h"
+
+namespace quorvane {
+
+class ControlPanel;
+
+/**
+ * The program's state apart from its windows: the live task, the Dictionary, the generator of
+ * random numbers, the run on show, and whether the window was asked to close while work went on.
+ * The main window owns it and hands it to its panes, panel and commands; they change it through
+ * it, and the windows that show it hear of each change by its signals, so no part of the window
+ * reaches back up to the main window.
+ */
+class ProgramState : public QObject {
+    Q_OBJECT
+public:
+    ProgramState();
+
+    /** The program's one task and one generator (Task(), ProgramRandom()). */
+    SeriesTask& Task;
+    Lcg& Random;
+    Dictionary Dict;
+
+    /** The last completed run, which the results and summary draw; nullptr before the first. */
+    const std::shared_ptr<const CompletedRun>& ShownRun() const { return m_shownRun; }
+    /** Puts `run` on show and asks for the results view. */
+    void ShowRun(std::shared_ptr<const CompletedRun> run);
+    /** Tells the windows the Dictionary changed. */
+    void DictionaryEdited() { emit DictionaryChanged(); }
+    /** While work runs the panel, the letters and the menu take no input. */
+    void SetRunning(bool running) { emit RunningChanged(running); }
+    /** Asks for the selection view (alphabet and dictionary). */
+    void RequestSelectionView() { emit SelectionViewRequested(); }
+
+    /** The window was asked to close while a run or a file's division worked; it closes once that has stopped. */
+    bool CloseRequested = false;
+
+    /** The control panel now made, which registers itself; nullptr while there is none. */
+    ControlPanel* Panel = nullptr;
+
+signals:
+    void RunShown();
+    void DictionaryChanged();
+    void RunningChanged(bool running);
+    void SelectionViewRequested();
+
+private:
+    std::shared_ptr<const CompletedRun> m_shownRun;
+};
+
+}  // namespace quorvane
