@@ -19,9 +19,9 @@ constexpr int64_t kAheadPerWorker = 4;
 // A cancel flag set by a signal handler cannot wake a waiting worker, so waits look at it this often.
 constexpr std::chrono::milliseconds kCancelPoll{20};
 
-class Pool {
+class TrialOrderPool {
 public:
-    Pool(const StudyRequest& request, const StudyRunOptions& options)
+    TrialOrderPool(const StudyRequest& request, const StudyRunOptions& options)
         : request_(request),
           options_(options),
           end_(ShardTrialCount(request, options.Shard)),
@@ -156,7 +156,7 @@ int64_t ShardTrialCount(const StudyRequest& request, const StudyShard& shard) {
 
 bool RunStudy(const StudyRequest& request, const StudyRunOptions& options,
               const std::function<void(const TrialRows&)>& sink) {
-    Pool pool(request, options);
+    TrialOrderPool pool(request, options);
     return pool.Run(sink);
 }
 
