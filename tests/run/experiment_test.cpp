@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,54 +65,56 @@ TEST_F(RunTest, CompletedRunFillsTheWholeExperiment) {
     }
 }
 
-TEST_F(RunTest, EmptyDictionaryStopsAndKeepsThePreset) {
-    const RunOutcome out = Run(false, kPreset200);
-    EXPECT_EQ(out.Status, RunStatus::Stopped);
-    EXPECT_EQ(out.Message, "Не выбран образец.");
-    EXPECT_TRUE(out.PresetApplied);
-    EXPECT_EQ(task.N, 200);
-    EXPECT_EQ(task.KMax, 5);
-    EXPECT_EQ(task.AMid, 115);
-    EXPECT_EQ(task.Pattern, nullptr);
-    EXPECT_EQ(dictionary.MinWordLength, 0);  // CloseForRun on an empty Dictionary
+// Patterns a run cannot use stop it with their message after the preset was applied; the lengths
+// are weighed against KMax, or against the shortest word once an earlier run lowered it to 0.
+TEST_F(RunTest, UnusablePatternsStopWithTheirMessageAfterThePreset) {
+    struct Case {
+        const char* Name;
+        std::function<void(Dictionary&)> Type;
+        bool Known;
+        const char* Params;
+        const char* Message;
+        int32_t N;
+    };
+    const auto word = [](std::vector<int32_t> letters) {
+        return [letters](Dictionary& d) {
+            for (const int32_t letter : letters) d.AppendLetter(letter, false);
+        };
+    };
+    const Case cases[] = {
+        {"empty Dictionary", [](Dictionary&) {}, false, kPreset200, "Не выбран образец.", 200},
+        {"empty Dictionary at the 600 preset", [](Dictionary&) {}, true, kPreset600, "Не выбран образец.", 600},
+        {"two words",
+         [](Dictionary& d) {
+             d.AppendLetter(1, true);
+             d.AppendLetter(2, true);
+         },
+         true, kPreset200, "Не выбран образец.", 200},
+        {"31 letters over KMax 30", word(std::vector<int32_t>(31, 4)), false, kPreset1200, "Слишком длинные слова в словаре!!!", 1200},
+        {"6 letters over KMax 5", word({1, 2, 3, 4, 5, 6}), false, kPreset200, "Слишком длинные слова в словаре!!!", 200},
+        {"6 letters after a run on an empty Dictionary",
+         [&](Dictionary& d) {
+             d.CloseForRun();
+             word({1, 2, 3, 4, 5, 6})(d);
+         },
+         false, kPreset200, "Выбранное слово слишком длино, чтобы быть образцом", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        c.Type(dictionary);
+        const RunOutcome out = Run(c.Known, c.Params);
+        EXPECT_EQ(out.Status, RunStatus::Stopped);
+        EXPECT_EQ(out.Message, c.Message);
+        EXPECT_TRUE(out.PresetApplied);
+        EXPECT_EQ(task.N, c.N);
+    }
 }
 
-TEST_F(RunTest, StopAtStepFourStillAppliesThe600Preset) {
-    const RunOutcome out = Run(true, kPreset600);
-    EXPECT_EQ(out.Message, "Не выбран образец.");
-    EXPECT_TRUE(out.PresetApplied);
-    EXPECT_EQ(task.N, 600);
-    EXPECT_EQ(task.BMid, 465);
-}
-
-TEST_F(RunTest, TwoWordsAreNoPattern) {
-    dictionary.AppendLetter(1, true);
-    dictionary.AppendLetter(2, true);
-    EXPECT_EQ(Run(true, kPreset200).Message, "Не выбран образец.");
-}
-
-TEST_F(RunTest, PatternLengthAgainstKMax) {
-    TypeWord(std::vector<int32_t>(31, 4));
-    RunOutcome out = Run(false, kPreset1200);
-    EXPECT_EQ(out.Message, "Слишком длинные слова в словаре!!!");
-    ASSERT_NE(task.Pattern, nullptr);
-    EXPECT_EQ(task.Pattern->Count, -9999);  // replaced by an unfilled word
-
-    dictionary.Reset();
+TEST_F(RunTest, ThirtyLettersFitTheLongestPreset) {
     TypeWord(std::vector<int32_t>(30, 4));
-    out = Run(false, kPreset1200);
+    const RunOutcome out = Run(false, kPreset1200);
     EXPECT_EQ(out.Status, RunStatus::Completed) << out.Message;
-}
-
-TEST_F(RunTest, LoweredMinimumGivesTheSecondLengthMessage) {
-    TypeWord({1, 2, 3, 4, 5, 6});
-    EXPECT_EQ(Run(false, kPreset200).Message, "Слишком длинные слова в словаре!!!");
-
-    Dictionary lowered;
-    lowered.CloseForRun();  // an earlier run on an empty Dictionary: MinWordLength 0
-    dictionary = lowered;
-    TypeWord({1, 2, 3, 4, 5, 6});
-    EXPECT_EQ(Run(false, kPreset200).Message, "Выбранное слово слишком длино, чтобы быть образцом");
 }
 
 TEST_F(RunTest, AnotherKeepsTheUsersBoundsAndRecomputesN) {

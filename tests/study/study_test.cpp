@@ -315,10 +315,14 @@ TEST(StudySummary, IntervalsOnFixedValues) {
         EXPECT_NEAR(*p.High, c.high, 1e-12);
     }
     EXPECT_FALSE(WilsonProportion(0, 0).Fraction.has_value());
-    // Student's t at 97.5%, from tables: the table's ends and the expansion beyond it.
-    for (const auto& [df, t] : std::vector<std::pair<int64_t, double>>{
-             {1, 12.7062}, {9, 2.2622}, {30, 2.0423}, {31, 2.0395}, {100, 1.9840}}) {
-        EXPECT_NEAR(StudentT975(df), t, 5e-5) << df;
+    // Student's t at 97.5%, held to the exact quantiles: the table's ends and the expansion beyond it.
+    for (const auto& [df, t] : std::vector<std::pair<int64_t, double>>{{1, 12.706204736174698},
+                                                                       {9, 2.2621571628540993},
+                                                                       {30, 2.0422724563012373},
+                                                                       {31, 2.0395134463964086},
+                                                                       {40, 2.0210753903062733},
+                                                                       {100, 1.9839715185235522}}) {
+        EXPECT_NEAR(StudentT975(df), t, 3e-6) << df;
     }
 }
 
