@@ -1,6 +1,7 @@
 #include "formats/study_csv.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "formats/study_document.h"
 #include "io/json_input.h"
+#include "io/numbers.h"
 
 namespace quorvane {
 namespace {
@@ -21,9 +23,7 @@ constexpr const char* kMetricsHeader =
 
 void AddDouble(std::string& out, const std::optional<double>& value) {
     if (value) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.17g", *value);
-        out += text;
+        out += FormatDouble(*value);
     }
 }
 
@@ -126,10 +126,9 @@ public:
         if (text.empty()) {
             return std::nullopt;
         }
-        char* end = nullptr;
-        const double value = std::strtod(text.c_str(), &end);
-        if (end != text.c_str() + text.size()) {
-            throw std::invalid_argument(Name() + " is not a number");
+        const std::optional<double> value = ParseDouble(text);
+        if (!value || !std::isfinite(*value)) {
+            throw std::invalid_argument(Name() + " is not a finite number");
         }
         return value;
     }

@@ -10,6 +10,8 @@
 #include "run/presets.h"
 #include "formats/sequence_file.h"
 
+#include "tests/support/decimal_comma.h"
+
 namespace quorvane {
 namespace {
 
@@ -110,6 +112,13 @@ TEST(SequenceFileTest, ReadsSamplesInTheUsualLayouts) {
     for (const Case& c : cases) {
         EXPECT_EQ(ParseSequenceText(c.text), c.samples) << c.text;
     }
+    // The same under Russian settings, whose decimal comma must not change what a number is.
+    const testing::DecimalCommaLocale russian;
+    if (!russian.Active()) GTEST_SKIP() << "the ru_RU.UTF-8 locale is not installed";
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseSequenceText(c.text), c.samples) << c.text;
+    }
+    EXPECT_THROW(ParseSequenceText("1,5\n2.5\n"), SequenceFileError);
 }
 
 TEST(SequenceFileTest, RefusesWhatIsNotASequenceNamingTheLine) {

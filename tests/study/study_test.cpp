@@ -15,6 +15,8 @@
 #include "study/study_runner.h"
 #include "study/study_summary.h"
 
+#include "tests/support/decimal_comma.h"
+
 namespace quorvane {
 namespace {
 
@@ -181,6 +183,24 @@ TEST(StudyRunner, CancelledThenResumedEqualsUninterrupted) {
         EXPECT_EQ(resumed.Csv, whole.Csv);
         EXPECT_EQ(resumed.Summary, whole.Summary);
     }
+}
+
+// Qt leaves the C library in the user's locale: under Russian settings the rows must still be
+// written with points and read back whole, so a resumed study gives the bytes of one run in C.
+TEST(StudyRunner, RowsAreWrittenAndReadBackTheSameUnderADecimalCommaLocale) {
+    json doc = SmallStudy();
+    doc["trials"] = 3;
+    const StudyRequest request = ReadStudyRequest(doc);
+    const StudyOutput plain = RunAll(request, Threads(1));
+    ASSERT_NE(plain.Csv.find('.'), std::string::npos) << "the rows should hold fractions";
+    const testing::DecimalCommaLocale russian;
+    if (!russian.Active()) GTEST_SKIP() << "the ru_RU.UTF-8 locale is not installed";
+    const StudyOutput written = RunAll(request, Threads(1));
+    EXPECT_EQ(written.Csv, plain.Csv);
+    const std::size_t firstTrial = plain.Csv.find('\n', plain.Csv.find('\n', plain.Csv.find('\n') + 1) + 1) + 1;
+    const StudyOutput resumed = RunAll(request, Threads(1), plain.Csv.substr(0, firstTrial));
+    EXPECT_EQ(resumed.Csv, plain.Csv);
+    EXPECT_EQ(resumed.Summary, plain.Summary);
 }
 
 TEST(StudyRunner, ShardsHoldTheirTrialsAndTogetherTheWhole) {

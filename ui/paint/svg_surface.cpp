@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "io/numbers.h"
+
 namespace quorvane {
 namespace {
 
 std::string Number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", v);
-    std::string s = text;
+    std::string s = FormatFixed(v, 2);
     // Trailing zeros only lengthen a curve of thousands of points.
     s.erase(s.find_last_not_of('0') + 1);
     if (s.back() == '.') {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/completed_run.h"
+#include "tests/support/decimal_comma.h"
 #include "tests/support/xml_summary.h"
 #include "ui/paint/results_picture.h"
 
@@ -33,6 +34,19 @@ TEST(SvgSurface, MapsLogicalUnitsToPixelsWithYUpward) {
     // The anchor is the text's top-left corner; the baseline sits one ascent below it.
     EXPECT_TRUE(Holds(doc, R"(<text x="50" y="59.6")")) << doc;
     EXPECT_TRUE(Holds(doc, R"(width="200" height="100" viewBox="0 0 200 100")")) << doc;
+}
+
+// Under Russian settings printf would write "M0,3 199,71", which an SVG reader takes for four numbers.
+TEST(SvgSurface, CoordinatesKeepTheirPointUnderADecimalCommaLocale) {
+    const testing::DecimalCommaLocale russian;
+    if (!russian.Active()) GTEST_SKIP() << "the ru_RU.UTF-8 locale is not installed";
+    SvgSurface svg(200, 100);
+    svg.SetMapping(1000, 1000, 200, -100, 0, 100);
+    svg.MoveTo(1.5, 5);
+    svg.LineTo(997.5, 712);
+    const std::string doc = svg.Document();
+    EXPECT_TRUE(Holds(doc, R"(d="M0.2 99.5 L199.4 28.8")")) << doc;
+    EXPECT_FALSE(Holds(doc, "0,2")) << doc;
 }
 
 TEST(SvgSurface, EachPenGetsItsOwnPathAndDotsAreDashed) {

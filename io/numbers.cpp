@@ -1,0 +1,30 @@
+#include "io/numbers.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace quorvane {
+
+std::string FormatDouble(double v) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    return ec == std::errc() ? std::string(text, end) : std::string();
+}
+
+std::string FormatFixed(double v, int decimals) {
+    // A double's fixed form needs at most 309 digits before the point.
+    char text[400];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? std::string(text, end) : std::string();
+}
+
+std::optional<double> ParseDouble(std::string_view text) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace quorvane
