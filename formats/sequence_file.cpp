@@ -26,7 +26,8 @@ std::vector<std::string_view> Fields(std::string_view line) {
 enum class Parsed { Ok, NotANumber, TooLarge };
 
 Parsed ToInt32(std::string_view field, int32_t& value) {
-    if (!field.empty() && field.front() == '+') field.remove_prefix(1);
+    // One sign at most: "+5" reads, "+-5" does not.
+    if (field.size() > 1 && field.front() == '+' && field[1] != '-' && field[1] != '+') field.remove_prefix(1);
     int64_t wide = 0;
     const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), wide);
     if (ec == std::errc::result_out_of_range) return Parsed::TooLarge;
@@ -40,11 +41,32 @@ Parsed ToInt32(std::string_view field, int32_t& value) {
 
 std::string Shown(std::string_view field) {
     constexpr std::size_t kLongest = 24;
+    constexpr char kHex[] = "0123456789abcdef";
     std::string shown(1, '"');
-    shown.append(field.substr(0, kLongest));
+    // A control character would break the message's line or the terminal showing it.
+    for (const char c : field.substr(0, kLongest)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 15];
+        } else {
+            shown.push_back(c);
+        }
+    }
     if (field.size() > kLongest) shown.append("...");
     shown.push_back('"');
     return shown;
+}
+
+// A header names its columns: its first field starts with a letter, and is no spelling of a
+// number that is not a whole one ("nan", "inf"), which is a malformed sample.
+bool IsHeaderField(std::string_view field) {
+    const auto first = static_cast<unsigned char>(field.front());
+    const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first >= 0x80;
+    std::string lower;
+    for (const char c : field) lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+    return letter && lower != "nan" && lower != "inf" && lower != "infinity";
 }
 
 [[noreturn]] void Refuse(int64_t line, const std::string& problem) {
@@ -54,7 +76,8 @@ std::string Shown(std::string_view field) {
 /** Calls `row(lineNumber, fields)` for every line that is neither blank nor a comment. */
 template <class Row>
 void ForEachLine(const std::string& text, Row row) {
-    std::size_t start = 0;
+    // Editors on some systems begin a UTF-8 file with a byte order mark; it belongs to no field.
+    std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     for (int64_t number = 1; start <= text.size(); ++number) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
@@ -82,7 +105,7 @@ std::vector<int32_t> ParseSequenceText(const std::string& text) {
             if (p == Parsed::TooLarge) Refuse(number, Shown(field) + " is beyond the 32-bit range of a sample");
             if (p == Parsed::NotANumber) {
                 // A first line of names, such as "sample" or "time,value", is a header.
-                if (header && values.empty()) return;
+                if (header && values.empty() && IsHeaderField(field)) return;
                 Refuse(number, Shown(field) + " is not a whole number");
             }
             values.push_back(v);

@@ -108,6 +108,8 @@ TEST(SequenceFileTest, ReadsSamplesInTheUsualLayouts) {
         {"time,value\r\n1,10\r\n2,20\r\n", {1, 10, 2, 20}},
         {"# recorded today\n7 8\t9;10\n\n# end\n", {7, 8, 9, 10}},
         {"+5,-2147483648,2147483647", {5, -2147483648, 2147483647}},
+        {"\xEF\xBB\xBFsample\n4\n", {4}},
+        {"\xEF\xBB\xBF" "3\n4", {3, 4}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseSequenceText(c.text), c.samples) << c.text;
@@ -134,6 +136,13 @@ TEST(SequenceFileTest, RefusesWhatIsNotASequenceNamingTheLine) {
         {"2147483648\n", "Line 1: \"2147483648\" is beyond the 32-bit range of a sample."},
         {"1\n-99999999999999999999999\n",
          "Line 2: \"-99999999999999999999999\" is beyond the 32-bit range of a sample."},
+        // A malformed first sample is no header: only a first field that starts with a letter is.
+        {"1.5\n2\n", "Line 1: \"1.5\" is not a whole number."},
+        {"1e400\n2\n", "Line 1: \"1e400\" is not a whole number."},
+        {"0x10\n", "Line 1: \"0x10\" is not a whole number."},
+        {"NaN\n2\n", "Line 1: \"NaN\" is not a whole number."},
+        {"1\n+-5\n", "Line 2: \"+-5\" is not a whole number."},
+        {"1\nx\x01y\n", "Line 2: \"x\\x01y\" is not a whole number."},
     };
     for (const Case& c : cases) {
         try {
@@ -151,6 +160,7 @@ TEST(SequenceFileTest, EstimationCsvReadsBackAsTheSameArrangement) {
     const Arrangement a = ParseArrangementCsv(EstimationCsv(*run));
     EXPECT_EQ(a, ArrangementOf(run->Task.Estimation));
     EXPECT_EQ(EstimationCsv(*run).substr(0, 25), "fragment,position,series\n");
+    EXPECT_EQ(ParseArrangementCsv("\xEF\xBB\xBF" + EstimationCsv(*run)), a) << "a byte order mark is skipped";
 
     const char* bad[] = {"",
                          "position\n1\n",
