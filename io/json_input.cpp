@@ -59,6 +59,12 @@ protected:
         if (got <= 0) {
             return traits_type::eof();
         }
+        // The library takes a NUL byte for the end of its input and would accept whatever follows;
+        // JSON text holds none, not even inside a string.
+        if (const void* nul = std::memchr(buffer_, 0, static_cast<std::size_t>(got))) {
+            const uint64_t at = read_ + static_cast<uint64_t>(static_cast<const char*>(nul) - buffer_);
+            throw InputError("input: not valid JSON: a NUL byte at byte " + std::to_string(at + 1));
+        }
         read_ += static_cast<uint64_t>(got);
         if (read_ > limit_) {
             throw InputError(what_ + ": would not fit in memory: more than " + Mebibytes(limit_) +

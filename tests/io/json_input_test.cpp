@@ -122,6 +122,15 @@ std::string Outcome(const std::string& text, bool pipe) {
     }
 }
 
+// The library stops at a NUL byte as at the end of its input: a document followed by one and
+// anything at all was taken whole, from a file and from a pipe alike.
+TEST(ReadDocument, ANulByteAfterTheDocumentIsRefused) {
+    const std::string text = std::string(R"({"preset": 200})") + '\0' + " junk {{{";
+    for (const bool pipe : {false, true}) {
+        EXPECT_EQ(Outcome(text, pipe), "refused input: not valid JSON: a NUL byte at byte 16") << pipe;
+    }
+}
+
 // The fast reader of a file or string against the library's reading of a pipe, on the values,
 // numbers, strings and mistakes a JSON text can hold and on thousands of damaged copies of them.
 TEST(ReadDocument, TheFastReaderAgreesWithTheLibrary) {
