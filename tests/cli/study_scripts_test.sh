@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A small study run as three shards through scripts/study-parallel.sh (GNU parallel on this
 # machine) and through scripts/study-slurm.sh (with a stand-in sbatch that runs the array's tasks
-# here, then the merge) must give the bytes one process gives: rows, their study file, the curves
-# and the summary.
+# here, then the merge; and as the commands it prints with -n, pasted into a shell) must give the
+# bytes one process gives: rows, their study file, the curves and the summary. So must a longer
+# study whose GNU parallel run lost a shard to a kill, once the script is run again.
 #   study_scripts_test.sh QUORVANE_CLI SCRIPTS_DIR
 set -euo pipefail
 cli=$1 scripts=$2
@@ -52,4 +53,32 @@ SH
 chmod +x bin/sbatch
 PATH=$PWD/bin:$PATH "$scripts/study-slurm.sh" -c "$cli" -o slurm study.json 3 > slurm.stdout
 same "Slurm array" slurm
-echo "study scripts: GNU parallel and Slurm shards merged equal the single process"
+"$scripts/study-slurm.sh" -n -c "$cli" -o pasted study.json 3 > pasted.sh
+[ ! -e pasted ] || { echo "FAIL (Slurm -n): the output folder was created" >&2; exit 1; }
+PATH=$PWD/bin:$PATH bash -e pasted.sh
+same "Slurm -n pasted" pasted
+
+# Shard 1 is stopped once it has kept a trial, then killed, so that it is cut short however fast
+# this machine is; GNU parallel then ends the other shards too.
+cat > long.json <<'JSON'
+{"params": "Another", "geometry": {"AMid": 5000, "BMid": 10000, "BMax": 20000, "TMin": 40, "TMax": 400},
+ "random_pattern_length": 5, "noise": [0, 100], "counts": ["known", "unknown"], "trials": 30, "seed": 11}
+JSON
+"$cli" study long.json --csv one.csv --svg one.svg > one.json
+"$scripts/study-parallel.sh" -c "$cli" -o cut -j 3 long.json 3 > /dev/null 2>&1 &
+runner=$!
+pid=""
+for _ in $(seq 600); do
+  if [ -f cut/shard-1.csv ] && [ "$(wc -l < cut/shard-1.csv)" -ge 2 ]; then
+    pid=$(pgrep -f -- "study $work/long.json --shard 1/3 ") && break
+  fi
+  sleep 0.1
+done
+[ -n "$pid" ] || { echo "FAIL (parallel cut short): shard 1 was never seen running with a trial kept" >&2; exit 1; }
+kill -STOP "$pid" && kill -KILL "$pid" ||
+  { echo "FAIL (parallel cut short): shard 1 ended before it could be killed" >&2; exit 1; }
+if wait "$runner"; then echo "FAIL (parallel cut short): the run went on past a killed shard" >&2; exit 1; fi
+[ ! -s cut/shard-1.json ] || { echo "FAIL (parallel cut short): shard 1 finished before it was stopped" >&2; exit 1; }
+"$scripts/study-parallel.sh" -c "$cli" -o cut -j 3 long.json 3 > /dev/null
+same "GNU parallel cut short, run again" cut
+echo "study scripts: GNU parallel and Slurm shards merged equal the single process, also after a kill"
