@@ -164,8 +164,22 @@ void BM_DivideWholeProcess(benchmark::State& state) {
     state.counters["ratio"] = median(ratios);
 }
 
-// Reading the input document alone, as the tool reads its file: the part of the whole process
-// that grows with the text.
+// A file read as a pipe is: forward only, its size unknown.
+class PipeLike : public std::streambuf {
+public:
+    explicit PipeLike(std::streambuf* file) : file_(file) {}
+
+protected:
+    std::streamsize xsgetn(char* out, std::streamsize count) override { return file_->sgetn(out, count); }
+    int_type underflow() override { return file_->sgetc(); }
+    int_type uflow() override { return file_->sbumpc(); }
+
+private:
+    std::streambuf* file_;
+};
+
+// Reading the input document alone, as the tool reads its file (0) or its standard input from a
+// pipe (1): the part of the whole process that grows with the text.
 void BM_ReadDocument(benchmark::State& state) {
     Input* input = ReadyInput(state);
     if (input == nullptr) {
@@ -173,11 +187,13 @@ void BM_ReadDocument(benchmark::State& state) {
     }
     for (auto _ : state) {
         std::ifstream file(input->File, std::ios::binary);
-        benchmark::DoNotOptimize(ReadDocument(file, "input", uint64_t{1} << 34));
+        PipeLike pipe(file.rdbuf());
+        std::istream piped(&pipe);
+        benchmark::DoNotOptimize(ReadDocument(state.range(0) == 0 ? file : piped, "input", uint64_t{1} << 34));
     }
 }
 
-BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadDocument)->ArgName("pipe")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DivideInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DivideWholeProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 

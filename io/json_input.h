@@ -17,16 +17,20 @@ namespace quorvane {
 nlohmann::json ParseDocument(const std::string& text);
 
 /**
- * One JSON document read from `stream` as its text comes (by JsonReader where the stream can be
- * read again, else by the library), with the syntax errors ParseDocument gives; `what` names the
+ * One JSON document read from `stream`: its whole text first (refused beyond `budgetBytes`, or
+ * holding a NUL byte), then parsed by simdjson where its indexes fit the budget beside the text, else
+ * by the library, with the syntax errors ParseDocument gives; `what` names the
  * input in a read error ("input: standard input", "file \"in.json\""). Every non-empty array of
  * integers that all fit in 32 bits is kept packed, four bytes an entry, where a tree would take 16
  * and more: IsArray, ReadIntArray and ObjectReader::IntArray read it as the array it was. Refuses,
  * as soon as either is passed, more than `budgetBytes` of text and a document that would take more
- * than half of `budgetBytes`, leaving the other half for the fields a command copies out of it
- * before letting it go.
+ * than half of `budgetBytes` (or than the budget leaves beside its text), leaving the other half
+ * for the fields a command copies out of it before letting it go.
  */
 nlohmann::json ReadDocument(std::istream& stream, const std::string& what, uint64_t budgetBytes);
+
+/** `values` as an array kept packed, as ReadDocument keeps one; an empty array for none. */
+nlohmann::json PackedIntArray(const int32_t* values, std::size_t count);
 
 /** True for a JSON array, packed (ReadDocument) or not. */
 bool IsArray(const nlohmann::json& value);

@@ -131,9 +131,39 @@ TEST(ReadDocument, ANulByteAfterTheDocumentIsRefused) {
     }
 }
 
-// The fast reader of a file or string against the library's reading of a pipe, on the values,
+// `value` with every non-empty array of 32-bit integers packed, as ReadDocument keeps them.
+json PackedLikeTheReader(const json& value) {
+    if (value.is_object()) {
+        json out = json::object();
+        for (const auto& [key, member] : value.items()) out[key] = PackedLikeTheReader(member);
+        return out;
+    }
+    if (!value.is_array()) return value;
+    std::vector<int32_t> entries;
+    for (const json& entry : value) {
+        if (!entry.is_number_integer() || entry < kInt32Min || entry > kInt32Max) {
+            json out = json::array();
+            for (const json& e : value) out.push_back(PackedLikeTheReader(e));
+            return out;
+        }
+        entries.push_back(entry.get<int32_t>());
+    }
+    return PackedIntArray(entries.data(), entries.size());
+}
+
+// What nlohmann's own parse of the whole `text` gives, in Outcome's terms.
+std::string Library(const std::string& text) {
+    try {
+        const json doc = PackedLikeTheReader(ParseDocument(text));
+        return "value " + doc.dump(-1, ' ', false, json::error_handler_t::replace) + (doc.is_binary() ? " binary" : "");
+    } catch (const InputError& e) {
+        return std::string("refused ") + e.what();
+    }
+}
+
+// The reader of a file or string, and of a pipe, against the library's own parse, on the values,
 // numbers, strings and mistakes a JSON text can hold and on thousands of damaged copies of them.
-TEST(ReadDocument, TheFastReaderAgreesWithTheLibrary) {
+TEST(ReadDocument, TheReaderAgreesWithTheLibrary) {
     const std::vector<std::string> texts = {
         R"({"geometry": {"N": 1000, "TMin": 40}, "observable": [0, -1, 2147483647, -2147483648], "known": false})",
         R"([0, -0, 1, -1, 9223372036854775807, -9223372036854775808, 9223372036854775808, -9223372036854775809])",
@@ -194,8 +224,8 @@ TEST(ReadDocument, TheFastReaderAgreesWithTheLibrary) {
         "[1] // trailing",
         "{\"a\": 1} \x01",
     };
-    // Runs of integers are read by a quicker loop where the buffer holds enough text after them:
-    // each array above again, with such a run before its entries and room after the document.
+    // Each array above again, after a run of integers and with room after the document, so packing
+    // is met ending on every kind of entry.
     const std::string run =
         "7,-8, 0,-0,12,-345,6789,-12345,123456,-1234567,12345678,-123456789,1234567890,99999999,"
         "-100000000,999999999999999999,-999999999999999999,1000000000000000000,2147483647,-2147483648,"
@@ -209,7 +239,7 @@ TEST(ReadDocument, TheFastReaderAgreesWithTheLibrary) {
             padded.push_back(longer);
         }
     }
-    // The run itself, cut after every character, so each entry is met with the loop's own checks.
+    // The run itself, cut after every character.
     for (std::size_t cut = 1; cut <= run.size(); ++cut) {
         std::string cutRun = "[";
         cutRun.append(run, 0, cut);
@@ -218,7 +248,8 @@ TEST(ReadDocument, TheFastReaderAgreesWithTheLibrary) {
     }
     for (const std::string& text : padded) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(Outcome(text, false), Outcome(text, true));
+        EXPECT_EQ(Outcome(text, false), Library(text));
+        EXPECT_EQ(Outcome(text, true), Library(text));
     }
     // Damaged copies: a byte replaced, dropped or repeated, anywhere.
     uint32_t state = 12345;
@@ -246,7 +277,7 @@ TEST(ReadDocument, TheFastReaderAgreesWithTheLibrary) {
                 break;
         }
         SCOPED_TRACE(text);
-        ASSERT_EQ(Outcome(text, false), Outcome(text, true));
+        ASSERT_EQ(Outcome(text, false), Library(text));
         ++compared;
     }
     EXPECT_GT(compared, 7000);

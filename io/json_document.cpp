@@ -1,0 +1,487 @@
+#include <simdjson.h>
+
+#include <cstring>
+#include <ios>
+#include <streambuf>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "io/json_input.h"
+#include "io/packed_ints.h"
+
+// Reading a whole JSON document: its text into memory, within the budget, then simdjson's
+// On-Demand parser into the tree the field readers take, long arrays of integers packed. Text that
+// simdjson refuses, or that its indexes would not fit beside, is read by nlohmann's parser, whose
+// messages are the ones every refusal has always given.
+namespace quorvane {
+
+using nlohmann::json;
+
+namespace {
+
+// The text of the document, read a block at a time and refused as soon as it passes `limit` bytes
+// or holds a NUL byte, which nlohmann's parser takes for the end of its input. A file that grows
+// while it is read, a device or a pipe are bounded as they are read; the size a file claims is only
+// a hint for the first allocation. Keeps simdjson's padding free behind the text.
+std::string ReadText(std::streambuf* source, const std::string& what, uint64_t limit) {
+    std::string text;
+    if (source != nullptr) {
+        const std::streampos at = source->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+        const std::streampos end = source->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+        if (at != std::streampos(-1) && end != std::streampos(-1) && source->pubseekpos(at, std::ios_base::in) == at) {
+            const auto claimed = static_cast<uint64_t>(end - at);
+            text.reserve(static_cast<std::size_t>(std::min(claimed, limit)) + simdjson::SIMDJSON_PADDING);
+        }
+    }
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    for (;;) {
+        const std::size_t used = text.size();
+        if (text.capacity() < used + kBlock + simdjson::SIMDJSON_PADDING) {
+            const uint64_t grown = std::max<uint64_t>(2 * text.capacity(), used + kBlock);
+            text.reserve(static_cast<std::size_t>(std::min(grown, limit + kBlock)) + simdjson::SIMDJSON_PADDING);
+        }
+        text.resize(used + kBlock);
+        std::streamsize got = 0;
+        try {
+            got = source != nullptr ? source->sgetn(text.data() + used, static_cast<std::streamsize>(kBlock)) : 0;
+        } catch (const std::ios_base::failure& e) {
+            const std::string reason = e.code() ? e.code().message() : std::string("read error");
+            throw InputError(what + ": cannot be read: " + OneLine(reason));
+        }
+        text.resize(used + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
+        if (const void* nul = std::memchr(text.data() + used, 0, text.size() - used)) {
+            const auto place = static_cast<uint64_t>(static_cast<const char*>(nul) - text.data());
+            throw InputError("input: not valid JSON: a NUL byte at byte " + std::to_string(place + 1));
+        }
+        if (text.size() > limit) {
+            throw InputError(what + ": would not fit in memory: more than " + Mebibytes(limit) + " of text, at most " +
+                             Mebibytes(limit) + " may be used");
+        }
+        if (got <= 0) {
+            return text;
+        }
+    }
+}
+
+// What the tree may take: half the budget, leaving the other half for the fields a command copies
+// out of it, and never more than the budget leaves beside the text while both are held.
+class TreeMeter {
+public:
+    /** `held`: what the budget holds beside the tree; `retry`: a tree too large is refused by Retry. */
+    struct Retry {};
+    TreeMeter(uint64_t budget, uint64_t held, bool retry)
+        : budget_(budget), limit_(std::min(budget / 2, budget > held ? budget - held : 0)), retry_(retry) {}
+
+    // What a value costs as the library keeps it, with room for the containers' growth.
+    static constexpr uint64_t kElementBytes = 2 * sizeof(json);
+    static constexpr uint64_t kMemberBytes = 96;
+    static constexpr uint64_t kStringBytes = 32;
+    static constexpr uint64_t kPackedBytes = 2 * sizeof(int32_t);
+
+    void Charge(uint64_t bytes) {
+        used_ += bytes;
+        if (used_ > limit_) [[unlikely]] {
+            Refuse();
+        }
+    }
+
+private:
+    [[noreturn, gnu::noinline, gnu::cold]] void Refuse() const {
+        if (retry_) {
+            throw Retry{};
+        }
+        if (limit_ == budget_ / 2) {
+            throw InputError("input: would not fit in memory: reading it takes more than " + Mebibytes(limit_) +
+                             ", half of the " + Mebibytes(budget_) + " that may be used");
+        }
+        throw InputError("input: would not fit in memory: reading it takes more than the " + Mebibytes(limit_) +
+                         " its text leaves of the " + Mebibytes(budget_) + " that may be used");
+    }
+
+    uint64_t budget_;
+    uint64_t limit_;
+    bool retry_;
+    uint64_t used_ = 0;
+};
+
+/** simdjson refused the text; nlohmann's parser reads it instead. */
+struct SimdRefused {};
+
+// Builds the tree from simdjson's On-Demand values as nlohmann's own parser would (a repeated key
+// keeps its last value, a whole number not below zero is unsigned), arrays of 32-bit integers
+// packed. Every error of simdjson ends it: the text is then read by the library.
+class SimdBuilder {
+public:
+    explicit SimdBuilder(TreeMeter& meter) : meter_(meter) {}
+
+    static constexpr int kDeepest = 64;
+
+    json Document(simdjson::ondemand::document& doc) {
+        simdjson::ondemand::json_type type{};
+        Check(doc.type().get(type));
+        json out;
+        switch (type) {
+            case simdjson::ondemand::json_type::object: {
+                simdjson::ondemand::object object;
+                Check(doc.get_object().get(object));
+                out = Object(object);
+                break;
+            }
+            case simdjson::ondemand::json_type::array: {
+                simdjson::ondemand::array array;
+                Check(doc.get_array().get(array));
+                out = Array(array);
+                break;
+            }
+            default:
+                // A bare number, string or literal as the whole document: no document of this
+                // program is one, and the library reads it as it always has.
+                throw SimdRefused{};
+        }
+        // Past the root's end there must be nothing but blanks: simdjson says so by having no
+        // place left to point at.
+        const char* rest = nullptr;
+        if (doc.current_location().get(rest) == simdjson::SUCCESS) {
+            throw SimdRefused{};
+        }
+        return out;
+    }
+
+private:
+    static void Check(simdjson::error_code error) {
+        if (error != simdjson::SUCCESS) [[unlikely]] {
+            throw SimdRefused{};
+        }
+    }
+
+    json Value(simdjson::ondemand::value value) {
+        simdjson::ondemand::json_type type{};
+        Check(value.type().get(type));
+        const bool nested =
+            type == simdjson::ondemand::json_type::object || type == simdjson::ondemand::json_type::array;
+        // No document of this program nests deeply; deeper text goes to the library, whose parser
+        // keeps its own stack, before simdjson's fixed depth or this one's recursion can run out.
+        if (nested && depth_ >= kDeepest) {
+            throw SimdRefused{};
+        }
+        const Nesting in(depth_, nested);
+        if (type == simdjson::ondemand::json_type::object) {
+            simdjson::ondemand::object object;
+            Check(value.get_object().get(object));
+            return Object(object);
+        }
+        if (type == simdjson::ondemand::json_type::array) {
+            simdjson::ondemand::array array;
+            Check(value.get_array().get(array));
+            return Array(array);
+        }
+        return Scalar(value, type);
+    }
+
+    json Scalar(simdjson::ondemand::value value, simdjson::ondemand::json_type type) {
+        switch (type) {
+            case simdjson::ondemand::json_type::number:
+                return Number(value);
+            case simdjson::ondemand::json_type::string: {
+                std::string_view text;
+                Check(value.get_string().get(text));
+                meter_.Charge(TreeMeter::kStringBytes + text.size());
+                return json(std::string(text));
+            }
+            case simdjson::ondemand::json_type::boolean: {
+                bool b = false;
+                Check(value.get_bool().get(b));
+                return json(b);
+            }
+            case simdjson::ondemand::json_type::null: {
+                bool isNull = false;
+                Check(value.is_null().get(isNull));
+                if (!isNull) throw SimdRefused{};
+                return json(nullptr);
+            }
+            default:
+                throw SimdRefused{};
+        }
+    }
+
+    static json Number(simdjson::ondemand::value value) {
+        simdjson::ondemand::number number;
+        Check(value.get_number().get(number));
+        switch (number.get_number_type()) {
+            case simdjson::ondemand::number_type::signed_integer: {
+                const int64_t v = number.get_int64();
+                return v < 0 ? json(v) : json(static_cast<uint64_t>(v));
+            }
+            case simdjson::ondemand::number_type::unsigned_integer:
+                return json(number.get_uint64());
+            default:
+                return json(number.get_double());
+        }
+    }
+
+    json Object(simdjson::ondemand::object object) {
+        json out = json::object();
+        for (auto field : object) {
+            simdjson::ondemand::field member;
+            Check(std::move(field).get(member));
+            std::string_view key;
+            Check(member.unescaped_key().get(key));
+            meter_.Charge(TreeMeter::kMemberBytes + key.size());
+            out[std::string(key)] = Value(member.value());
+        }
+        return out;
+    }
+
+    // Entries go packed while each is a 32-bit integer; the first that is not unpacks the array.
+    // The entries are counted first (a walk over the array's commas), so the packed bytes are
+    // taken once, at their size.
+    json Array(simdjson::ondemand::array array) {
+        std::size_t count = 0;
+        Check(array.count_elements().get(count));
+        std::vector<std::uint8_t> packed;
+        json out = json::array();
+        std::size_t filled = 0;
+        bool packing = count > 0;
+        if (packing) {
+            meter_.Charge(TreeMeter::kPackedBytes * count);
+            packed.resize(count * sizeof(int32_t));
+        }
+        for (auto element : array) {
+            simdjson::ondemand::value value;
+            Check(std::move(element).get(value));
+            if (packing) {
+                int64_t v = 0;
+                simdjson::ondemand::json_type type{};
+                Check(value.type().get(type));
+                if (type == simdjson::ondemand::json_type::number && value.get_int64().get(v) == simdjson::SUCCESS &&
+                    v >= kInt32Min && v <= kInt32Max && filled < count) {
+                    const auto entry = static_cast<int32_t>(v);
+                    std::memcpy(packed.data() + filled * sizeof entry, &entry, sizeof entry);
+                    ++filled;
+                    continue;
+                }
+                Unpack(packed, filled, out);
+                packing = false;
+            }
+            meter_.Charge(TreeMeter::kElementBytes);
+            out.push_back(Value(value));
+        }
+        if (packing) {
+            if (filled != count) throw SimdRefused{};
+            return json::binary(std::move(packed), kPackedInts);
+        }
+        return out;
+    }
+
+    void Unpack(std::vector<std::uint8_t>& bytes, std::size_t filled, json& out) {
+        for (std::size_t i = 0; i < filled; ++i) {
+            int32_t entry = 0;
+            std::memcpy(&entry, bytes.data() + i * sizeof entry, sizeof entry);
+            meter_.Charge(TreeMeter::kElementBytes);
+            out.push_back(entry >= 0 ? json(static_cast<uint64_t>(entry)) : json(int64_t{entry}));
+        }
+        bytes = {};
+    }
+
+    // Counts one level deeper while a nested value is built.
+    struct Nesting {
+        Nesting(int& depth, bool nested) : depth_(depth), nested_(nested) { depth_ += nested_ ? 1 : 0; }
+        ~Nesting() { depth_ -= nested_ ? 1 : 0; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        int& depth_;
+        bool nested_;
+    };
+
+    TreeMeter& meter_;
+    int depth_ = 0;
+};
+
+// Builds the document from the parser's events as the library's own builder does (a repeated key
+// keeps its last value), except that arrays of 32-bit integers are packed as they come, and
+// charges every value its memory against a limit. An array is packed until its first entry that
+// is not such an integer, which unpacks it.
+class PackingBuilder {
+public:
+    explicit PackingBuilder(TreeMeter& meter) : meter_(meter) {}
+
+    json Result;
+
+    bool null() { return Put(json(nullptr)) != nullptr; }
+    bool boolean(bool v) { return Put(json(v)) != nullptr; }
+    bool number_integer(json::number_integer_t v) { return Pack(v) || Put(json(v)) != nullptr; }
+    bool number_unsigned(json::number_unsigned_t v) {
+        return (v <= static_cast<json::number_unsigned_t>(kInt32Max) && Pack(static_cast<int64_t>(v))) ||
+               Put(json(v)) != nullptr;
+    }
+    bool number_float(json::number_float_t v, const json::string_t&) { return Put(json(v)) != nullptr; }
+    bool string(json::string_t& v) {
+        meter_.Charge(TreeMeter::kStringBytes + v.size());
+        return Put(json(std::move(v))) != nullptr;
+    }
+    bool binary(json::binary_t&) { return true; }  // not in JSON text
+    bool start_object(std::size_t) {
+        stack_.push_back({Put(json::object()), false, {}});
+        return true;
+    }
+    bool key(json::string_t& k) {
+        meter_.Charge(TreeMeter::kMemberBytes + k.size());
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() {
+        stack_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        stack_.push_back({Put(json::array()), true, {}});
+        return true;
+    }
+    bool end_array() {
+        Frame& top = stack_.back();
+        if (top.Packing && !top.Bytes.empty()) {
+            *top.Value = json::binary(std::move(top.Bytes), kPackedInts);
+        }
+        stack_.pop_back();
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        throw e;
+    }
+
+private:
+    struct Frame {
+        json* Value;
+        bool Packing = false;
+        std::vector<std::uint8_t> Bytes;  // the packed entries so far
+    };
+
+    bool Packing() const { return !stack_.empty() && stack_.back().Packing; }
+
+    bool Pack(int64_t v) {
+        if (!Packing() || v < kInt32Min || v > kInt32Max) {
+            return false;
+        }
+        const int32_t entry = static_cast<int32_t>(v);
+        Append(&entry, 1);
+        return true;
+    }
+
+    // Entries onto the innermost array, which is packing.
+    void Append(const int32_t* entries, int count) {
+        meter_.Charge(TreeMeter::kPackedBytes * static_cast<uint64_t>(count));
+        std::vector<std::uint8_t>& bytes = stack_.back().Bytes;
+        const std::size_t added = static_cast<std::size_t>(count) * sizeof(int32_t);
+        if (bytes.capacity() - bytes.size() < added) {
+            // Doubling, as the vector itself would grow; reserved, so nothing is zeroed first.
+            bytes.reserve(std::max<std::size_t>({64, 2 * bytes.capacity(), bytes.size() + added}));
+        }
+        const auto* raw = reinterpret_cast<const std::uint8_t*>(entries);
+        bytes.insert(bytes.end(), raw, raw + added);
+    }
+
+    void Unpack(Frame& frame) {
+        frame.Packing = false;
+        for (std::size_t at = 0; at < frame.Bytes.size(); at += sizeof(int32_t)) {
+            int32_t entry = 0;
+            std::memcpy(&entry, frame.Bytes.data() + at, sizeof entry);
+            meter_.Charge(TreeMeter::kElementBytes);
+            frame.Value->push_back(entry);
+        }
+        frame.Bytes = {};
+    }
+
+    // Puts `v` where the parser is; the address stays valid while `v` is the innermost open
+    // container, since its parent takes no other value meanwhile.
+    json* Put(json&& v) {
+        if (stack_.empty()) {
+            Result = std::move(v);
+            return &Result;
+        }
+        Frame& top = stack_.back();
+        if (top.Value->is_object()) {
+            json& slot = (*top.Value)[key_];
+            slot = std::move(v);
+            return &slot;
+        }
+        if (top.Packing) {
+            Unpack(top);
+        }
+        meter_.Charge(TreeMeter::kElementBytes);
+        top.Value->push_back(std::move(v));
+        return &top.Value->back();
+    }
+
+    TreeMeter& meter_;
+    std::vector<Frame> stack_;
+    std::string key_;
+};
+
+std::string WithoutExceptionId(const json::exception& e) {
+    // The library prefixes its own exception id; the position and reason are what a user needs.
+    std::string_view what = e.what();
+    if (const std::size_t cut = what.find("] "); what.starts_with("[json.exception") && cut != what.npos) {
+        what.remove_prefix(cut + 2);
+    }
+    return OneLine(std::string(what));
+}
+
+// The bytes simdjson's parser takes for a text of `size` bytes: its structural indexes, four bytes
+// for every byte of the text at the most, its buffer of unescaped strings, five thirds of a byte,
+// and a little of its own.
+uint64_t SimdParserBytes(std::size_t size) {
+    const uint64_t padded = static_cast<uint64_t>(size) + simdjson::SIMDJSON_PADDING;
+    return 4 * padded + 5 * padded / 3 + 64 + (uint64_t{1} << 16);
+}
+
+json ReadWithLibrary(const std::string& text, TreeMeter& meter) {
+    PackingBuilder builder(meter);
+    try {
+        json::sax_parse(text.begin(), text.end(), &builder);
+    } catch (const json::parse_error& e) {
+        throw InputError("input: not valid JSON: " + WithoutExceptionId(e));
+    } catch (const json::out_of_range& e) {
+        // Well-formed JSON, but a number such as 1e400 that no double holds.
+        throw InputError("input: " + WithoutExceptionId(e));
+    }
+    return std::move(builder.Result);
+}
+
+}  // namespace
+
+json ParseDocument(const std::string& text) {
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw InputError("input: not valid JSON: " + WithoutExceptionId(e));
+    } catch (const json::out_of_range& e) {
+        throw InputError("input: " + WithoutExceptionId(e));
+    }
+}
+
+json ReadDocument(std::istream& stream, const std::string& what, uint64_t budgetBytes) {
+    std::string text = ReadText(stream.rdbuf(), what, budgetBytes);
+    const uint64_t held = text.capacity();
+    // simdjson's indexes are taken only where they fit beside the text and a tree as large as the
+    // text; otherwise, and where the tree outgrows what they leave, the library reads the text as
+    // it lies, needing nothing beside it.
+    if (held + SimdParserBytes(text.size()) + held <= budgetBytes) {
+        try {
+            TreeMeter meter(budgetBytes, held + SimdParserBytes(text.size()), true);
+            simdjson::ondemand::parser parser;
+            simdjson::ondemand::document doc;
+            const simdjson::padded_string_view view(text.data(), text.size(), text.capacity());
+            if (parser.iterate(view).get(doc) == simdjson::SUCCESS) {
+                return SimdBuilder(meter).Document(doc);
+            }
+        } catch (const SimdRefused&) {
+        } catch (const TreeMeter::Retry&) {
+        }
+    }
+    TreeMeter meter(budgetBytes, held, false);
+    return ReadWithLibrary(text, meter);
+}
+
+}  // namespace quorvane
