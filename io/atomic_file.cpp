@@ -1,6 +1,8 @@
 #include "io/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 namespace quorvane {
 namespace {
@@ -19,18 +22,51 @@ std::string Failure(const char* what, int error) {
     return failure;
 }
 
-// A name no other writer of the same process or of another one picks at the same moment.
+std::filesystem::path FolderOf(const std::filesystem::path& target) {
+    return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+// ".NAME.tmp-": what every temporary name of `target` begins with.
+std::string TemporaryPrefix(const std::filesystem::path& target) {
+    std::string prefix(1, '.');
+    prefix.append(target.filename().string());
+    prefix.append(".tmp-");
+    return prefix;
+}
+
+// A name no other writer of the same process or of another one picks at the same moment: the
+// prefix, this process's id and a counter.
 std::string TemporaryName(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     // Appended piece by piece: g++ 12 at -O3 misreads a chain of + on strings as an overlapping copy.
-    std::string name(1, '.');
-    name.append(target.filename().string());
-    name.append(".tmp-");
+    std::string name = TemporaryPrefix(target);
     name.append(std::to_string(::getpid()));
     name.push_back('-');
     name.append(std::to_string(counter.fetch_add(1)));
-    return (folder / name).string();
+    return (FolderOf(target) / name).string();
+}
+
+// A write of `target` killed between naming its temporary file and renaming it left that file
+// behind; the process that named it is gone, so the file is nobody's and goes.
+void RemoveLitter(const std::filesystem::path& target) {
+    const std::string prefix = TemporaryPrefix(target);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(FolderOf(target), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        char* end = nullptr;
+        const long pid = std::strtol(rest.c_str(), &end, 10);
+        if (dash == std::string::npos || end != rest.c_str() + dash || pid <= 0 || pid == ::getpid()) {
+            continue;
+        }
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
 }
 
 std::string WriteAll(int fd, const std::string& text) {
@@ -48,6 +84,41 @@ std::string WriteAll(int fd, const std::string& text) {
     return ::fsync(fd) == 0 ? std::string() : Failure("cannot be written", errno);
 }
 
+// An unnamed file in the folder where the system has them: killed before it is named, it
+// vanishes with the process. -1 where there are none (another file system, an older kernel).
+int OpenUnnamed(const std::filesystem::path& folder) {
+#if defined(O_TMPFILE)
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#else
+    (void)folder;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+// Gives the unnamed file `fd` the name `temporary`.
+bool NameUnnamed(int fd, const std::string& temporary) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// The file that is replaced keeps its permissions; a new one takes the usual ones.
+void KeepMode(int fd, const std::string& path) {
+    struct stat existing;
+    if (::stat(path.c_str(), &existing) == 0) {
+        ::fchmod(fd, existing.st_mode & 07777);
+    }
+}
+
+// The rename itself reaches the disk only with its folder.
+void SyncFolder(const std::filesystem::path& folder) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 }  // namespace
 
 std::string WriteFileAtomically(const std::string& path, const std::string& text) {
@@ -55,8 +126,10 @@ std::string WriteFileAtomically(const std::string& path, const std::string& text
     if (path.empty() || !target.has_filename()) {
         return "cannot be written: not a file name";
     }
-    std::string temporary;
-    int fd = -1;
+    RemoveLitter(target);
+    std::string temporary = TemporaryName(target);
+    int fd = OpenUnnamed(FolderOf(target));
+    const bool unnamed = fd >= 0;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = TemporaryName(target);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -67,7 +140,13 @@ std::string WriteFileAtomically(const std::string& path, const std::string& text
     if (fd < 0) {
         return "cannot be created: no free temporary name";
     }
+    KeepMode(fd, path);
     std::string problem = WriteAll(fd, text);
+    bool named = !unnamed;
+    if (problem.empty() && unnamed) {
+        named = NameUnnamed(fd, temporary);
+        if (!named) problem = Failure("cannot be created", errno);
+    }
     if (::close(fd) != 0 && problem.empty()) {
         problem = Failure("cannot be written", errno);
     }
@@ -75,8 +154,10 @@ std::string WriteFileAtomically(const std::string& path, const std::string& text
         problem = Failure("cannot be replaced", errno);
     }
     if (!problem.empty()) {
-        std::remove(temporary.c_str());
+        if (named) std::remove(temporary.c_str());
+        return problem;
     }
+    SyncFolder(FolderOf(target));
     return problem;
 }
 
