@@ -140,7 +140,41 @@ private:
 };
 
 // The metrics of a completed run, or nothing when every metric field is empty (a stopped run).
-std::optional<RunMetrics> ReadMetrics(FieldCursor& f, StudyRow& row) {
+// A hand-edited or foreign row can hold numbers no run gives; each figure is held to the others, as
+// the measures of one run derive them, so such a row is refused instead of summed.
+void Require(bool holds, const char* what) {
+    if (!holds) {
+        throw std::invalid_argument(what);
+    }
+}
+
+void CheckConsistent(const RunMetrics& m, const StudyRow& row, std::size_t seriesCount) {
+    Require(m.TrueFragments >= 0 && m.EstimatedFragments >= 0, "a fragment count is negative");
+    Require(0 <= m.Exact && m.Exact <= m.Found && m.Found <= m.EstimatedFragments,
+            "exact, found and estimated_fragments do not go 0 <= exact <= found <= estimated");
+    Require(m.CountError == int64_t{m.EstimatedFragments} - m.TrueFragments,
+            "count_error is not estimated_fragments - true_fragments");
+    const auto ratio = [](int32_t part, int32_t whole) {
+        return whole > 0 ? std::optional<double>(static_cast<double>(part) / whole) : std::nullopt;
+    };
+    Require(m.Precision == ratio(m.Found, m.EstimatedFragments), "precision is not found / estimated_fragments");
+    Require(m.Recall == ratio(m.Found, m.TrueFragments), "recall is not found / true_fragments");
+    Require(m.PositionErrorMax.has_value() == (m.Found > 0) && m.PositionErrorMean.has_value() == (m.Found > 0),
+            "the position errors are given exactly when some fragment was found");
+    Require(!m.PositionErrorMax || (*m.PositionErrorMax >= 0 && *m.PositionErrorMean >= 0 &&
+                                    *m.PositionErrorMean <= static_cast<double>(*m.PositionErrorMax)),
+            "the position errors are not 0 <= mean <= max");
+    Require(!m.Hausdorff || *m.Hausdorff >= 0, "hausdorff is negative");
+    Require(0 <= m.SeriesBoundariesExact && static_cast<std::size_t>(m.SeriesBoundariesExact) <= seriesCount &&
+                m.SeriesBoundaryErrorMax >= 0,
+            "the series boundaries do not fit the pattern's series");
+    Require(m.CostGap.has_value() == (m.CostEstimate && m.CostTruth) &&
+                (!m.CostGap || *m.CostGap == *m.CostTruth - *m.CostEstimate),
+            "cost_gap is not cost_truth - cost_estimate");
+    Require((!row.Nsr || *row.Nsr >= 0) && (!row.AllNsr || *row.AllNsr >= 0), "a noise ratio is negative");
+}
+
+std::optional<RunMetrics> ReadMetrics(FieldCursor& f, StudyRow& row, std::size_t seriesCount) {
     RunMetrics m;
     const std::optional<int32_t> trueFragments = f.Int<int32_t>();
     const std::optional<int32_t> estimated = f.Int<int32_t>();
@@ -178,6 +212,7 @@ std::optional<RunMetrics> ReadMetrics(FieldCursor& f, StudyRow& row) {
     m.SeriesBoundariesExact = *boundariesExact;
     m.SeriesBoundaryErrorMax = *boundaryErrorMax;
     m.Recovered = *recovered == 1;
+    CheckConsistent(m, row, seriesCount);
     return m;
 }
 
@@ -257,7 +292,7 @@ StudyRow StudyCsvReader::ParseRow(const std::string& line, int64_t trial, bool k
         if (row.Trial != trial || row.Noise != run.Noise || !line.starts_with(expected + ',') || row.Seed != run.Seed) {
             Fail("should begin " + expected + ", the trial this study runs there");
         }
-        row.Metrics = ReadMetrics(f, row);
+        row.Metrics = ReadMetrics(f, row, run.Pattern.size());
     } catch (const std::invalid_argument& e) {
         Fail(std::string("is not a row: ") + e.what());
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <sstream>
 #include <string>
@@ -235,6 +236,21 @@ TEST(StudyCsv, RowsOfAnotherStudyOrOrderAreRefused) {
         text.replace(second, 1, "9");  // trial 0 named 9
         return text;
     }();
+    // The rows with one field of the first row set to `value`, as a hand edit would leave them.
+    const auto edited = [&](const std::string& column, const std::string& value) {
+        std::vector<std::string> names;
+        std::stringstream header(StudyCsvHeader(request).substr(0, StudyCsvHeader(request).size() - 1));
+        for (std::string name; std::getline(header, name, ',');) names.push_back(name);
+        std::vector<std::string> fields;
+        std::stringstream row(firstRow.substr(0, firstRow.size() - 1));
+        for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+        if (firstRow[firstRow.size() - 2] == ',') fields.emplace_back();
+        const std::size_t at = static_cast<std::size_t>(std::find(names.begin(), names.end(), column) - names.begin());
+        fields.at(at) = value;
+        std::string text = StudyCsvHeader(request);
+        for (std::size_t i = 0; i < fields.size(); ++i) text += (i ? "," : "") + fields[i];
+        return text + "\n";
+    };
     struct Case {
         const char* name;
         StudyRequest study;
@@ -243,6 +259,12 @@ TEST(StudyCsv, RowsOfAnotherStudyOrOrderAreRefused) {
         const char* problem;
     };
     const Case cases[] = {
+        {"recall nan", request, {}, edited("recall", "nan"), "recall is not a finite number"},
+        {"nsr beyond a double", request, {}, edited("nsr", "1e400"), "nsr is not a finite number"},
+        {"a negative exact count", request, {}, edited("exact", "-5"), "0 <= exact <= found"},
+        {"precision not found / estimated", request, {}, edited("precision", "0.25"), "precision is not found"},
+        {"count_error not their difference", request, {}, edited("count_error", "7"), "count_error is not"},
+        {"a negative noise ratio", request, {}, edited("all_nsr", "-1"), "a noise ratio is negative"},
         {"another seed", ReadStudyRequest(otherSeed), {}, csv, "line 2 should begin 0,0,known,"},
         {"another shard", request, {1, 2}, csv, "line 2 should begin 1,0,known,"},
         {"a trial out of its place", request, {}, swapped, "line 2 should begin 0,0,known,"},
