@@ -2,6 +2,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "cli/commands.h"
 #include "cli/study_files.h"
@@ -70,7 +72,7 @@ void RefuseOverwritingAnInput(const std::vector<std::string>& files, const std::
 }
 
 // Trial j is the (j div N)-th of shard j mod N, so taking the shards in turn restores trial order.
-OutJson MergeRows(const StudyRequest& request, std::map<int64_t, ShardFile>& shards, std::optional<StudyCsvFile>& csv,
+OutJson MergeRows(const StudyRequest& request, std::map<int64_t, ShardFile>& shards, std::string* csv,
                   const std::optional<std::string>& svgPath) {
     StudyAggregator aggregator(request);
     const int64_t count = static_cast<int64_t>(shards.size());
@@ -83,8 +85,8 @@ OutJson MergeRows(const StudyRequest& request, std::map<int64_t, ShardFile>& sha
                              ShardName(shard.Shard) + "; finish it with study --resume");
         }
         aggregator.Add(*trial);
-        if (csv) {
-            csv->Append(StudyRowsCsv(*trial, request.RandomPattern()));
+        if (csv != nullptr) {
+            csv->append(StudyRowsCsv(*trial, request.RandomPattern()));
         }
     }
     for (auto& [index, shard] : shards) {
@@ -92,9 +94,6 @@ OutJson MergeRows(const StudyRequest& request, std::map<int64_t, ShardFile>& sha
             throw InputError("file " + Quote(shard.Path) + ": holds more than the trials of shard " +
                              ShardName(shard.Shard));
         }
-    }
-    if (csv) {
-        csv->Close();
     }
     const StudySummary summary = aggregator.Summary();
     WriteStudySvg(summary, svgPath);
@@ -115,21 +114,28 @@ OutJson MergeCommand(const std::vector<std::string>& files, const std::optional<
         }
         shard.Reader = std::make_unique<StudyCsvReader>(*shard.Stream, shard.Path, request, shard.Shard);
     }
-    std::optional<StudyCsvFile> csv;
-    if (csvPath) {
-        WriteWholeFile(StudySidecarPath(*csvPath), StudySidecarText(request, StudyShard{}));
-        csv.emplace(*csvPath, 0);
-        csv->Append(StudyCsvHeader(request));
+    if (svgPath) {
+        RequireWritable(*svgPath);
     }
+    if (!csvPath) {
+        return MergeRows(request, shards, nullptr, svgPath);
+    }
+    // The merged rows replace the file whole once every shard has been read, so a merge that fails
+    // leaves what was there; the lock keeps a study or another merge from writing it meanwhile.
+    RequireWritable(*csvPath);
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(*csvPath, ec);
+    std::optional<AppendFile> lock(std::in_place, *csvPath);
+    std::string rows = StudyCsvHeader(request);
     try {
-        return MergeRows(request, shards, csv, svgPath);
+        OutJson summary = MergeRows(request, shards, &rows, svgPath);
+        WriteWholeFile(StudySidecarPath(*csvPath), StudySidecarText(request, StudyShard{}));
+        WriteWholeFile(*csvPath, rows);
+        return summary;
     } catch (...) {
-        // A merge that failed leaves no file that could pass for a whole study.
-        if (csvPath) {
-            csv.reset();
-            std::error_code ec;
+        lock.reset();
+        if (!existed) {
             std::filesystem::remove(*csvPath, ec);
-            std::filesystem::remove(StudySidecarPath(*csvPath), ec);
         }
         throw;
     }

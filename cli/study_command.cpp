@@ -63,15 +63,24 @@ OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, s
     const uint64_t budget = MemoryBudgetFromEnvironment();
     AdmitStudy(request, budget);
     StudyAggregator aggregator(request);
+    // Every file the study will write is known writable before any trial runs, and its CSV file is
+    // held locked before anything is read from it or written beside it.
+    if (options.Svg) {
+        RequireWritable(*options.Svg);
+    }
     int64_t skip = 0;
-    std::optional<StudyCsvFile> csv;
+    std::optional<AppendFile> csv;
     if (options.Csv) {
+        RequireWritable(*options.Csv);
+        std::error_code ec;
+        const bool existed = std::filesystem::exists(*options.Csv, ec);
+        csv.emplace(*options.Csv);
         uint64_t keep = 0;
-        if (options.Resume) {
+        if (options.Resume && existed) {
             std::tie(skip, keep) = ResumeFrom(*options.Csv, request, options.Shard, aggregator);
         }
+        csv->KeepOnly(keep);
         WriteWholeFile(StudySidecarPath(*options.Csv), StudySidecarText(request, options.Shard));
-        csv.emplace(*options.Csv, keep);
         if (keep == 0) {
             csv->Append(StudyCsvHeader(request));
         }

@@ -15,53 +15,6 @@
 
 namespace quorvane::cli {
 
-StudyCsvFile::StudyCsvFile(std::string path, uint64_t keepBytes) : path_(std::move(path)) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (keepBytes == 0 ? O_TRUNC : 0), 0666);
-    if (fd_ < 0) {
-        Fail("cannot be opened for writing");
-    }
-    if (::ftruncate(fd_, static_cast<off_t>(keepBytes)) != 0 ||
-        ::lseek(fd_, static_cast<off_t>(keepBytes), SEEK_SET) < 0) {
-        Fail("cannot be cut back to its whole trials");
-    }
-}
-
-StudyCsvFile::~StudyCsvFile() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-void StudyCsvFile::Fail(const std::string& problem) const {
-    throw InputError("file " + Quote(path_) + ": " + problem + ": " + std::strerror(errno));
-}
-
-void StudyCsvFile::Append(const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            Fail("cannot be written");
-        }
-        done += static_cast<std::size_t>(n);
-    }
-}
-
-void StudyCsvFile::Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::fsync(fd) != 0) {
-        ::close(fd);
-        Fail("cannot be written");
-    }
-    if (::close(fd) != 0) {
-        Fail("cannot be written");
-    }
-}
-
 void WriteWholeFile(const std::string& path, const std::string& text) {
     if (const std::string problem = WriteFileAtomically(path, text); !problem.empty()) {
         throw InputError("file " + Quote(path) + ": " + OneLine(problem));

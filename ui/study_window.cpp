@@ -28,6 +28,7 @@
 #include "run/completed_run.h"
 #include "run/run_request.h"
 #include "formats/study_csv.h"
+#include "io/append_file.h"
 #include "study/study_runner.h"
 #include "ui/file_io.h"
 #include "ui/messages.h"
@@ -119,8 +120,15 @@ void StudyWindow::Stop() {
 
 void StudyWindow::Start() {
     if (m_worker.joinable()) return;
-    m_rows.open(m_csvPath.toStdString(), std::ios::binary | std::ios::trunc);
-    m_rows << StudyCsvHeader(m_request);
+    try {
+        m_rows = std::make_unique<AppendFile>(m_csvPath.toStdString());
+        m_rows->KeepOnly(0);
+        m_rows->Append(StudyCsvHeader(m_request));
+    } catch (const InputError& e) {
+        m_rows.reset();
+        ShowMessage(this, QStringLiteral("The study cannot keep its rows: %1").arg(QString::fromStdString(e.what())));
+        return;
+    }
     m_saveCsv->setEnabled(false);
     m_cancelButton->setEnabled(true);
     m_startMs = QDateTime::currentMSecsSinceEpoch();
@@ -133,7 +141,7 @@ void StudyWindow::Start() {
         bool whole = false;
         try {
             whole = RunStudy(m_request, options, [&](const TrialRows& trial) {
-                m_rows << StudyRowsCsv(trial, m_request.RandomPattern());
+                m_rows->Append(StudyRowsCsv(trial, m_request.RandomPattern()));
                 const std::size_t level = static_cast<std::size_t>(trial.Trial / m_request.Trials);
                 std::lock_guard<std::mutex> hold(m_lock);
                 m_aggregator.Add(trial);
@@ -150,7 +158,6 @@ void StudyWindow::Start() {
             std::lock_guard<std::mutex> hold(m_lock);
             m_problem = e.what();
         }
-        m_rows.flush();
         m_whole = whole;
         m_finished.store(true, std::memory_order_release);
     });
@@ -250,7 +257,13 @@ void StudyWindow::Poll() {
     if (!finished) return;
     m_poll->stop();
     if (m_worker.joinable()) m_worker.join();
-    m_rows.close();
+    try {
+        if (m_rows) m_rows->Close();
+    } catch (const InputError& e) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_problem.empty()) m_problem = e.what();
+    }
+    m_rows.reset();
     m_shown = Summary();
     m_plot->update();
     m_cancelButton->setEnabled(false);

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
-#include <fstream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -25,6 +25,7 @@ class QTimer;
 
 namespace quorvane {
 
+class AppendFile;
 class StudyPlot;
 struct DivisionProgress;
 
@@ -127,7 +128,7 @@ private:
     std::atomic<bool> m_finished{false};
     std::atomic<int64_t> m_done{0};
     std::string m_problem;  // an exception of the worker, read after it ended
-    std::ofstream m_rows;
+    std::unique_ptr<AppendFile> m_rows;  // the rows as trials finish, in a file of the window's own
 
     std::thread m_worker;
     bool m_whole = false;

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "io/append_file.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace quorvane::cli::testing {
@@ -185,6 +186,49 @@ TEST_F(cliStudy, MismatchedShardsAndForeignRowsAreRefused) {
     EXPECT_FALSE(fs::exists(Path("merged.csv")));
     EXPECT_FALSE(fs::exists(Path("merged.csv.study.json")));
     EXPECT_EQ(Slurp(Path("half1.csv")), rows);
+}
+
+// A second writer of a study's CSV file, an output that cannot be written or a merge that fails
+// is refused before it changes anything: the rows and the files beside them stay as they were.
+TEST_F(cliStudy, BusyOrUnwritableOutputsAreRefusedBeforeAnyWork) {
+    StudyOk("rows.csv");
+    const std::string rows = Slurp(Path("rows.csv"));
+    const std::string sidecar = Slurp(Path("rows.csv.study.json"));
+    fs::create_directories(Path("folder.csv"));
+    {
+        // As a study still running holds it.
+        AppendFile running(Path("rows.csv"));
+        struct Case {
+            std::vector<std::string> args;
+            const char* problem;
+        };
+        const Case cases[] = {
+            {{"study", Path("study.json"), "--csv", Path("rows.csv")}, "rows.csv\": another study or merge is writing"},
+            {{"study", Path("study.json"), "--csv", Path("rows.csv"), "--resume"}, "another study or merge"},
+            {{"merge", Path("half0.csv"), Path("half1.csv"), "--csv", Path("rows.csv")}, "another study or merge"},
+            {{"study", Path("study.json"), "--csv", Path("folder.csv")}, "folder.csv\": cannot be written"},
+            {{"study", Path("study.json"), "--csv", Path("new.csv"), "--svg", Path("missing/curves.svg")},
+             "curves.svg\": cannot be written"},
+        };
+        StudyOk("half0.csv", {"--shard", "0/2"});
+        StudyOk("half1.csv", {"--shard", "1/2"});
+        for (const Case& c : cases) {
+            const CliResult r = CallCli(c.args);
+            SCOPED_TRACE(c.args.back());
+            EXPECT_EQ(r.Code, 2);
+            EXPECT_TRUE(IsOneErrorLine(r.Err)) << r.Err;
+            EXPECT_NE(r.Err.find(c.problem), std::string::npos) << r.Err;
+        }
+    }
+    EXPECT_EQ(Slurp(Path("rows.csv")), rows);
+    EXPECT_EQ(Slurp(Path("rows.csv.study.json")), sidecar);
+    EXPECT_FALSE(fs::exists(Path("folder.csv.study.json")));
+    EXPECT_FALSE(fs::exists(Path("new.csv")));
+    // A merge over rows that are kept, failing on a shard cut short, leaves them whole.
+    const std::string half = Slurp(Path("half1.csv"));
+    std::ofstream(Path("half1.csv"), std::ios::binary) << half.substr(0, half.size() / 2);
+    EXPECT_EQ(CallCli({"merge", Path("half0.csv"), Path("half1.csv"), "--csv", Path("rows.csv")}).Code, 2);
+    EXPECT_EQ(Slurp(Path("rows.csv")), rows);
 }
 
 TEST_F(cliStudy, MalformedStudyExitsTwoNamingTheField) {
