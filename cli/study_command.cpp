@@ -89,6 +89,13 @@ OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, s
     ProgressLine progress(err, options.Progress || errIsTerminal, errIsTerminal, skip);
     StudyRunOptions run;
     run.Threads = ThreadCount(options.Threads);
+    // Each worker holds a trial's sequences and divisions: as many run side by side as the budget
+    // holds at once, so the threads asked for never take the study past it.
+    if (const int fit = StudyThreads(request, run.Threads, budget); fit < run.Threads) {
+        err << "quorvane-cli: study: " << fit << " of " << run.Threads << " threads fit in the memory budget of "
+            << Mebibytes(budget) << "; running " << fit << '\n';
+        run.Threads = fit;
+    }
     run.Shard = options.Shard;
     run.SkipTrials = skip;
     run.Cancel = cancel;

@@ -123,4 +123,23 @@ std::string TooLargeMessage(const MemoryPrice& price) {
     return text;
 }
 
+long double StudyTrialBytes(const DivisionGeometry& geometry, int64_t patternCount, const std::vector<bool>& counts) {
+    // A trial's rows and the few a worker may hold ahead of its turn are small beside its run.
+    constexpr long double kRowsBytes = 64 * 1024;
+    const int64_t letters = patternCount < 1 ? 1 : patternCount;
+    long double bytes = kRowsBytes;
+    for (const bool known : counts) {
+        bytes += RunBytes(geometry, letters, known);
+    }
+    return bytes;
+}
+
+int StudyThreadsThatFit(long double trialBytes, int asked, uint64_t budgetBytes) {
+    if (trialBytes <= 0) {
+        return std::max(asked, 1);
+    }
+    const long double fit = static_cast<long double>(budgetBytes) / trialBytes;
+    return std::max(1, fit >= asked ? asked : static_cast<int>(fit));
+}
+
 }  // namespace quorvane

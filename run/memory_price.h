@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "algorithms/division_bytes.h"
 #include "core/series_task.h"
@@ -37,6 +38,19 @@ enum class RunPricing { EveryCount, BeforeCount };
  */
 int64_t LargestFittingLength(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount,
                              uint64_t budgetBytes, RunPricing pricing = RunPricing::EveryCount);
+
+/**
+ * The most one trial of a study may take on `geometry` with `patternCount` letters: the run of every
+ * count in `counts` held at once (RunBytes, for any count drawn), since a trial that repeats a run
+ * keeps the first beside it, and the rows it hands on.
+ */
+long double StudyTrialBytes(const DivisionGeometry& geometry, int64_t patternCount, const std::vector<bool>& counts);
+
+/**
+ * How many of `asked` workers, each running one trial of `trialBytes` at a time, fit in
+ * `budgetBytes` together; at least 1, since each run is still admitted against the budget alone.
+ */
+int StudyThreadsThatFit(long double trialBytes, int asked, uint64_t budgetBytes);
 
 /**
  * The memory a piece of work on `Samples` samples needs against the budget it may use. Both front

@@ -1,9 +1,12 @@
 #include "study/study_request.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "core/dictionary.h"
 #include "core/lcg.h"
+#include "run/memory_price.h"
 #include "run/presets.h"
 #include "run/random_pattern.h"
 
@@ -18,6 +21,24 @@ void AdmitStudy(const StudyRequest& request, uint64_t budgetBytes) {
         }
         AdmitRun(run, budgetBytes);
     }
+}
+
+DivisionGeometry StudyGeometry(const StudyRequest& request) {
+    SeriesTask task;
+    if (const int32_t n = PresetLength(request.Params); n != 0) {
+        task.SetGeometry(n, kPresetTMin, kPresetTMax, kPresetFragLen);
+    } else if (request.Geometry) {
+        const SeriesParams& p = *request.Geometry;
+        const int64_t length = std::min<int64_t>(int64_t{p.BMax} + kPresetFragLen, std::numeric_limits<int32_t>::max());
+        task.SetBounds(static_cast<int32_t>(length), p.AMid, p.BMid, p.TMin, p.TMax, kPresetFragLen);
+    }
+    return GeometryOf(task);
+}
+
+int StudyThreads(const StudyRequest& request, int asked, uint64_t budgetBytes) {
+    const int64_t letters = request.RandomPattern() ? request.RandomPatternLength
+                                                    : static_cast<int64_t>(request.Pattern.size());
+    return StudyThreadsThatFit(StudyTrialBytes(StudyGeometry(request), letters, request.Counts), asked, budgetBytes);
 }
 
 uint32_t TrialSeed(uint32_t base, uint32_t j) {

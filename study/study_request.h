@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "algorithms/division_bytes.h"
 #include "algorithms/params_check.h"
 #include "core/input_error.h"
 #include "run/run_request.h"
@@ -45,6 +46,15 @@ inline constexpr int64_t kMaxStudyLevels = 100000;
  * study that starts never fails on its input halfway.
  */
 void AdmitStudy(const StudyRequest& request, uint64_t budgetBytes);
+
+/** The geometry every trial of `request` runs on, as a run applies its preset or its own bounds. */
+DivisionGeometry StudyGeometry(const StudyRequest& request);
+
+/**
+ * How many of `asked` workers the budget lets run trials of `request` side by side, each trial
+ * priced at its most (StudyTrialBytes); at least 1.
+ */
+int StudyThreads(const StudyRequest& request, int asked, uint64_t budgetBytes);
 
 /**
  * Trial j's seed: the low 32 bits of SplitMix64 on the state base * 2^32 + j. Neighbouring seeds of

@@ -134,9 +134,9 @@ void StudyWindow::Start() {
     m_startMs = QDateTime::currentMSecsSinceEpoch();
     m_worker = std::thread([this] {
         StudyRunOptions options;
-        options.Threads = m_threads;
-        options.Cancel = &m_cancel;
         options.BudgetBytes = MemoryBudgetFromEnvironment();
+        options.Threads = StudyThreads(m_request, m_threads, options.BudgetBytes);
+        options.Cancel = &m_cancel;
         const std::size_t counts = m_request.Counts.size();
         bool whole = false;
         try {

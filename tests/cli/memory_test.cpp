@@ -145,5 +145,27 @@ TEST_F(cliMemory, WholeCommandsStayWithinTheBudget) {
     }
 }
 
+// Each worker of a study holds a trial: eight asked for on sequences of which three fit run three,
+// said on standard error, and the whole study stays within the budget.
+TEST_F(cliMemory, AStudyRunsTheThreadsThatFitTheBudget) {
+    const json pattern = {3, 11};
+    const auto trialBytes = [&](int64_t n) {
+        const int64_t bMax = n - 20;
+        SeriesTask task;
+        task.SetBounds(static_cast<int32_t>(n), 115, static_cast<int32_t>(bMax - 115), 40, 135, 20);
+        return StudyTrialBytes(GeometryOf(task), 2, {false});
+    };
+    int64_t n = 2000;
+    while (trialBytes(n + 1000) * 3 < static_cast<long double>(kBudget)) n += 1000;
+    ASSERT_EQ(StudyThreadsThatFit(trialBytes(n), 8, kBudget), 3);
+    const json study = {{"params", "Another"}, {"geometry", Geometry(n)}, {"pattern", pattern},
+                        {"noise", {10, 20}},    {"counts", {"unknown"}},  {"trials", 6},
+                        {"seed", 5}};
+    const Measured m = Measure({"study", "-", "--threads", "8"}, study.dump());
+    ASSERT_EQ(m.Code, 0) << m.Err;
+    EXPECT_NE(m.Err.find("3 of 8 threads fit in the memory budget of 8 MiB; running 3"), std::string::npos) << m.Err;
+    EXPECT_LE(m.PeakBytes, static_cast<int64_t>(kBudget));
+}
+
 }  // namespace
 }  // namespace quorvane::cli::testing
