@@ -18,10 +18,15 @@ bool AlphabetMatches(const nlohmann::json& letters, const Alphabet& alphabet) {
     if (!letters.is_array() || letters.size() != static_cast<std::size_t>(alphabet.LetterCount)) return false;
     for (int32_t letter = 1; letter <= alphabet.LetterCount; ++letter) {
         const nlohmann::json& samples = letters[static_cast<std::size_t>(letter - 1)];
-        if (!samples.is_array() || samples.size() != static_cast<std::size_t>(alphabet.LetterLength)) return false;
+        std::vector<int32_t> values;
+        try {
+            values = ReadIntArray(samples, "alphabet", kInt32Min, kInt32Max);
+        } catch (const InputError&) {
+            return false;
+        }
+        if (values.size() != static_cast<std::size_t>(alphabet.LetterLength)) return false;
         for (int32_t i = 0; i < alphabet.LetterLength; ++i) {
-            const nlohmann::json& v = samples[static_cast<std::size_t>(i)];
-            if (!v.is_number_integer() || v.get<int64_t>() != alphabet.Sample(letter, i)) return false;
+            if (values[static_cast<std::size_t>(i)] != alphabet.Sample(letter, i)) return false;
         }
     }
     return true;
@@ -156,11 +161,15 @@ OutJson ExperimentDocument(const CompletedRun& run) {
     return doc;
 }
 
-std::shared_ptr<CompletedRun> ReadExperimentDocument(const std::string& text, const Alphabet& alphabet) {
+std::shared_ptr<CompletedRun> ReadExperimentDocument(std::string text, const Alphabet& alphabet, uint64_t budgetBytes) {
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception&) {
+        // Read as the tool reads its input: long arrays packed, the text and the tree within the budget.
+        doc = ReadDocumentText(std::move(text), "experiment", budgetBytes);
+    } catch (const InputError& e) {
+        if (std::string(e.what()).find("would not fit in memory") != std::string::npos) {
+            throw ExperimentFileError(std::string("This experiment is too large to open: ") + e.what());
+        }
         throw ExperimentFileError("This file is not a quorvane experiment: it is not a JSON document.");
     }
     if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat) {

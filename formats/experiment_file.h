@@ -6,6 +6,7 @@
 
 #include "core/alphabet.h"
 #include "run/completed_run.h"
+#include "run/memory_price.h"
 #include "io/json_output.h"
 #include "run/run_request.h"
 
@@ -31,8 +32,10 @@ OutJson ExperimentDocument(const CompletedRun& run);
  * A saved experiment read back as the record the panes draw, from the stored sequences (nothing is
  * run again). Throws ExperimentFileError saying whether the text is not an experiment at all, is
  * damaged (naming what is wrong), or was made with letters other than `alphabet`. The caller may
- * still name where it came from (Source) before showing it.
+ * still name where it came from (Source) before showing it. The text is read within `budgetBytes`
+ * (its long arrays packed, as the tool reads its input); one that does not fit is refused so.
  */
-std::shared_ptr<CompletedRun> ReadExperimentDocument(const std::string& text, const Alphabet& alphabet);
+std::shared_ptr<CompletedRun> ReadExperimentDocument(std::string text, const Alphabet& alphabet,
+                                                     uint64_t budgetBytes = MemoryBudgetFromEnvironment());
 
 }  // namespace quorvane

@@ -461,8 +461,13 @@ json ParseDocument(const std::string& text) {
     }
 }
 
-json ReadDocument(std::istream& stream, const std::string& what, uint64_t budgetBytes) {
-    std::string text = ReadText(stream.rdbuf(), what, budgetBytes);
+namespace {
+
+// The tree of `text`, held in memory, within `budgetBytes` for the text and the tree together.
+json ParseHeldText(std::string& text, uint64_t budgetBytes) {
+    if (text.capacity() < text.size() + simdjson::SIMDJSON_PADDING) {
+        text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+    }
     const uint64_t held = text.capacity();
     // simdjson's indexes are taken only where they fit beside the text and a tree as large as the
     // text; otherwise, and where the tree outgrows what they leave, the library reads the text as
@@ -482,6 +487,25 @@ json ReadDocument(std::istream& stream, const std::string& what, uint64_t budget
     }
     TreeMeter meter(budgetBytes, held, false);
     return ReadWithLibrary(text, meter);
+}
+
+}  // namespace
+
+json ReadDocument(std::istream& stream, const std::string& what, uint64_t budgetBytes) {
+    std::string text = ReadText(stream.rdbuf(), what, budgetBytes);
+    return ParseHeldText(text, budgetBytes);
+}
+
+json ReadDocumentText(std::string text, const std::string& what, uint64_t budgetBytes) {
+    if (const void* nul = std::memchr(text.data(), 0, text.size())) {
+        const auto place = static_cast<uint64_t>(static_cast<const char*>(nul) - text.data());
+        throw InputError("input: not valid JSON: a NUL byte at byte " + std::to_string(place + 1));
+    }
+    if (text.size() > budgetBytes) {
+        throw InputError(what + ": would not fit in memory: more than " + Mebibytes(budgetBytes) + " of text, at most " +
+                         Mebibytes(budgetBytes) + " may be used");
+    }
+    return ParseHeldText(text, budgetBytes);
 }
 
 }  // namespace quorvane

@@ -29,6 +29,9 @@ nlohmann::json ParseDocument(const std::string& text);
  */
 nlohmann::json ReadDocument(std::istream& stream, const std::string& what, uint64_t budgetBytes);
 
+/** ReadDocument of a text already held, which it takes over rather than copies. */
+nlohmann::json ReadDocumentText(std::string text, const std::string& what, uint64_t budgetBytes);
+
 /** `values` as an array kept packed, as ReadDocument keeps one; an empty array for none. */
 nlohmann::json PackedIntArray(const int32_t* values, std::size_t count);
 

@@ -50,26 +50,41 @@ constexpr int kLargestPictureSide = 16384;
 constexpr const char* kNoRun = "There is no completed run to save yet.";
 constexpr const char* kExperimentFilter = "quorvane experiment (*.json);;All files (*)";
 
-/** The whole file, or a message saying why it could not be read; refuses a file too large to hold. */
-QString ReadWholeFile(const QString& path, std::string& text) {
+/**
+ * The whole file, or a message saying why it could not be read; refuses one larger than `limit`
+ * bytes as soon as that much has been read. A device, a pipe or a file that grows while it is read
+ * tells no true size beforehand, so the bound is kept as the text comes.
+ */
+QString ReadWholeFile(const QString& path, std::string& text, uint64_t limit) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return QStringLiteral("Cannot open %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
     }
-    // Text of a sequence takes at least two bytes a sample, and the division needs far more memory
-    // per sample than that, so a file beyond an eighth of the budget could never be divided.
-    const uint64_t limit = MemoryBudgetFromEnvironment() / 8;
-    if (file.size() < 0 || static_cast<uint64_t>(file.size()) > limit) {
-        return QStringLiteral("%1 is too large: at most %2 MB can be read.")
-            .arg(QFileInfo(path).fileName())
-            .arg(limit >> 20);
+    text.clear();
+    constexpr qint64 kBlock = qint64{1} << 16;
+    for (;;) {
+        const std::size_t used = text.size();
+        text.resize(used + static_cast<std::size_t>(kBlock));
+        const qint64 got = file.read(text.data() + used, kBlock);
+        if (got < 0) {
+            text.clear();
+            return QStringLiteral("Cannot read %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
+        }
+        text.resize(used + static_cast<std::size_t>(got));
+        if (text.size() > limit) {
+            text.clear();
+            text.shrink_to_fit();
+            return QStringLiteral("%1 is too large: at most %2 MB can be read.")
+                .arg(QFileInfo(path).fileName())
+                .arg(limit >> 20);
+        }
+        if (got == 0) return {};
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return QStringLiteral("Cannot read %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
-    }
-    text.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return {};
+}
+
+/** A sequence's text takes at least two bytes a sample, and its division far more memory per sample. */
+uint64_t SequenceTextLimit() {
+    return MemoryBudgetFromEnvironment() / 8;
 }
 
 /** Asks what a saved picture holds and how large it is; false when cancelled. */
@@ -271,12 +286,13 @@ QString RunCommands::SaveExperiment(const QString& path) const {
 
 QString RunCommands::OpenExperiment(const QString& path) {
     std::string text;
-    if (QString problem = ReadWholeFile(path, text); !problem.isEmpty()) return problem;
+    // The text is held while its tree is built, and both are priced against the budget.
+    if (QString problem = ReadWholeFile(path, text, MemoryBudgetFromEnvironment()); !problem.isEmpty()) return problem;
     const SeriesTask& task = m_state.Task;
     if (!task.Alphabet) return QStringLiteral("The program has no alphabet yet.");
     std::shared_ptr<CompletedRun> run;
     try {
-        run = ReadExperimentDocument(text, *task.Alphabet);
+        run = ReadExperimentDocument(std::move(text), *task.Alphabet);
     } catch (const ExperimentFileError& e) {
         return QString::fromStdString(e.what());
     }
@@ -316,11 +332,12 @@ QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, D
     DivideRequest request;
     try {
         std::string text;
-        if (QString problem = ReadWholeFile(job.Path, text); !problem.isEmpty()) return problem;
+        if (QString problem = ReadWholeFile(job.Path, text, SequenceTextLimit()); !problem.isEmpty()) return problem;
         if (progress.CancelRequested()) return {};
         request.Observable = ParseSequenceText(text);
         if (!job.TruthPath.isEmpty()) {
-            if (QString problem = ReadWholeFile(job.TruthPath, text); !problem.isEmpty()) return problem;
+            if (QString problem = ReadWholeFile(job.TruthPath, text, SequenceTextLimit()); !problem.isEmpty())
+                return problem;
             request.Truth = ParseArrangementCsv(text);
         }
     } catch (const SequenceFileError& e) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -245,6 +247,14 @@ TEST_F(RunCommandsTest, FilesThatCannotBeOpenedSayWhyAndChangeNothing) {
     EXPECT_TRUE(frame->Commands()->OpenExperiment(dir.filePath("missing.json")).startsWith("Cannot open"));
     EXPECT_TRUE(
         frame->Commands()->OpenSequence(samples, dir.filePath("missing.csv"), false, 0).startsWith("Cannot open"));
+    EXPECT_EQ(frame->ShownRun(), shown);
+    // A device tells no size and never ends: it is read up to the budget's bound and refused.
+    ::setenv("QUORVANE_MEMORY_BUDGET_MIB", "64", 1);
+    EXPECT_EQ(frame->Commands()->OpenSequence("/dev/zero", {}, false, 0).toStdString(),
+              "zero is too large: at most 8 MB can be read.");
+    EXPECT_EQ(frame->Commands()->OpenExperiment("/dev/zero").toStdString(),
+              "zero is too large: at most 64 MB can be read.");
+    ::unsetenv("QUORVANE_MEMORY_BUDGET_MIB");
     EXPECT_EQ(frame->ShownRun(), shown);
 }
 
