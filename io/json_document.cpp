@@ -419,13 +419,29 @@ private:
     std::string key_;
 };
 
+// A token quoted in a message is cut to this many bytes: a number of a hundred megabytes would
+// otherwise come back whole on one line.
+constexpr std::size_t kLongestQuote = 40;
+
 std::string WithoutExceptionId(const json::exception& e) {
     // The library prefixes its own exception id; the position and reason are what a user needs.
     std::string_view what = e.what();
     if (const std::size_t cut = what.find("] "); what.starts_with("[json.exception") && cut != what.npos) {
         what.remove_prefix(cut + 2);
     }
-    return OneLine(std::string(what));
+    // The library quotes the token it stopped at, as "last read: '...'" or "parsing '...'".
+    std::string text(what);
+    for (const char* mark : {"last read: '", "parsing '"}) {
+        const std::size_t open = text.find(mark);
+        if (open == std::string::npos) continue;
+        const std::size_t from = open + std::strlen(mark);
+        const std::size_t close = text.rfind('\'');
+        if (close != std::string::npos && close > from && close - from > kLongestQuote) {
+            text = text.substr(0, from + kLongestQuote) + "..." + text.substr(close);
+        }
+        break;
+    }
+    return OneLine(std::move(text));
 }
 
 // The bytes simdjson's parser takes for a text of `size` bytes: its structural indexes, four bytes

@@ -131,6 +131,17 @@ TEST(ReadDocument, ANulByteAfterTheDocumentIsRefused) {
     }
 }
 
+// A refusal quotes a bad token cut short: a number of a megabyte came back whole on one line.
+TEST(ReadDocument, ARefusalQuotesAtMostFortyBytesOfItsToken) {
+    for (const std::string& token : {"1" + std::string(1 << 20, '0'), "tru" + std::string(1 << 20, 'e')}) {
+        for (const bool pipe : {false, true}) {
+            const std::string refusal = Outcome(R"({"a": )" + token + "}", pipe);
+            EXPECT_TRUE(refusal.starts_with("refused input: ")) << refusal.substr(0, 200);
+            EXPECT_LT(refusal.size(), 200u) << refusal.substr(0, 200);
+        }
+    }
+}
+
 // `value` with every non-empty array of 32-bit integers packed, as ReadDocument keeps them.
 json PackedLikeTheReader(const json& value) {
     if (value.is_object()) {
