@@ -19,8 +19,8 @@
 namespace quorvane {
 
 ControlPanel::ControlPanel(int templateId, PanelHolder* holder)
-    : QWidget(holder), m_templateId(templateId), m_holder(holder) {
-    holder->State().Panel = this;
+    : QWidget(holder), m_templateId(templateId), m_holder(holder), m_state(holder->State()) {
+    m_state.Panel = this;
     const DialogTemplate* layout = PanelTemplate(templateId);
     m_controls = BuildDialog(this, layout != nullptr ? *layout : *PanelTemplate(130));
     Connect(kIdCreate, &ControlPanel::OnCreate);
@@ -33,12 +33,13 @@ ControlPanel::ControlPanel(int templateId, PanelHolder* holder)
     show();
 }
 
+// The holder may be part way through its own destruction here, so the state is reached directly.
 ControlPanel::~ControlPanel() {
-    if (State().Panel == this) State().Panel = nullptr;
+    if (m_state.Panel == this) m_state.Panel = nullptr;
 }
 
 ProgramState& ControlPanel::State() const {
-    return m_holder->State();
+    return m_state;
 }
 
 void ControlPanel::Connect(int id, void (ControlPanel::*command)()) {

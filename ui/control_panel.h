@@ -62,6 +62,7 @@ private:
 
     int m_templateId;
     PanelHolder* m_holder;
+    ProgramState& m_state;
     ControlMap m_controls;
     RunJob* m_job = nullptr;
 };
