@@ -279,6 +279,15 @@ json ReadDocument(std::istream& stream, const std::string& what, uint64_t budget
     return std::move(builder.Result);
 }
 
+json PackedIntArray(std::span<const int32_t> values) {
+    if (values.empty()) {
+        return json::array();
+    }
+    json::binary_t::container_type bytes(values.size_bytes());
+    std::memcpy(bytes.data(), values.data(), values.size_bytes());
+    return json::binary(std::move(bytes), kPackedInts);
+}
+
 bool IsArray(const json& value) {
     return value.is_array() || IsPacked(value);
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ nlohmann::json ParseDocument(const std::string& text);
  * before letting it go.
  */
 nlohmann::json ReadDocument(std::istream& stream, const std::string& what, uint64_t budgetBytes);
+
+/**
+ * `values` as the packed array ReadDocument makes of an array of integers (an empty array stays an
+ * ordinary one, as in ReadDocument), for documents built in memory rather than read from text.
+ */
+nlohmann::json PackedIntArray(std::span<const int32_t> values);
 
 /** True for a JSON array, packed (ReadDocument) or not. */
 bool IsArray(const nlohmann::json& value);
