@@ -37,6 +37,8 @@ auto Translated(F&& f) {
         return f();
     } catch (const py::error_already_set&) {
         throw;
+    } catch (const py::builtin_exception&) {
+        throw;
     } catch (const InputError& e) {
         throw py::value_error(e.what());
     } catch (const WorkCancelled&) {

@@ -1,6 +1,7 @@
 #include "python/study.h"
 
 #include <pybind11/numpy.h>
+#include <pybind11/stl.h>
 
 #include <algorithm>
 #include <charconv>
