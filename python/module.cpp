@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <chrono>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -102,6 +103,19 @@ py::dict Run(const py::kwargs& fields) {
     return Divided(&cli::RunCommand, fields);
 }
 
+// The same command on the same document, on this thread and without Python in between: what the
+// benchmarks hold divide() against.
+double DivideSeconds(const py::kwargs& fields) {
+    return Translated([&] {
+        nlohmann::json input = DocumentFromKwargs(fields);
+        std::ostringstream diag;
+        const py::gil_scoped_release unlocked;
+        const auto start = std::chrono::steady_clock::now();
+        const cli::CommandOutput out = cli::DivideCommand(std::move(input), diag, std::nullopt, nullptr);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+}
+
 int ThreadsArgument(const py::object& threads) {
     if (threads.is_none()) {
         return 0;
@@ -185,5 +199,7 @@ PYBIND11_MODULE(_quorvane, m) {
     m.def("run", &qp::Run, qp::doc::kRun);
     m.def("study", &qp::Study, qp::doc::kStudy, py::kw_only(), py::arg("threads") = py::none(),
           py::arg("progress") = py::none(), py::arg("rows") = false);
+    m.def("_divide_seconds", &qp::DivideSeconds,
+          "The seconds divide's command takes on this thread, with no Python in between (for benchmarks).");
     m.def("merge", &qp::Merge, qp::doc::kMerge, py::arg("csv") = py::none(), py::arg("svg") = py::none());
 }
