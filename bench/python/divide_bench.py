@@ -5,10 +5,12 @@
 Each repetition times, on one core: quorvane.divide from Python (document from NumPy, the command,
 the dict of arrays), the command alone in C++ on the same document (quorvane._divide_seconds), and
 `quorvane-cli divide FILE` as a process (read, divide, write its JSON, which Python then parses).
-Prints the medians and the median of each repetition's ratios, neighbours drifting less than medians.
+Prints the medians and the median of each repetition's ratios, neighbours drifting less than medians,
+of the wall time and of the processor time (which a machine shared with other work disturbs less).
 """
 import json
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -36,19 +38,24 @@ def main():
     with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
         json.dump({k: (v.tolist() if isinstance(v, np.ndarray) else v) for k, v in doc.items()}, f)
         path = f.name
-    py, cpp, tool = [], [], []
+    py, cpp, tool, py_cpu, cpp_cpu, tool_cpu = [], [], [], [], [], []
+    children = lambda: (lambda r: r.ru_utime + r.ru_stime)(resource.getrusage(resource.RUSAGE_CHILDREN))
     try:
         quorvane.divide(**doc)
         for _ in range(reps):
-            start = time.perf_counter()
+            cpu, start = time.process_time(), time.perf_counter()
             result = quorvane.divide(**doc)
             py.append(time.perf_counter() - start)
+            py_cpu.append(time.process_time() - cpu)
             del result
+            cpu = time.process_time()
             cpp.append(quorvane._divide_seconds(**doc))
-            start = time.perf_counter()
+            cpp_cpu.append(time.process_time() - cpu)
+            cpu, child, start = time.process_time(), children(), time.perf_counter()
             out = subprocess.run([cli, "divide", path], capture_output=True, check=True).stdout
             json.loads(out)
             tool.append(time.perf_counter() - start)
+            tool_cpu.append(time.process_time() - cpu + children() - child)
     finally:
         os.unlink(path)
     ms = lambda v: statistics.median(v) * 1e3
@@ -59,6 +66,9 @@ def main():
     print(f"quorvane-cli + JSON    median {ms(tool):8.1f} ms")
     print(f"ratio python / C++     {ratio(py, cpp):.3f}   worst {max(x / y for x, y in zip(py, cpp)):.3f}")
     print(f"ratio cli / python     {ratio(tool, py):.2f}")
+    print(f"processor time: python {ms(py_cpu):.1f} ms, C++ command {ms(cpp_cpu):.1f} ms, cli + JSON {ms(tool_cpu):.1f} ms;"
+          f" python / C++ {ratio(py_cpu, cpp_cpu):.3f} (worst {max(x / y for x, y in zip(py_cpu, cpp_cpu)):.3f}),"
+          f" cli / python {ratio(tool_cpu, py_cpu):.2f}")
 
 
 if __name__ == "__main__":
