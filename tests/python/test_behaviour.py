@@ -3,8 +3,8 @@
 import os
 import signal
 import threading
+import time
 
-import numpy as np
 import pytest
 import quorvane
 
@@ -21,18 +21,42 @@ def long_division():
             "observable": g["observable"], "known": True, "fragments": len(g["positions"])}
 
 
-@pytest.mark.skipif(threading.current_thread() is not threading.main_thread(), reason="signals reach the main thread")
+def interrupt_once_working(threads_before):
+    """Ctrl-C a moment after the module's worker thread has appeared, however fast the build."""
+    deadline = time.monotonic() + 60
+    while len(os.listdir("/proc/self/task")) <= threads_before and time.monotonic() < deadline:
+        time.sleep(0.001)
+    time.sleep(0.02)
+    os.kill(os.getpid(), signal.SIGINT)
+
+
+@pytest.mark.skipif(not os.path.isdir("/proc/self/task"), reason="counts threads in /proc")
 def test_ctrl_c_stops_a_long_division(long_division):
-    timer = threading.Timer(0.2, lambda: os.kill(os.getpid(), signal.SIGINT))
-    timer.start()
+    # This thread, the interrupting one, and then the worker.
+    threads_before = len(os.listdir("/proc/self/task")) + 1
+    interrupter = threading.Thread(target=interrupt_once_working, args=(threads_before,))
+    interrupter.start()
     try:
         with pytest.raises(KeyboardInterrupt):
             quorvane.divide(**long_division)
     finally:
-        timer.cancel()
+        interrupter.join()
     # The module is fit for work after it.
     unknown = {k: v for k, v in long_division.items() if k != "fragments"}
     assert quorvane.divide(**dict(unknown, known=False))["cost"] is not None
+
+
+def test_ctrl_c_stops_a_study():
+    seen = []
+
+    def progress(done, total):
+        seen.append(done)
+        signal.raise_signal(signal.SIGINT)
+
+    with pytest.raises(KeyboardInterrupt):
+        quorvane.study(params="200 (Standard)", pattern=[1], noise=[0, 10], counts=["known"], trials=100000,
+                       seed=1, threads=2, progress=progress)
+    assert len(seen) == 1 and seen[0] < 200000
 
 
 def test_threads_divide_at_once_with_the_same_answers():
@@ -67,7 +91,7 @@ def test_help_lists_the_fields():
         assert all(f in text for f in fields), name
 
 
-def test_memory_budget_applies_as_on_the_command_line(tool, long_division):
+def test_memory_budget_applies_as_on_the_command_line():
     import subprocess
     import sys
     code = ("import quorvane, numpy as np\n"
