@@ -19,6 +19,7 @@
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "core/input_error.h"
+#include "core/malloc_tuning.h"
 #include "python/docstrings.h"
 #include "python/off_the_lock.h"
 #include "python/study.h"
@@ -192,6 +193,9 @@ PYBIND11_MODULE(_quorvane, m) {
     if (const std::string problem = quorvane::ApplyKernelsFromEnvironment(); !problem.empty()) {
         throw py::import_error(problem);
     }
+    // As the tool does: a study's thousands of short runs otherwise spend most of their time
+    // faulting in the pages the C library handed back to the system after the run before.
+    quorvane::KeepFreedMemoryForReuse(quorvane::kReuseShortRuns);
     m.attr("__version__") = QUORVANE_VERSION;
     m.def("alphabet", &qp::Alphabet, qp::doc::kAlphabet);
     m.def("generate", &qp::Generate, qp::doc::kGenerate);
