@@ -17,7 +17,6 @@
 #include "algorithms/division_progress.h"
 #include "algorithms/kernels/kernel_set.h"
 #include "cli/commands.h"
-#include "cli/interrupt.h"
 #include "core/input_error.h"
 #include "core/malloc_tuning.h"
 #include "python/docstrings.h"
@@ -46,9 +45,6 @@ auto Translated(F&& f) {
     } catch (const WorkCancelled&) {
         PyErr_SetNone(PyExc_KeyboardInterrupt);
         throw py::error_already_set();
-    } catch (const cli::Interrupted&) {
-        PyErr_SetNone(PyExc_KeyboardInterrupt);
-        throw py::error_already_set();
     } catch (const std::bad_alloc&) {
         PyErr_SetString(PyExc_MemoryError, "out of memory");
         throw py::error_already_set();
@@ -63,7 +59,9 @@ auto Translated(F&& f) {
 // A division's notes, which the tool writes to standard error, as a Python warning.
 void WarnNotes(const std::ostringstream& diag) {
     if (const std::string note = diag.str(); !note.empty()) {
-        PyErr_WarnEx(PyExc_UserWarning, OneLine(note).c_str(), 2);
+        if (PyErr_WarnEx(PyExc_UserWarning, OneLine(note).c_str(), 2) < 0) {
+            throw py::error_already_set();
+        }
     }
 }
 
