@@ -14,12 +14,13 @@ namespace quorvane {
 
 using nlohmann::json;
 
-json PackedIntArray(const int32_t* values, std::size_t count) {
-    if (count == 0) {
+json PackedIntArray(std::span<const int32_t> values) {
+    if (values.empty()) {
         return json::array();
     }
-    const auto* raw = reinterpret_cast<const std::uint8_t*>(values);
-    return json::binary(std::vector<std::uint8_t>(raw, raw + count * sizeof(int32_t)), kPackedInts);
+    json::binary_t::container_type bytes(values.size_bytes());
+    std::memcpy(bytes.data(), values.data(), values.size_bytes());
+    return json::binary(std::move(bytes), kPackedInts);
 }
 
 bool IsArray(const json& value) {

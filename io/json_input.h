@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,8 +33,11 @@ nlohmann::json ReadDocument(std::istream& stream, const std::string& what, uint6
 /** ReadDocument of a text already held, which it takes over rather than copies. */
 nlohmann::json ReadDocumentText(std::string text, const std::string& what, uint64_t budgetBytes);
 
-/** `values` as an array kept packed, as ReadDocument keeps one; an empty array for none. */
-nlohmann::json PackedIntArray(const int32_t* values, std::size_t count);
+/**
+ * `values` as the packed array ReadDocument makes of an array of integers (an empty array stays an
+ * ordinary one, as in ReadDocument), for documents built in memory rather than read from text.
+ */
+nlohmann::json PackedIntArray(std::span<const int32_t> values);
 
 /** True for a JSON array, packed (ReadDocument) or not. */
 bool IsArray(const nlohmann::json& value);

@@ -42,8 +42,11 @@ public:
 
     OutJson ToJson() const;
 
-private:
     struct Field;
+    /** The fields in their order, for a caller that turns the document into values of its own. */
+    const std::vector<Field>& Fields() const { return fields_; }
+
+private:
     class Writer;
     std::vector<Field> fields_;
 };

@@ -13,6 +13,7 @@ packages=(
   parallel locales
   slurm-wlm munge procps
   clang-14 libclang-rt-14-dev
+  pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
 )
 
 missing=()

@@ -46,7 +46,8 @@ const std::vector<Layer>& Layers() {
             {"ui/", with(formats, {"ui/paint/", "ui/"}), true},
             {"app/", with(formats, {"ui/paint/", "ui/", "app/"}), true},
             {"cli/", with(formats, {"ui/paint/", "cli/"}), false},
-            {"python/", with(formats, {"python/"}), false},
+            // The module runs the tool's own commands (cli/commands.h), so its answers are the tool's.
+            {"python/", with(formats, {"cli/", "python/"}), false},
             // The fuzz targets drive the tool and the file readers, never the window.
             {"fuzz/", with(formats, {"ui/paint/", "cli/", "fuzz/"}), false},
             // The one benchmark that paints through a real QPainter lives apart, with its Qt.

@@ -80,6 +80,18 @@ TEST(ReadDocument, PackedArraysAreReadWithTheErrorsOfTheirEntries) {
     EXPECT_EQ(Refusal([&] { ReadInt(doc.at("a"), "a", 0, 9); }), R"(field "a": must be an integer from 0 to 9)");
 }
 
+// A document built in memory (the Python module's) holds the arrays the reader would have made.
+TEST(PackedIntArray, IsTheArrayReadDocumentMakesOfTheSameText) {
+    const std::vector<int32_t> values = {3, -4, 0, INT32_MAX, INT32_MIN};
+    const json doc = Read(R"({"a": [3, -4, 0, 2147483647, -2147483648], "e": []})");
+    EXPECT_EQ(PackedIntArray(values), doc.at("a"));
+    EXPECT_EQ(ReadIntArray(PackedIntArray(values), "a", INT32_MIN, INT32_MAX), values);
+    EXPECT_EQ(Refusal([&] { ReadIntArray(PackedIntArray(values), "a", -4, 3); }),
+              R"(field "a[3]": must be an integer from -4 to 3)");
+    EXPECT_EQ(PackedIntArray({}), doc.at("e"));
+    EXPECT_TRUE(PackedIntArray({}).is_array());
+}
+
 TEST(ReadDocument, SyntaxErrorsAreThoseOfAWholeParse) {
     const std::string texts[] = {
         R"({"preset": 200,)", "", "{\"pre\xff\": 1}", "[1, 2", "{\"a\": [1, 2,]}", "{} {}", "{\"a\": 01}",
@@ -159,7 +171,7 @@ json PackedLikeTheReader(const json& value) {
         }
         entries.push_back(entry.get<int32_t>());
     }
-    return PackedIntArray(entries.data(), entries.size());
+    return PackedIntArray(entries);
 }
 
 // What nlohmann's own parse of the whole `text` gives, in Outcome's terms.
