@@ -1,0 +1,106 @@
+// The least cost of each count near the estimate's: the layered fill of the known-count division
+// run once for all those counts, layer c holding the positions fragment c can take in an
+// arrangement of lo..hi fragments, two layers at a time.
+
+#include <vector>
+
+#include "algorithms/certainty.h"
+#include "algorithms/certainty_common.h"
+#include "algorithms/local_costs.h"
+
+namespace quorvane::certainty {
+namespace {
+
+// Positions fragment c of an arrangement of lo..hi fragments can hold: c - 1 steps from the first
+// window, and hi - c steps at most (lo - c at least) to the last.
+PositionRange Band(const SeriesTask& task, int32_t c, int32_t lo, int32_t hi, int32_t lastRow) {
+    const int64_t left =
+        std::max(int64_t{task.AMin} + int64_t{c - 1} * task.TMin, int64_t{task.BMid} - int64_t{hi - c} * task.TMax);
+    const int64_t right = std::min(int64_t{task.AMid} + int64_t{c - 1} * task.TMax,
+                                   int64_t{task.BMax} - int64_t{std::max(lo - c, 0)} * task.TMin);
+    return {static_cast<int32_t>(std::max<int64_t>(left, 0)), static_cast<int32_t>(std::min<int64_t>(right, lastRow))};
+}
+
+int64_t Length(PositionRange r) {
+    return r.Empty() ? 0 : int64_t{r.To} - r.From + 1;
+}
+
+// F of layer c from F of layer c - 1: fragment c at n, continuing series s or opening it.
+void FillLayer(const SeriesTask& task, const Table2D<int64_t>& g, int32_t c, PositionRange prevRows,
+               const std::vector<int64_t>& prev, PositionRange rows, std::vector<int64_t>& cur,
+               std::vector<SlidingMin>& window, RowTicker& ticker) {
+    const int32_t S = static_cast<int32_t>(window.size()) - 1;
+    for (SlidingMin& w : window) {
+        w.Restart();
+    }
+    for (int32_t n = rows.From; n <= rows.To; ++n) {
+        const int32_t lo = static_cast<int32_t>(std::max<int64_t>(int64_t{n} - task.TMax, prevRows.From));
+        const int32_t hi = static_cast<int32_t>(std::min<int64_t>(int64_t{n} - task.TMin, prevRows.To));
+        for (int32_t t = 1; t <= std::min(c - 1, S); ++t) {
+            window[static_cast<std::size_t>(t)].MoveTo(lo, hi, [&](int32_t i, int64_t& v) {
+                v = prev[Cell(int64_t{i} - prevRows.From, S, t - 1)];
+                return v != kNoValue;
+            });
+        }
+        for (int32_t s = 1; s <= S; ++s) {
+            const int64_t open = s > 1 && s <= c ? Least(window[static_cast<std::size_t>(s - 1)]) : kNoValue;
+            const int64_t stay = s < c ? Least(window[static_cast<std::size_t>(s)]) : kNoValue;
+            cur[Cell(int64_t{n} - rows.From, S, s - 1)] = Plus(g(n, s), std::min(open, stay));
+        }
+        ticker.Row();
+    }
+}
+
+}  // namespace
+
+std::vector<CountCost> CostByCount(const SeriesTask& task, int32_t lo, int32_t hi, DivisionProgress* progress) {
+    std::vector<CountCost> costs;
+    const int32_t S = task.Pattern ? task.Pattern->Count : 0;
+    const Table2D<int64_t> g = LocalCosts(task);
+    const int32_t lastRow = g.Rows() - 1;
+    if (S < 1 || lo < 1 || lo > hi || lastRow < 0) {
+        division::StepDone(progress);
+        return costs;
+    }
+    int64_t widest = 0;
+    for (int32_t c = 1; c <= hi; ++c) {
+        widest = std::max(widest, Length(Band(task, c, lo, hi, lastRow)));
+    }
+    std::vector<int64_t> prev(CheckedCells({widest, S}, sizeof(int64_t)), kNoValue);
+    std::vector<int64_t> cur(prev.size(), kNoValue);
+    std::vector<SlidingMin> window(static_cast<std::size_t>(S) + 1, SlidingMin(WindowWidth(task.TMin, task.TMax)));
+    RowTicker ticker(progress);
+    PositionRange prevRows{0, -1};
+    for (int32_t c = 1; c <= hi; ++c) {
+        const PositionRange rows = Band(task, c, lo, hi, lastRow);
+        if (c == 1) {
+            std::fill(cur.begin(), cur.end(), kNoValue);
+            for (int32_t n = rows.From; n <= rows.To; ++n) {
+                cur[Cell(int64_t{n} - rows.From, S, 0)] = g(n, 1);
+            }
+        } else {
+            FillLayer(task, g, c, prevRows, prev, rows, cur, window, ticker);
+        }
+        if (c >= lo) {
+            int64_t best = kNoValue;
+            for (int32_t n = std::max(rows.From, task.BMid); n <= rows.To; ++n) {
+                best = std::min(best, cur[Cell(int64_t{n} - rows.From, S, S - 1)]);
+            }
+            if (best != kNoValue) {
+                costs.push_back({c, best});
+            }
+        }
+        std::swap(prev, cur);
+        prevRows = rows;
+        division::CheckCancel(progress);
+    }
+    division::StepDone(progress);
+    return costs;
+}
+
+/** Bytes CostByCount allocates beside the local costs, for counts up to `hi` (at most rows positions a layer). */
+long double CostByCountBytes(const SeriesTask& task, int32_t S, long double rows) {
+    return 2 * rows * S * sizeof(int64_t) + (S + 1) * SlidingMin::BytesFor(WindowWidth(task.TMin, task.TMax));
+}
+
+}  // namespace quorvane::certainty
