@@ -75,6 +75,11 @@ RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t bud
     result.Tolerance = request.Tolerance.value_or(DefaultTolerance(task.FragLen));
     if (result.Outcome.Status == RunStatus::Completed) {
         Measure(result, request.Known);
+        if (request.CertaintyCounts && result.Outcome.Cost) {
+            const int32_t counts = *request.CertaintyCounts;
+            RequireFits("certainty", PriceCertainty(task, request.Known, counts, budgetBytes));
+            result.Certainty = ComputeCertainty(task, request.Known, *result.Outcome.Cost, counts, progress);
+        }
     }
     return result;
 }
