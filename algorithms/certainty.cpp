@@ -1,6 +1,7 @@
 #include "algorithms/certainty.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "algorithms/certainty_common.h"
 #include "algorithms/tables.h"
@@ -56,21 +57,24 @@ long double CertaintyBytes(const SeriesTask& task, bool knownCount, int32_t coun
     (void)counts;  // a layer holds at most every row, whichever counts are priced
     const long double S = task.Pattern ? task.Pattern->Count : 0;
     const long double rows = std::max<long double>(static_cast<long double>(task.N) - task.FragLen + 1, 0);
-    const long double width = static_cast<long double>(certainty::WindowWidth(task.TMin, task.TMax));
+    const long double window = SlidingMin::BytesFor(certainty::WindowWidth(task.TMin, task.TMax));
     const long double costs = rows * (S + 1) * sizeof(int64_t);
     const long double profile = rows * sizeof(int64_t);
     long double pass = 0;
     if (knownCount) {
-        pass = certainty::KnownProfileBytes(task, static_cast<int32_t>(S));
+        pass = costs + certainty::KnownProfileBytes(task, static_cast<int32_t>(S));
     } else {
-        // F over every row and series, the admissible flags, g + B of the last TMin + 1 positions
-        // (a power of two at most twice that), and a window per series each way.
-        pass = rows * S * sizeof(int64_t) + rows + 2 * (task.TMin + 1.0L) * (S + 1) * sizeof(int64_t) +
-               2 * (S + 2) * SlidingMin::BytesFor(static_cast<int64_t>(width));
+        // The admissible flags, a block's local costs and forward values with the TMax rows before
+        // it, those rows kept for every block, g + B of at most 2 (TMin + 1) positions, and a
+        // window per series each way.
+        const long double block = std::min<long double>(certainty::kProfileBlockRows, std::max<long double>(rows, 1));
+        const long double blocks = std::ceil(rows / block);
+        const long double history = std::max(task.TMax, 0);
+        pass = rows + (block + history + block) * S * sizeof(int64_t) + blocks * history * S * sizeof(int64_t) +
+               2 * (task.TMin + 1.0L) * (S + 1) * sizeof(int64_t) + (2 * S + 3) * window + S * sizeof(PositionRange);
     }
-    const long double countPass = certainty::CostByCountBytes(task, static_cast<int32_t>(S), rows);
-    // The pass's own local costs live only while it runs; the profile and margins stay.
-    return profile + costs + std::max(pass, countPass) + (task.KMax + 1.0L) * 2 * sizeof(int64_t);
+    const long double countPass = costs + certainty::CostByCountBytes(task, static_cast<int32_t>(S), rows);
+    return profile + std::max(pass, countPass) + (task.KMax + 1.0L) * 2 * sizeof(int64_t);
 }
 
 }  // namespace quorvane

@@ -59,8 +59,16 @@ long double CertaintyBytes(const SeriesTask& task, bool knownCount, int32_t coun
 
 namespace certainty {
 
-/** The profile of an unknown-count division: forward and backward over N x S. */
-std::vector<int64_t> UnknownProfile(const SeriesTask& task, DivisionProgress* progress);
+/** Positions the unknown-count profile holds forward values and local costs for at once. */
+inline constexpr int32_t kProfileBlockRows = 1 << 13;
+
+/**
+ * The profile of an unknown-count division: forward once, keeping the TMax rows before each block
+ * of `blockRows` positions, then block by block from the last, forward again over the block and
+ * backward over it, so its memory does not grow with N beyond the profile itself.
+ */
+std::vector<int64_t> UnknownProfile(const SeriesTask& task, DivisionProgress* progress,
+                                    int32_t blockRows = kProfileBlockRows);
 
 /** The profile of a known-count division of task.FragNum fragments: forward and backward by layer. */
 std::vector<int64_t> KnownProfile(const SeriesTask& task, DivisionProgress* progress);

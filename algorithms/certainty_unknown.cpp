@@ -1,6 +1,8 @@
 // The unknown-count profile: the division's forward fill over [position][series], then a backward
 // pass over the same chains, each fragment's local cost counted in the forward part only.
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "algorithms/certainty.h"
@@ -83,32 +85,71 @@ Chains ChainsOf(const SeriesTask& task, int32_t S, int32_t lastRow) {
     return c;
 }
 
-// F[n][s - 1]: the least cost of a chain that ends with a fragment at n in series s, its cost included.
-std::vector<int64_t> Forward(const Chains& c, const Table2D<int64_t>& g, DivisionProgress* progress) {
+// The local costs of positions From..To of every series, series by series (To - From + 1 apart).
+class CostBlock {
+public:
+    CostBlock(const SeriesTask& task, int32_t S, int32_t lastRow, int32_t rows)
+        : task_(task),
+          y_(CostSamples(task)),
+          largest_(LargestSample(y_)),
+          ranges_(static_cast<std::size_t>(S), PositionRange{0, lastRow}),
+          cells_(CheckedCells({rows, S}, sizeof(int64_t))) {}
+
+    void Fill(int32_t from, int32_t to, const DivisionProgress* progress) {
+        from_ = from;
+        stride_ = static_cast<std::size_t>(to - from + 1);
+        LocalCostColumns(task_, y_, ranges_.data(), from, to, cells_.data(), stride_, largest_, progress);
+    }
+    int64_t operator()(int32_t n, int32_t s) const {
+        return cells_[static_cast<std::size_t>(s - 1) * stride_ + static_cast<std::size_t>(n - from_)];
+    }
+
+private:
+    const SeriesTask& task_;
+    std::span<const int32_t> y_;
+    int64_t largest_;
+    std::vector<PositionRange> ranges_;
+    std::vector<int64_t> cells_;
+    int32_t from_ = 0;
+    std::size_t stride_ = 1;
+};
+
+// F[n][s]: the least cost of a chain that ends with a fragment at n in series s, its cost included,
+// for the rows Base..Base + Rows - 1: a block and the TMax rows before it, which its windows read.
+struct ForwardRows {
+    int64_t Base = 0;
+    int32_t S = 0;
+    std::vector<int64_t> Cells;
+    int64_t& At(int64_t n, int32_t s) { return Cells[Cell(n - Base, S, s - 1)]; }
+};
+
+// F over the block from..to, from the TMax rows before it already in `f` (f.Base = from - TMax).
+void ForwardBlock(const Chains& c, const CostBlock& g, int32_t from, int32_t to, ForwardRows& f, RowTicker& ticker) {
     const int32_t S = c.S;
-    std::vector<int64_t> F(CheckedCells({c.LastRow + 1, S}, sizeof(int64_t)), kNoValue);
     std::vector<SlidingMin> window(static_cast<std::size_t>(S) + 1, SlidingMin(WindowWidth(c.TMin, c.TMax)));
-    RowTicker ticker(progress);
-    for (int32_t n = 0; n <= c.LastRow; ++n) {
+    for (int32_t n = from; n <= to; ++n) {
         for (int32_t t = 1; t <= S; ++t) {
             const int64_t lo = std::max<int64_t>({c.Lo[static_cast<std::size_t>(t)], int64_t{n} - c.TMax, 0});
             window[static_cast<std::size_t>(t)].MoveTo(static_cast<int32_t>(lo), n - c.TMin,
                                                        [&](int32_t i, int64_t& v) {
-                                                           v = F[Cell(i, S, t - 1)];
+                                                           v = f.At(i, t);
                                                            return v != kNoValue;
                                                        });
+        }
+        for (int32_t s = 1; s <= S; ++s) {
+            f.At(n, s) = kNoValue;
         }
         const int64_t before = Least(window[1]);
         switch (c.Role(n)) {
             case FirstRole::StartOnly:
-                F[Cell(n, S, 0)] = g(n, 1);
+                f.At(n, 1) = g(n, 1);
                 break;
             case FirstRole::StartOrFollow:
                 // A chain costing exactly 0 so far is as good as none: either way the sum is g.
-                F[Cell(n, S, 0)] = g(n, 1) + (before != kNoValue && before <= 0 ? before : 0);
+                f.At(n, 1) = g(n, 1) + (before != kNoValue && before <= 0 ? before : 0);
                 break;
             case FirstRole::FollowOnly:
-                F[Cell(n, S, 0)] = Plus(g(n, 1), before);
+                f.At(n, 1) = Plus(g(n, 1), before);
                 break;
             case FirstRole::None:
                 break;
@@ -117,76 +158,120 @@ std::vector<int64_t> Forward(const Chains& c, const Table2D<int64_t>& g, Divisio
             if (c.Visits(n, s)) {
                 const int64_t best = std::min(Least(window[static_cast<std::size_t>(s - 1)]),
                                               Least(window[static_cast<std::size_t>(s)]));
-                F[Cell(n, S, s - 1)] = Plus(g(n, s), best);
+                f.At(n, s) = Plus(g(n, s), best);
             }
         }
         ticker.Row();
     }
-    return F;
 }
 
-// The backward pass: B[n][s], the least cost of what follows a fragment at n in series s up to the
-// end of a chain, found right to left; profile[n] = min over s of F[n][s] + B[n][s].
-std::vector<int64_t> Backward(const Chains& c, const Table2D<int64_t>& g, const std::vector<int64_t>& F,
-                              DivisionProgress* progress) {
-    const int32_t S = c.S;
-    const int32_t R = c.LastRow;
-    // g + B of the last TMin positions per series: a successor enters its window TMin positions on.
-    int64_t slots = 1;
-    while (slots < int64_t{c.TMin} + 1) {
-        slots *= 2;
+// The backward pass's state, carried from block to block right to left: B[n][s] is the least cost
+// of what follows a fragment at n in series s up to the end of a chain.
+class BackwardState {
+public:
+    explicit BackwardState(const Chains& c) : c_(c) {
+        // g + B of the last TMin + 1 positions per series: a successor enters its window TMin on.
+        int64_t slots = 1;
+        while (slots < int64_t{c.TMin} + 1) {
+            slots *= 2;
+        }
+        mask_ = static_cast<std::size_t>(slots - 1);
+        after_.assign(CheckedCells({slots, c.S + 1}, sizeof(int64_t)), kNoValue);
+        window_.assign(static_cast<std::size_t>(c.S) + 2, SlidingMin(WindowWidth(c.TMin, c.TMax)));
     }
-    const std::size_t mask = static_cast<std::size_t>(slots - 1);
-    std::vector<int64_t> after(CheckedCells({slots, S + 1}, sizeof(int64_t)), kNoValue);
-    // Mirrored positions i = R - m, so that the successors' window moves right as n falls.
-    std::vector<SlidingMin> window(static_cast<std::size_t>(S) + 2, SlidingMin(WindowWidth(c.TMin, c.TMax)));
-    std::vector<int64_t> profile(static_cast<std::size_t>(R + 1), kNoValue);
-    RowTicker ticker(progress);
-    for (int32_t n = R; n >= 0; --n) {
-        const int64_t lo = std::max<int64_t>(int64_t{R} - n - c.TMax, 0);
-        const int64_t hi = int64_t{R} - n - c.TMin;
+
+    /** B at n, then profile[n] = min over s of F[n][s] + B[n][s]; n falls by one each call. */
+    int64_t Step(int32_t n, const CostBlock& g, ForwardRows& f) {
+        const int32_t S = c_.S;
+        const int32_t R = c_.LastRow;
+        // Mirrored positions i = R - m, so that the successors' window moves right as n falls.
+        const int64_t lo = std::max<int64_t>(int64_t{R} - n - c_.TMax, 0);
+        const int64_t hi = std::max<int64_t>(int64_t{R} - n - c_.TMin, -1);
         for (int32_t t = 1; t <= S; ++t) {
-            window[static_cast<std::size_t>(t)].MoveTo(
-                static_cast<int32_t>(lo), static_cast<int32_t>(std::max<int64_t>(hi, -1)), [&](int32_t i, int64_t& v) {
-                    v = after[Cell(static_cast<int64_t>(static_cast<std::size_t>(R - i) & mask), S + 1, t)];
-                    return v != kNoValue;
-                });
+            window_[static_cast<std::size_t>(t)].MoveTo(static_cast<int32_t>(lo), static_cast<int32_t>(hi),
+                                                        [&](int32_t i, int64_t& v) {
+                                                            v = after_[Slot(R - i, t)];
+                                                            return v != kNoValue;
+                                                        });
         }
         int64_t best = kNoValue;
         for (int32_t s = 1; s <= S; ++s) {
-            const bool last = s == S && n >= c.BMid && n <= c.BMax;
+            const bool last = s == S && n >= c_.BMid && n <= c_.BMax;
             int64_t rest = last ? 0 : kNoValue;
-            if (n >= c.Lo[static_cast<std::size_t>(s)]) {
-                rest = std::min(rest, Least(window[static_cast<std::size_t>(s)]));
+            if (n >= c_.Lo[static_cast<std::size_t>(s)]) {
+                rest = std::min(rest, Least(window_[static_cast<std::size_t>(s)]));
                 if (s < S) {
-                    rest = std::min(rest, Least(window[static_cast<std::size_t>(s + 1)]));
+                    rest = std::min(rest, Least(window_[static_cast<std::size_t>(s + 1)]));
                 }
             }
-            best = std::min(best, Plus(F[Cell(n, S, s - 1)], rest));
-            after[Cell(static_cast<int64_t>(static_cast<std::size_t>(n) & mask), S + 1, s)] =
-                c.Follows(n, s) ? Plus(g(n, s), rest) : kNoValue;
+            best = std::min(best, Plus(f.At(n, s), rest));
+            after_[Slot(n, s)] = c_.Follows(n, s) ? Plus(g(n, s), rest) : kNoValue;
         }
-        profile[static_cast<std::size_t>(n)] = best;
-        ticker.Row();
+        return best;
     }
+
+private:
+    std::size_t Slot(int32_t m, int32_t s) const {
+        return Cell(static_cast<int64_t>(static_cast<std::size_t>(m) & mask_), c_.S + 1, s);
+    }
+
+    const Chains& c_;
+    std::size_t mask_ = 0;
+    std::vector<int64_t> after_;
+    std::vector<SlidingMin> window_;
+};
+
+// Forward once over every block, keeping only the TMax rows before each; then block by block from
+// the last, the block's F again from those rows, and the backward pass over it.
+std::vector<int64_t> Profile(const SeriesTask& task, const Chains& c, int32_t blockRows, DivisionProgress* progress) {
+    const int32_t S = c.S;
+    const int64_t history = c.TMax;
+    const int64_t blocks = (int64_t{c.LastRow} + blockRows) / blockRows;
+    CostBlock g(task, S, c.LastRow, blockRows);
+    ForwardRows f{-history, S, std::vector<int64_t>(CheckedCells({history + blockRows, S}, sizeof(int64_t)), kNoValue)};
+    std::vector<int64_t> kept(CheckedCells({blocks, history, S}, sizeof(int64_t)));
+    const std::size_t keptRows = static_cast<std::size_t>(history * S);
+    RowTicker ticker(progress);
+    for (int64_t b = 0; b < blocks; ++b) {
+        const int32_t from = static_cast<int32_t>(b * blockRows);
+        const int32_t to = static_cast<int32_t>(std::min<int64_t>(from + int64_t{blockRows} - 1, c.LastRow));
+        std::copy_n(f.Cells.begin(), keptRows, kept.begin() + static_cast<std::ptrdiff_t>(b) * keptRows);
+        g.Fill(from, to, progress);
+        ForwardBlock(c, g, from, to, f, ticker);
+        // The block's last TMax rows become the next block's history.
+        const int64_t span = to - from + 1;
+        std::copy(f.Cells.begin() + span * S, f.Cells.begin() + (span + history) * S, f.Cells.begin());
+        f.Base += span;
+    }
+    division::StepDone(progress);
+    std::vector<int64_t> profile(static_cast<std::size_t>(c.LastRow + 1), kNoValue);
+    BackwardState back(c);
+    for (int64_t b = blocks - 1; b >= 0; --b) {
+        const int32_t from = static_cast<int32_t>(b * blockRows);
+        const int32_t to = static_cast<int32_t>(std::min<int64_t>(from + int64_t{blockRows} - 1, c.LastRow));
+        std::copy_n(kept.begin() + static_cast<std::ptrdiff_t>(b) * keptRows, keptRows, f.Cells.begin());
+        f.Base = from - history;
+        g.Fill(from, to, progress);
+        ForwardBlock(c, g, from, to, f, ticker);
+        for (int32_t n = to; n >= from; --n) {
+            profile[static_cast<std::size_t>(n)] = back.Step(n, g, f);
+            ticker.Row();
+        }
+    }
+    division::StepDone(progress);
     return profile;
 }
 
 }  // namespace
 
-std::vector<int64_t> UnknownProfile(const SeriesTask& task, DivisionProgress* progress) {
+std::vector<int64_t> UnknownProfile(const SeriesTask& task, DivisionProgress* progress, int32_t blockRows) {
     const int32_t S = task.Pattern ? task.Pattern->Count : 0;
-    const Table2D<int64_t> g = LocalCosts(task);
-    const int32_t lastRow = g.Rows() - 1;
-    if (S < 1 || lastRow < 0) {
-        return std::vector<int64_t>(static_cast<std::size_t>(std::max(lastRow + 1, 0)), kNoValue);
+    const int32_t lastRow = static_cast<int32_t>(std::max<int64_t>(int64_t{task.N} - task.FragLen, -1));
+    if (S < 1 || lastRow < 0 || !task.Alphabet) {
+        return std::vector<int64_t>(static_cast<std::size_t>(lastRow + 1), kNoValue);
     }
     const Chains chains = ChainsOf(task, S, lastRow);
-    const std::vector<int64_t> F = Forward(chains, g, progress);
-    division::StepDone(progress);
-    std::vector<int64_t> profile = Backward(chains, g, F, progress);
-    division::StepDone(progress);
-    return profile;
+    return Profile(task, chains, std::clamp(blockRows, 1, lastRow + 1), progress);
 }
 
 }  // namespace quorvane::certainty

@@ -188,6 +188,11 @@ TEST_P(CertaintyExhaustive, EveryFigureEqualsEnumeration) {
         }
         ASSERT_EQ(got.CostByCount, expected);
         ASSERT_EQ(got.Profile, all.profile);
+        if (!c.Known) {
+            // In blocks of a few positions, so the forward values kept between blocks are used.
+            const int32_t block = Draw(rng, 1, 6);
+            ASSERT_EQ(certainty::UnknownProfile(task, nullptr, block), all.profile) << "blocks of " << block;
+        }
         std::vector<int64_t> margins;
         for (int32_t f = 1; f <= m; ++f) {
             const int32_t p = task.Estimation.Pos[At(f)];

@@ -111,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, CertaintyIdentities,
                                          Case{"TightGapsUnknown", 900, 30, 840, 50, 60, 2, 60, false, 5},
                                          Case{"TightGapsKnown", 900, 30, 840, 50, 60, 2, 60, true, 6},
                                          Case{"OneSeriesNoNoise", 400, 60, 300, 30, 100, 1, 0, false, 7},
+                                         Case{"ManyBlocksUnknown", 12000, 115, 11865, 40, 135, 4, 80, false, 10},
                                          Case{"SparseAdmissibleUnknown", 181, 10, 150, 40, 45, 2, 20, false, 8},
                                          Case{"SparseAdmissibleKnown", 181, 10, 150, 40, 45, 2, 20, true, 9}),
                          CaseName);
