@@ -122,6 +122,7 @@ StudyRequest ReadStudyRequest(const nlohmann::json& document) {
         FieldError("trials", "noise levels times trials must be at most " + std::to_string(kMaxStudyTrials));
     }
     request.Tolerance = ReadToleranceField(doc);
+    request.CertaintyCounts = ReadCertaintyField(doc);
     request.Seed = static_cast<uint32_t>(doc.Int("seed", 0, kUint32Max));
     doc.Finish();
     return request;
@@ -148,6 +149,9 @@ OutJson StudyRequestJson(const StudyRequest& request) {
     doc["trials"] = request.Trials;
     if (request.Tolerance) {
         doc["tolerance"] = *request.Tolerance;
+    }
+    if (request.CertaintyCounts) {
+        doc["certainty"] = {{"counts", *request.CertaintyCounts}};
     }
     doc["seed"] = request.Seed;
     return doc;

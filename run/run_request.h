@@ -60,6 +60,14 @@ struct RunResult {
 RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t budgetBytes,
                      DivisionProgress* progress = nullptr);
 
+/**
+ * Adds to `result`, a completed run of `request`, the certainty the request asks for (nothing when
+ * it asks for none), priced first: InputError naming "certainty" when it would not fit, and
+ * DivisionCancelled when `progress` cancels it.
+ */
+void CertifyRun(RunResult& result, const RunRequest& request, uint64_t budgetBytes,
+                DivisionProgress* progress = nullptr);
+
 /** Throws the InputError ExecuteRun would throw for `request`'s own bounds, without running it. */
 void AdmitRun(const RunRequest& request, uint64_t budgetBytes);
 
