@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "algorithms/division_progress.h"
 #include "algorithms/sliding_min.h"
@@ -26,6 +27,47 @@ inline int64_t Least(const SlidingMin& window) {
 inline int64_t WindowWidth(int64_t tMin, int64_t tMax) {
     return std::max<int64_t>(tMax - tMin + 1, 1);
 }
+
+/**
+ * The least of the last `width` values pushed, kNoValue standing for none; fresh, it holds `width`
+ * of those. Values are kept in blocks of `width`: the least of each finished block's tail is worked
+ * out once when it fills, so a push and a query cost a few comparisons whatever the width, and no
+ * branch depends on the values.
+ */
+class LastValuesMin {
+public:
+    explicit LastValuesMin(int64_t width)
+        : block_(static_cast<std::size_t>(width), kNoValue), tail_(static_cast<std::size_t>(width), kNoValue) {}
+
+    void Restart() {
+        std::fill(tail_.begin(), tail_.end(), kNoValue);
+        filled_ = 0;
+        head_ = kNoValue;
+    }
+
+    void Push(int64_t v) {
+        block_[filled_] = v;
+        head_ = std::min(head_, v);
+        if (++filled_ == block_.size()) {
+            int64_t least = kNoValue;
+            for (std::size_t i = block_.size(); i-- > 0;) {
+                least = std::min(least, block_[i]);
+                tail_[i] = least;
+            }
+            filled_ = 0;
+            head_ = kNoValue;
+        }
+    }
+
+    /** The last `width` values are the finished block's from `filled_` on and this block's so far. */
+    int64_t Least() const { return std::min(head_, tail_[filled_]); }
+
+private:
+    std::vector<int64_t> block_;
+    std::vector<int64_t> tail_;
+    std::size_t filled_ = 0;
+    int64_t head_ = kNoValue;
+};
 
 /** Looks at the cancel flag once every kRowsBetweenChecks rows. */
 class RowTicker {

@@ -124,22 +124,30 @@ struct ForwardRows {
 };
 
 // F over the block from..to, from the TMax rows before it already in `f` (f.Base = from - TMax).
-void ForwardBlock(const Chains& c, const CostBlock& g, int32_t from, int32_t to, ForwardRows& f, RowTicker& ticker) {
+// A fragment at n takes its predecessor in series t from max(Lo[t], n - TMax, 0)..n - TMin: the
+// last TMax - TMin + 1 values of a stream that receives, at each n, F at n - TMin (none when that
+// lies below Lo[t] or 0).
+void ForwardBlock(const Chains& c, const CostBlock& g, int32_t from, int32_t to, ForwardRows& f,
+                  std::vector<LastValuesMin>& window, RowTicker& ticker) {
     const int32_t S = c.S;
-    std::vector<SlidingMin> window(static_cast<std::size_t>(S) + 1, SlidingMin(WindowWidth(c.TMin, c.TMax)));
+    const auto predecessor = [&](int64_t m, int32_t t) {
+        return m < 0 || m < c.Lo[static_cast<std::size_t>(t)] ? kNoValue : f.At(m, t);
+    };
+    for (int32_t t = 1; t <= S; ++t) {
+        LastValuesMin& w = window[static_cast<std::size_t>(t)];
+        w.Restart();
+        for (int64_t m = int64_t{from} - c.TMax; m < int64_t{from} - c.TMin; ++m) {
+            w.Push(predecessor(m, t));
+        }
+    }
     for (int32_t n = from; n <= to; ++n) {
         for (int32_t t = 1; t <= S; ++t) {
-            const int64_t lo = std::max<int64_t>({c.Lo[static_cast<std::size_t>(t)], int64_t{n} - c.TMax, 0});
-            window[static_cast<std::size_t>(t)].MoveTo(static_cast<int32_t>(lo), n - c.TMin,
-                                                       [&](int32_t i, int64_t& v) {
-                                                           v = f.At(i, t);
-                                                           return v != kNoValue;
-                                                       });
+            window[static_cast<std::size_t>(t)].Push(predecessor(int64_t{n} - c.TMin, t));
         }
         for (int32_t s = 1; s <= S; ++s) {
             f.At(n, s) = kNoValue;
         }
-        const int64_t before = Least(window[1]);
+        const int64_t before = window[1].Least();
         switch (c.Role(n)) {
             case FirstRole::StartOnly:
                 f.At(n, 1) = g(n, 1);
@@ -156,8 +164,8 @@ void ForwardBlock(const Chains& c, const CostBlock& g, int32_t from, int32_t to,
         }
         for (int32_t s = 2; s <= S; ++s) {
             if (c.Visits(n, s)) {
-                const int64_t best = std::min(Least(window[static_cast<std::size_t>(s - 1)]),
-                                              Least(window[static_cast<std::size_t>(s)]));
+                const int64_t best = std::min(window[static_cast<std::size_t>(s - 1)].Least(),
+                                              window[static_cast<std::size_t>(s)].Least());
                 f.At(n, s) = Plus(g(n, s), best);
             }
         }
@@ -177,31 +185,26 @@ public:
         }
         mask_ = static_cast<std::size_t>(slots - 1);
         after_.assign(CheckedCells({slots, c.S + 1}, sizeof(int64_t)), kNoValue);
-        window_.assign(static_cast<std::size_t>(c.S) + 2, SlidingMin(WindowWidth(c.TMin, c.TMax)));
+        window_.assign(static_cast<std::size_t>(c.S) + 2, LastValuesMin(WindowWidth(c.TMin, c.TMax)));
     }
 
     /** B at n, then profile[n] = min over s of F[n][s] + B[n][s]; n falls by one each call. */
     int64_t Step(int32_t n, const CostBlock& g, ForwardRows& f) {
         const int32_t S = c_.S;
-        const int32_t R = c_.LastRow;
-        // Mirrored positions i = R - m, so that the successors' window moves right as n falls.
-        const int64_t lo = std::max<int64_t>(int64_t{R} - n - c_.TMax, 0);
-        const int64_t hi = std::max<int64_t>(int64_t{R} - n - c_.TMin, -1);
+        // The successors n + TMin..n + TMax are the last TMax - TMin + 1 values pushed, one a step.
+        const int64_t m = int64_t{n} + c_.TMin;
         for (int32_t t = 1; t <= S; ++t) {
-            window_[static_cast<std::size_t>(t)].MoveTo(static_cast<int32_t>(lo), static_cast<int32_t>(hi),
-                                                        [&](int32_t i, int64_t& v) {
-                                                            v = after_[Slot(R - i, t)];
-                                                            return v != kNoValue;
-                                                        });
+            window_[static_cast<std::size_t>(t)].Push(m <= c_.LastRow ? after_[Slot(static_cast<int32_t>(m), t)]
+                                                                      : kNoValue);
         }
         int64_t best = kNoValue;
         for (int32_t s = 1; s <= S; ++s) {
             const bool last = s == S && n >= c_.BMid && n <= c_.BMax;
             int64_t rest = last ? 0 : kNoValue;
             if (n >= c_.Lo[static_cast<std::size_t>(s)]) {
-                rest = std::min(rest, Least(window_[static_cast<std::size_t>(s)]));
+                rest = std::min(rest, window_[static_cast<std::size_t>(s)].Least());
                 if (s < S) {
-                    rest = std::min(rest, Least(window_[static_cast<std::size_t>(s + 1)]));
+                    rest = std::min(rest, window_[static_cast<std::size_t>(s + 1)].Least());
                 }
             }
             best = std::min(best, Plus(f.At(n, s), rest));
@@ -218,7 +221,7 @@ private:
     const Chains& c_;
     std::size_t mask_ = 0;
     std::vector<int64_t> after_;
-    std::vector<SlidingMin> window_;
+    std::vector<LastValuesMin> window_;
 };
 
 // Forward once over every block, keeping only the TMax rows before each; then block by block from
@@ -231,13 +234,14 @@ std::vector<int64_t> Profile(const SeriesTask& task, const Chains& c, int32_t bl
     ForwardRows f{-history, S, std::vector<int64_t>(CheckedCells({history + blockRows, S}, sizeof(int64_t)), kNoValue)};
     std::vector<int64_t> kept(CheckedCells({blocks, history, S}, sizeof(int64_t)));
     const std::size_t keptRows = static_cast<std::size_t>(history * S);
+    std::vector<LastValuesMin> window(static_cast<std::size_t>(S) + 1, LastValuesMin(WindowWidth(c.TMin, c.TMax)));
     RowTicker ticker(progress);
     for (int64_t b = 0; b < blocks; ++b) {
         const int32_t from = static_cast<int32_t>(b * blockRows);
         const int32_t to = static_cast<int32_t>(std::min<int64_t>(from + int64_t{blockRows} - 1, c.LastRow));
         std::copy_n(f.Cells.begin(), keptRows, kept.begin() + static_cast<std::ptrdiff_t>(b) * keptRows);
         g.Fill(from, to, progress);
-        ForwardBlock(c, g, from, to, f, ticker);
+        ForwardBlock(c, g, from, to, f, window, ticker);
         // The block's last TMax rows become the next block's history.
         const int64_t span = to - from + 1;
         std::copy(f.Cells.begin() + span * S, f.Cells.begin() + (span + history) * S, f.Cells.begin());
@@ -252,7 +256,7 @@ std::vector<int64_t> Profile(const SeriesTask& task, const Chains& c, int32_t bl
         std::copy_n(kept.begin() + static_cast<std::ptrdiff_t>(b) * keptRows, keptRows, f.Cells.begin());
         f.Base = from - history;
         g.Fill(from, to, progress);
-        ForwardBlock(c, g, from, to, f, ticker);
+        ForwardBlock(c, g, from, to, f, window, ticker);
         for (int32_t n = to; n >= from; --n) {
             profile[static_cast<std::size_t>(n)] = back.Step(n, g, f);
             ticker.Row();
