@@ -175,6 +175,11 @@ OutJson StudySummaryJson(const StudySummary& summary) {
         level["cost_gap"] = IntervalJson(s.CostGap);
         level["recovered"] = ProportionJson(s.Recovered);
         level["positive_cost_gap"] = ProportionJson(s.PositiveCostGap);
+        if (summary.WithCertainty) {
+            level["margin_vs_miss"] = {{"n", s.MarginMiss.N}, {"correlation", NumberOrNull(s.MarginMiss.R)}};
+            level["count_margin_vs_count_miss"] = {{"n", s.CountMarginMiss.N},
+                                                   {"correlation", NumberOrNull(s.CountMarginMiss.R)}};
+        }
         levels.push_back(std::move(level));
     }
     OutJson doc = OutJson::object();
