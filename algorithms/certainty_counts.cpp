@@ -25,26 +25,31 @@ int64_t Length(PositionRange r) {
     return r.Empty() ? 0 : int64_t{r.To} - r.From + 1;
 }
 
-// F of layer c from F of layer c - 1: fragment c at n, continuing series s or opening it.
+// F of layer c from F of layer c - 1: fragment c at n, continuing series s or opening it. The
+// predecessors n - TMax..n - TMin within the previous layer are the last TMax - TMin + 1 values of
+// a stream that receives, at each n, F at n - TMin (none outside the previous layer).
 void FillLayer(const SeriesTask& task, const Table2D<int64_t>& g, int32_t c, PositionRange prevRows,
                const std::vector<int64_t>& prev, PositionRange rows, std::vector<int64_t>& cur,
-               std::vector<SlidingMin>& window, RowTicker& ticker) {
+               std::vector<LastValuesMin>& window, RowTicker& ticker) {
     const int32_t S = static_cast<int32_t>(window.size()) - 1;
-    for (SlidingMin& w : window) {
+    const int32_t top = std::min(c - 1, S);
+    const auto predecessor = [&](int64_t m, int32_t t) {
+        return m < prevRows.From || m > prevRows.To ? kNoValue : prev[Cell(m - prevRows.From, S, t - 1)];
+    };
+    for (int32_t t = 1; t <= top; ++t) {
+        LastValuesMin& w = window[static_cast<std::size_t>(t)];
         w.Restart();
+        for (int64_t m = int64_t{rows.From} - task.TMax; m < int64_t{rows.From} - task.TMin; ++m) {
+            w.Push(predecessor(m, t));
+        }
     }
     for (int32_t n = rows.From; n <= rows.To; ++n) {
-        const int32_t lo = static_cast<int32_t>(std::max<int64_t>(int64_t{n} - task.TMax, prevRows.From));
-        const int32_t hi = static_cast<int32_t>(std::min<int64_t>(int64_t{n} - task.TMin, prevRows.To));
-        for (int32_t t = 1; t <= std::min(c - 1, S); ++t) {
-            window[static_cast<std::size_t>(t)].MoveTo(lo, hi, [&](int32_t i, int64_t& v) {
-                v = prev[Cell(int64_t{i} - prevRows.From, S, t - 1)];
-                return v != kNoValue;
-            });
+        for (int32_t t = 1; t <= top; ++t) {
+            window[static_cast<std::size_t>(t)].Push(predecessor(int64_t{n} - task.TMin, t));
         }
         for (int32_t s = 1; s <= S; ++s) {
-            const int64_t open = s > 1 && s <= c ? Least(window[static_cast<std::size_t>(s - 1)]) : kNoValue;
-            const int64_t stay = s < c ? Least(window[static_cast<std::size_t>(s)]) : kNoValue;
+            const int64_t open = s > 1 && s <= c ? window[static_cast<std::size_t>(s - 1)].Least() : kNoValue;
+            const int64_t stay = s < c ? window[static_cast<std::size_t>(s)].Least() : kNoValue;
             cur[Cell(int64_t{n} - rows.From, S, s - 1)] = Plus(g(n, s), std::min(open, stay));
         }
         ticker.Row();
@@ -68,7 +73,8 @@ std::vector<CountCost> CostByCount(const SeriesTask& task, int32_t lo, int32_t h
     }
     std::vector<int64_t> prev(CheckedCells({widest, S}, sizeof(int64_t)), kNoValue);
     std::vector<int64_t> cur(prev.size(), kNoValue);
-    std::vector<SlidingMin> window(static_cast<std::size_t>(S) + 1, SlidingMin(WindowWidth(task.TMin, task.TMax)));
+    std::vector<LastValuesMin> window(static_cast<std::size_t>(S) + 1,
+                                      LastValuesMin(WindowWidth(task.TMin, task.TMax)));
     RowTicker ticker(progress);
     PositionRange prevRows{0, -1};
     for (int32_t c = 1; c <= hi; ++c) {
@@ -100,7 +106,7 @@ std::vector<CountCost> CostByCount(const SeriesTask& task, int32_t lo, int32_t h
 
 /** Bytes CostByCount allocates beside the local costs, for counts up to `hi` (at most rows positions a layer). */
 long double CostByCountBytes(const SeriesTask& task, int32_t S, long double rows) {
-    return 2 * rows * S * sizeof(int64_t) + (S + 1) * SlidingMin::BytesFor(WindowWidth(task.TMin, task.TMax));
+    return 2 * rows * S * sizeof(int64_t) + (S + 1) * 2 * WindowWidth(task.TMin, task.TMax) * sizeof(int64_t);
 }
 
 }  // namespace quorvane::certainty
