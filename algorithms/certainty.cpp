@@ -57,7 +57,8 @@ long double CertaintyBytes(const SeriesTask& task, bool knownCount, int32_t coun
     (void)counts;  // a layer holds at most every row, whichever counts are priced
     const long double S = task.Pattern ? task.Pattern->Count : 0;
     const long double rows = std::max<long double>(static_cast<long double>(task.N) - task.FragLen + 1, 0);
-    const long double window = SlidingMin::BytesFor(certainty::WindowWidth(task.TMin, task.TMax));
+    // A LastValuesMin keeps two runs of the window's width.
+    const long double window = 2.0L * certainty::WindowWidth(task.TMin, task.TMax) * sizeof(int64_t);
     const long double costs = rows * (S + 1) * sizeof(int64_t);
     const long double profile = rows * sizeof(int64_t);
     long double pass = 0;
@@ -74,7 +75,10 @@ long double CertaintyBytes(const SeriesTask& task, bool knownCount, int32_t coun
                2 * (task.TMin + 1.0L) * (S + 1) * sizeof(int64_t) + (2 * S + 3) * window + S * sizeof(PositionRange);
     }
     const long double countPass = costs + certainty::CostByCountBytes(task, static_cast<int32_t>(S), rows);
-    return profile + std::max(pass, countPass) + (task.KMax + 1.0L) * 2 * sizeof(int64_t);
+    // Beside the tables: the windows' and ranges' own records and the sets' bounds, a few hundred
+    // bytes a series, and the costs of the counts and the margins, at most KMax each.
+    const long double bookkeeping = 4096 + 512 * (S + 1) + (task.KMax + 1.0L) * 3 * sizeof(int64_t);
+    return profile + std::max(pass, countPass) + bookkeeping;
 }
 
 }  // namespace quorvane
