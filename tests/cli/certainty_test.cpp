@@ -102,6 +102,17 @@ TEST(cliCertainty, AddsOneFieldAndChangesNothingElse) {
     }
 }
 
+TEST(cliCertainty, AStoppedRunHasANullCertainty) {
+    // The 200 preset holds at most KMax = 5 series, so 15 letters stop the run before it divides.
+    json input = RunInput(false);
+    input["params"] = "200 (Standard)";
+    input["pattern"] = std::vector<int32_t>(15, 3);
+    input["certainty"] = json::object();
+    const json doc = RunOk("run", input);
+    EXPECT_EQ(doc.at("status"), "Stopped");
+    EXPECT_TRUE(doc.at("certainty").is_null());
+}
+
 TEST(cliCertainty, RefusesABadRequestNamingTheField) {
     struct Case {
         const char* name;
