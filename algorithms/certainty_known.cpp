@@ -57,30 +57,36 @@ std::vector<int64_t> Forward(const SeriesTask& task, const Layers& l, const Tabl
     for (int32_t n = first.Rows.From; n <= first.Rows.To; ++n) {
         F[At(first, n, S, 1)] = g(n, 1);
     }
-    std::vector<SlidingMin> window(static_cast<std::size_t>(S) + 1, SlidingMin(WindowWidth(task.TMin, task.TMax)));
+    std::vector<LastValuesMin> window(static_cast<std::size_t>(S) + 1,
+                                      LastValuesMin(WindowWidth(task.TMin, task.TMax)));
     RowTicker ticker(progress);
     for (int32_t k = 2; k <= l.K; ++k) {
         const Layer& prev = l.Of[static_cast<std::size_t>(k - 1)];
         const Layer& layer = l.Of[static_cast<std::size_t>(k)];
         const int32_t top = std::min(k, S);
-        for (SlidingMin& w : window) {
+        const int32_t below = std::min(k - 1, S);
+        // Gamma(n, k) is max(AMin + (k - 2) TMin, n - TMax)..min(AMid + (k - 2) TMax, n - TMin):
+        // the last TMax - TMin + 1 values of a stream that receives, at each n, F at n - TMin, none
+        // outside the first bounds or the previous layer.
+        const int64_t lo = std::max<int64_t>(int64_t{task.AMin} + int64_t{k - 2} * task.TMin, prev.Rows.From);
+        const int64_t hi = std::min<int64_t>(int64_t{task.AMid} + int64_t{k - 2} * task.TMax, prev.Rows.To);
+        const auto predecessor = [&](int64_t m, int32_t t) {
+            return m < lo || m > hi ? kNoValue : F[At(prev, static_cast<int32_t>(m), S, t)];
+        };
+        for (int32_t t = 1; t <= below; ++t) {
+            LastValuesMin& w = window[static_cast<std::size_t>(t)];
             w.Restart();
+            for (int64_t m = int64_t{layer.Rows.From} - task.TMax; m < int64_t{layer.Rows.From} - task.TMin; ++m) {
+                w.Push(predecessor(m, t));
+            }
         }
         for (int32_t n = layer.Rows.From; n <= layer.Rows.To; ++n) {
-            int32_t leftGam = 0;
-            int32_t rightGam = -1;
-            Gamma(task, n, k, leftGam, rightGam);
-            const int32_t lo = std::max(leftGam, prev.Rows.From);
-            const int32_t hi = std::min(rightGam, prev.Rows.To);
-            for (int32_t t = 1; t <= std::min(k - 1, S); ++t) {
-                window[static_cast<std::size_t>(t)].MoveTo(lo, hi, [&](int32_t i, int64_t& v) {
-                    v = F[At(prev, i, S, t)];
-                    return v != kNoValue;
-                });
+            for (int32_t t = 1; t <= below; ++t) {
+                window[static_cast<std::size_t>(t)].Push(predecessor(int64_t{n} - task.TMin, t));
             }
             for (int32_t s = 1; s <= top; ++s) {
-                const int64_t open = s > 1 ? Least(window[static_cast<std::size_t>(s - 1)]) : kNoValue;
-                const int64_t stay = s < k ? Least(window[static_cast<std::size_t>(s)]) : kNoValue;
+                const int64_t open = s > 1 ? window[static_cast<std::size_t>(s - 1)].Least() : kNoValue;
+                const int64_t stay = s < k ? window[static_cast<std::size_t>(s)].Least() : kNoValue;
                 F[At(layer, n, S, s)] = Plus(g(n, s), std::min(open, stay));
             }
             ticker.Row();
@@ -92,7 +98,7 @@ std::vector<int64_t> Forward(const SeriesTask& task, const Layers& l, const Tabl
 // B of one layer from g + B of the next: the least cost of fragments k+1..K after fragment k at n
 // in series s. The next layer's fragment either continues series s or opens series s + 1.
 void BackwardLayer(const SeriesTask& task, const Layers& l, int32_t k, const std::vector<int64_t>& nextAfter,
-                   std::vector<int64_t>& rest, std::vector<SlidingMin>& window, RowTicker& ticker) {
+                   std::vector<int64_t>& rest, std::vector<LastValuesMin>& window, RowTicker& ticker) {
     const int32_t S = l.S;
     const Layer& layer = l.Of[static_cast<std::size_t>(k)];
     const Layer& next = l.Of[static_cast<std::size_t>(k + 1)];
@@ -100,26 +106,29 @@ void BackwardLayer(const SeriesTask& task, const Layers& l, int32_t k, const std
     // AMin + (k - 1) TMin <= n <= AMid + (k - 1) TMax, and m - TMax <= n <= m - TMin.
     const int64_t gammaLo = int64_t{task.AMin} + int64_t{k - 1} * task.TMin;
     const int64_t gammaHi = int64_t{task.AMid} + int64_t{k - 1} * task.TMax;
-    for (SlidingMin& w : window) {
+    // The successors n + TMin..n + TMax are the last TMax - TMin + 1 values of a stream that
+    // receives, as n falls, g + B at n + TMin (none outside the next layer).
+    const auto successor = [&](int64_t m, int32_t t) {
+        return m < next.Rows.From || m > next.Rows.To ? kNoValue : nextAfter[Cell(m - next.Rows.From, S, t - 1)];
+    };
+    for (int32_t t = 1; t <= S; ++t) {
+        LastValuesMin& w = window[static_cast<std::size_t>(t)];
         w.Restart();
+        for (int64_t m = int64_t{layer.Rows.To} + task.TMax; m > int64_t{layer.Rows.To} + task.TMin; --m) {
+            w.Push(successor(m, t));
+        }
     }
-    // Mirrored positions i = -m, so that the successors' window moves right as n falls.
     for (int32_t n = layer.Rows.To; n >= layer.Rows.From; --n) {
-        const int32_t lo = -static_cast<int32_t>(std::min<int64_t>(int64_t{n} + task.TMax, next.Rows.To));
-        const int32_t hi = -static_cast<int32_t>(std::max<int64_t>(int64_t{n} + task.TMin, next.Rows.From));
         for (int32_t t = 1; t <= S; ++t) {
-            window[static_cast<std::size_t>(t)].MoveTo(lo, hi, [&](int32_t i, int64_t& v) {
-                v = nextAfter[Cell(int64_t{-i} - next.Rows.From, S, t - 1)];
-                return v != kNoValue;
-            });
+            window[static_cast<std::size_t>(t)].Push(successor(int64_t{n} + task.TMin, t));
         }
         const bool linked = n >= gammaLo && n <= gammaHi;
         for (int32_t s = 1; s <= S; ++s) {
             int64_t best = kNoValue;
             if (linked) {
-                best = Least(window[static_cast<std::size_t>(s)]);
+                best = window[static_cast<std::size_t>(s)].Least();
                 if (s < S) {
-                    best = std::min(best, Least(window[static_cast<std::size_t>(s + 1)]));
+                    best = std::min(best, window[static_cast<std::size_t>(s + 1)].Least());
                 }
             }
             rest[Cell(int64_t{n} - layer.Rows.From, S, s - 1)] = best;
@@ -136,7 +145,8 @@ std::vector<int64_t> Backward(const SeriesTask& task, const Layers& l, const Tab
     std::vector<int64_t> rest(widest, kNoValue);
     std::vector<int64_t> after(widest, kNoValue);
     std::vector<int64_t> nextAfter(widest, kNoValue);
-    std::vector<SlidingMin> window(static_cast<std::size_t>(S) + 1, SlidingMin(WindowWidth(task.TMin, task.TMax)));
+    std::vector<LastValuesMin> window(static_cast<std::size_t>(S) + 1,
+                                      LastValuesMin(WindowWidth(task.TMin, task.TMax)));
     RowTicker ticker(progress);
     for (int32_t k = l.K; k >= 1; --k) {
         const Layer& layer = l.Of[static_cast<std::size_t>(k)];
@@ -193,7 +203,7 @@ long double KnownProfileBytes(const SeriesTask& task, int32_t S) {
         }
     }
     return (cells + 3 * widest) * S * sizeof(int64_t) +
-           (S + 1) * SlidingMin::BytesFor(WindowWidth(task.TMin, task.TMax)) + (task.FragNum + 1.0L) * sizeof(Layer);
+           (S + 1) * 2.0L * WindowWidth(task.TMin, task.TMax) * sizeof(int64_t) + (task.FragNum + 1.0L) * sizeof(Layer);
 }
 
 }  // namespace quorvane::certainty
