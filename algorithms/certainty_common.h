@@ -1,14 +1,13 @@
 #pragma once
 
 // What the certainty's passes share: sums and minima that keep kNoValue as "no arrangement", the
-// least value of a sliding window, and the look at the cancel flag every few thousand rows.
+// least of the last values of a stream, and the look at the cancel flag every few thousand rows.
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "algorithms/division_progress.h"
-#include "algorithms/sliding_min.h"
 #include "algorithms/tables.h"
 
 namespace quorvane::certainty {
@@ -16,11 +15,6 @@ namespace quorvane::certainty {
 /** a + b, where either without a value leaves the sum without one. */
 inline int64_t Plus(int64_t a, int64_t b) {
     return a == kNoValue || b == kNoValue ? kNoValue : a + b;
-}
-
-/** The least value in `window`; kNoValue when it holds none. */
-inline int64_t Least(const SlidingMin& window) {
-    return window.Empty() ? kNoValue : window.Value();
 }
 
 /** The widest window of predecessor (or successor) positions: TMax - TMin + 1, at least 1. */
