@@ -3,6 +3,7 @@
 // What the benchmark programs share: a run's data prepared outside the timed loop.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/alphabet.h"
@@ -53,5 +54,11 @@ inline int32_t MidCount(int32_t n) {
     task.SetBounds(n, kPresetTMax - kPresetFragLen, n - kPresetTMax, kPresetTMin, kPresetTMax, kPresetFragLen);
     return (task.KMin + task.KMax) / 2;
 }
+
+/**
+ * Bytes `work` allocates at its peak on the calling thread, counted by the benchmark program's own
+ * allocation functions (defined beside them in divide_bench.cpp).
+ */
+int64_t PeakBytesOf(const std::function<void()>& work);
 
 }  // namespace quorvane::bench

@@ -118,6 +118,16 @@ double PeakBytes(SeriesTask& task, bool known, Form form) {
     return static_cast<double>(meter.PeakBytes());
 }
 
+}  // namespace
+
+int64_t PeakBytesOf(const std::function<void()>& work) {
+    const allocation_counter::PeakMeter meter;
+    work();
+    return meter.PeakBytes();
+}
+
+namespace {
+
 // The straightforward form is measured alongside only where its tables stay below this.
 constexpr double kStraightforwardLimitBytes = 3.0e9;
 

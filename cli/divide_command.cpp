@@ -91,6 +91,7 @@ DivideRequest ReadDivideRequest(const nlohmann::json& document) {
     in.Observable = doc.IntArray("observable", kInt32Min, kInt32Max);
     ReadCount(doc, in);
     ReadTruth(doc, in);
+    in.CertaintyCounts = ReadCertaintyField(doc);
     doc.Finish();
     return in;
 }
@@ -113,6 +114,9 @@ CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std:
     doc.Add("samples", SamplesSlice(result->Task.Estimation));
     if (result->Metrics) {
         doc.Add("metrics", MetricsJson(*result->Metrics));
+    }
+    if (result->Certainty) {
+        doc.Add("certainty", CertaintyJson(*result->Certainty));
     }
     return {std::move(result), std::move(doc)};
 }

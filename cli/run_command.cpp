@@ -21,6 +21,10 @@ CommandOutput RunCommand(nlohmann::json input, std::ostream& diag, const std::op
     division::CheckCancel(progress);
     WriteResultsSvg(result->Task, svgPath);
     OutDocument doc = RunResultDocument(*result);
+    if (request.CertaintyCounts && !result->Certainty) {
+        // A stopped run has no answer to be sure of, yet the field asked for is there.
+        doc.Add("certainty", nullptr);
+    }
     return {std::move(result), std::move(doc)};
 }
 

@@ -1,5 +1,6 @@
 #include "formats/run_document.h"
 
+#include "algorithms/tables.h"
 #include "core/dictionary.h"
 #include "core/input_error.h"
 #include "core/ratios.h"
@@ -77,8 +78,43 @@ RunRequest ReadRunRequest(const nlohmann::json& document) {
     request.Known = doc.Bool("known");
     request.Seed = static_cast<uint32_t>(doc.Int("seed", 0, kUint32Max));
     request.Tolerance = ReadToleranceField(doc);
+    request.CertaintyCounts = ReadCertaintyField(doc);
     doc.Finish();
     return request;
+}
+
+std::optional<int32_t> ReadCertaintyField(ObjectReader& doc) {
+    if (!doc.Has("certainty")) {
+        return std::nullopt;
+    }
+    ObjectReader certainty = doc.Object("certainty");
+    const std::optional<int64_t> counts = certainty.OptionalInt("counts", 0, kInt32Max);
+    certainty.Finish();
+    return static_cast<int32_t>(counts.value_or(kDefaultCertaintyCounts));
+}
+
+OutJson CertaintyJson(const Certainty& certainty) {
+    const auto valueOrNull = [](int64_t v) { return v == kNoValue ? OutJson(nullptr) : OutJson(v); };
+    OutJson byCount = OutJson::array();
+    for (const CountCost& count : certainty.CostByCount) {
+        OutJson entry = OutJson::object();
+        entry["fragments"] = count.Fragments;
+        entry["cost"] = count.Cost;
+        byCount.push_back(std::move(entry));
+    }
+    OutJson profile = OutJson::array();
+    for (const int64_t v : certainty.Profile) {
+        profile.push_back(valueOrNull(v));
+    }
+    OutJson margins = OutJson::array();
+    for (const int64_t v : certainty.Margins) {
+        margins.push_back(valueOrNull(v));
+    }
+    OutJson out = OutJson::object();
+    out["cost_by_count"] = std::move(byCount);
+    out["profile"] = std::move(profile);
+    out["margins"] = std::move(margins);
+    return out;
 }
 
 OutJson RunRequestJson(const RunRequest& request) {
@@ -94,6 +130,9 @@ OutJson RunRequestJson(const RunRequest& request) {
     doc["seed"] = request.Seed;
     if (request.Tolerance) {
         doc["tolerance"] = *request.Tolerance;
+    }
+    if (request.CertaintyCounts) {
+        doc["certainty"] = {{"counts", *request.CertaintyCounts}};
     }
     return doc;
 }
@@ -117,6 +156,9 @@ OutDocument RunResultDocument(const RunResult& result) {
     doc.Add("all_nsr", OptionalJson(ratios.All.Value()));
     doc.Add("seed", outcome.Seed);
     doc.Add("metrics", result.Metrics ? MetricsJson(*result.Metrics) : OutJson(nullptr));
+    if (result.Certainty) {
+        doc.Add("certainty", CertaintyJson(*result.Certainty));
+    }
     return doc;
 }
 

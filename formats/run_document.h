@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "algorithms/certainty.h"
 #include "algorithms/params_check.h"
 #include "io/json_input.h"
 #include "io/json_output.h"
@@ -27,7 +28,16 @@ std::vector<int32_t> ReadPatternField(ObjectReader& doc);
 /** The optional `tolerance` field, as the metrics take it. */
 std::optional<int32_t> ReadToleranceField(ObjectReader& doc);
 
-/** The input document `run` takes for `request`; "geometry" and "tolerance" only when set. */
+/**
+ * The optional `certainty` field: {"counts": W} with W from 0, {} meaning
+ * kDefaultCertaintyCounts; nothing when absent. Throws InputError naming it or its counts.
+ */
+std::optional<int32_t> ReadCertaintyField(ObjectReader& doc);
+
+/** The certainty as the tools print it: cost_by_count, profile and margins, null where no value. */
+OutJson CertaintyJson(const Certainty& certainty);
+
+/** The input document `run` takes for `request`; "geometry", "tolerance" and "certainty" only when set. */
 OutJson RunRequestJson(const RunRequest& request);
 
 /**

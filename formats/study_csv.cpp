@@ -83,6 +83,12 @@ void AddRow(std::string& out, const StudyRow& row, bool randomPattern) {
     AddInt(out, m ? m->CostTruth : std::nullopt);
     out += ',';
     AddInt(out, m ? m->CostGap : std::nullopt);
+    if (row.WithCertainty) {
+        out += ',';
+        AddInt(out, row.CountMargin);
+        out += ',';
+        AddInt(out, row.MarginMin);
+    }
     out += '\n';
 }
 
@@ -219,7 +225,8 @@ std::optional<RunMetrics> ReadMetrics(FieldCursor& f, StudyRow& row, std::size_t
 }  // namespace
 
 std::string StudyCsvHeader(const StudyRequest& request) {
-    return std::string("trial,noise,count,seed,") + (request.RandomPattern() ? "pattern," : "") + kMetricsHeader + "\n";
+    return std::string("trial,noise,count,seed,") + (request.RandomPattern() ? "pattern," : "") + kMetricsHeader +
+           (request.CertaintyCounts ? ",count_margin,margin_min" : "") + "\n";
 }
 
 std::string StudyRowsCsv(const TrialRows& trial, bool randomPattern) {
@@ -293,6 +300,11 @@ StudyRow StudyCsvReader::ParseRow(const std::string& line, int64_t trial, bool k
             Fail("should begin " + expected + ", the trial this study runs there");
         }
         row.Metrics = ReadMetrics(f, row, run.Pattern.size());
+        if (request_.CertaintyCounts) {
+            row.WithCertainty = true;
+            row.CountMargin = f.Int<int64_t>();
+            row.MarginMin = f.Int<int64_t>();
+        }
     } catch (const std::invalid_argument& e) {
         Fail(std::string("is not a row: ") + e.what());
     }

@@ -15,7 +15,8 @@ namespace quorvane {
 
 /**
  * The header line of a study's CSV file (with its line end): trial, noise, count, seed, then (only
- * for random patterns) pattern, then the metrics and the two noise ratios.
+ * for random patterns) pattern, then the metrics and the two noise ratios, and (only for a study with
+ * certainty) count_margin and margin_min.
  */
 std::string StudyCsvHeader(const StudyRequest& request);
 

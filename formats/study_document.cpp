@@ -122,6 +122,7 @@ StudyRequest ReadStudyRequest(const nlohmann::json& document) {
         FieldError("trials", "noise levels times trials must be at most " + std::to_string(kMaxStudyTrials));
     }
     request.Tolerance = ReadToleranceField(doc);
+    request.CertaintyCounts = ReadCertaintyField(doc);
     request.Seed = static_cast<uint32_t>(doc.Int("seed", 0, kUint32Max));
     doc.Finish();
     return request;
@@ -149,6 +150,9 @@ OutJson StudyRequestJson(const StudyRequest& request) {
     if (request.Tolerance) {
         doc["tolerance"] = *request.Tolerance;
     }
+    if (request.CertaintyCounts) {
+        doc["certainty"] = {{"counts", *request.CertaintyCounts}};
+    }
     doc["seed"] = request.Seed;
     return doc;
 }
@@ -171,6 +175,11 @@ OutJson StudySummaryJson(const StudySummary& summary) {
         level["cost_gap"] = IntervalJson(s.CostGap);
         level["recovered"] = ProportionJson(s.Recovered);
         level["positive_cost_gap"] = ProportionJson(s.PositiveCostGap);
+        if (summary.WithCertainty) {
+            level["margin_vs_miss"] = {{"n", s.MarginMiss.N}, {"correlation", NumberOrNull(s.MarginMiss.R)}};
+            level["count_margin_vs_count_miss"] = {{"n", s.CountMarginMiss.N},
+                                                   {"correlation", NumberOrNull(s.CountMarginMiss.R)}};
+        }
         levels.push_back(std::move(level));
     }
     OutJson doc = OutJson::object();

@@ -143,6 +143,11 @@ void CheckCounts(const DivideRequest& in, int32_t kMax, uint64_t budgetBytes) {
         division = DivisionBytes(geometry, s, false);
     }
     RequireFits("geometry", PriceBytes(in.N, division + sequences, budgetBytes));
+    if (in.CertaintyCounts) {
+        SeriesTask probe;
+        FillTaskExceptSamples(probe, in);
+        RequireFits("certainty", PriceCertainty(probe, in.Known, *in.CertaintyCounts, budgetBytes));
+    }
     RequireWork("geometry", PriceWork(in.N, in.FragLen, s));
     const SeriesParams p{in.AMid, in.BMid, in.BMax, in.TMin, in.TMax};
     if (const std::string message = CheckSeriesParams(p, in.AMin, in.FragLen); !message.empty()) {
@@ -255,6 +260,9 @@ DivideResult ExecuteDivide(DivideRequest request, std::ostream& diag, uint64_t b
         throw InputError("input: the division found no admissible arrangement");
     }
     result.Cost = cost;
+    if (request.CertaintyCounts) {
+        result.Certainty = ComputeCertainty(task, request.Known, cost, *request.CertaintyCounts, progress);
+    }
     result.Tolerance = request.Tolerance.value_or(DefaultTolerance(request.FragLen));
     if (request.Truth) {
         result.Metrics = MeasureRun(task, *request.Truth, ArrangementOf(task.Estimation), result.Tolerance, cost);

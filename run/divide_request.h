@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "algorithms/certainty.h"
 #include "algorithms/division_progress.h"
 #include "core/input_error.h"
 #include "core/series_task.h"
@@ -33,6 +34,8 @@ struct DivideRequest {
     std::optional<Arrangement> Truth;
     /** Only with a truth; FragLen / 2 when absent. */
     std::optional<int32_t> Tolerance;
+    /** The counts either side of the estimate's the certainty prices; absent: no certainty. */
+    std::optional<int32_t> CertaintyCounts;
 };
 
 /**
@@ -40,7 +43,8 @@ struct DivideRequest {
  * geometry a run can produce (AMin 0, BMax = N - FragLen, KMax by the formula, FragLen < TMin <=
  * TMax), letters of FragLen samples (20 for the standard ones), pattern letters among them,
  * N observable samples, S <= K <= KMax, the memory against `budgetBytes`, the dialog's checks, an
- * admissible arrangement of the count, costs that fit in 64 bits, and a truth with increasing
+ * admissible arrangement of the count, costs that fit in 64 bits, the certainty's memory when it
+ * is asked for, and a truth with increasing
  * positions inside the sequence and one increasing series end per series, the last naming its
  * last fragment, with a tolerance of 0..FragLen / 2.
  */
@@ -56,6 +60,8 @@ struct DivideResult {
     int64_t Cost = 0;
     std::optional<RunMetrics> Metrics;
     int32_t Tolerance = 0;
+    /** Only when the request asked for it. */
+    std::optional<quorvane::Certainty> Certainty;
 };
 
 /**
@@ -63,7 +69,8 @@ struct DivideResult {
  * task as given, and divides it with the known- or unknown-count division. The samples are moved
  * out of the request. Throws InputError for a refused request or when no arrangement could be
  * priced, and std::logic_error if the division came out dearer than a truth it could have chosen.
- * `progress` goes to the division, which throws DivisionCancelled when it is cancelled.
+ * With CertaintyCounts, adds the division's certainty. `progress` goes to the division and the
+ * certainty, which throw DivisionCancelled when it is cancelled.
  */
 DivideResult ExecuteDivide(DivideRequest request, std::ostream& diag, uint64_t budgetBytes,
                            DivisionProgress* progress = nullptr);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "algorithms/certainty.h"
+
 namespace quorvane {
 
 uint64_t MemoryBudgetBytes() {
@@ -106,6 +108,10 @@ MemoryPrice PriceDrawnRun(const SeriesTask& task, int64_t patternCount, uint64_t
     return PriceBytes(geometry.N,
                       RunBytesBeforeCount(geometry, letters, true) + KnownDivisionBytesFor(task, task.FragNum, letters),
                       budgetBytes);
+}
+
+MemoryPrice PriceCertainty(const SeriesTask& task, bool knownCount, int32_t counts, uint64_t budgetBytes) {
+    return PriceBytes(task.N, SequenceBytes(GeometryOf(task)) + CertaintyBytes(task, knownCount, counts), budgetBytes);
 }
 
 std::string TooLargeMessage(const MemoryPrice& price) {

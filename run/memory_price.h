@@ -93,6 +93,14 @@ MemoryPrice PriceRun(const DivisionGeometry& geometry, int64_t patternCount, boo
 MemoryPrice PriceDrawnRun(const SeriesTask& task, int64_t patternCount, uint64_t budgetBytes);
 
 /**
+ * The certainty of a division on `task` (its geometry, pattern and, with the count known, FragNum)
+ * pricing `counts` counts either side of the estimate's, beside the sequences a run keeps:
+ * CertaintyBytes, known before any of its tables exists. The division's own tables are gone by
+ * the time it runs, so the two are never added.
+ */
+MemoryPrice PriceCertainty(const SeriesTask& task, bool knownCount, int32_t counts, uint64_t budgetBytes);
+
+/**
  * "Слишком длинная последовательность: ..." with the megabytes needed and allowed, and the longest
  * sequence the same pattern and parameters allow when the price names one.
  */

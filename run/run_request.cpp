@@ -75,8 +75,19 @@ RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t bud
     result.Tolerance = request.Tolerance.value_or(DefaultTolerance(task.FragLen));
     if (result.Outcome.Status == RunStatus::Completed) {
         Measure(result, request.Known);
+        CertifyRun(result, request, budgetBytes, progress);
     }
     return result;
+}
+
+void CertifyRun(RunResult& result, const RunRequest& request, uint64_t budgetBytes, DivisionProgress* progress) {
+    result.Certainty.reset();
+    if (!request.CertaintyCounts || result.Outcome.Status != RunStatus::Completed || !result.Outcome.Cost) {
+        return;
+    }
+    const int32_t counts = *request.CertaintyCounts;
+    RequireFits("certainty", PriceCertainty(result.Task, request.Known, counts, budgetBytes));
+    result.Certainty = ComputeCertainty(result.Task, request.Known, *result.Outcome.Cost, counts, progress);
 }
 
 bool DivideAgain(RunResult& result, bool knownCount, std::ostream& diag, uint64_t budgetBytes) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "algorithms/certainty.h"
 #include "algorithms/params_check.h"
 #include "core/input_error.h"
 #include "core/series_task.h"
@@ -27,6 +28,8 @@ struct RunRequest {
     bool Known = false;
     uint32_t Seed = 0;
     std::optional<int32_t> Tolerance;
+    /** The counts either side of the estimate's the certainty prices; absent: no certainty. */
+    std::optional<int32_t> CertaintyCounts;
     friend bool operator==(const RunRequest&, const RunRequest&) = default;
 };
 
@@ -39,6 +42,8 @@ struct RunResult {
     RunOutcome Outcome;
     std::optional<RunMetrics> Metrics;
     int32_t Tolerance = 0;
+    /** Only for a completed run whose request asked for it. */
+    std::optional<quorvane::Certainty> Certainty;
 };
 
 /**
@@ -47,10 +52,21 @@ struct RunResult {
  * bounds admitted against `budgetBytes`, the run, and the metrics when it completed. Throws
  * InputError for bounds the dialog or the memory refuses; a stop of the run is an outcome.
  * Throws std::logic_error if the division came out dearer than a truth it could have chosen.
- * `progress` is handed to RunExperiment; a cancelled run is an outcome too.
+ * `progress` is handed to RunExperiment; a cancelled run is an outcome too. A completed run whose
+ * request has CertaintyCounts gets its certainty, priced once the division is done (the known
+ * count is drawn only then): InputError naming "certainty" when it would not fit, and
+ * DivisionCancelled when `progress` cancels it.
  */
 RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t budgetBytes,
                      DivisionProgress* progress = nullptr);
+
+/**
+ * Adds to `result`, a completed run of `request`, the certainty the request asks for (nothing when
+ * it asks for none), priced first: InputError naming "certainty" when it would not fit, and
+ * DivisionCancelled when `progress` cancels it.
+ */
+void CertifyRun(RunResult& result, const RunRequest& request, uint64_t budgetBytes,
+                DivisionProgress* progress = nullptr);
 
 /** Throws the InputError ExecuteRun would throw for `request`'s own bounds, without running it. */
 void AdmitRun(const RunRequest& request, uint64_t budgetBytes);

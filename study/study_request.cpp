@@ -70,6 +70,7 @@ RunRequest TrialRunRequest(const StudyRequest& request, int64_t j, bool known) {
     run.Seed = TrialSeed(request.Seed, static_cast<uint32_t>(j));
     run.Pattern = TrialPattern(request, run.Seed);
     run.Tolerance = request.Tolerance;
+    run.CertaintyCounts = request.CertaintyCounts;
     return run;
 }
 

@@ -28,6 +28,8 @@ struct StudyRequest {
     std::vector<bool> Counts;
     int64_t Trials = 0;
     std::optional<int32_t> Tolerance;
+    /** The counts either side of each estimate's its certainty prices; absent: no certainty columns. */
+    std::optional<int32_t> CertaintyCounts;
     uint32_t Seed = 0;
     friend bool operator==(const StudyRequest&, const StudyRequest&) = default;
 

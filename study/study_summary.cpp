@@ -75,6 +75,26 @@ MeanInterval StudyAggregator::Running::Interval() const {
     return m;
 }
 
+void StudyAggregator::Pairs::Add(double x, double y) {
+    ++N;
+    const double dx = x - MeanX;
+    const double dy = y - MeanY;
+    MeanX += dx / static_cast<double>(N);
+    MeanY += dy / static_cast<double>(N);
+    M2X += dx * (x - MeanX);
+    M2Y += dy * (y - MeanY);
+    C += dx * (y - MeanY);
+}
+
+Correlation StudyAggregator::Pairs::Of() const {
+    Correlation r;
+    r.N = N;
+    if (N >= 2 && M2X > 0 && M2Y > 0) {
+        r.R = C / std::sqrt(M2X * M2Y);
+    }
+    return r;
+}
+
 StudyAggregator::StudyAggregator(const StudyRequest& request)
     : request_(request), levels_(request.Noise.size() * request.Counts.size()) {}
 
@@ -112,6 +132,12 @@ void StudyAggregator::Add(const StudyRow& row) {
         ++level.GapKnown;
         level.GapPositive += *m.CostGap > 0 ? 1 : 0;
     }
+    if (row.MarginMin) {
+        level.MarginMiss.Add(static_cast<double>(*row.MarginMin), m.Recovered ? 0.0 : 1.0);
+    }
+    if (row.CountMargin) {
+        level.CountMarginMiss.Add(static_cast<double>(*row.CountMargin), m.CountError != 0 ? 1.0 : 0.0);
+    }
 }
 
 void StudyAggregator::Add(const TrialRows& trial) {
@@ -124,6 +150,7 @@ void StudyAggregator::Add(const TrialRows& trial) {
 StudySummary StudyAggregator::Summary() const {
     StudySummary summary;
     summary.TrialsDone = trialsDone_;
+    summary.WithCertainty = request_.CertaintyCounts.has_value();
     for (std::size_t i = 0; i < levels_.size(); ++i) {
         const Level& level = levels_[i];
         LevelSummary s;
@@ -141,10 +168,11 @@ StudySummary StudyAggregator::Summary() const {
         s.CostGap = level.CostGap.Interval();
         s.Recovered = WilsonProportion(level.Recovered, level.Completed);
         s.PositiveCostGap = WilsonProportion(level.GapPositive, level.GapKnown);
+        s.MarginMiss = level.MarginMiss.Of();
+        s.CountMarginMiss = level.CountMarginMiss.Of();
         summary.Levels.push_back(s);
     }
     return summary;
 }
-
 
 }  // namespace quorvane

@@ -31,6 +31,15 @@ struct Proportion {
     std::optional<double> High;
 };
 
+/**
+ * Pearson's correlation of N pairs (a certainty margin, 1 for a miss and 0 for a hit): negative when
+ * a small margin goes with a miss. Absent with fewer than two pairs or when either side never varies.
+ */
+struct Correlation {
+    int64_t N = 0;
+    std::optional<double> R;
+};
+
 /** The figures of one noise level and count choice. Only completed runs have metrics. */
 struct LevelSummary {
     int32_t Noise = 0;
@@ -46,12 +55,16 @@ struct LevelSummary {
     MeanInterval AbsCountError;
     MeanInterval CostGap;
     Proportion Recovered;
-    Proportion PositiveCostGap;  // noise made a wrong arrangement fit better than the truth
+    Proportion PositiveCostGap;   // noise made a wrong arrangement fit better than the truth
+    Correlation MarginMiss;       // margin_min against not recovered (studies with certainty)
+    Correlation CountMarginMiss;  // count_margin against a wrong count (studies with certainty)
 };
 
 /** One entry per noise level (in the study's order) and count choice (in its order). */
 struct StudySummary {
     int64_t TrialsDone = 0;
+    /** True when the rows carry the certainty's margins, so the correlations mean something. */
+    bool WithCertainty = false;
     std::vector<LevelSummary> Levels;
 };
 
@@ -83,6 +96,13 @@ private:
         void Add(double x);
         MeanInterval Interval() const;
     };
+    // Running means and co-moment of pairs, the two-variable form of Welford's.
+    struct Pairs {
+        int64_t N = 0;
+        double MeanX = 0, MeanY = 0, M2X = 0, M2Y = 0, C = 0;
+        void Add(double x, double y);
+        Correlation Of() const;
+    };
     struct Level {
         int64_t Trials = 0;
         int64_t Completed = 0;
@@ -90,12 +110,12 @@ private:
         int64_t Recovered = 0;
         int64_t GapKnown = 0;
         int64_t GapPositive = 0;
+        Pairs MarginMiss, CountMarginMiss;
     };
 
     const StudyRequest& request_;
     std::vector<Level> levels_;
     int64_t trialsDone_ = 0;
 };
-
 
 }  // namespace quorvane

@@ -1,5 +1,8 @@
 #include "study/study_trial.h"
 
+#include <algorithm>
+
+#include "algorithms/tables.h"
 #include "core/ratios.h"
 
 namespace quorvane {
@@ -17,6 +20,20 @@ StudyRow StudyRowOf(const RunResult& result, const RunRequest& run, int64_t tria
     row.Nsr = ratios.InsideFragments.Value();
     row.AllNsr = ratios.All.Value();
     row.Metrics = result.Metrics;
+    row.WithCertainty = run.CertaintyCounts.has_value();
+    if (result.Certainty && result.Outcome.Cost) {
+        const int64_t cost = *result.Outcome.Cost;
+        for (const CountCost& count : result.Certainty->CostByCount) {
+            if (count.Fragments != result.Task.Estimation.FragCount) {
+                row.CountMargin = std::min(row.CountMargin.value_or(count.Cost - cost), count.Cost - cost);
+            }
+        }
+        for (const int64_t margin : result.Certainty->Margins) {
+            if (margin != kNoValue) {
+                row.MarginMin = std::min(row.MarginMin.value_or(margin), margin);
+            }
+        }
+    }
     return row;
 }
 
@@ -30,6 +47,7 @@ TrialRows RunTrial(const StudyRequest& request, int64_t j, std::ostream& diag, u
             first = ExecuteRun(run, diag, budgetBytes);
             trial.Rows.push_back(StudyRowOf(*first, run, j, request.RandomPattern()));
         } else if (DivideAgain(*first, known, diag, budgetBytes)) {
+            CertifyRun(*first, run, budgetBytes);
             trial.Rows.push_back(StudyRowOf(*first, run, j, request.RandomPattern()));
         } else {
             // A run that stops leaves other sequences behind than one that divided; repeat it alone.

@@ -24,6 +24,12 @@ struct StudyRow {
     std::optional<double> Nsr;
     std::optional<double> AllNsr;
     std::optional<RunMetrics> Metrics;
+    /** True in a study with certainty, whose rows carry the two columns below, empty or not. */
+    bool WithCertainty = false;
+    /** The least cost of another count minus the cost; absent where there is no other count. */
+    std::optional<int64_t> CountMargin;
+    /** The least margin of the estimated fragments; absent where none has one. */
+    std::optional<int64_t> MarginMin;
 };
 
 /** The rows of one trial, one per count choice in the study's order. */
@@ -32,7 +38,10 @@ struct TrialRows {
     std::vector<StudyRow> Rows;
 };
 
-/** The row `result` (a run of `run`) gives as trial `trial`; Pattern only when `randomPattern`. */
+/**
+ * The row `result` (a run of `run`) gives as trial `trial`; Pattern only when `randomPattern`, the
+ * certainty's two figures only when `run` asks for a certainty.
+ */
 StudyRow StudyRowOf(const RunResult& result, const RunRequest& run, int64_t trial, bool randomPattern);
 
 /**

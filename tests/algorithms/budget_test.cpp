@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "algorithms/certainty.h"
 #include "algorithms/divide.h"
 #include "algorithms/divide_known_options.h"
 #include "algorithms/division_plan.h"
@@ -107,6 +108,26 @@ TEST(MemoryGuard, PricesAtLeastWhatTheFastDivisionsAllocate) {
             // the memory really used once the tables outweigh the fixed parts.
             if (peak > (1 << 20)) {
                 EXPECT_LE(priced, 4.0L * peak);
+            }
+        }
+    }
+}
+
+// The certainty runs after the division and prices itself before it: for every count W, at
+// least what it allocates at its peak, estimation and all.
+TEST(MemoryGuard, PricesAtLeastWhatTheCertaintyAllocates) {
+    for (const GuardCase& c : kGuardCases) {
+        for (bool known : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.Name << (known ? ", known count" : ", unknown count"));
+            SeriesTask task;
+            Prepare(c, task);
+            std::ostringstream diag;
+            const int64_t cost = known ? DivideKnown(task, diag) : DivideUnknown(task);
+            for (const int32_t counts : {0, 10}) {
+                const allocation_counter::PeakMeter meter;
+                const Certainty certainty = ComputeCertainty(task, known, cost, counts);
+                EXPECT_FALSE(certainty.Profile.empty());
+                EXPECT_LE(static_cast<long double>(meter.PeakBytes()), CertaintyBytes(task, known, counts));
             }
         }
     }

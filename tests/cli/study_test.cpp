@@ -108,6 +108,63 @@ TEST_F(cliStudy, EveryRowIsWhatRunGivesForItsSeedPatternAndCount) {
     EXPECT_EQ(checked, 2 * 2 * 5);
 }
 
+// With "certainty" each row ends with two more columns, which `run` of the row's request with the
+// same certainty gives; a study cut short resumes through them to the same bytes.
+TEST_F(cliStudy, CertaintyAddsTwoColumnsThatRunGivesToo) {
+    json study = Study();
+    study["certainty"] = {{"counts", 2}};
+    study["trials"] = 3;
+    std::ofstream(Path("study.json"), std::ios::trunc) << study.dump();
+    const std::string summary = StudyOk("rows.csv");
+    const std::string rows = Slurp(Path("rows.csv"));
+    std::istringstream in(rows);
+    std::string line;
+    std::getline(in, line);
+    ASSERT_TRUE(line.ends_with(",cost_gap,count_margin,margin_min")) << line;
+    const std::vector<std::string> names = Split(line, ',');
+    int withMargins = 0;
+    while (std::getline(in, line)) {
+        SCOPED_TRACE(line);
+        const std::vector<std::string> fields = Split(line, ',');
+        ASSERT_EQ(fields.size(), names.size());
+        json pattern = json::array();
+        for (const std::string& letter : Split(fields[4], ' ')) {
+            pattern.push_back(std::stoi(letter));
+        }
+        const json doc = RunOk("run", {{"params", "600 (Standard)"},
+                                       {"pattern", pattern},
+                                       {"noise", std::stoi(fields[1])},
+                                       {"known", fields[2] == "known"},
+                                       {"seed", std::stoul(fields[3])},
+                                       {"certainty", {{"counts", 2}}}});
+        const int64_t cost = doc.at("estimation").at("cost").get<int64_t>();
+        const std::size_t fragments = doc.at("estimation").at("positions").size();
+        json countMargin = nullptr;
+        for (const json& entry : doc.at("certainty").at("cost_by_count")) {
+            const int64_t margin = entry.at("cost").get<int64_t>() - cost;
+            if (entry.at("fragments").get<std::size_t>() != fragments &&
+                (countMargin.is_null() || margin < countMargin.get<int64_t>())) {
+                countMargin = margin;
+            }
+        }
+        json marginMin = nullptr;
+        for (const json& margin : doc.at("certainty").at("margins")) {
+            if (!margin.is_null() && (marginMin.is_null() || margin < marginMin)) {
+                marginMin = margin;
+            }
+        }
+        EXPECT_EQ(FieldJson("count_margin", fields[names.size() - 2]), countMargin);
+        EXPECT_EQ(FieldJson("margin_min", fields[names.size() - 1]), marginMin);
+        withMargins += !marginMin.is_null();
+    }
+    EXPECT_GT(withMargins, 0);
+
+    std::ofstream(Path("cut.csv"), std::ios::binary) << rows.substr(0, rows.size() / 2);
+    fs::copy_file(Path("rows.csv.study.json"), Path("cut.csv.study.json"));
+    EXPECT_EQ(StudyOk("cut.csv", {"--resume"}), summary);
+    EXPECT_EQ(Slurp(Path("cut.csv")), rows);
+}
+
 TEST_F(cliStudy, OneThreadTwoThreadsShardsAndResumeGiveTheSameBytes) {
     const std::string whole = StudyOk("whole.csv", {"--threads", "1", "--svg", Path("whole.svg")});
     EXPECT_EQ(StudyOk("two.csv", {"--threads", "2"}), whole);

@@ -287,8 +287,46 @@ TEST(StudyCsv, RowsOfAnotherStudyOrOrderAreRefused) {
     }
 }
 
+// Rows whose margins line up with their misses: a small margin_min goes with a miss, and the
+// correlation says so exactly; a count margin that never varies gives none.
+TEST(StudySummary, CorrelatesMarginsWithMisses) {
+    json doc = SmallStudy();
+    doc["certainty"] = json::object();
+    doc["counts"] = {"unknown"};
+    doc["noise"] = {0};
+    const StudyRequest request = ReadStudyRequest(doc);
+    StudyAggregator aggregator(request);
+    const struct {
+        int64_t margin;
+        bool recovered;
+    } rows[] = {{0, false}, {10, true}, {0, false}, {10, true}};
+    for (int64_t i = 0; i < 4; ++i) {
+        StudyRow row;
+        row.Trial = i;
+        row.Known = false;
+        row.Metrics = RunMetrics{};
+        row.Metrics->Recovered = rows[i].recovered;
+        row.MarginMin = rows[i].margin;
+        row.CountMargin = 5;
+        aggregator.Add(row);
+    }
+    const StudySummary summary = aggregator.Summary();
+    ASSERT_EQ(summary.Levels.size(), 1u);
+    EXPECT_EQ(summary.Levels[0].MarginMiss.N, 4);
+    ASSERT_TRUE(summary.Levels[0].MarginMiss.R);
+    EXPECT_DOUBLE_EQ(*summary.Levels[0].MarginMiss.R, -1.0);
+    EXPECT_EQ(summary.Levels[0].CountMarginMiss.N, 4);
+    EXPECT_FALSE(summary.Levels[0].CountMarginMiss.R);
+    const OutJson printed = StudySummaryJson(summary);
+    EXPECT_EQ(printed["levels"][0]["margin_vs_miss"], OutJson::parse(R"({"n": 4, "correlation": -1.0})"));
+    EXPECT_FALSE(StudySummaryJson(StudyAggregator(ReadStudyRequest(SmallStudy())).Summary())["levels"][0].contains(
+        "margin_vs_miss"));
+}
+
 TEST(StudyRequestDocument, CanonicalDocumentReadsBackAsTheSameStudy) {
-    for (const json& doc : {SmallStudy(), RandomStudy()}) {
+    json certain = SmallStudy();
+    certain["certainty"] = json::object();
+    for (const json& doc : {SmallStudy(), RandomStudy(), certain}) {
         const StudyRequest request = ReadStudyRequest(doc);
         EXPECT_EQ(ReadStudyRequest(json::parse(StudyRequestJson(request).dump())), request);
     }
@@ -320,6 +358,7 @@ TEST(StudyRequestDocument, MalformedStudiesNameTheirField) {
         {"tolerance", 11, "field \"tolerance\""},
         {"seed", 4294967296LL, "field \"seed\""},
         {"trails", 3, "field \"trails\": unknown field"},
+        {"certainty", {{"counts", -2}}, "field \"certainty.counts\""},
     };
     for (const Case& c : cases) {
         json doc = SmallStudy();

@@ -1,0 +1,112 @@
+// The least cost of each count near the estimate's: the layered fill of the known-count division
+// run once for all those counts, layer c holding the positions fragment c can take in an
+// arrangement of lo..hi fragments, two layers at a time.
+
+#include <vector>
+
+#include "algorithms/certainty.h"
+#include "algorithms/certainty_common.h"
+#include "algorithms/local_costs.h"
+
+namespace quorvane::certainty {
+namespace {
+
+// Positions fragment c of an arrangement of lo..hi fragments can hold: c - 1 steps from the first
+// window, and hi - c steps at most (lo - c at least) to the last.
+PositionRange Band(const SeriesTask& task, int32_t c, int32_t lo, int32_t hi, int32_t lastRow) {
+    const int64_t left =
+        std::max(int64_t{task.AMin} + int64_t{c - 1} * task.TMin, int64_t{task.BMid} - int64_t{hi - c} * task.TMax);
+    const int64_t right = std::min(int64_t{task.AMid} + int64_t{c - 1} * task.TMax,
+                                   int64_t{task.BMax} - int64_t{std::max(lo - c, 0)} * task.TMin);
+    return {static_cast<int32_t>(std::max<int64_t>(left, 0)), static_cast<int32_t>(std::min<int64_t>(right, lastRow))};
+}
+
+int64_t Length(PositionRange r) {
+    return r.Empty() ? 0 : int64_t{r.To} - r.From + 1;
+}
+
+// F of layer c from F of layer c - 1: fragment c at n, continuing series s or opening it. The
+// predecessors n - TMax..n - TMin within the previous layer are the last TMax - TMin + 1 values of
+// a stream that receives, at each n, F at n - TMin (none outside the previous layer).
+void FillLayer(const SeriesTask& task, const Table2D<int64_t>& g, int32_t c, PositionRange prevRows,
+               const std::vector<int64_t>& prev, PositionRange rows, std::vector<int64_t>& cur,
+               std::vector<LastValuesMin>& window, RowTicker& ticker) {
+    const int32_t S = static_cast<int32_t>(window.size()) - 1;
+    const int32_t top = std::min(c - 1, S);
+    const auto predecessor = [&](int64_t m, int32_t t) {
+        return m < prevRows.From || m > prevRows.To ? kNoValue : prev[Cell(m - prevRows.From, S, t - 1)];
+    };
+    for (int32_t t = 1; t <= top; ++t) {
+        LastValuesMin& w = window[static_cast<std::size_t>(t)];
+        w.Restart();
+        for (int64_t m = int64_t{rows.From} - task.TMax; m < int64_t{rows.From} - task.TMin; ++m) {
+            w.Push(predecessor(m, t));
+        }
+    }
+    for (int32_t n = rows.From; n <= rows.To; ++n) {
+        for (int32_t t = 1; t <= top; ++t) {
+            window[static_cast<std::size_t>(t)].Push(predecessor(int64_t{n} - task.TMin, t));
+        }
+        for (int32_t s = 1; s <= S; ++s) {
+            const int64_t open = s > 1 && s <= c ? window[static_cast<std::size_t>(s - 1)].Least() : kNoValue;
+            const int64_t stay = s < c ? window[static_cast<std::size_t>(s)].Least() : kNoValue;
+            cur[Cell(int64_t{n} - rows.From, S, s - 1)] = Plus(g(n, s), std::min(open, stay));
+        }
+        ticker.Row();
+    }
+}
+
+}  // namespace
+
+std::vector<CountCost> CostByCount(const SeriesTask& task, int32_t lo, int32_t hi, DivisionProgress* progress) {
+    std::vector<CountCost> costs;
+    const int32_t S = task.Pattern ? task.Pattern->Count : 0;
+    const Table2D<int64_t> g = LocalCosts(task);
+    const int32_t lastRow = g.Rows() - 1;
+    if (S < 1 || lo < 1 || lo > hi || lastRow < 0) {
+        division::StepDone(progress);
+        return costs;
+    }
+    int64_t widest = 0;
+    for (int32_t c = 1; c <= hi; ++c) {
+        widest = std::max(widest, Length(Band(task, c, lo, hi, lastRow)));
+    }
+    std::vector<int64_t> prev(CheckedCells({widest, S}, sizeof(int64_t)), kNoValue);
+    std::vector<int64_t> cur(prev.size(), kNoValue);
+    std::vector<LastValuesMin> window(static_cast<std::size_t>(S) + 1,
+                                      LastValuesMin(WindowWidth(task.TMin, task.TMax)));
+    RowTicker ticker(progress);
+    PositionRange prevRows{0, -1};
+    for (int32_t c = 1; c <= hi; ++c) {
+        const PositionRange rows = Band(task, c, lo, hi, lastRow);
+        if (c == 1) {
+            std::fill(cur.begin(), cur.end(), kNoValue);
+            for (int32_t n = rows.From; n <= rows.To; ++n) {
+                cur[Cell(int64_t{n} - rows.From, S, 0)] = g(n, 1);
+            }
+        } else {
+            FillLayer(task, g, c, prevRows, prev, rows, cur, window, ticker);
+        }
+        if (c >= lo) {
+            int64_t best = kNoValue;
+            for (int32_t n = std::max(rows.From, task.BMid); n <= rows.To; ++n) {
+                best = std::min(best, cur[Cell(int64_t{n} - rows.From, S, S - 1)]);
+            }
+            if (best != kNoValue) {
+                costs.push_back({c, best});
+            }
+        }
+        std::swap(prev, cur);
+        prevRows = rows;
+        division::CheckCancel(progress);
+    }
+    division::StepDone(progress);
+    return costs;
+}
+
+/** Bytes CostByCount allocates beside the local costs, for counts up to `hi` (at most rows positions a layer). */
+long double CostByCountBytes(const SeriesTask& task, int32_t S, long double rows) {
+    return 2 * rows * S * sizeof(int64_t) + (S + 1) * 2 * WindowWidth(task.TMin, task.TMax) * sizeof(int64_t);
+}
+
+}  // namespace quorvane::certainty
