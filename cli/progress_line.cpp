@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "io/numbers.h"
+
 namespace quorvane::cli {
 namespace {
 
@@ -54,10 +56,8 @@ void ProgressLine::Finish() {
 void ProgressLine::Print(int64_t done, int64_t total) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     const double rate = seconds > 0 ? static_cast<double>(done - doneBefore_) / seconds : 0;
-    char figures[96];
-    std::snprintf(figures, sizeof figures, "study: %lld/%lld trials, %.1f/s", static_cast<long long>(done),
-                  static_cast<long long>(total), rate);
-    std::string line = figures;
+    std::string line = "study: " + std::to_string(done) + "/" + std::to_string(total) + " trials, " +
+                       FormatFixed(rate, 1) + "/s";
     if (rate > 0 && done < total) {
         line += ", " + Duration(static_cast<double>(total - done) / rate) + " left";
     }

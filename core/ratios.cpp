@@ -1,6 +1,7 @@
 #include "core/ratios.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 
@@ -57,9 +58,11 @@ std::string FormatRatio(const char* label, const NoiseRatio& ratio) {
     if (!v) {
         return std::string(label) + " = undefined";
     }
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%s = %f", label, *v);
-    return buffer;
+    // Six places as printf's "%f" gives them, but with a point whatever the locale: the text also
+    // goes into saved pictures. A double's fixed form needs at most 309 digits before the point.
+    char digits[400];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, *v, std::chars_format::fixed, 6);
+    return std::string(label) + " = " + (ec == std::errc() ? std::string(digits, end) : std::string("?"));
 }
 
 }  // namespace quorvane

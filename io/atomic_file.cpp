@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -58,9 +59,10 @@ void RemoveLitter(const std::filesystem::path& target) {
         }
         const std::string rest = name.substr(prefix.size());
         const std::size_t dash = rest.find('-');
-        char* end = nullptr;
-        const long pid = std::strtol(rest.c_str(), &end, 10);
-        if (dash == std::string::npos || end != rest.c_str() + dash || pid <= 0 || pid == ::getpid()) {
+        long pid = 0;
+        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        if (dash == std::string::npos || ec != std::errc() || end != rest.data() + dash || pid <= 0 ||
+            pid == ::getpid()) {
             continue;
         }
         if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {

@@ -18,6 +18,12 @@ std::string FormatFixed(double v, int decimals) {
     return ec == std::errc() ? std::string(text, end) : std::string();
 }
 
+std::string FormatGeneral(double v, int digits) {
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v, std::chars_format::general, digits);
+    return ec == std::errc() ? std::string(text, end) : std::string();
+}
+
 std::optional<double> ParseDouble(std::string_view text) {
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -15,6 +15,9 @@ std::string FormatDouble(double v);
 /** `v` rounded to `decimals` places after a point, as printf's "%.*f" in the C locale. */
 std::string FormatFixed(double v, int decimals);
 
+/** `v` with `digits` significant digits, as printf's "%.*g" in the C locale. */
+std::string FormatGeneral(double v, int digits);
+
 /**
  * The whole of `text` as a double written with a point: no blanks, no sign but a leading minus,
  * nothing after the number; nothing for any other text or a value beyond the double's range.

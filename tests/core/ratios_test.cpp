@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "tests/support/decimal_comma.h"
+
 namespace quorvane {
 namespace {
 
@@ -31,6 +33,10 @@ TEST(NoiseRatiosTest, InsideSamplesIncludeTheStartOfTheSequence) {
     EXPECT_EQ(r.All.SignalEnergy, EnergySum{20});
     EXPECT_EQ(FormatRatio("NSR", r.InsideFragments), "NSR = 0.200000");
     EXPECT_EQ(FormatRatio("All NSR", r.All), "All NSR = 0.450000");
+    // The same text under Russian settings, as a saved picture holds it.
+    const testing::DecimalCommaLocale russian;
+    if (!russian.Active()) GTEST_SKIP() << "the ru_RU.UTF-8 locale is not installed";
+    EXPECT_EQ(FormatRatio("NSR", r.InsideFragments), "NSR = 0.200000");
 }
 
 TEST(NoiseRatiosTest, FragmentAtZeroCountsExactlyItsSamples) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "io/numbers.h"
+
 namespace quorvane {
 namespace {
 
@@ -27,12 +29,6 @@ constexpr Plot kPlots[] = {
     {StudyCurve::Recall, kStudyRecallBottom, kStudyRecallTop, "Recall (mean, 95% interval)"},
     {StudyCurve::Recovered, kStudyRecoveredBottom, kStudyRecoveredTop, "Recovered (fraction, 95% Wilson interval)"},
 };
-
-std::string Format(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 struct Span {
     int32_t Lo = 0;
@@ -98,7 +94,7 @@ void DrawFrame(Surface& surface, const Plot& plot) {
     surface.LineTo(kStudyPlotLeft, plot.Top);
     surface.LineTo(kStudyPlotLeft, plot.Bottom);
     for (const double v : {0.0, 0.5, 1.0}) {
-        surface.TextOut(kStudyPlotLeft - 70, YOf(plot, v) + kLabelLine / 2, Format("%.1f", v));
+        surface.TextOut(kStudyPlotLeft - 70, YOf(plot, v) + kLabelLine / 2, FormatFixed(v, 1));
     }
     surface.TextOut(kStudyPlotLeft, plot.Top + 2 * kLabelLine, plot.Title);
 }
@@ -115,7 +111,7 @@ void DrawNoiseLabels(Surface& surface, const StudySummary& summary, const Span& 
         const int x = XOf(span, levels[i]->Noise) - 15;
         surface.TextOut(x, plot.Bottom - 8, std::to_string(levels[i]->Noise));
         if (levels[i]->Nsr) {
-            surface.TextOut(x, plot.Bottom - 8 - kLabelLine, Format("NSR %.3g", *levels[i]->Nsr));
+            surface.TextOut(x, plot.Bottom - 8 - kLabelLine, "NSR " + FormatGeneral(*levels[i]->Nsr, 3));
         }
     }
 }
