@@ -57,8 +57,6 @@ CostPath ActivePath() {
     }
 }
 
-// What Auto stands for when SetCostPath chose a path; Auto for the fastest.
-std::atomic<CostPath> gChosen{CostPath::Auto};
 
 const cost_kernels::Leaves* LeavesOf(CostPath path) {
     switch (path) {
@@ -180,16 +178,21 @@ CostPath ResolveCostPath(CostPath path) {
     if (path != CostPath::Auto) {
         return path;
     }
-    const CostPath chosen = gChosen.load(std::memory_order_relaxed);
-    return chosen == CostPath::Auto ? ActivePath() : chosen;
+    return ActivePath();
 }
 
 bool SetCostPath(CostPath path) {
-    if (!CostPathAvailable(path)) {
-        return false;
+    switch (path) {
+        case CostPath::Auto:
+            ResetKernelSet();
+            return true;
+        case CostPath::Avx2:
+            return CostPathAvailable(path) && ForceKernelSet(KernelSet::Avx2);
+        case CostPath::Avx512:
+            return CostPathAvailable(path) && ForceKernelSet(KernelSet::Avx512);
+        default:
+            return ForceKernelSet(KernelSet::Portable);
     }
-    gChosen.store(path, std::memory_order_relaxed);
-    return true;
 }
 
 CostLanes CostLanesFor(int64_t maxLetter, int64_t maxSample) {

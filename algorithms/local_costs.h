@@ -17,7 +17,7 @@ namespace quorvane {
  * the portable one.
  */
 enum class CostPath : uint8_t {
-    Auto,      // the path SetCostPath chose, else the fastest this CPU runs
+    Auto,      // the path of the process's instruction set (ActiveKernelSet)
     Portable,  // 64-bit scalar arithmetic: the reference
     Avx2,      // 256-bit lanes
     Avx512,    // 512-bit lanes (AVX-512 BW)
@@ -33,9 +33,10 @@ bool CostPathAvailable(CostPath path);
 CostPath ResolveCostPath(CostPath path);
 
 /**
- * Makes Auto stand for `path` in this whole process (Auto: the fastest again). For tests and
- * benchmarks that run whole divisions on one path; the program never calls it. False, and nothing
- * changed, when the CPU cannot run `path`.
+ * Makes Auto stand for `path` in this whole process, through the process's one switch of
+ * instruction sets (ForceKernelSet), so the fills follow it too; Auto gives the switch back to the
+ * environment's or the widest set (ResetKernelSet). For tests and benchmarks; the program never
+ * calls it. False, and nothing changed, when the CPU cannot run `path`.
  */
 bool SetCostPath(CostPath path);
 

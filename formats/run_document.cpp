@@ -117,12 +117,15 @@ OutJson CertaintyJson(const Certainty& certainty) {
     return out;
 }
 
+OutJson DialogGeometryJson(const SeriesParams& p) {
+    return {{"AMid", p.AMid}, {"BMid", p.BMid}, {"BMax", p.BMax}, {"TMin", p.TMin}, {"TMax", p.TMax}};
+}
+
 OutJson RunRequestJson(const RunRequest& request) {
     OutJson doc = OutJson::object();
     doc["params"] = request.Params;
     if (request.Geometry) {
-        const SeriesParams& p = *request.Geometry;
-        doc["geometry"] = {{"AMid", p.AMid}, {"BMid", p.BMid}, {"BMax", p.BMax}, {"TMin", p.TMin}, {"TMax", p.TMax}};
+        doc["geometry"] = DialogGeometryJson(*request.Geometry);
     }
     doc["pattern"] = request.Pattern;
     doc["noise"] = request.Noise;

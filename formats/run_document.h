@@ -37,6 +37,9 @@ std::optional<int32_t> ReadCertaintyField(ObjectReader& doc);
 /** The certainty as the tools print it: cost_by_count, profile and margins, null where no value. */
 OutJson CertaintyJson(const Certainty& certainty);
 
+/** The five values the series parameters dialog shows, as the input documents hold them; ReadDialogGeometry reads them back. */
+OutJson DialogGeometryJson(const SeriesParams& p);
+
 /** The input document `run` takes for `request`; "geometry", "tolerance" and "certainty" only when set. */
 OutJson RunRequestJson(const RunRequest& request);
 

@@ -132,8 +132,7 @@ OutJson StudyRequestJson(const StudyRequest& request) {
     OutJson doc = OutJson::object();
     doc["params"] = request.Params;
     if (request.Geometry) {
-        const SeriesParams& p = *request.Geometry;
-        doc["geometry"] = {{"AMid", p.AMid}, {"BMid", p.BMid}, {"BMax", p.BMax}, {"TMin", p.TMin}, {"TMax", p.TMax}};
+        doc["geometry"] = DialogGeometryJson(*request.Geometry);
     }
     if (request.RandomPattern()) {
         doc["random_pattern_length"] = request.RandomPatternLength;

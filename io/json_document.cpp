@@ -24,6 +24,19 @@ namespace {
 // or holds a NUL byte, which nlohmann's parser takes for the end of its input. A file that grows
 // while it is read, a device or a pipe are bounded as they are read; the size a file claims is only
 // a hint for the first allocation. Keeps simdjson's padding free behind the text.
+// Refuses `text` when its bytes from `from` on hold a NUL, which nlohmann's parser takes for the
+// end of its input, or when it has grown past `limit`.
+void CheckText(const std::string& text, std::size_t from, const std::string& what, uint64_t limit) {
+    if (const void* nul = std::memchr(text.data() + from, 0, text.size() - from)) {
+        const auto place = static_cast<uint64_t>(static_cast<const char*>(nul) - text.data());
+        throw InputError("input: not valid JSON: a NUL byte at byte " + std::to_string(place + 1));
+    }
+    if (text.size() > limit) {
+        throw InputError(what + ": would not fit in memory: more than " + Mebibytes(limit) + " of text, at most " +
+                         Mebibytes(limit) + " may be used");
+    }
+}
+
 std::string ReadText(std::streambuf* source, const std::string& what, uint64_t limit) {
     std::string text;
     if (source != nullptr) {
@@ -50,14 +63,7 @@ std::string ReadText(std::streambuf* source, const std::string& what, uint64_t l
             throw InputError(what + ": cannot be read: " + OneLine(reason));
         }
         text.resize(used + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
-        if (const void* nul = std::memchr(text.data() + used, 0, text.size() - used)) {
-            const auto place = static_cast<uint64_t>(static_cast<const char*>(nul) - text.data());
-            throw InputError("input: not valid JSON: a NUL byte at byte " + std::to_string(place + 1));
-        }
-        if (text.size() > limit) {
-            throw InputError(what + ": would not fit in memory: more than " + Mebibytes(limit) + " of text, at most " +
-                             Mebibytes(limit) + " may be used");
-        }
+        CheckText(text, used, what, limit);
         if (got <= 0) {
             return text;
         }
@@ -513,14 +519,7 @@ json ReadDocument(std::istream& stream, const std::string& what, uint64_t budget
 }
 
 json ReadDocumentText(std::string text, const std::string& what, uint64_t budgetBytes) {
-    if (const void* nul = std::memchr(text.data(), 0, text.size())) {
-        const auto place = static_cast<uint64_t>(static_cast<const char*>(nul) - text.data());
-        throw InputError("input: not valid JSON: a NUL byte at byte " + std::to_string(place + 1));
-    }
-    if (text.size() > budgetBytes) {
-        throw InputError(what + ": would not fit in memory: more than " + Mebibytes(budgetBytes) + " of text, at most " +
-                         Mebibytes(budgetBytes) + " may be used");
-    }
+    CheckText(text, 0, what, budgetBytes);
     return ParseHeldText(text, budgetBytes);
 }
 

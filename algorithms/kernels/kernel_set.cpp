@@ -96,6 +96,10 @@ bool ForceKernelSet(KernelSet set) {
     return true;
 }
 
+void ResetKernelSet() {
+    gForced.store(kNoChoice, std::memory_order_relaxed);
+}
+
 std::string ApplyKernelsFromEnvironment() {
     const char* text = std::getenv("QUORVANE_KERNELS");
     if (text == nullptr || *text == '\0') {

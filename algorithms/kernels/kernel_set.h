@@ -38,6 +38,9 @@ KernelSet ActiveKernelSet();
  */
 bool ForceKernelSet(KernelSet set);
 
+/** Undoes ForceKernelSet: the environment's set, else the widest, is active again. */
+void ResetKernelSet();
+
 /**
  * Reads QUORVANE_KERNELS and makes the set it names active. Empty when the variable is unset or
  * empty or names a set this processor runs; otherwise the one-line problem for the user, naming
