@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace quorvane {
 
@@ -22,8 +23,11 @@ public:
 /** `text` as a JSON string literal: quoted, control characters escaped, bad UTF-8 replaced. */
 std::string Quote(const std::string& text);
 
-/** `text` with every control character (line breaks included) replaced by a blank. */
-std::string OneLine(std::string text);
+/**
+ * `text` on one line: trailing line breaks dropped, every other control character (line breaks
+ * included) shown as \xNN, so a message neither breaks its line nor drives the terminal.
+ */
+std::string OneLine(std::string_view text);
 
 /** "N MiB", rounded, as refusals of memory print sizes. */
 std::string Mebibytes(long double bytes);

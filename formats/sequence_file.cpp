@@ -4,6 +4,8 @@
 #include <limits>
 #include <string_view>
 
+#include "core/input_error.h"
+
 namespace quorvane {
 namespace {
 
@@ -41,22 +43,8 @@ Parsed ToInt32(std::string_view field, int32_t& value) {
 
 std::string Shown(std::string_view field) {
     constexpr std::size_t kLongest = 24;
-    constexpr char kHex[] = "0123456789abcdef";
-    std::string shown(1, '"');
     // A control character would break the message's line or the terminal showing it.
-    for (const char c : field.substr(0, kLongest)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            shown += "\\x";
-            shown += kHex[byte >> 4];
-            shown += kHex[byte & 15];
-        } else {
-            shown.push_back(c);
-        }
-    }
-    if (field.size() > kLongest) shown.append("...");
-    shown.push_back('"');
-    return shown;
+    return '"' + OneLine(field.substr(0, kLongest)) + (field.size() > kLongest ? "...\"" : "\"");
 }
 
 // A header names its columns: its first field starts with a letter, and is no spelling of a

@@ -195,6 +195,12 @@ TEST(cliBadInput, FieldNamesFromTheInputStayOnOneLine) {
     const CliResult r = CallCli({"generate", "-"}, With(Generate200(), {{"odd\nname\"", 1}}));
     EXPECT_EQ(r.Code, 2);
     EXPECT_EQ(r.Err, "quorvane-cli: field \"odd\\nname\\\"\": unknown field\n");
+    // Arguments are echoed by the parser of the command line: their control characters are shown
+    // escaped, not passed to the terminal.
+    const CliResult args = CallCli({"divide", "-", "--bogus\x1b[2J\nx"});
+    EXPECT_EQ(args.Code, 2);
+    EXPECT_TRUE(IsOneErrorLine(args.Err)) << args.Err;
+    EXPECT_NE(args.Err.find("--bogus\\x1b[2J\\x0ax"), std::string::npos) << args.Err;
 }
 
 TEST(cliBadInput, HelpIsNotAnError) {
