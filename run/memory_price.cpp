@@ -50,7 +50,7 @@ int64_t LargestFittingLength(const DivisionGeometry& geometry, int64_t patternCo
         const DivisionGeometry g = WithLength(geometry, n);
         const long double bytes = pricing == RunPricing::EveryCount ? RunBytes(g, patternCount, knownCount)
                                                                     : RunBytesBeforeCount(g, patternCount, knownCount);
-        return bytes <= static_cast<long double>(budgetBytes);
+        return bytes + kProcessBaselineBytes <= static_cast<long double>(budgetBytes);
     };
     int64_t lo = std::max<int64_t>(geometry.FragLen, 0) + 1;
     int64_t hi = geometry.N;
@@ -87,7 +87,7 @@ uint64_t MemoryBudgetFromEnvironment() {
 
 MemoryPrice PriceBytes(int64_t n, long double neededBytes, uint64_t budgetBytes) {
     MemoryPrice price;
-    price.NeededBytes = neededBytes;
+    price.NeededBytes = neededBytes + kProcessBaselineBytes;
     price.BudgetBytes = budgetBytes;
     price.Samples = n;
     return price;
@@ -144,7 +144,8 @@ int StudyThreadsThatFit(long double trialBytes, int asked, uint64_t budgetBytes)
     if (trialBytes <= 0) {
         return std::max(asked, 1);
     }
-    const long double fit = static_cast<long double>(budgetBytes) / trialBytes;
+    const long double room = static_cast<long double>(budgetBytes) - static_cast<long double>(kProcessBaselineBytes);
+    const long double fit = room / trialBytes;
     return std::max(1, fit >= asked ? asked : static_cast<int>(fit));
 }
 

@@ -16,6 +16,13 @@ namespace quorvane {
 uint64_t MemoryBudgetBytes();
 
 /**
+ * What the process holds before any work: its code, the libraries' and the allocator's own pages
+ * and the stacks. The tool resides in under 5 MiB before it reads its input; every price adds this
+ * once, so the budget bounds the process, not only its work.
+ */
+inline constexpr uint64_t kProcessBaselineBytes = uint64_t{6} << 20;
+
+/**
  * Bytes a run on this geometry may need at its peak, for a pattern of `patternCount` letters:
  * the four sequences, the previous run's sequences kept until the new ones are complete, and the
  * division.
@@ -48,7 +55,8 @@ long double StudyTrialBytes(const DivisionGeometry& geometry, int64_t patternCou
 
 /**
  * How many of `asked` workers, each running one trial of `trialBytes` at a time, fit in
- * `budgetBytes` together; at least 1, since each run is still admitted against the budget alone.
+ * `budgetBytes` together beside the process's baseline; at least 1, since each run is still
+ * admitted against the budget alone.
  */
 int StudyThreadsThatFit(long double trialBytes, int asked, uint64_t budgetBytes);
 
@@ -74,7 +82,10 @@ struct MemoryPrice {
  */
 uint64_t MemoryBudgetFromEnvironment();
 
-/** Work on `n` samples that needs `neededBytes`, with no longest length named. */
+/**
+ * Work on `n` samples that needs `neededBytes`, with no longest length named. The price is of the
+ * whole process: the baseline (kProcessBaselineBytes) is added to the work's bytes.
+ */
 MemoryPrice PriceBytes(int64_t n, long double neededBytes, uint64_t budgetBytes);
 
 /**

@@ -295,7 +295,8 @@ TEST(MemoryGuard, LargestFittingLengthIsTheLastLengthThatFits) {
         const DivisionGeometry g = WithLength({c.N, kPresetFragLen, 40, 135, 0, 115, c.N - 135, 0}, c.N);
         const int64_t largest = LargestFittingLength(g, c.S, c.Known, c.Budget);
         const auto fits = [&](int64_t n) {
-            return RunBytes(WithLength(g, n), c.S, c.Known) <= static_cast<long double>(c.Budget);
+            return RunBytes(WithLength(g, n), c.S, c.Known) + kProcessBaselineBytes <=
+                   static_cast<long double>(c.Budget);
         };
         if (largest == 0) {
             EXPECT_FALSE(fits(kPresetFragLen + 1));

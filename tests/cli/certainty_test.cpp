@@ -158,7 +158,7 @@ TEST(cliCertainty, RefusesACertaintyThatWouldNotFit) {
                   {"pattern", {1, 2}},
                   {"observable", std::vector<int32_t>(n, 0)},
                   {"known", false}};
-    ::setenv("QUORVANE_MEMORY_BUDGET_MIB", "3", 1);
+    ::setenv("QUORVANE_MEMORY_BUDGET_MIB", "9", 1);
     const CliResult plain = CallCli({"divide", "-"}, input.dump());
     input["certainty"] = json::object();
     const CliResult asked = CallCli({"divide", "-"}, input.dump());

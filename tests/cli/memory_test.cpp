@@ -19,7 +19,7 @@
 namespace quorvane::cli::testing {
 namespace {
 
-constexpr uint64_t kBudgetMiB = 8;
+constexpr uint64_t kBudgetMiB = 16;
 constexpr uint64_t kBudget = kBudgetMiB << 20;
 
 // Counts what is written and keeps none of it.
@@ -141,7 +141,8 @@ TEST_F(cliMemory, WholeCommandsStayWithinTheBudget) {
         const Measured m = Measure({c.Command, "-"}, c.Input.dump());
         ASSERT_EQ(m.Code, 0) << m.Err;
         EXPECT_GT(m.Written, 2 * knownLength) << "the document holds the sequences";
-        EXPECT_LE(m.PeakBytes, static_cast<int64_t>(kBudget));
+        // What the command allocates, beside the process's own pages, which the price counts too.
+        EXPECT_LE(m.PeakBytes + kProcessBaselineBytes, kBudget);
     }
 }
 
@@ -156,15 +157,15 @@ TEST_F(cliMemory, AStudyRunsTheThreadsThatFitTheBudget) {
         return StudyTrialBytes(GeometryOf(task), 2, {false});
     };
     int64_t n = 2000;
-    while (trialBytes(n + 1000) * 3 < static_cast<long double>(kBudget)) n += 1000;
+    while (trialBytes(n + 1000) * 3 < static_cast<long double>(kBudget - kProcessBaselineBytes)) n += 1000;
     ASSERT_EQ(StudyThreadsThatFit(trialBytes(n), 8, kBudget), 3);
     const json study = {{"params", "Another"}, {"geometry", Geometry(n)}, {"pattern", pattern},
                         {"noise", {10, 20}},    {"counts", {"unknown"}},  {"trials", 6},
                         {"seed", 5}};
     const Measured m = Measure({"study", "-", "--threads", "8"}, study.dump());
     ASSERT_EQ(m.Code, 0) << m.Err;
-    EXPECT_NE(m.Err.find("3 of 8 threads fit in the memory budget of 8 MiB; running 3"), std::string::npos) << m.Err;
-    EXPECT_LE(m.PeakBytes, static_cast<int64_t>(kBudget));
+    EXPECT_NE(m.Err.find("3 of 8 threads fit in the memory budget of 16 MiB; running 3"), std::string::npos) << m.Err;
+    EXPECT_LE(m.PeakBytes + kProcessBaselineBytes, kBudget);
 }
 
 }  // namespace

@@ -275,7 +275,8 @@ TEST_F(RunTest, KnownCountIsPricedForTheCountDrawn) {
     const int32_t drawn = task.FragNum;
     const long double exact = PriceDrawnRun(task, 2, uint64_t{1} << 40).NeededBytes;
     ASSERT_GT(exact, 0);
-    EXPECT_LT(exact, RunBytes(GeometryOf(task), 2, true)) << "the closed form over every count refuses it";
+    EXPECT_LT(exact, RunBytes(GeometryOf(task), 2, true) + kProcessBaselineBytes)
+        << "the closed form over every count refuses it";
     const std::vector<int32_t> previous = task.Observable.Samples;
     const std::vector<int32_t> previousEstimation = task.Estimation.Pos;
 

@@ -119,7 +119,7 @@ TEST(StudyTrial, ACountThatStopsAloneGivesTheStoppedRow) {
     const RunResult drawn = ExecuteRun(TrialRunRequest(request, 5, true), drawDiag, uint64_t{1} << 30);
     ASSERT_EQ(drawn.Outcome.Status, RunStatus::Completed);
     const long double known = PriceDrawnRun(drawn.Task, 2, uint64_t{1} << 30).NeededBytes;
-    const long double unknown = RunBytes(GeometryOf(task), 2, false);
+    const long double unknown = RunBytes(GeometryOf(task), 2, false) + kProcessBaselineBytes;
     ASSERT_NE(known, unknown);
     const auto budget = static_cast<uint64_t>((known + unknown) / 2);
     std::ostringstream diag;
