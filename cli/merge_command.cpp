@@ -10,6 +10,7 @@
 #include "core/input_error.h"
 #include "formats/study_csv.h"
 #include "formats/study_document.h"
+#include "run/memory_price.h"
 #include "study/study_summary.h"
 
 namespace quorvane::cli {
@@ -24,6 +25,7 @@ struct ShardFile {
     StudyShard Shard;
     std::unique_ptr<std::ifstream> Stream;
     std::unique_ptr<StudyCsvReader> Reader;
+    std::unique_ptr<RowReplayCheck> Replay;
 };
 
 // The shards' files by index, once each check passed: one study, one shard count, every shard once.
@@ -51,7 +53,7 @@ std::map<int64_t, ShardFile> OpenShards(const std::vector<std::string>& files, S
             throw InputError("files " + Quote(it->second.Path) + " and " + Quote(path) + ": both are shard " +
                              ShardName(sidecar.Shard));
         }
-        shards[sidecar.Shard.Index] = ShardFile{path, sidecar.Shard, nullptr, nullptr};
+        shards[sidecar.Shard.Index] = ShardFile{path, sidecar.Shard, nullptr, nullptr, nullptr};
     }
     const int64_t count = shards.begin()->second.Shard.Count;
     for (int64_t i = 0; i < count; ++i) {
@@ -84,6 +86,7 @@ OutJson MergeRows(const StudyRequest& request, std::map<int64_t, ShardFile>& sha
                              " of the " + std::to_string(ShardTrialCount(request, shard.Shard)) + " trials of shard " +
                              ShardName(shard.Shard) + "; finish it with study --resume");
         }
+        shard.Replay->Check(*trial);
         aggregator.Add(*trial);
         if (csv != nullptr) {
             csv->append(StudyRowsCsv(*trial, request.RandomPattern()));
@@ -113,6 +116,7 @@ OutJson MergeCommand(const std::vector<std::string>& files, const std::optional<
             throw InputError("file " + Quote(shard.Path) + ": cannot be opened");
         }
         shard.Reader = std::make_unique<StudyCsvReader>(*shard.Stream, shard.Path, request, shard.Shard);
+        shard.Replay = std::make_unique<RowReplayCheck>(request, shard.Path, MemoryBudgetFromEnvironment());
     }
     if (svgPath) {
         RequireWritable(*svgPath);

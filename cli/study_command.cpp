@@ -26,7 +26,7 @@ std::string Slurp(const std::string& path) {
 // The rows an earlier, interrupted run of the same study and shard left in the file, summed into
 // `aggregator`; returns the shard's trials done and the bytes they fill (0: start the file anew).
 std::pair<int64_t, uint64_t> ResumeFrom(const std::string& csvPath, const StudyRequest& request,
-                                        const StudyShard& shard, StudyAggregator& aggregator) {
+                                        const StudyShard& shard, StudyAggregator& aggregator, uint64_t budget) {
     std::error_code ec;
     if (!std::filesystem::exists(csvPath, ec)) {
         return {0, 0};
@@ -42,7 +42,9 @@ std::pair<int64_t, uint64_t> ResumeFrom(const std::string& csvPath, const StudyR
     }
     std::ifstream in(csvPath, std::ios::binary);
     StudyCsvReader reader(in, csvPath, request, shard);
+    RowReplayCheck replay(request, csvPath, budget);
     while (const std::optional<TrialRows> trial = reader.Next()) {
+        replay.Check(*trial);
         aggregator.Add(*trial);
     }
     return {reader.Trials(), reader.WholeBytes()};
@@ -77,7 +79,7 @@ OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, s
         csv.emplace(*options.Csv);
         uint64_t keep = 0;
         if (options.Resume && existed) {
-            std::tie(skip, keep) = ResumeFrom(*options.Csv, request, options.Shard, aggregator);
+            std::tie(skip, keep) = ResumeFrom(*options.Csv, request, options.Shard, aggregator, budget);
         }
         csv->KeepOnly(keep);
         WriteWholeFile(StudySidecarPath(*options.Csv), StudySidecarText(request, options.Shard));

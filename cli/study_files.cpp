@@ -6,10 +6,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <sstream>
 
 #include "cli/results_svg.h"
 #include "io/atomic_file.h"
+#include "formats/study_csv.h"
 #include "io/json_input.h"
+#include "study/study_trial.h"
 #include "ui/paint/study_picture.h"
 #include "ui/paint/svg_surface.h"
 
@@ -28,6 +31,23 @@ void WriteStudySvg(const StudySummary& summary, const std::optional<std::string>
     SvgSurface surface(kSvgWidth, kSvgHeight);
     PaintStudyCurves(surface, summary);
     WriteWholeFile(*path, surface.Document());
+}
+
+RowReplayCheck::RowReplayCheck(const StudyRequest& request, std::string path, uint64_t budgetBytes)
+    : request_(&request), path_(std::move(path)), budget_(budgetBytes) {}
+
+void RowReplayCheck::Check(const TrialRows& read) {
+    if (read.Rows.empty() || !replayedNoise_.insert(read.Rows.front().Noise).second) {
+        return;
+    }
+    std::ostringstream notes;
+    const TrialRows replay = RunTrial(*request_, read.Trial, notes, budget_);
+    const bool randomPattern = request_->RandomPattern();
+    if (StudyRowsCsv(replay, randomPattern) != StudyRowsCsv(read, randomPattern)) {
+        throw InputError("file " + Quote(path_) + ": the rows of trial " + std::to_string(read.Trial) +
+                         " are not what that trial gives when run again (an edited row, or rows of another " +
+                         "study under this .study.json)");
+    }
 }
 
 StudyShard ParseShard(const std::string& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/input_error.h"
@@ -16,6 +17,25 @@ void WriteWholeFile(const std::string& path, const std::string& text);
 
 /** When `path` is set, the study's curves (PaintStudyCurves) as an SVG file there. */
 void WriteStudySvg(const StudySummary& summary, const std::optional<std::string>& path);
+
+/**
+ * Holds rows read back from a study's CSV file to a replay of their trials: the first trial of each
+ * noise level in the file is run again and its rows must come out byte for byte. Rows pass their
+ * own checks one by one, so this is what catches rows of another study under a copied .study.json
+ * (another tolerance, letters or bounds give other figures) or a figure edited within its range.
+ */
+class RowReplayCheck {
+public:
+    RowReplayCheck(const StudyRequest& request, std::string path, uint64_t budgetBytes);
+    /** Throws InputError naming the file and the trial when `read` is not what its trial gives. */
+    void Check(const TrialRows& read);
+
+private:
+    const StudyRequest* request_;
+    std::string path_;
+    uint64_t budget_;
+    std::set<int32_t> replayedNoise_;
+};
 
 /** "I/N" as a shard, or InputError naming --shard. */
 StudyShard ParseShard(const std::string& text);

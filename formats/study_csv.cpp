@@ -12,6 +12,8 @@
 #include "formats/study_document.h"
 #include "io/json_input.h"
 #include "io/numbers.h"
+#include "run/metrics.h"
+#include "study/study_request.h"
 
 namespace quorvane {
 namespace {
@@ -336,8 +338,14 @@ std::string StudySidecarPath(const std::string& csvPath) {
 }
 
 std::string StudySidecarText(const StudyRequest& request, const StudyShard& shard) {
+    // The tolerance a row was measured with is written even when the study left it to its default,
+    // so a sidecar names everything that changes a row and shards measured otherwise never merge.
+    StudyRequest recorded = request;
+    if (!recorded.Tolerance) {
+        recorded.Tolerance = DefaultTolerance(StudyGeometry(request).FragLen);
+    }
     OutJson doc = OutJson::object();
-    doc["study"] = StudyRequestJson(request);
+    doc["study"] = StudyRequestJson(recorded);
     doc["shard"] = {{"index", shard.Index}, {"count", shard.Count}};
     return doc.dump() + "\n";
 }

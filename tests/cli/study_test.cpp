@@ -167,6 +167,8 @@ TEST_F(cliStudy, CertaintyAddsTwoColumnsThatRunGivesToo) {
 
 TEST_F(cliStudy, OneThreadTwoThreadsShardsAndResumeGiveTheSameBytes) {
     const std::string whole = StudyOk("whole.csv", {"--threads", "1", "--svg", Path("whole.svg")});
+    // The rows' tolerance is named though the study left it to its default (half the 20 samples).
+    EXPECT_NE(Slurp(Path("whole.csv.study.json")).find("\"tolerance\":10,"), std::string::npos);
     EXPECT_EQ(StudyOk("two.csv", {"--threads", "2"}), whole);
     EXPECT_EQ(Slurp(Path("two.csv")), Slurp(Path("whole.csv")));
 
@@ -207,6 +209,25 @@ TEST_F(cliStudy, MismatchedShardsAndForeignRowsAreRefused) {
     fs::copy_file(Path("half1.csv.study.json"), Path("short.csv.study.json"));
     std::ofstream(Path("long.csv"), std::ios::binary) << rows << rows.substr(rows.find('\n') + 1);
     fs::copy_file(Path("half1.csv.study.json"), Path("long.csv.study.json"));
+    // Rows that pass every check of their own: shard 1/2 of the study with a tolerance of 0 under
+    // the default tolerance's .study.json, and shard 1/2 with one row's noise ratio edited.
+    json strict = Study();
+    strict["tolerance"] = 0;
+    std::ofstream(Path("strict.json")) << strict.dump();
+    ASSERT_EQ(CallCli({"study", Path("strict.json"), "--csv", Path("strict1.csv"), "--shard", "1/2"}).Code, 0);
+    fs::copy_file(Path("half1.csv.study.json"), Path("strict1.csv.study.json"), fs::copy_options::overwrite_existing);
+    std::vector<std::string> lines = Split(rows, '\n');
+    std::vector<std::string> fields = Split(lines.at(1), ',');
+    fields.at(7) = std::to_string(std::stod(fields.at(7)) * 1.5);
+    std::string edited = lines.at(0) + '\n';
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        edited += fields[i] + (i + 1 < fields.size() ? "," : "\n");
+    }
+    for (std::size_t i = 2; i < lines.size() && !lines[i].empty(); ++i) {
+        edited += lines[i] + '\n';
+    }
+    std::ofstream(Path("edited.csv"), std::ios::binary) << edited;
+    fs::copy_file(Path("half1.csv.study.json"), Path("edited.csv.study.json"));
 
     struct Case {
         std::vector<std::string> args;
@@ -220,6 +241,10 @@ TEST_F(cliStudy, MismatchedShardsAndForeignRowsAreRefused) {
         {{"merge", Path("half0.csv"), Path("short.csv"), "--csv", Path("merged.csv")},
          "trials of shard 1/2; finish it with study --resume"},
         {{"merge", Path("half0.csv"), Path("long.csv")}, "holds more than the trials of shard 1/2"},
+        {{"merge", Path("half0.csv"), Path("strict1.csv")}, "are not what that trial gives when run again"},
+        {{"merge", Path("half0.csv"), Path("edited.csv")}, "are not what that trial gives when run again"},
+        {{"study", Path("study.json"), "--csv", Path("edited.csv"), "--shard", "1/2", "--resume"},
+         "are not what that trial gives when run again"},
         {{"merge", Path("half0.csv"), Path("half1.csv"), "--csv", Path("half1.csv")}, "is one of the shards"},
         {{"merge", Path("study.json")}, "study.json.study.json\": cannot be opened"},
         {{"study", Path("other.json"), "--csv", Path("half1.csv"), "--shard", "1/2", "--resume"},
