@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "run/metrics.h"
+
 namespace quorvane {
 namespace {
 
@@ -151,6 +153,7 @@ StudySummary StudyAggregator::Summary() const {
     StudySummary summary;
     summary.TrialsDone = trialsDone_;
     summary.WithCertainty = request_.CertaintyCounts.has_value();
+    summary.Tolerance = request_.Tolerance ? *request_.Tolerance : DefaultTolerance(StudyGeometry(request_).FragLen);
     for (std::size_t i = 0; i < levels_.size(); ++i) {
         const Level& level = levels_[i];
         LevelSummary s;

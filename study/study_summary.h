@@ -65,6 +65,8 @@ struct StudySummary {
     int64_t TrialsDone = 0;
     /** True when the rows carry the certainty's margins, so the correlations mean something. */
     bool WithCertainty = false;
+    /** The tolerance the rows were measured with (the study's, or its default); 0 when unknown. */
+    int32_t Tolerance = 0;
     std::vector<LevelSummary> Levels;
 };
 

@@ -66,10 +66,6 @@ constexpr int kSteps = 1000;
 // A click farther than this many pixels from every point opens nothing.
 constexpr int kClickReach = 30;
 
-std::optional<double> CurveValue(const LevelSummary& level, StudyCurve curve) {
-    return curve == StudyCurve::Recall ? level.Recall.Mean : level.Recovered.Fraction;
-}
-
 }  // namespace
 
 StudyWindow::StudyWindow(QWidget* parent, StudyRequest request, int threads)
@@ -190,25 +186,15 @@ QWidget* StudyWindow::Plot() const {
 }
 
 std::optional<QPoint> StudyWindow::PointPosition(std::size_t level, bool known, StudyCurve curve) const {
-    const auto& levels = m_shown.Levels;
-    if (levels.empty()) return std::nullopt;
     const auto c = std::find(m_request.Counts.begin(), m_request.Counts.end(), known);
     if (level >= m_request.Noise.size() || c == m_request.Counts.end()) return std::nullopt;
-    const LevelSummary& entry =
-        levels[level * m_request.Counts.size() + static_cast<std::size_t>(c - m_request.Counts.begin())];
-    const std::optional<double> value = CurveValue(entry, curve);
-    if (!value) return std::nullopt;
-    // The picture's own frame: x from the levels' range, y upward from each plot's bottom.
-    int32_t lo = levels.front().Noise, hi = lo;
-    for (const LevelSummary& l : levels) lo = std::min(lo, l.Noise), hi = std::max(hi, l.Noise);
-    double x = (kStudyPlotLeft + kStudyPlotRight) / 2.0;
-    if (hi != lo) x = kStudyPlotLeft + (entry.Noise - lo) * double(kStudyPlotRight - kStudyPlotLeft) / (hi - lo);
-    const int bottom = curve == StudyCurve::Recall ? kStudyRecallBottom : kStudyRecoveredBottom;
-    const int top = curve == StudyCurve::Recall ? kStudyRecallTop : kStudyRecoveredTop;
-    const double y = bottom + std::clamp(*value, 0.0, 1.0) * (top - bottom);
+    const std::size_t entry = level * m_request.Counts.size() + static_cast<std::size_t>(c - m_request.Counts.begin());
+    // Where the picture itself draws the point, from its logical frame to the plot's pixels.
+    const std::optional<StudyPoint> p = StudyPointAt(m_shown, entry, curve);
+    if (!p) return std::nullopt;
     const double w = m_plot->width(), h = m_plot->height();
-    return QPoint(static_cast<int>(std::lround(x * w / kStudyLogicalSize)),
-                  static_cast<int>(std::lround(h - y * h / kStudyLogicalSize)));
+    return QPoint(static_cast<int>(std::lround(p->X * w / kStudyLogicalSize)),
+                  static_cast<int>(std::lround(h - p->Y * h / kStudyLogicalSize)));
 }
 
 void StudyWindow::OnClick(QPoint at) {
@@ -217,7 +203,7 @@ void StudyWindow::OnClick(QPoint at) {
     int nearest = kClickReach * kClickReach;
     for (std::size_t level = 0; level < m_request.Noise.size(); ++level) {
         for (const bool known : m_request.Counts) {
-            for (const StudyCurve curve : {StudyCurve::Recall, StudyCurve::Recovered}) {
+            for (const StudyCurve curve : kStudyCurves) {
                 const std::optional<QPoint> p = PointPosition(level, known, curve);
                 if (!p) continue;
                 const QPoint d = *p - at;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,20 +14,71 @@ constexpr Rgb kKnownColor{0, 0, 255};
 constexpr Rgb kUnknownColor{200, 0, 0};
 constexpr Rgb kGridColor{190, 190, 190};
 constexpr int kCap = 6;          // half the width of an error bar's ends
-constexpr int kMostLabels = 10;  // noise labels under a plot; with more levels every k-th one
+constexpr int kMarker = 7;       // half the size of a point's marker
+constexpr int kCountOffset = 6;  // how far the two counts of one level sit from its x
 constexpr int kLabelLine = 30;   // logical height of a line of text
+constexpr int kMargin = 8;       // labels keep this far from the picture's edges
 
-struct Plot {
+struct PanelInfo {
     StudyCurve Curve;
-    int Bottom;
-    int Top;
+    StudyPanelFrame Frame;
     const char* Title;
 };
 
-constexpr Plot kPlots[] = {
-    {StudyCurve::Recall, kStudyRecallBottom, kStudyRecallTop, "Recall (mean, 95% interval)"},
-    {StudyCurve::Recovered, kStudyRecoveredBottom, kStudyRecoveredTop, "Recovered (fraction, 95% Wilson interval)"},
+// Two columns of two panels under the title band; each panel leaves room left of it for its value
+// labels and under it for the noise and NSR labels.
+constexpr PanelInfo kPanels[] = {
+    {StudyCurve::Recall, {90, 470, 590, 870}, "Recall (mean, 95% interval)"},
+    {StudyCurve::ExactRate, {590, 970, 590, 870}, "Exact rate (exact / true count, mean)"},
+    {StudyCurve::PositionError, {90, 470, 110, 390}, "Position error (samples, mean)"},
+    {StudyCurve::Recovered, {590, 970, 110, 390}, "Recovered (fraction, 95% Wilson interval)"},
 };
+
+const PanelInfo& PanelOf(StudyCurve curve) {
+    for (const PanelInfo& panel : kPanels) {
+        if (panel.Curve == curve) return panel;
+    }
+    return kPanels[0];
+}
+
+struct Value {
+    std::optional<double> Mean;
+    std::optional<double> Low;
+    std::optional<double> High;
+};
+
+Value ValueOf(const LevelSummary& level, StudyCurve curve) {
+    switch (curve) {
+    case StudyCurve::Recall:
+        return {level.Recall.Mean, level.Recall.Low, level.Recall.High};
+    case StudyCurve::ExactRate:
+        return {level.ExactRatio.Mean, level.ExactRatio.Low, level.ExactRatio.High};
+    case StudyCurve::PositionError:
+        return {level.PositionError.Mean, level.PositionError.Low, level.PositionError.High};
+    case StudyCurve::Recovered:
+        return {level.Recovered.Fraction, level.Recovered.Low, level.Recovered.High};
+    }
+    return {};
+}
+
+// The top of a panel's value axis: 1 for the fractions; for the position error the least of 1, 2
+// or 5 times a power of ten that holds every mean and interval end.
+double AxisTop(const StudySummary& summary, StudyCurve curve) {
+    if (curve != StudyCurve::PositionError) return 1.0;
+    double most = 0;
+    for (const LevelSummary& level : summary.Levels) {
+        const Value v = ValueOf(level, curve);
+        for (const std::optional<double>& x : {v.Mean, v.High}) {
+            if (x && std::isfinite(*x)) most = std::max(most, *x);
+        }
+    }
+    if (most <= 0) return 1.0;
+    double top = std::pow(10.0, std::floor(std::log10(most)));
+    for (const double step : {1.0, 2.0, 5.0, 10.0}) {
+        if (top * step >= most) return top * step;
+    }
+    return top * 10;
+}
 
 struct Span {
     int32_t Lo = 0;
@@ -44,126 +94,202 @@ Span NoiseSpan(const StudySummary& summary) {
     return span;
 }
 
-int XOf(const Span& span, int32_t noise) {
-    if (span.Hi == span.Lo) {
-        return (kStudyPlotLeft + kStudyPlotRight) / 2;
-    }
+// The x of a noise level in a panel, kept clear of the frame's sides by the counts' offset.
+int XOf(const StudyPanelFrame& frame, const Span& span, int32_t noise) {
+    const int left = frame.Left + 2 * kCountOffset;
+    const int right = frame.Right - 2 * kCountOffset;
+    if (span.Hi == span.Lo) return (left + right) / 2;
     const double f = (static_cast<double>(noise) - span.Lo) / (static_cast<double>(span.Hi) - span.Lo);
-    return kStudyPlotLeft + static_cast<int>(std::lround(f * (kStudyPlotRight - kStudyPlotLeft)));
+    return left + static_cast<int>(std::lround(f * (right - left)));
 }
 
-int YOf(const Plot& plot, double value) {
-    const double v = std::clamp(value, 0.0, 1.0);
-    return plot.Bottom + static_cast<int>(std::lround(v * (plot.Top - plot.Bottom)));
+int YOf(const StudyPanelFrame& frame, double value, double top) {
+    const double v = std::clamp(value / top, 0.0, 1.0);
+    return frame.Bottom + static_cast<int>(std::lround(v * (frame.Top - frame.Bottom)));
 }
 
-struct Point {
-    int32_t Noise = 0;
-    std::optional<double> Value;
-    std::optional<double> Low;
-    std::optional<double> High;
+bool HasBothCounts(const StudySummary& summary) {
+    const auto has = [&](bool known) {
+        return std::any_of(summary.Levels.begin(), summary.Levels.end(),
+                           [&](const LevelSummary& l) { return l.Known == known; });
+    };
+    return has(true) && has(false);
+}
+
+int CountOffset(const StudySummary& summary, bool known) {
+    if (!HasBothCounts(summary)) return 0;
+    return known ? -kCountOffset : kCountOffset;
+}
+
+// Logical units a text of `text` takes across, from the surface's pixels.
+int LogicalWidth(const Surface& surface, const std::string& text) {
+    const int w = std::max(1, surface.ClientWidth());
+    return static_cast<int>(std::lround(static_cast<double>(surface.TextWidth(text)) * kStudyLogicalSize / w));
+}
+
+// Where TextInside puts `text` centred on x: its left edge, kept inside the picture.
+int LeftOfText(const Surface& surface, int x, const std::string& text) {
+    const int width = LogicalWidth(surface, text);
+    return std::clamp(x - width / 2, kMargin, std::max(kMargin, kStudyLogicalSize - kMargin - width));
+}
+
+// Writes `text` centred on x where it fits, moved in so it stays inside the picture.
+void TextInside(Surface& surface, int x, int y, const std::string& text) {
+    surface.TextOut(LeftOfText(surface, x, text), y, text);
+}
+
+void DrawFrame(Surface& surface, const PanelInfo& panel, double top) {
+    const StudyPanelFrame& f = panel.Frame;
+    surface.SelectPen({PenStyle::Dot, 1, kGridColor});
+    for (const double v : {0.25, 0.5, 0.75}) {
+        surface.MoveTo(f.Left, YOf(f, v * top, top));
+        surface.LineTo(f.Right, YOf(f, v * top, top));
+    }
+    surface.SelectPen({PenStyle::Solid, 1, kBlack});
+    surface.MoveTo(f.Left, f.Bottom);
+    surface.LineTo(f.Right, f.Bottom);
+    surface.LineTo(f.Right, f.Top);
+    surface.LineTo(f.Left, f.Top);
+    surface.LineTo(f.Left, f.Bottom);
+    for (const double v : {0.0, 0.5, 1.0}) {
+        const std::string label = top == 1.0 ? FormatFixed(v, 1) : FormatGeneral(v * top, 4);
+        const int width = LogicalWidth(surface, label);
+        surface.TextOut(std::max(kMargin, f.Left - 10 - width), YOf(f, v * top, top) + kLabelLine / 2, label);
+    }
+    const int titleWidth = LogicalWidth(surface, panel.Title);
+    surface.TextOut(std::max(kMargin, std::min(f.Left, kStudyLogicalSize - kMargin - titleWidth)), f.Top + kLabelLine + 5,
+                    panel.Title);
+}
+
+// The noise levels under a panel, and their mean NSR under them: left to right, a level is labelled
+// when both its labels clear the last ones written, so labels never overlap however levels crowd.
+void DrawNoiseLabels(Surface& surface, const StudySummary& summary, const Span& span, const StudyPanelFrame& f) {
+    std::vector<const LevelSummary*> levels;
+    for (const LevelSummary& level : summary.Levels) {
+        const auto same = [&](const LevelSummary* l) { return l->Noise == level.Noise; };
+        if (std::none_of(levels.begin(), levels.end(), same)) levels.push_back(&level);
+    }
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const LevelSummary* a, const LevelSummary* b) { return a->Noise < b->Noise; });
+    constexpr int kGap = 12;
+    int clear = -kStudyLogicalSize;
+    for (const LevelSummary* level : levels) {
+        const int x = XOf(f, span, level->Noise);
+        const std::string noise = std::to_string(level->Noise);
+        const std::string nsr = level->Nsr ? "NSR " + FormatGeneral(*level->Nsr, 3) : std::string();
+        const int left = std::min(LeftOfText(surface, x, noise), nsr.empty() ? kStudyLogicalSize : LeftOfText(surface, x, nsr));
+        if (left < clear) continue;
+        TextInside(surface, x, f.Bottom - 8, noise);
+        int right = LeftOfText(surface, x, noise) + LogicalWidth(surface, noise);
+        if (!nsr.empty()) {
+            TextInside(surface, x, f.Bottom - 8 - kLabelLine, nsr);
+            right = std::max(right, LeftOfText(surface, x, nsr) + LogicalWidth(surface, nsr));
+        }
+        clear = right + kGap;
+    }
+}
+
+void DrawMarker(Surface& surface, bool known, int x, int y) {
+    if (known) {
+        surface.MoveTo(x - kMarker, y - kMarker);
+        surface.LineTo(x + kMarker, y - kMarker);
+        surface.LineTo(x + kMarker, y + kMarker);
+        surface.LineTo(x - kMarker, y + kMarker);
+        surface.LineTo(x - kMarker, y - kMarker);
+    } else {
+        surface.MoveTo(x, y - kMarker);
+        surface.LineTo(x + kMarker, y);
+        surface.LineTo(x, y + kMarker);
+        surface.LineTo(x - kMarker, y);
+        surface.LineTo(x, y - kMarker);
+    }
+}
+
+struct Placed {
+    StudyPoint At;
+    std::optional<StudyPoint> Low;
+    std::optional<StudyPoint> High;
 };
 
-// The points of one count's curve, in increasing noise.
-std::vector<Point> CurvePoints(const StudySummary& summary, bool known, StudyCurve curve) {
-    std::vector<Point> points;
-    for (const LevelSummary& level : summary.Levels) {
-        if (level.Known != known) {
+// The points of one count's curve in increasing noise; a level without a value breaks the line.
+std::vector<std::optional<Placed>> CurvePoints(const StudySummary& summary, bool known, StudyCurve curve) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < summary.Levels.size(); ++i) {
+        if (summary.Levels[i].Known == known) order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return summary.Levels[a].Noise < summary.Levels[b].Noise; });
+    const StudyPanelFrame& f = PanelOf(curve).Frame;
+    const double top = AxisTop(summary, curve);
+    std::vector<std::optional<Placed>> points;
+    for (const std::size_t i : order) {
+        const std::optional<StudyPoint> at = StudyPointAt(summary, i, curve);
+        if (!at) {
+            points.emplace_back();
             continue;
         }
-        if (curve == StudyCurve::Recall) {
-            points.push_back({level.Noise, level.Recall.Mean, level.Recall.Low, level.Recall.High});
-        } else {
-            points.push_back({level.Noise, level.Recovered.Fraction, level.Recovered.Low, level.Recovered.High});
+        Placed p{*at, {}, {}};
+        const Value v = ValueOf(summary.Levels[i], curve);
+        if (v.Low && v.High && std::isfinite(*v.Low) && std::isfinite(*v.High)) {
+            p.Low = StudyPoint{at->X, YOf(f, *v.Low, top)};
+            p.High = StudyPoint{at->X, YOf(f, *v.High, top)};
         }
+        points.emplace_back(p);
     }
-    std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.Noise < b.Noise; });
     return points;
 }
 
-void DrawFrame(Surface& surface, const Plot& plot) {
-    surface.SelectPen({PenStyle::Dot, 1, kGridColor});
-    for (const double v : {0.25, 0.5, 0.75}) {
-        surface.MoveTo(kStudyPlotLeft, YOf(plot, v));
-        surface.LineTo(kStudyPlotRight, YOf(plot, v));
-    }
-    surface.SelectPen({PenStyle::Solid, 1, kBlack});
-    surface.MoveTo(kStudyPlotLeft, plot.Bottom);
-    surface.LineTo(kStudyPlotRight, plot.Bottom);
-    surface.LineTo(kStudyPlotRight, plot.Top);
-    surface.LineTo(kStudyPlotLeft, plot.Top);
-    surface.LineTo(kStudyPlotLeft, plot.Bottom);
-    for (const double v : {0.0, 0.5, 1.0}) {
-        surface.TextOut(kStudyPlotLeft - 70, YOf(plot, v) + kLabelLine / 2, FormatFixed(v, 1));
-    }
-    surface.TextOut(kStudyPlotLeft, plot.Top + 2 * kLabelLine, plot.Title);
-}
-
-void DrawNoiseLabels(Surface& surface, const StudySummary& summary, const Span& span, const Plot& plot) {
-    std::vector<const LevelSummary*> levels;
-    for (const LevelSummary& level : summary.Levels) {
-        if (level.Known == summary.Levels.front().Known) {
-            levels.push_back(&level);
-        }
-    }
-    const std::size_t step = (levels.size() + kMostLabels - 1) / kMostLabels;
-    for (std::size_t i = 0; i < levels.size(); i += step) {
-        const int x = XOf(span, levels[i]->Noise) - 15;
-        surface.TextOut(x, plot.Bottom - 8, std::to_string(levels[i]->Noise));
-        if (levels[i]->Nsr) {
-            surface.TextOut(x, plot.Bottom - 8 - kLabelLine, "NSR " + FormatGeneral(*levels[i]->Nsr, 3));
-        }
-    }
-}
-
-// The line in the count's pen, then the error bars solid and thin so dotted curves keep clear bars.
-void DrawCurve(Surface& surface, bool known, const std::vector<Point>& points, const Span& span, const Plot& plot) {
+// The line in the count's pen, then the markers and error bars solid and thin, so a dotted curve
+// under a solid one still shows its own markers and bars beside it.
+void DrawCurve(Surface& surface, const StudySummary& summary, bool known, StudyCurve curve) {
+    const std::vector<std::optional<Placed>> points = CurvePoints(summary, known, curve);
     const Rgb color = known ? kKnownColor : kUnknownColor;
     surface.SelectPen({known ? PenStyle::Solid : PenStyle::Dot, 2, color});
     bool open = false;
-    for (const Point& p : points) {
-        if (!p.Value) {
+    for (const std::optional<Placed>& p : points) {
+        if (!p) {
             open = false;
             continue;
         }
-        const int x = XOf(span, p.Noise);
-        const int y = YOf(plot, *p.Value);
         if (open) {
-            surface.LineTo(x, y);
+            surface.LineTo(p->At.X, p->At.Y);
         } else {
-            surface.MoveTo(x, y);
+            surface.MoveTo(p->At.X, p->At.Y);
             open = true;
         }
     }
     surface.SelectPen({PenStyle::Solid, 1, color});
-    for (const Point& p : points) {
-        if (!p.Value || !p.Low || !p.High) {
-            continue;
+    for (const std::optional<Placed>& p : points) {
+        if (!p) continue;
+        DrawMarker(surface, known, p->At.X, p->At.Y);
+        if (!p->Low || !p->High) continue;
+        const int x = p->At.X;
+        surface.MoveTo(x, p->Low->Y);
+        surface.LineTo(x, p->High->Y);
+        for (const int y : {p->Low->Y, p->High->Y}) {
+            surface.MoveTo(x - kCap, y);
+            surface.LineTo(x + kCap, y);
         }
-        const int x = XOf(span, p.Noise);
-        const int low = YOf(plot, *p.Low);
-        const int high = YOf(plot, *p.High);
-        surface.MoveTo(x, low);
-        surface.LineTo(x, high);
-        surface.MoveTo(x - kCap, low);
-        surface.LineTo(x + kCap, low);
-        surface.MoveTo(x - kCap, high);
-        surface.LineTo(x + kCap, high);
     }
 }
 
-void DrawLegend(Surface& surface, const StudySummary& summary) {
+void DrawTitleAndLegend(Surface& surface, const StudySummary& summary) {
+    std::string title = "Trials " + std::to_string(summary.TrialsDone);
+    if (summary.Tolerance > 0) title += ", tolerance " + std::to_string(summary.Tolerance) + " samples";
+    surface.TextOut(kMargin + 2, kStudyLogicalSize - 10, title);
     int y = kStudyLogicalSize - 10;
     for (const bool known : {true, false}) {
         const bool present = std::any_of(summary.Levels.begin(), summary.Levels.end(),
                                          [&](const LevelSummary& l) { return l.Known == known; });
-        if (!present) {
-            continue;
-        }
+        if (!present) continue;
+        const char* label = known ? "count known" : "count unknown";
+        const int x = kStudyLogicalSize - kMargin - LogicalWidth(surface, label) - 90;
         surface.SelectPen({known ? PenStyle::Solid : PenStyle::Dot, 2, known ? kKnownColor : kUnknownColor});
-        surface.MoveTo(kStudyPlotRight - 200, y - kLabelLine / 2);
-        surface.LineTo(kStudyPlotRight - 140, y - kLabelLine / 2);
-        surface.TextOut(kStudyPlotRight - 130, y, known ? "count known" : "count unknown");
+        surface.MoveTo(x, y - kLabelLine / 2);
+        surface.LineTo(x + 60, y - kLabelLine / 2);
+        surface.SelectPen({PenStyle::Solid, 1, known ? kKnownColor : kUnknownColor});
+        DrawMarker(surface, known, x + 30, y - kLabelLine / 2);
+        surface.TextOut(x + 75, y, label);
         y -= kLabelLine;
     }
     surface.SelectPen({});
@@ -171,28 +297,40 @@ void DrawLegend(Surface& surface, const StudySummary& summary) {
 
 }  // namespace
 
+StudyPanelFrame StudyPanelOf(StudyCurve curve) {
+    return PanelOf(curve).Frame;
+}
+
+std::optional<StudyPoint> StudyPointAt(const StudySummary& summary, std::size_t entry, StudyCurve curve) {
+    if (entry >= summary.Levels.size()) return std::nullopt;
+    const LevelSummary& level = summary.Levels[entry];
+    const Value v = ValueOf(level, curve);
+    if (!v.Mean || !std::isfinite(*v.Mean)) return std::nullopt;
+    const StudyPanelFrame& f = PanelOf(curve).Frame;
+    const int x = XOf(f, NoiseSpan(summary), level.Noise) + CountOffset(summary, level.Known);
+    return StudyPoint{x, YOf(f, *v.Mean, AxisTop(summary, curve))};
+}
+
 void PaintStudyCurves(Surface& surface, const StudySummary& summary) {
     surface.FillClient(kWhite);
     const int w = surface.ClientWidth();
     const int h = surface.ClientHeight();
     surface.SetMapping(kStudyLogicalSize, kStudyLogicalSize, w, -h, 0, h);
     surface.SetTransparentBackground();
-    for (const Plot& plot : kPlots) {
-        DrawFrame(surface, plot);
+    for (const PanelInfo& panel : kPanels) {
+        DrawFrame(surface, panel, AxisTop(summary, panel.Curve));
     }
-    if (summary.Levels.empty()) {
-        return;
-    }
+    DrawTitleAndLegend(surface, summary);
+    if (summary.Levels.empty()) return;
     const Span span = NoiseSpan(summary);
-    for (const Plot& plot : kPlots) {
-        DrawNoiseLabels(surface, summary, span, plot);
+    for (const PanelInfo& panel : kPanels) {
+        DrawNoiseLabels(surface, summary, span, panel.Frame);
         for (const bool known : {true, false}) {
-            DrawCurve(surface, known, CurvePoints(summary, known, plot.Curve), span, plot);
+            DrawCurve(surface, summary, known, panel.Curve);
         }
     }
     surface.SelectPen({});
-    surface.TextOut(kStudyPlotLeft, kStudyRecoveredBottom - 8 - 2 * kLabelLine, "noise level");
-    DrawLegend(surface, summary);
+    TextInside(surface, kStudyLogicalSize / 2, kPanels[2].Frame.Bottom - 8 - 2 * kLabelLine, "noise level");
 }
 
 }  // namespace quorvane

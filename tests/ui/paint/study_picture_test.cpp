@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ LevelSummary Level(int32_t noise, bool known, MeanInterval recall, Proportion re
     level.Noise = noise;
     level.Known = known;
     level.Recall = recall;
+    level.ExactRatio = recall;
+    level.PositionError = recall.Mean ? Mean(*recall.Mean * 7, *recall.Low * 7, *recall.High * 7) : MeanInterval{};
     level.Recovered = recovered;
     level.Nsr = nsr;
     return level;
@@ -31,6 +34,8 @@ LevelSummary Level(int32_t noise, bool known, MeanInterval recall, Proportion re
 // Two levels listed loudest first, known count only at the louder one missing its recall.
 StudySummary TwoLevels() {
     StudySummary summary;
+    summary.TrialsDone = 10;
+    summary.Tolerance = 10;
     summary.Levels = {
         Level(200, true, MeanInterval{}, WilsonProportion(0, 10), 4.5),
         Level(200, false, Mean(0.5, 0.25, 0.75), WilsonProportion(5, 10), 4.5),
@@ -40,35 +45,121 @@ StudySummary TwoLevels() {
     return summary;
 }
 
-std::vector<Primitive> LinesIn(const RecordingSurface& s, Rgb color, PenStyle style) {
+std::vector<Primitive> LinesIn(const RecordingSurface& s, Rgb color, PenStyle style, int width = 2) {
     std::vector<Primitive> out;
     for (const Primitive& p : s.Of(Primitive::Line)) {
-        if (p.pen.Color == color && p.pen.Style == style && p.pen.Width == 2) {
+        if (p.pen.Color == color && p.pen.Style == style && p.pen.Width == width) {
             out.push_back(p);
         }
     }
     return out;
 }
 
-TEST(StudyPicture, CurvesRunInNoiseOrderOnTheirPlotsFrame) {
+bool HasLineBetween(const RecordingSurface& s, StudyPoint a, StudyPoint b) {
+    return s.HasLine(a.X, a.Y, b.X, b.Y);
+}
+
+TEST(StudyPicture, EachPanelDrawsItsCurvesInNoiseOrderInsideItsFrame) {
     RecordingSurface s(1200, 700);
-    PaintStudyCurves(s, TwoLevels());
+    const StudySummary summary = TwoLevels();
+    PaintStudyCurves(s, summary);
     EXPECT_EQ(s.mapping, (RecordingSurface::Mapping{1000, 1000, 1200, -700, 0, 700}));
-    // Unknown count, dotted red: recall 1 -> 0.5 from noise 0 (left edge) to 200 (right edge), and
-    // the recovered fraction 1 -> 0.5 on the plot below. The legend's sample is the third line.
-    const std::vector<Primitive> unknown = LinesIn(s, {200, 0, 0}, PenStyle::Dot);
-    ASSERT_EQ(unknown.size(), 3u);
-    EXPECT_TRUE(s.HasLine(110, 930, 960, 755));
-    EXPECT_TRUE(s.HasLine(110, 460, 960, 285));
-    // Known count: no recall at 200 leaves a single point (no line); recovered falls from 1 to 0.
-    const std::vector<Primitive> known = LinesIn(s, {0, 0, 255}, PenStyle::Solid);
-    ASSERT_EQ(known.size(), 2u);
-    EXPECT_EQ(known[0].y1, 460);
-    EXPECT_EQ(known[0].y2, 110);
+    for (const StudyCurve curve : kStudyCurves) {
+        SCOPED_TRACE(static_cast<int>(curve));
+        const StudyPanelFrame f = StudyPanelOf(curve);
+        // Unknown count (entries 3 then 1 in noise order): the quiet level left, the loud one right,
+        // joined by its dotted line, both inside the frame, the louder lower.
+        const std::optional<StudyPoint> quiet = StudyPointAt(summary, 3, curve);
+        const std::optional<StudyPoint> loud = StudyPointAt(summary, 1, curve);
+        ASSERT_TRUE(quiet && loud);
+        EXPECT_TRUE(HasLineBetween(s, *quiet, *loud));
+        EXPECT_LT(quiet->X, loud->X);
+        EXPECT_GT(quiet->Y, loud->Y);
+        for (const StudyPoint p : {*quiet, *loud}) {
+            EXPECT_TRUE(p.X > f.Left && p.X < f.Right && p.Y >= f.Bottom && p.Y <= f.Top) << p.X << "," << p.Y;
+        }
+    }
+    // The fractions run 0..1 over the frame's height: recall 1 at the top, 0.5 in the middle.
+    const StudyPanelFrame recall = StudyPanelOf(StudyCurve::Recall);
+    EXPECT_EQ(StudyPointAt(summary, 3, StudyCurve::Recall)->Y, recall.Top);
+    EXPECT_EQ(StudyPointAt(summary, 1, StudyCurve::Recall)->Y, (recall.Top + recall.Bottom) / 2);
+    // The position error's axis ends at the next 1, 2 or 5 above its largest value (7 -> 10).
+    const StudyPanelFrame error = StudyPanelOf(StudyCurve::PositionError);
+    EXPECT_EQ(StudyPointAt(summary, 3, StudyCurve::PositionError)->Y, error.Bottom + (error.Top - error.Bottom) * 7 / 10);
+    // Known count: no recall at 200 leaves a single point (no line, no entry); recovered falls 1 -> 0.
+    EXPECT_FALSE(StudyPointAt(summary, 0, StudyCurve::Recall).has_value());
+    EXPECT_TRUE(HasLineBetween(s, *StudyPointAt(summary, 2, StudyCurve::Recovered),
+                               *StudyPointAt(summary, 0, StudyCurve::Recovered)));
     // The recall interval 0.25..0.75 of the louder level as a bar with its two ends.
-    EXPECT_TRUE(s.HasLine(960, 668, 960, 843));
-    EXPECT_TRUE(s.HasLine(954, 668, 966, 668));
-    EXPECT_TRUE(s.HasLine(954, 843, 966, 843));
+    const StudyPoint loud = *StudyPointAt(summary, 1, StudyCurve::Recall);
+    const int quarter = (recall.Top - recall.Bottom) / 4;
+    EXPECT_TRUE(s.HasLine(loud.X, recall.Bottom + quarter, loud.X, recall.Top - quarter));
+}
+
+TEST(StudyPicture, CoincidingCountsAreBothSeenWithMarkersOfTheirOwn) {
+    // Both counts with the same figures at every level: the two curves sit side by side, a few
+    // units apart, each with its own markers (a square of four sides, a diamond of four slants).
+    const StudySummary summary = TwoLevels();
+    StudySummary same = summary;
+    same.Levels[0] = same.Levels[1];
+    same.Levels[0].Known = true;
+    same.Levels[2] = same.Levels[3];
+    same.Levels[2].Known = true;
+    RecordingSurface s(1200, 700);
+    PaintStudyCurves(s, same);
+    const StudyPoint known = *StudyPointAt(same, 0, StudyCurve::Recall);
+    const StudyPoint unknown = *StudyPointAt(same, 1, StudyCurve::Recall);
+    EXPECT_EQ(known.Y, unknown.Y);
+    EXPECT_GE(unknown.X - known.X, 10);
+    EXPECT_FALSE(LinesIn(s, {0, 0, 255}, PenStyle::Solid).empty());
+    EXPECT_FALSE(LinesIn(s, {200, 0, 0}, PenStyle::Dot).empty());
+    const auto markerSides = [&](Rgb color, bool square) {
+        int sides = 0;
+        for (const Primitive& p : LinesIn(s, color, PenStyle::Solid, 1)) {
+            const bool slanted = p.x1 != p.x2 && p.y1 != p.y2;
+            sides += slanted != square ? 1 : 0;
+        }
+        return sides;
+    };
+    EXPECT_GT(markerSides({200, 0, 0}, false), 0) << "diamonds for the unknown count";
+    EXPECT_EQ(markerSides({0, 0, 255}, false), 0) << "no slanted side in the known count's squares";
+}
+
+TEST(StudyPicture, LabelsStayInsideThePictureAtAnySize) {
+    StudySummary summary = TwoLevels();
+    // Many levels with long NSR figures: they are thinned, never overlap and stay in the picture.
+    for (int32_t noise = 10; noise < 2000; noise += 10) {
+        summary.Levels.push_back(Level(noise, false, Mean(0.5, 0.4, 0.6), WilsonProportion(5, 10), 12.987654 + noise));
+    }
+    for (const auto& [w, h] : {std::pair{600, 400}, std::pair{1200, 700}, std::pair{2000, 1200}}) {
+        SCOPED_TRACE(w);
+        RecordingSurface s(w, h);
+        PaintStudyCurves(s, summary);
+        std::vector<std::pair<int, int>> spans;  // per baseline, the labels' x extents
+        for (const Primitive& t : s.Of(Primitive::Text)) {
+            const int width = static_cast<int>(std::lround(s.TextWidth(t.text) * 1000.0 / w));
+            EXPECT_GE(t.x1, 0) << t.text;
+            EXPECT_LE(t.x1 + width, 1000) << t.text;
+            EXPECT_LE(t.y1, 1000) << t.text;
+            EXPECT_GE(t.y1 - s.TextHeight() * 1000 / h, 0) << t.text;
+        }
+        const std::vector<std::string> texts = s.Texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Trials 10, tolerance 10 samples"), texts.end());
+        // Labels under one panel, on one line, do not overlap.
+        std::vector<Primitive> line;
+        for (const Primitive& t : s.Of(Primitive::Text)) {
+            if (t.text.starts_with("NSR ") && t.y1 == StudyPanelOf(StudyCurve::Recall).Bottom - 38 &&
+                t.x1 < StudyPanelOf(StudyCurve::ExactRate).Left - 60) {
+                line.push_back(t);
+            }
+        }
+        std::sort(line.begin(), line.end(), [](const Primitive& a, const Primitive& b) { return a.x1 < b.x1; });
+        ASSERT_FALSE(line.empty());
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            const int width = static_cast<int>(std::lround(s.TextWidth(line[i - 1].text) * 1000.0 / w));
+            EXPECT_LE(line[i - 1].x1 + width, line[i].x1) << line[i - 1].text << " / " << line[i].text;
+        }
+    }
 }
 
 TEST(StudyPicture, NoiseLevelsAreLabelledWithTheirMeanNsr) {
