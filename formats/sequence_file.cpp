@@ -1,5 +1,6 @@
 #include "formats/sequence_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string_view>
@@ -61,7 +62,7 @@ bool IsHeaderField(std::string_view field) {
     throw SequenceFileError("Line " + std::to_string(line) + ": " + problem + ".");
 }
 
-/** Calls `row(lineNumber, fields)` for every line that is neither blank nor a comment. */
+/** Calls `row(lineNumber, fields, line)` for every line that is neither blank nor a comment. */
 template <class Row>
 void ForEachLine(const std::string& text, Row row) {
     // Editors on some systems begin a UTF-8 file with a byte order mark; it belongs to no field.
@@ -73,7 +74,7 @@ void ForEachLine(const std::string& text, Row row) {
         start = end + 1;
         const std::vector<std::string_view> fields = Fields(line);
         if (fields.empty() || fields.front().front() == '#') continue;
-        row(number, fields);
+        row(number, fields, line);
     }
 }
 
@@ -83,7 +84,7 @@ std::vector<int32_t> ParseSequenceText(const std::string& text) {
     if (text.find('\0') != std::string::npos) throw SequenceFileError("This is not a text file of samples.");
     std::vector<int32_t> samples;
     bool first = true;
-    ForEachLine(text, [&](int64_t number, const std::vector<std::string_view>& fields) {
+    ForEachLine(text, [&](int64_t number, const std::vector<std::string_view>& fields, std::string_view) {
         const bool header = first;
         first = false;
         std::vector<int32_t> values;
@@ -104,38 +105,97 @@ std::vector<int32_t> ParseSequenceText(const std::string& text) {
     return samples;
 }
 
+namespace {
+
+constexpr std::string_view kEstimationHeader = "fragment,position,series";
+constexpr std::string_view kComparisonHeader = "fragment,true_position,true_series,position,series,error";
+
+// The line without the blanks and carriage return around it.
+std::string_view Trimmed(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    return line;
+}
+
+// The fields of a line split at every comma, empty ones kept: in the comparison's rows an empty
+// field says a side has no such fragment.
+std::vector<std::string_view> CommaFields(std::string_view line) {
+    line = Trimmed(line);
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = line.find(',', start);
+        std::string_view field = line.substr(start, comma == std::string_view::npos ? line.npos : comma - start);
+        while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
+        while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+        fields.push_back(field);
+        if (comma == std::string_view::npos) return fields;
+        start = comma + 1;
+    }
+}
+
+// Adds fragment v[0] at position v[1] in series v[2] to `a`, refusing what breaks the rules of an
+// arrangement; `seriesSoFar` counts the series begun so far.
+void AddFragment(Arrangement& a, int32_t& seriesSoFar, int64_t line, const int32_t (&v)[3]) {
+    if (v[0] != static_cast<int32_t>(a.Positions.size()) + 1) Refuse(line, "fragments must be numbered 1, 2, ...");
+    if (v[1] < 0 || (!a.Positions.empty() && v[1] <= a.Positions.back())) {
+        Refuse(line, "positions must be increasing and not negative");
+    }
+    if (v[2] != seriesSoFar + 1 && (v[2] != seriesSoFar || seriesSoFar == 0)) {
+        Refuse(line, "series must be numbered 1, 2, ... in order");
+    }
+    if (v[2] == seriesSoFar + 1) {
+        if (seriesSoFar > 0) a.SeriesEnds.push_back(static_cast<int32_t>(a.Positions.size()));
+        seriesSoFar = v[2];
+    }
+    a.Positions.push_back(v[1]);
+}
+
+}  // namespace
+
 Arrangement ParseArrangementCsv(const std::string& text) {
     Arrangement a;
     bool header = true;
+    bool comparison = false;
+    bool truthEnded = false;
     int32_t series = 0;
-    ForEachLine(text, [&](int64_t number, const std::vector<std::string_view>& fields) {
+    ForEachLine(text, [&](int64_t number, const std::vector<std::string_view>& fields, std::string_view line) {
         if (header) {
             header = false;
             if (fields.size() == 3 && fields[0] == "fragment" && fields[1] == "position" && fields[2] == "series") {
                 return;
             }
-            Refuse(number, "the header must be fragment,position,series");
+            comparison = Trimmed(line) == kComparisonHeader;
+            if (!comparison) Refuse(number, "the header must be fragment,position,series");
+            return;
         }
         int32_t v[3] = {};
-        if (fields.size() != 3) Refuse(number, "a row holds a fragment, its position and its series");
-        for (int i = 0; i < 3; ++i) {
-            if (ToInt32(fields[static_cast<std::size_t>(i)], v[i]) != Parsed::Ok) {
-                Refuse(number, Shown(fields[static_cast<std::size_t>(i)]) + " is not a whole number");
+        if (!comparison) {
+            if (fields.size() != 3) Refuse(number, "a row holds a fragment, its position and its series");
+            for (int i = 0; i < 3; ++i) {
+                if (ToInt32(fields[static_cast<std::size_t>(i)], v[i]) != Parsed::Ok) {
+                    Refuse(number, Shown(fields[static_cast<std::size_t>(i)]) + " is not a whole number");
+                }
             }
+            AddFragment(a, series, number, v);
+            return;
         }
-        if (v[0] != static_cast<int32_t>(a.Positions.size()) + 1)
-            Refuse(number, "fragments must be numbered 1, 2, ...");
-        if (v[1] < 0 || (!a.Positions.empty() && v[1] <= a.Positions.back())) {
-            Refuse(number, "positions must be increasing and not negative");
+        // A comparison row: its fragment and true columns are the truth; the estimate's columns
+        // are checked as numbers only, and rows past the last true fragment leave the truth empty.
+        const std::vector<std::string_view> row = CommaFields(line);
+        if (row.size() != 6) Refuse(number, "a row holds six fields, empty where a side has no such fragment");
+        for (const std::string_view field : row) {
+            int32_t ignored = 0;
+            if (!field.empty() && ToInt32(field, ignored) != Parsed::Ok) Refuse(number, Shown(field) + " is not a whole number");
         }
-        if (v[2] != series + 1 && (v[2] != series || series == 0)) {
-            Refuse(number, "series must be numbered 1, 2, ... in order");
+        if (row[1].empty() != row[2].empty()) Refuse(number, "a true fragment has both its position and its series");
+        if (row[1].empty()) {
+            truthEnded = true;
+            return;
         }
-        if (v[2] == series + 1) {
-            if (series > 0) a.SeriesEnds.push_back(static_cast<int32_t>(a.Positions.size()));
-            series = v[2];
-        }
-        a.Positions.push_back(v[1]);
+        if (truthEnded) Refuse(number, "true fragments must come before the rows without one");
+        for (const int i : {0, 1, 2}) ToInt32(row[static_cast<std::size_t>(i)], v[i]);
+        if (row[0].empty()) Refuse(number, "fragments must be numbered 1, 2, ...");
+        AddFragment(a, series, number, v);
     });
     if (a.Positions.empty()) throw SequenceFileError("The file holds no fragments.");
     a.SeriesEnds.push_back(static_cast<int32_t>(a.Positions.size()));
@@ -143,12 +203,57 @@ Arrangement ParseArrangementCsv(const std::string& text) {
 }
 
 std::string EstimationCsv(const CompletedRun& run) {
-    const Arrangement a = ArrangementOf(run.Task.Estimation);
-    std::string text = "fragment,position,series\n";
-    std::size_t series = 0;
-    for (std::size_t f = 0; f < a.Positions.size(); ++f) {
-        while (series < a.SeriesEnds.size() && static_cast<std::size_t>(a.SeriesEnds[series]) < f + 1) ++series;
-        text += std::to_string(f + 1) + "," + std::to_string(a.Positions[f]) + "," + std::to_string(series + 1) + "\n";
+    const Arrangement estimate = ArrangementOf(run.Task.Estimation);
+    const auto seriesOf = [](const Arrangement& a) {
+        std::vector<int32_t> series(a.Positions.size());
+        std::size_t s = 0;
+        for (std::size_t f = 0; f < a.Positions.size(); ++f) {
+            while (s < a.SeriesEnds.size() && static_cast<std::size_t>(a.SeriesEnds[s]) < f + 1) ++s;
+            series[f] = static_cast<int32_t>(s + 1);
+        }
+        return series;
+    };
+    const std::vector<int32_t> estimatedSeries = seriesOf(estimate);
+    if (!run.HasTruth) {
+        std::string text = std::string(kEstimationHeader) + "\n";
+        for (std::size_t f = 0; f < estimate.Positions.size(); ++f) {
+            text += std::to_string(f + 1) + "," + std::to_string(estimate.Positions[f]) + "," +
+                    std::to_string(estimatedSeries[f]) + "\n";
+        }
+        return text;
+    }
+    // With a truth, each row pairs the f-th true fragment with the f-th estimated one; the error is
+    // how far the estimated position lies from its nearest true position, signed.
+    const Arrangement truth = ArrangementOf(run.Task.Unobservable);
+    const std::vector<int32_t> trueSeries = seriesOf(truth);
+    std::string text = std::string(kComparisonHeader) + "\n";
+    const std::size_t rows = std::max(truth.Positions.size(), estimate.Positions.size());
+    for (std::size_t f = 0; f < rows; ++f) {
+        text += std::to_string(f + 1) + ",";
+        if (f < truth.Positions.size()) {
+            text += std::to_string(truth.Positions[f]) + "," + std::to_string(trueSeries[f]) + ",";
+        } else {
+            text += ",,";
+        }
+        if (f < estimate.Positions.size()) {
+            const int64_t p = estimate.Positions[f];
+            text += std::to_string(p) + "," + std::to_string(estimatedSeries[f]) + ",";
+            if (!truth.Positions.empty()) {
+                const auto near = std::lower_bound(truth.Positions.begin(), truth.Positions.end(), p);
+                int64_t error = 0;
+                if (near == truth.Positions.end()) {
+                    error = p - truth.Positions.back();
+                } else if (near != truth.Positions.begin() && p - *(near - 1) <= *near - p) {
+                    error = p - *(near - 1);
+                } else {
+                    error = p - *near;
+                }
+                text += std::to_string(error);
+            }
+        } else {
+            text += ",,";
+        }
+        text += "\n";
     }
     return text;
 }

@@ -27,11 +27,18 @@ std::vector<int32_t> ParseSequenceText(const std::string& text);
 /**
  * A true arrangement as Export Estimation writes it: the header "fragment,position,series" and one
  * row per fragment, numbered from 1, with its position and the number of its series (1, 2, ... in
- * order, none left out). Refused with its line number when it is anything else.
+ * order, none left out); or the comparison EstimationCsv writes for a run with a truth, whose true
+ * columns are read. Refused with its line number when it is anything else.
  */
 Arrangement ParseArrangementCsv(const std::string& text);
 
-/** The estimation of `run` in the form ParseArrangementCsv reads. */
+/**
+ * The estimation of `run` as CSV. Without a truth: "fragment,position,series", one row per
+ * estimated fragment. With one: "fragment,true_position,true_series,position,series,error", row f
+ * holding the f-th true and the f-th estimated fragment (a side's fields empty past its last
+ * fragment) and the estimated position minus its nearest true position. ParseArrangementCsv reads
+ * either back as a truth.
+ */
 std::string EstimationCsv(const CompletedRun& run);
 
 }  // namespace quorvane

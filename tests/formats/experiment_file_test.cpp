@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <sstream>
 
 #include "core/lcg.h"
@@ -156,11 +159,15 @@ TEST(SequenceFileTest, RefusesWhatIsNotASequenceNamingTheLine) {
 }
 
 TEST(SequenceFileTest, EstimationCsvReadsBackAsTheSameArrangement) {
-    const auto run = Recorded(Request(kPreset600, false, 20, 31));
-    const Arrangement a = ParseArrangementCsv(EstimationCsv(*run));
-    EXPECT_EQ(a, ArrangementOf(run->Task.Estimation));
-    EXPECT_EQ(EstimationCsv(*run).substr(0, 25), "fragment,position,series\n");
-    EXPECT_EQ(ParseArrangementCsv("\xEF\xBB\xBF" + EstimationCsv(*run)), a) << "a byte order mark is skipped";
+    // A sequence without its truth: the estimate alone, in three columns.
+    const auto generated = Recorded(Request(kPreset600, false, 20, 31));
+    CompletedRun alone;
+    alone.Task = CopyTask(generated->Task);
+    alone.HasTruth = false;
+    const Arrangement a = ParseArrangementCsv(EstimationCsv(alone));
+    EXPECT_EQ(a, ArrangementOf(alone.Task.Estimation));
+    EXPECT_EQ(EstimationCsv(alone).substr(0, 25), "fragment,position,series\n");
+    EXPECT_EQ(ParseArrangementCsv("\xEF\xBB\xBF" + EstimationCsv(alone)), a) << "a byte order mark is skipped";
 
     const char* bad[] = {"",
                          "position\n1\n",
@@ -168,6 +175,47 @@ TEST(SequenceFileTest, EstimationCsvReadsBackAsTheSameArrangement) {
                          "fragment,position,series\n1,10,0\n",
                          "fragment,position,series\n1,10,1\n2,5,1\n",
                          "fragment,position,series\n1,10,1\n2,60,3\n"};
+    for (const char* text : bad) {
+        EXPECT_THROW(ParseArrangementCsv(text), SequenceFileError) << text;
+    }
+}
+
+TEST(SequenceFileTest, WithATruthTheExportComparesEachFragmentAndReadsBackAsTheTruth) {
+    // A loud run, so the estimate misses some positions and its count may differ from the truth's.
+    const auto run = Recorded(Request(kPreset600, false, 300, 7));
+    const std::string csv = EstimationCsv(*run);
+    const Arrangement truth = ArrangementOf(run->Task.Unobservable);
+    const Arrangement estimate = ArrangementOf(run->Task.Estimation);
+    EXPECT_EQ(ParseArrangementCsv(csv), truth);
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "fragment,true_position,true_series,position,series,error");
+    std::size_t rows = 0;
+    for (; std::getline(lines, line); ++rows) {
+        std::vector<std::string> f;
+        std::stringstream fields(line);
+        for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
+        f.resize(6);
+        EXPECT_EQ(f[0], std::to_string(rows + 1));
+        EXPECT_EQ(f[1].empty(), rows >= truth.Positions.size()) << line;
+        EXPECT_EQ(f[3].empty(), rows >= estimate.Positions.size()) << line;
+        if (f[3].empty()) continue;
+        const int64_t p = std::stoll(f[3]);
+        int64_t nearest = INT64_MAX;
+        for (const int32_t t : truth.Positions) {
+            if (std::llabs(p - t) < std::llabs(nearest)) nearest = p - t;
+        }
+        EXPECT_EQ(std::stoll(f[5]), nearest) << line;
+    }
+    EXPECT_EQ(rows, std::max(truth.Positions.size(), estimate.Positions.size()));
+
+    const char* bad[] = {
+        "fragment,true_position,true_series,position,series,error\n1,10,1,12\n",
+        "fragment,true_position,true_series,position,series,error\n1,10,,12,1,2\n",
+        "fragment,true_position,true_series,position,series,error\n1,10,1,x,1,2\n",
+        "fragment,true_position,true_series,position,series,error\n1,,,12,1,\n2,30,1,,,\n",
+    };
     for (const char* text : bad) {
         EXPECT_THROW(ParseArrangementCsv(text), SequenceFileError) << text;
     }

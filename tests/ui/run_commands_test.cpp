@@ -273,7 +273,6 @@ TEST_F(RunCommandsTest, OpenSequenceDividesAFileAsTheRunThatWroteIt) {
         const std::shared_ptr<const CompletedRun> run = frame->ShownRun();
         const QString samples = dir.filePath("samples.csv"), truth = dir.filePath("truth.csv");
         WriteFile(samples, SamplesText(run->Task.Observable.Samples));
-        ASSERT_EQ(frame->Commands()->ExportEstimation(truth), QString());
 
         ASSERT_EQ(frame->Commands()->OpenSequence(samples, {}, known, run->Task.FragNum), QString());
         const std::shared_ptr<const CompletedRun> divided = frame->ShownRun();
@@ -287,7 +286,8 @@ TEST_F(RunCommandsTest, OpenSequenceDividesAFileAsTheRunThatWroteIt) {
                             "Fragments: estimated " + std::to_string(run->Task.Estimation.FragCount) + ", no truth"),
                   lines.end());
 
-        // The estimation exported as the truth: everything found, nothing to gain.
+        // The estimation of the sequence alone exported as the truth: everything found, nothing to gain.
+        ASSERT_EQ(frame->Commands()->ExportEstimation(truth), QString());
         ASSERT_EQ(frame->Commands()->OpenSequence(samples, truth, known, run->Task.FragNum), QString());
         ASSERT_TRUE(frame->ShownRun()->Metrics.has_value());
         EXPECT_TRUE(frame->ShownRun()->Metrics->Recovered);
