@@ -1,5 +1,6 @@
 #include "ui/qt_surface.h"
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QString>
@@ -33,6 +34,12 @@ QtSurface::QtSurface(QPaintDevice* device, const QRect& client)
       transform_(QTransform::fromTranslate(client.left(), client.top())) {
     painter_.setClipRect(client);
     painter_.setPen(ToQPen(pen_));
+}
+
+void QtSurface::SetFontPixels(int pixels) {
+    QFont font = painter_.font();
+    font.setPixelSize(std::max(pixels, 1));
+    painter_.setFont(font);
 }
 
 void QtSurface::SetMapping(int windowW, int windowH, int viewportW, int viewportH, int orgX, int orgY) {

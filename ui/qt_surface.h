@@ -24,6 +24,9 @@ public:
     /** Paints on the `client` part of `device` (a pane inside its border); the rest is left alone. */
     QtSurface(QPaintDevice* device, const QRect& client);
 
+    /** Text from now on `pixels` high (a saved picture's text grows with the picture). */
+    void SetFontPixels(int pixels);
+
     int ClientWidth() const override { return width_; }
     int ClientHeight() const override { return height_; }
     void SetMapping(int windowW, int windowH, int viewportW, int viewportH, int orgX, int orgY) override;

@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -218,8 +219,11 @@ QString RunCommands::SavePicture(const QString& path, PictureContent content, QS
         size.height() > kLargestPictureSide) {
         return QStringLiteral("A picture must be 1 to %1 pixels a side.").arg(kLargestPictureSide);
     }
+    // The window's text is 12 pixels high on a picture about a thousand pixels across; a larger
+    // picture's text grows with it so it reads the same when shown at its size's share of a screen.
+    const int fontPixels = std::clamp(std::min(size.width(), size.height() * 5 / 3) / 100, SvgSurface::kFontPixels, 48);
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        SvgSurface svg(size.width(), size.height());
+        SvgSurface svg(size.width(), size.height(), fontPixels);
         PaintRunPicture(svg, *run, content);
         const std::string text = svg.Document();
         return WriteFileForUser(path, text);
@@ -228,6 +232,7 @@ QString RunCommands::SavePicture(const QString& path, PictureContent content, QS
     if (image.isNull()) return QStringLiteral("Not enough memory for a picture of this size.");
     {
         QtSurface surface(&image);
+        surface.SetFontPixels(fontPixels);
         PaintRunPicture(surface, *run, content);
     }
     QByteArray bytes;

@@ -376,6 +376,12 @@ TEST_F(RunCommandsTest, SavePictureAsSvgHoldsTheThreeTitles) {
     for (const char* title : {"Unobservable Sequence", "Observable Sequence", "Estimation", "Seed = 777"}) {
         EXPECT_NE(svg.find(title), std::string::npos) << title;
     }
+    EXPECT_NE(svg.find("font-size=\"12\""), std::string::npos);
+    // A large picture's text grows with it, so it reads the same at its size.
+    ASSERT_EQ(frame->Commands()->SavePicture(path, PictureContent::ResultsAndSummary, {2000, 1200}), QString());
+    const std::string large = ReadFile(path);
+    EXPECT_EQ(large.find("font-size=\"12\""), std::string::npos);
+    EXPECT_NE(large.find("font-size=\"20\""), std::string::npos);
 }
 
 }  // namespace

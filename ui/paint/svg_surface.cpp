@@ -64,7 +64,12 @@ std::string XmlEscape(const std::string& text) {
     return out;
 }
 
-SvgSurface::SvgSurface(int width, int height) : width_(std::max(width, 1)), height_(std::max(height, 1)) {}
+SvgSurface::SvgSurface(int width, int height, int fontPixels)
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      fontPixels_(std::max(fontPixels, 1)),
+      charPixels_((fontPixels_ * 7 + 6) / 12),
+      linePixels_((fontPixels_ * 14 + 6) / 12) {}
 
 std::string SvgSurface::Document() const {
     const std::string w = std::to_string(width_);
@@ -151,7 +156,7 @@ int SvgSurface::TextWidth(const std::string& text) const {
     for (const char c : text) {
         points += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
     }
-    return points * kCharPixels;
+    return points * charPixels_;
 }
 
 void SvgSurface::CloseClipGroup() {
@@ -186,10 +191,10 @@ void SvgSurface::TextOut(int x, int y, const std::string& text) {
     // Kept whole inside the document: a text that would cross an edge moves just inside it.
     const Point mapped = Map(x, y);
     const Point at{std::max(0.0, std::min(mapped.X, static_cast<double>(width_ - TextWidth(text)))),
-                   std::max(0.0, std::min(mapped.Y, static_cast<double>(height_ - kLinePixels)))};
+                   std::max(0.0, std::min(mapped.Y, static_cast<double>(height_ - linePixels_)))};
     // The baseline sits one ascent (about 0.8 of the pixel size) below the top-left anchor.
-    body_ += "<text x=\"" + Number(at.X) + "\" y=\"" + Number(at.Y + 0.8 * kFontPixels) + "\" font-size=\"" +
-             std::to_string(kFontPixels) + "\" fill=\"#000000\">" + XmlEscape(text) + "</text>\n";
+    body_ += "<text x=\"" + Number(at.X) + "\" y=\"" + Number(at.Y + 0.8 * fontPixels_) + "\" font-size=\"" +
+             std::to_string(fontPixels_) + "\" fill=\"#000000\">" + XmlEscape(text) + "</text>\n";
 }
 
 }  // namespace quorvane

@@ -10,15 +10,15 @@ namespace quorvane {
  * A Surface that writes an SVG document of the given size in pixels, so any picture can be saved
  * to a file without a screen. The mapping is applied here, so the document holds device pixels
  * with y growing downward, as on screen. Pens are cosmetic (their width is in pixels at any
- * scale); text is black, 12 pixels high, anchored at its top-left corner and XML-escaped, and is
- * drawn without a background box whatever the background mode; its width is estimated at
- * kCharPixels per character to keep it inside the document. Consecutive LineTo calls with one
+ * scale); text is black, 12 pixels high unless asked otherwise, anchored at its top-left corner
+ * and XML-escaped, and is drawn without a background box whatever the background mode; its width
+ * is estimated at seven twelfths of its height per character to keep it inside the document. Consecutive LineTo calls with one
  * pen become one path, so a curve of thousands of samples stays one element. A clip is a
  * <clipPath> rectangle and a group that holds what is drawn until the clip changes.
  */
 class SvgSurface : public Surface {
 public:
-    SvgSurface(int width, int height);
+    SvgSurface(int width, int height, int fontPixels = kFontPixels);
 
     /** The whole document: XML declaration, <svg> element and everything drawn so far. */
     std::string Document() const;
@@ -35,15 +35,12 @@ public:
     void LineTo(int x, int y) override;
     void TextOut(int x, int y, const std::string& text) override;
     int TextWidth(const std::string& text) const override;
-    int TextHeight() const override { return kLinePixels; }
+    int TextHeight() const override { return linePixels_; }
     void ClipTo(int x1, int y1, int x2, int y2) override;
     void ClearClip() override;
 
-    /** The font's pixel size. */
+    /** The font's pixel size unless the constructor is given another. */
     static constexpr int kFontPixels = 12;
-    /** The estimated advance of one character and the height of a line. */
-    static constexpr int kCharPixels = 7;
-    static constexpr int kLinePixels = 14;
 
 private:
     struct Point {
@@ -57,6 +54,9 @@ private:
 
     int width_;
     int height_;
+    int fontPixels_;
+    int charPixels_;  // the estimated advance of one character
+    int linePixels_;  // and the height of a line
     double scaleX_ = 1;
     double scaleY_ = 1;
     double orgX_ = 0;
