@@ -25,6 +25,7 @@
 #include "run/admission.h"
 #include "run/divide_request.h"
 #include "formats/experiment_file.h"
+#include "formats/study_csv.h"
 #include "io/json_input.h"
 #include "run/presets.h"
 #include "run/run_request.h"
@@ -143,6 +144,7 @@ void RunCommands::AddTo(QMenu* menu, QAction* before) {
     menu->insertSeparator(before);
     add(QStringLiteral("Run with S&eed..."), &RunCommands::OnRunWithSeed);
     add(QStringLiteral("&Study..."), &RunCommands::OnStudy);
+    add(QStringLiteral("Open S&tudy..."), &RunCommands::OnOpenStudy);
     menu->insertSeparator(before);
 }
 
@@ -177,20 +179,52 @@ StudyDefaults RunCommands::CurrentStudyDefaults() const {
 }
 
 StudyWindow* RunCommands::StartStudy(const StudyRequest& request, int threads) {
-    // A window repeating one of its trials is on the stack below this call: it stays.
-    if (m_study != nullptr && m_study->Replaying()) return nullptr;
-    // One study at a time: a new one stops and replaces the window of the last.
-    delete m_study;
+    // A window repeating one of its trials is on the stack below this call: no other study starts
+    // meanwhile, so the replay finds the program as it left it.
+    for (const QPointer<StudyWindow>& study : m_studies) {
+        if (study != nullptr && study->Replaying()) return nullptr;
+    }
     auto* study = new StudyWindow(m_window, request, threads);
-    connect(study, &StudyWindow::ReplayRequested, this, &RunCommands::ReplayTrial);
-    m_study = study;
-    study->show();
+    Keep(study);
     study->Start();
     return study;
 }
 
+QString RunCommands::OpenStudy(const QString& csvPath) {
+    for (const QPointer<StudyWindow>& study : m_studies) {
+        if (study != nullptr && study->Replaying()) return QString::fromUtf8(kMsgStudyReplaying);
+    }
+    StudySidecar sidecar;
+    try {
+        sidecar = ReadStudySidecar(StudySidecarPath(csvPath.toStdString()));
+    } catch (const InputError& e) {
+        return QStringLiteral("This study cannot be opened: %1").arg(QString::fromStdString(e.what()));
+    }
+    auto* study = new StudyWindow(m_window, sidecar.Request, 1);
+    Keep(study);
+    study->StartFromFile(csvPath, sidecar.Shard);
+    return {};
+}
+
+void RunCommands::Keep(StudyWindow* study) {
+    study->setAttribute(Qt::WA_DeleteOnClose, true);
+    connect(study, &StudyWindow::ReplayRequested, this, &RunCommands::ReplayTrial);
+    std::erase_if(m_studies, [](const QPointer<StudyWindow>& s) { return s.isNull(); });
+    m_studies.emplace_back(study);
+    study->show();
+}
+
 StudyWindow* RunCommands::Study() const {
-    return m_study;
+    for (auto it = m_studies.rbegin(); it != m_studies.rend(); ++it) {
+        if (!it->isNull()) return *it;
+    }
+    return nullptr;
+}
+
+void RunCommands::OnOpenStudy() {
+    const QString path = AskOpenPath(QStringLiteral("Open Study"), QStringLiteral("Study rows (*.csv);;All files (*)"));
+    if (path.isEmpty()) return;
+    if (const QString problem = OpenStudy(path); !problem.isEmpty()) ShowMessage(m_window, problem);
 }
 
 void RunCommands::OnStudy() {

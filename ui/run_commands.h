@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "algorithms/division_progress.h"
 #include "run/completed_run.h"
@@ -89,11 +90,17 @@ public:
     /** What the study dialog starts from: word 1 of the Dictionary, the panel's settings, the task's bounds. */
     StudyDefaults CurrentStudyDefaults() const;
     /**
-     * Opens a study window (closing the previous one) and starts `request` on `threads` workers;
-     * nullptr, and nothing started, while the previous window repeats one of its trials.
+     * Opens a study window of its own (earlier studies' windows stay, with their results) and
+     * starts `request` on `threads` workers; nullptr, and nothing started, while a study window
+     * repeats one of its trials.
      */
     StudyWindow* StartStudy(const StudyRequest& request, int threads);
-    /** The study window last opened; nullptr before the first. */
+    /**
+     * Opens a window on a study kept in `csvPath` (from a study window or `quorvane-cli study` or
+     * `merge`), its study read from the sidecar file beside it; an empty string, or the message.
+     */
+    QString OpenStudy(const QString& csvPath);
+    /** The study window last opened and still open; nullptr when there is none. */
     StudyWindow* Study() const;
 
     void OnRunWithSeed();
@@ -103,12 +110,15 @@ public:
     void OnOpenExperiment();
     void OnOpenSequence();
     void OnExportEstimation();
+    void OnOpenStudy();
 
 private:
     QString AskSavePath(const QString& title, const QString& filters);
     QString AskOpenPath(const QString& title, const QString& filters);
     void Show(std::shared_ptr<const CompletedRun> run);
     void Remember(const QString& path);
+    /** Shows `study` and keeps it among the open study windows; it is deleted when closed. */
+    void Keep(StudyWindow* study);
 
     QWidget* m_window;
     ProgramState& m_state;
@@ -116,7 +126,7 @@ private:
     ResultsPane* m_results = nullptr;
     SummaryPane* m_summary = nullptr;
     QString m_lastFolder;
-    QPointer<StudyWindow> m_study;
+    std::vector<QPointer<StudyWindow>> m_studies;
     DivisionProgress* m_work = nullptr;
 };
 

@@ -15,11 +15,13 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QStringList>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 #include "algorithms/division_bytes.h"
@@ -68,13 +70,35 @@ constexpr int kClickReach = 30;
 
 }  // namespace
 
+QString StudyWindowTitle(const StudyRequest& request) {
+    QString pattern;
+    if (request.RandomPattern()) {
+        pattern = QStringLiteral("random patterns of %1 letters").arg(request.RandomPatternLength);
+    } else {
+        QStringList letters;
+        for (const int32_t letter : request.Pattern) letters << QString::number(letter);
+        pattern = QStringLiteral("pattern %1").arg(letters.join(QLatin1Char(' ')));
+    }
+    const auto [lo, hi] = std::minmax_element(request.Noise.begin(), request.Noise.end());
+    const QString noise = request.Noise.empty() ? QString()
+                          : *lo == *hi         ? QStringLiteral("noise %1").arg(*lo)
+                                               : QStringLiteral("noise %1-%2 (%3 levels)").arg(*lo).arg(*hi).arg(request.Noise.size());
+    QStringList counts;
+    for (const bool known : request.Counts) counts << (known ? QStringLiteral("known") : QStringLiteral("unknown"));
+    return QStringLiteral("Study: %1, %2, %3, %4 count, %5 trials, seed %6")
+        .arg(QString::fromStdString(request.Params), pattern, noise, counts.join(QStringLiteral(" and ")))
+        .arg(request.Trials)
+        .arg(request.Seed);
+}
+
 StudyWindow::StudyWindow(QWidget* parent, StudyRequest request, int threads)
     : QWidget(parent, Qt::Window),
       m_request(std::move(request)),
       m_threads(std::max(1, threads)),
       m_aggregator(m_request),
       m_worst(m_request.Noise.size() * m_request.Counts.size()) {
-    setWindowTitle(QStringLiteral("Study"));
+    setWindowTitle(StudyWindowTitle(m_request));
+    m_total = m_request.TotalTrials();
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_shown = m_aggregator.Summary();
     auto* layout = new QVBoxLayout(this);
@@ -115,6 +139,33 @@ void StudyWindow::Stop() {
 }
 
 void StudyWindow::Start() {
+    StartWorker([this](const std::function<void(const TrialRows&)>& add) {
+        StudyRunOptions options;
+        options.BudgetBytes = MemoryBudgetFromEnvironment();
+        options.Threads = StudyThreads(m_request, m_threads, options.BudgetBytes);
+        options.Cancel = &m_cancel;
+        return RunStudy(m_request, options, add);
+    });
+}
+
+void StudyWindow::StartFromFile(const QString& csvPath, const StudyShard& shard) {
+    m_total = ShardTrialCount(m_request, shard);
+    m_shard = shard;
+    setWindowTitle(QStringLiteral("%1 (from %2)").arg(StudyWindowTitle(m_request), QFileInfo(csvPath).fileName()));
+    StartWorker([this, path = csvPath.toStdString(), shard](const std::function<void(const TrialRows&)>& add) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw InputError("file " + Quote(path) + ": cannot be opened");
+        StudyCsvReader reader(in, path, m_request, shard);
+        while (!m_cancel.load(std::memory_order_acquire)) {
+            const std::optional<TrialRows> trial = reader.Next();
+            if (!trial) return reader.Trials() == m_total;
+            add(*trial);
+        }
+        return false;
+    });
+}
+
+void StudyWindow::StartWorker(std::function<bool(const std::function<void(const TrialRows&)>&)> work) {
     if (m_worker.joinable()) return;
     try {
         m_rows = std::make_unique<AppendFile>(m_csvPath.toStdString());
@@ -128,28 +179,10 @@ void StudyWindow::Start() {
     m_saveCsv->setEnabled(false);
     m_cancelButton->setEnabled(true);
     m_startMs = QDateTime::currentMSecsSinceEpoch();
-    m_worker = std::thread([this] {
-        StudyRunOptions options;
-        options.BudgetBytes = MemoryBudgetFromEnvironment();
-        options.Threads = StudyThreads(m_request, m_threads, options.BudgetBytes);
-        options.Cancel = &m_cancel;
-        const std::size_t counts = m_request.Counts.size();
+    m_worker = std::thread([this, work = std::move(work)] {
         bool whole = false;
         try {
-            whole = RunStudy(m_request, options, [&](const TrialRows& trial) {
-                m_rows->Append(StudyRowsCsv(trial, m_request.RandomPattern()));
-                const std::size_t level = static_cast<std::size_t>(trial.Trial / m_request.Trials);
-                std::lock_guard<std::mutex> hold(m_lock);
-                m_aggregator.Add(trial);
-                for (std::size_t c = 0; c < trial.Rows.size() && c < counts; ++c) {
-                    const StudyRow& row = trial.Rows[c];
-                    // A run without metrics stopped: it ranks below every measured one.
-                    const double recall = row.Metrics && row.Metrics->Recall ? *row.Metrics->Recall : -1;
-                    Worst& worst = m_worst[level * counts + c];
-                    if (recall < worst.Recall) worst = {trial.Trial, recall};
-                }
-                m_done.fetch_add(1, std::memory_order_release);
-            });
+            whole = work([this](const TrialRows& trial) { AddTrial(trial); });
         } catch (const std::exception& e) {
             std::lock_guard<std::mutex> hold(m_lock);
             m_problem = e.what();
@@ -158,6 +191,24 @@ void StudyWindow::Start() {
         m_finished.store(true, std::memory_order_release);
     });
     m_poll->start(kPollMs);
+}
+
+// On the worker: a finished trial's rows to the window's file, its figures to the summary, and each
+// count's worst run of its level kept for a click on that point.
+void StudyWindow::AddTrial(const TrialRows& trial) {
+    m_rows->Append(StudyRowsCsv(trial, m_request.RandomPattern()));
+    const std::size_t counts = m_request.Counts.size();
+    const std::size_t level = static_cast<std::size_t>(trial.Trial / m_request.Trials);
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_aggregator.Add(trial);
+    for (std::size_t c = 0; c < trial.Rows.size() && c < counts; ++c) {
+        const StudyRow& row = trial.Rows[c];
+        // A run without metrics stopped: it ranks below every measured one.
+        const double recall = row.Metrics && row.Metrics->Recall ? *row.Metrics->Recall : -1;
+        Worst& worst = m_worst[level * counts + c];
+        if (recall < worst.Recall) worst = {trial.Trial, recall};
+    }
+    m_done.fetch_add(1, std::memory_order_release);
 }
 
 void StudyWindow::Cancel() {
@@ -227,7 +278,7 @@ QString StudyWindow::OpenTrial(std::size_t level, bool known) {
 }
 
 void StudyWindow::Poll() {
-    const int64_t total = m_request.TotalTrials();
+    const int64_t total = m_total;
     const int64_t done = m_done.load(std::memory_order_acquire);
     const bool finished = m_finished.load(std::memory_order_acquire);
     m_shown = Summary();
@@ -270,7 +321,9 @@ QString StudyWindow::SaveCsv(const QString& path) const {
     QFile rows(m_csvPath);
     if (!rows.open(QIODevice::ReadOnly))
         return QStringLiteral("The study's rows cannot be read: %1").arg(rows.errorString());
-    return WriteFileForUser(path, rows.readAll());
+    if (QString problem = WriteFileForUser(path, rows.readAll()); !problem.isEmpty()) return problem;
+    return WriteFileForUser(QString::fromStdString(StudySidecarPath(path.toStdString())),
+                            StudySidecarText(m_request, m_shard));
 }
 
 QString StudyWindow::SavePicture(const QString& path, QSize size) const {
@@ -315,7 +368,13 @@ void StudyWindow::OnSavePicture() {
 }
 
 void StudyWindow::closeEvent(QCloseEvent* event) {
-    // Closing only hides the window; a study still working is stopped first so nothing runs unseen.
+    // A window repeating one of its trials is on the stack below this event: it stays until the
+    // replay has ended (its progress dialog has Cancel).
+    if (m_replaying) {
+        event->ignore();
+        return;
+    }
+    // A study still working is stopped first so nothing runs unseen.
     if (Running()) {
         Cancel();
         Stop();

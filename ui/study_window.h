@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "run/run_request.h"
 #include "study/study_request.h"
+#include "study/study_runner.h"
 #include "study/study_summary.h"
 #include "ui/paint/study_picture.h"
 
@@ -28,6 +30,9 @@ namespace quorvane {
 class AppendFile;
 class StudyPlot;
 struct DivisionProgress;
+
+/** "Study: ..." with what sets the study apart: parameters, pattern, noise levels, counts, trials, seed. */
+QString StudyWindowTitle(const StudyRequest& request);
 
 /**
  * A study window's request to repeat one of its trials and show it in the results view. Whoever
@@ -59,6 +64,12 @@ public:
 
     /** Starts the worker; the window's events go on meanwhile. */
     void Start();
+    /**
+     * Shows a study kept in a file instead of running one: the worker reads the rows of `csvPath`
+     * (shard `shard` of the window's study, as its sidecar file names them) as if its trials had
+     * just finished, so the curves, the rows and the clicks on points come back as they were.
+     */
+    void StartFromFile(const QString& csvPath, const StudyShard& shard);
     /** Asks the study to stop: no trial starts after it, those started finish and are kept. */
     void Cancel();
     bool Running() const { return m_worker.joinable(); }
@@ -89,7 +100,11 @@ public:
      * returns: the main window's close waits for it, and no new study replaces this one meanwhile.
      */
     bool Replaying() const { return m_replaying; }
-    /** Writes the finished trials' rows as CSV; only when the study is not working. */
+    /**
+     * Writes the finished trials' rows as CSV, and beside it the sidecar file naming the study
+     * (FILE.study.json), so File > Open Study and `quorvane-cli merge` read it back; only when the
+     * study is not working.
+     */
     QString SaveCsv(const QString& path) const;
     /** Writes the curves as SVG or (any other suffix) PNG, `size` pixels. */
     QString SavePicture(const QString& path, QSize size) const;
@@ -113,8 +128,13 @@ private:
     void OnSavePicture();
 
     bool m_replaying = false;
+    void StartWorker(std::function<bool(const std::function<void(const TrialRows&)>&)> work);
+    void AddTrial(const TrialRows& trial);
+
     const StudyRequest m_request;
     const int m_threads;
+    int64_t m_total = 0;  // the trials the window expects: the study's, or its shard's
+    StudyShard m_shard;   // the whole study, or the shard a file opened held
 
     // Shared with the worker.
     mutable std::mutex m_lock;

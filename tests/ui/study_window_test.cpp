@@ -191,6 +191,40 @@ TEST_F(StudyWindowTest, ProgressMovesToTheEndAndTheSavedRowsAreTheEnginesOwn) {
     EXPECT_NE(study->SaveCsv(dir.filePath("no/such/folder/x.csv")), QString());
 }
 
+// A study kept in a file comes back in a window of its own: the same summary, rows and points to
+// click, while the window it came from stays open; a file without its sidecar is refused.
+TEST_F(StudyWindowTest, OpenStudyShowsAKeptStudyAgainBesideTheOthers) {
+    const StudyRequest request = SmallStudy();
+    StudyWindow* first = frame->Commands()->StartStudy(request, 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(WaitFinished(first));
+    EXPECT_TRUE(first->windowTitle().startsWith("Study: " + QString::fromStdString(kPreset200) + ", pattern 2 5"))
+        << first->windowTitle().toStdString();
+    QTemporaryDir dir;
+    ASSERT_EQ(first->SaveCsv(dir.filePath("kept.csv")), QString());
+    ASSERT_TRUE(QFile::exists(dir.filePath("kept.csv.study.json")));
+
+    ASSERT_EQ(frame->Commands()->OpenStudy(dir.filePath("kept.csv")), QString());
+    QPointer<StudyWindow> opened = frame->Commands()->Study();
+    ASSERT_NE(opened, first);
+    ASSERT_TRUE(WaitFinished(opened));
+    EXPECT_TRUE(opened->Whole());
+    EXPECT_EQ(StudySummaryJson(opened->Summary()).dump(), StudySummaryJson(first->Summary()).dump());
+    EXPECT_EQ(opened->TrialAt(1, false), first->TrialAt(1, false));
+    EXPECT_TRUE(opened->windowTitle().endsWith("(from kept.csv)")) << opened->windowTitle().toStdString();
+    ASSERT_EQ(opened->SaveCsv(dir.filePath("again.csv")), QString());
+    EXPECT_EQ(ReadFile(dir.filePath("again.csv")), ReadFile(dir.filePath("kept.csv")));
+    EXPECT_TRUE(first->isVisible()) << "an earlier study's window stays";
+
+    QFile::copy(dir.filePath("kept.csv"), dir.filePath("alone.csv"));
+    EXPECT_TRUE(frame->Commands()->OpenStudy(dir.filePath("alone.csv")).startsWith("This study cannot be opened"));
+    EXPECT_EQ(frame->Commands()->Study(), opened.data());
+    opened->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(opened.isNull()) << "a closed study window is gone with its results";
+    EXPECT_EQ(frame->Commands()->Study(), first);
+}
+
 TEST_F(StudyWindowTest, CancelStopsAndKeepsTheFinishedTrials) {
     StudyRequest request = SmallStudy();
     request.Noise = {5, 25};
@@ -338,9 +372,10 @@ TEST_F(StudyReplayTest, ANewStudyWaitsUntilTheReplayHasEnded) {
     ReplayAndThen(study, [&] { EXPECT_EQ(frame->Commands()->StartStudy(next, 1), nullptr); });
     EXPECT_EQ(frame->Commands()->Study(), study) << "the replaying window was kept";
     EXPECT_NE(frame->ShownRun(), nullptr) << "the replay went on to the end and was shown";
-    StudyWindow* replaced = frame->Commands()->StartStudy(next, 1);
-    ASSERT_NE(replaced, nullptr) << "once the replay has ended, a new study starts";
-    EXPECT_TRUE(WaitFinished(replaced));
+    StudyWindow* another = frame->Commands()->StartStudy(next, 1);
+    ASSERT_NE(another, nullptr) << "once the replay has ended, a new study starts";
+    EXPECT_TRUE(WaitFinished(another));
+    EXPECT_TRUE(study->isVisible()) << "beside the first";
 }
 
 }  // namespace
