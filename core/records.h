@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/extremes_pyramid.h"
 #include "core/small_alloc.h"
 
 namespace quorvane {
@@ -29,6 +30,12 @@ struct Word : FixAllocated {
 struct Signal : FixAllocated {
     int32_t Length = 0;
     std::vector<int32_t> Samples;
+    /**
+     * The extremes of Samples by blocks, built once a run's record no longer changes so a long
+     * sequence draws fast; absent elsewhere, and to be used only when it Views() these Samples (a
+     * copied Signal shares it but not the storage it describes).
+     */
+    std::shared_ptr<const ExtremesPyramid> Extremes;
 };
 
 /**

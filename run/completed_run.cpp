@@ -43,6 +43,16 @@ SeriesTask CopyTask(const SeriesTask& task) {
     return copy;
 }
 
+void AddExtremes(SeriesTask& task) {
+    // A short sequence is scanned faster than its summary is built.
+    constexpr std::size_t kShortest = std::size_t{1} << 16;
+    for (Signal* signal : {static_cast<Signal*>(&task.Unobservable), static_cast<Signal*>(&task.Observable),
+                           static_cast<Signal*>(&task.Estimation)}) {
+        signal->Extremes.reset();
+        if (signal->Samples.size() >= kShortest) signal->Extremes = std::make_shared<const ExtremesPyramid>(signal->Samples);
+    }
+}
+
 std::shared_ptr<const CompletedRun> RecordCompletedRun(const SeriesTask& task, const RunOutcome& outcome,
                                                        bool knownCount, const std::string& paramsChoice) {
     auto run = std::make_shared<CompletedRun>();
@@ -53,6 +63,7 @@ std::shared_ptr<const CompletedRun> RecordCompletedRun(const SeriesTask& task, c
     run->ParamsChoice = paramsChoice;
     run->Tolerance = DefaultTolerance(task.FragLen);
     run->Metrics = MeasureShownRun(run->Task, run->Tolerance, run->Cost, knownCount);
+    AddExtremes(run->Task);
     return run;
 }
 

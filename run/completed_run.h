@@ -46,7 +46,13 @@ std::optional<RunMetrics> MeasureShownRun(const SeriesTask& task, int32_t tolera
 /** A deep copy of `task`: every field, the pattern, the alphabet and the sequences. */
 SeriesTask CopyTask(const SeriesTask& task);
 
-/** The record of the run that just completed on `task` with `outcome`. */
+/**
+ * Builds the drawing summaries (Signal::Extremes) of the task's Unobservable, Observable and
+ * Estimation samples when they are long, once the task no longer changes: a record's task.
+ */
+void AddExtremes(SeriesTask& task);
+
+/** The record of the run that just completed on `task` with `outcome` (with AddExtremes). */
 std::shared_ptr<const CompletedRun> RecordCompletedRun(const SeriesTask& task, const RunOutcome& outcome,
                                                        bool knownCount, const std::string& paramsChoice);
 

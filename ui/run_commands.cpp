@@ -398,6 +398,8 @@ QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, D
     try {
         std::ostringstream diag;
         result = ExecuteDivide(std::move(request), diag, MemoryBudgetFromEnvironment(), &progress);
+        // Moved into the record later, the samples keep their storage and so their summaries.
+        AddExtremes(result.Task);
     } catch (const WorkCancelled&) {
         return {};
     } catch (const std::exception& e) {

@@ -168,6 +168,17 @@ void Outline(Surface& surface, int left, int bottom, int right, int top) {
     surface.LineTo(left, bottom);
 }
 
+// The least and greatest of samples i..j: from the run's summary when it has one for these very
+// samples, so a column of a million samples costs a few lookups, else by looking at each.
+std::pair<int32_t, int32_t> ColumnExtremes(const Signal& signal, int64_t i, int64_t j) {
+    if (signal.Extremes && signal.Extremes->Views(signal.Samples)) {
+        return signal.Extremes->MinMax(static_cast<std::size_t>(i), static_cast<std::size_t>(j));
+    }
+    const auto first = signal.Samples.begin() + static_cast<std::ptrdiff_t>(i);
+    const auto [low, high] = std::minmax_element(first, first + static_cast<std::ptrdiff_t>(j - i + 1));
+    return {*low, *high};
+}
+
 /**
  * The curve rises from (20, baseline) to the first sample, then runs through every drawable one;
  * a zoomed view starts at the first sample left of the picture instead. A pixel column holding
@@ -188,11 +199,10 @@ void Polyline(Surface& surface, const Signal& signal, int32_t n, int baseline, c
     for (int64_t i = lo == 0 ? 0 : lo + 1; i <= hi;) {
         const int64_t j = axis.ColumnEnd(i, hi);
         if (j - i + 1 > 2) {
-            const auto first = signal.Samples.begin() + static_cast<std::ptrdiff_t>(i);
-            const auto [low, high] = std::minmax_element(first, first + static_cast<std::ptrdiff_t>(j - i + 1));
+            const auto [low, high] = ColumnExtremes(signal, i, j);
             surface.LineTo(X(i), y(i));
-            surface.MoveTo(X(i), SaturateToInt(int64_t{baseline} + *low));
-            surface.LineTo(X(i), SaturateToInt(int64_t{baseline} + *high));
+            surface.MoveTo(X(i), SaturateToInt(int64_t{baseline} + low));
+            surface.LineTo(X(i), SaturateToInt(int64_t{baseline} + high));
             surface.MoveTo(X(j), y(j));
         } else {
             for (int64_t k = i; k <= j; ++k) surface.LineTo(X(k), y(k));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "core/lcg.h"
 #include "run/experiment.h"
 #include "tests/support/completed_run.h"
+#include "run/completed_run.h"
 #include "tests/support/recording_surface.h"
 #include "ui/paint/results_view.h"
 
@@ -524,8 +526,19 @@ TEST(ResultsPictureTest, DenseColumnsDrawTheirSpanOnceInsteadOfEverySample) {
     } cases[] = {{100000, 800}, {1000000, 1000}, {5000, 1999}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.n);
-        const SeriesTask task = Noisy(c.n, 180, 77);
+        SeriesTask task = Noisy(c.n, 180, 77);
+        const RecordingSurface scanned = Paint(task, c.width, 600);
+        // A run's record carries its samples' extremes by blocks: the picture drawn from them is
+        // the picture drawn from every sample, line for line.
+        AddExtremes(task);
+        ASSERT_EQ(task.Observable.Extremes != nullptr, c.n >= 65536);
         const RecordingSurface s = Paint(task, c.width, 600);
+        const auto ends = [](const RecordingSurface& r) {
+            std::vector<std::array<int, 4>> out;
+            for (const Primitive& p : r.Of(Primitive::Line)) out.push_back({p.x1, p.y1, p.x2, p.y2});
+            return out;
+        };
+        EXPECT_EQ(ends(s), ends(scanned));
         // The observable plot alone: its curve, its baseline, nothing else in black.
         const std::vector<Primitive> lines = LinesIn(s, {0, 350, 0, 750}, kBlackPen);
         std::map<int64_t, std::pair<int, int>> span;  // column -> lowest and highest sample
