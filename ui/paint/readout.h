@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/series_task.h"
+
+namespace quorvane {
+
+/** Which fragment of a record covers a sample, and in which series. */
+struct FragmentAt {
+    int32_t Fragment = 0;  // 1..FragCount
+    int32_t Series = 0;    // 1..S
+};
+
+/**
+ * The fragment of `record` whose FragLen samples cover `sample` (the later one where two overlap),
+ * with its series; nothing between fragments, or for a record without arrangement.
+ */
+std::optional<FragmentAt> FragmentCovering(const SeriesSignal& record, int64_t sample, int32_t fragLen);
+
+/**
+ * What the status bar says of the sample under the pointer: its index, the three plots' values
+ * there, and the true and estimated fragment and series it falls in, e.g.
+ * "Sample 1234: unobservable 12, observable -3, estimation 10; true fragment 5 (series 2),
+ * estimated fragment 5 (series 2)". Empty for a sample outside 0..N-1.
+ */
+std::string ReadoutAt(const SeriesTask& task, int64_t sample, bool hasTruth);
+
+}  // namespace quorvane
