@@ -152,6 +152,8 @@ PanelHolder::PanelHolder(QWidget* parent, ProgramState& state) : Pane(parent, 2)
 ResultsPane::ResultsPane(QWidget* parent, const ProgramState& state) : Pane(parent, 3), m_state(state) {
     ProgramRandom().Seed(static_cast<uint32_t>(std::time(nullptr)));
     setFocusPolicy(Qt::WheelFocus);
+    // The status bar reads the sample under the pointer without a button held.
+    setMouseTracking(true);
 }
 
 int32_t ResultsPane::ShownLength() const {
@@ -176,6 +178,22 @@ void ResultsPane::ResetZoom() {
     m_view.reset();
     m_dragFromX.reset();
     update();
+}
+
+void ResultsPane::ZoomIn() {
+    ZoomBy(kZoomStep, ClientRect().width() / 2.0);
+}
+
+void ResultsPane::ZoomOut() {
+    ZoomBy(1 / kZoomStep, ClientRect().width() / 2.0);
+}
+
+void ResultsPane::PanLeft() {
+    SetView(PanByPixels(View(), ShownLength(), ClientRect().width() / 10.0, ClientRect().width()));
+}
+
+void ResultsPane::PanRight() {
+    SetView(PanByPixels(View(), ShownLength(), -ClientRect().width() / 10.0, ClientRect().width()));
 }
 
 void ResultsPane::ZoomBy(double factor, double px) {
@@ -204,6 +222,10 @@ void ResultsPane::mousePressEvent(QMouseEvent* event) {
 }
 
 void ResultsPane::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = ToClient(event->position().toPoint());
+    const double sample = SampleAtPixel(View(), at.x() + 0.5, ClientRect().width());
+    const int64_t index = std::llround(std::floor(sample + 0.5));
+    emit SampleUnderPointer(index >= 0 && index < ShownLength() ? index : -1);
     if (!m_dragFromX || !(event->buttons() & Qt::LeftButton)) return;
     const int dx = ToClient(event->position().toPoint()).x() - *m_dragFromX;
     SetView(PanByPixels(m_dragView, ShownLength(), dx, ClientRect().width()));
@@ -217,24 +239,28 @@ void ResultsPane::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) ResetZoom();
 }
 
+void ResultsPane::leaveEvent(QEvent* event) {
+    emit SampleUnderPointer(-1);
+    Pane::leaveEvent(event);
+}
+
 void ResultsPane::keyPressEvent(QKeyEvent* event) {
-    const double width = ClientRect().width();
     switch (event->key()) {
         case Qt::Key_Home:
             ResetZoom();
             break;
         case Qt::Key_Plus:
         case Qt::Key_Equal:
-            ZoomBy(kZoomStep, width / 2);
+            ZoomIn();
             break;
         case Qt::Key_Minus:
-            ZoomBy(1 / kZoomStep, width / 2);
+            ZoomOut();
             break;
         case Qt::Key_Left:
-            SetView(PanByPixels(View(), ShownLength(), width / 10, ClientRect().width()));
+            PanLeft();
             break;
         case Qt::Key_Right:
-            SetView(PanByPixels(View(), ShownLength(), -width / 10, ClientRect().width()));
+            PanRight();
             break;
         default:
             Pane::keyPressEvent(event);

@@ -106,6 +106,19 @@ public:
     void SetView(SampleRange view);
     /** Shows the whole sequence again. */
     void ResetZoom();
+    /** Zooms in or out one step around the middle, as + and - do. */
+    void ZoomIn();
+    void ZoomOut();
+    /** Moves the view a tenth of its width toward the start or the end, as the arrows do. */
+    void PanLeft();
+    void PanRight();
+
+signals:
+    /**
+     * The pointer moved over the plots: the sample under it (whatever the zoom), or -1 when it
+     * left them. The status bar reads the shown run there.
+     */
+    void SampleUnderPointer(qint64 sample);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -115,6 +128,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     int32_t ShownLength() const;
