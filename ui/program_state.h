@@ -7,6 +7,7 @@
 #include "core/lcg.h"
 #include "core/series_task.h"
 #include "run/completed_run.h"
+#include "run/shown_certainty.h"
 
 namespace quorvane {
 
@@ -33,6 +34,11 @@ public:
     const std::shared_ptr<const CompletedRun>& ShownRun() const { return m_shownRun; }
     /** Puts `run` on show and asks for the results view. */
     void ShowRun(std::shared_ptr<const CompletedRun> run);
+    /** Puts `run`, the shown run with its certainty added or dropped, in its place; the view and zoom stay. */
+    void ReplaceShownRun(std::shared_ptr<const CompletedRun> run);
+
+    /** Whether a run gets its certainty: by its length until the user toggles the strip. */
+    CertaintyChoice Certainty = CertaintyChoice::ByLength;
     /** Tells the windows the Dictionary changed. */
     void DictionaryEdited() { emit DictionaryChanged(); }
     /** While work runs the panel, the letters and the menu take no input. */
@@ -48,6 +54,7 @@ public:
 
 signals:
     void RunShown();
+    void ShownRunChanged();
     void DictionaryChanged();
     void RunningChanged(bool running);
     void SelectionViewRequested();
