@@ -346,10 +346,7 @@ void MainWindow::OnCertaintyToggled(bool checked) {
     if (run && checked && !run->CertaintyAsked()) {
         if (const QString problem = m_commands->CertifyShownRun(); !problem.isEmpty()) ShowMessage(this, problem);
     } else if (run && !checked && run->CertaintyAsked()) {
-        std::shared_ptr<CompletedRun> plain = CopyCompletedRun(*run);
-        plain->Certainty.reset();
-        plain->CertaintyNote.clear();
-        m_state.ReplaceShownRun(std::move(plain));
+        m_commands->DropShownCertainty();
     }
     OnShownRunChanged();
 }

@@ -453,6 +453,15 @@ QString RunCommands::CertifyShownRun() {
     return {};
 }
 
+void RunCommands::DropShownCertainty() {
+    const std::shared_ptr<const CompletedRun> shown = m_state.ShownRun();
+    if (!shown) return;
+    std::shared_ptr<CompletedRun> plain = CopyCompletedRun(*shown);
+    plain->Certainty.reset();
+    plain->CertaintyNote.clear();
+    m_state.ReplaceShownRun(std::move(plain));
+}
+
 void RunCommands::CancelWork() {
     if (m_work != nullptr) m_work->RequestCancel();
 }

@@ -89,6 +89,8 @@ public:
      * A cancel changes nothing; the message to show, or an empty string.
      */
     QString CertifyShownRun();
+    /** Shows the shown run without its certainty (or its note), in its place. */
+    void DropShownCertainty();
     /** Writes the shown estimation as CSV (fragment, position, series). */
     QString ExportEstimation(const QString& path) const;
 
