@@ -39,7 +39,9 @@ TEST_F(CertaintyStripTest, ARunShowsTheStripUnderTheResultsAndTheCountInTheSumma
     TypeWord({3, 8});
     Create();
     ASSERT_NE(frame->ShownRun(), nullptr);
-    const CompletedRun& run = *frame->ShownRun();
+    // Held here: the toggles below put other records of the run in its place.
+    const std::shared_ptr<const CompletedRun> first = frame->ShownRun();
+    const CompletedRun& run = *first;
     ASSERT_TRUE(run.Certainty.has_value());
     EXPECT_EQ(run.Certainty->Profile.size(), static_cast<std::size_t>(run.Task.N - run.Task.FragLen + 1));
     EXPECT_TRUE(StripShown());
