@@ -29,56 +29,75 @@ std::vector<int64_t> Margins(const std::vector<int64_t>& profile, const std::vec
 
 }  // namespace certainty
 
-namespace {
-
-// The counts priced around the estimate's m: max(S, m - counts)..min(KMax, m + counts).
-PositionRange CountRange(const SeriesTask& task, int32_t m, int32_t counts) {
-    const int32_t S = task.Pattern ? task.Pattern->Count : 0;
-    const int64_t lo = std::max<int64_t>(S, int64_t{m} - counts);
-    const int64_t hi = std::min<int64_t>(task.KMax, int64_t{m} + counts);
+PositionRange CertaintyCountRange(int32_t S, int32_t kMax, int32_t estimated, int32_t counts) {
+    const int64_t lo = std::max<int64_t>(S, int64_t{estimated} - counts);
+    const int64_t hi = std::min<int64_t>(kMax, int64_t{estimated} + counts);
     return {static_cast<int32_t>(std::max<int64_t>(lo, 1)), static_cast<int32_t>(std::max<int64_t>(hi, 0))};
 }
 
-}  // namespace
-
-Certainty ComputeCertainty(const SeriesTask& task, bool knownCount, int64_t cost, int32_t counts,
+Certainty ComputeCertainty(const SeriesTask& task, bool knownCount, int64_t cost, std::optional<int32_t> counts,
                            DivisionProgress* progress) {
-    division::BeginSteps(progress, 3);
+    division::BeginSteps(progress, counts ? 3 : 2);
     Certainty out;
     out.Profile = knownCount ? certainty::KnownProfile(task, progress) : certainty::UnknownProfile(task, progress);
     const SeriesSignal& est = task.Estimation;
-    const PositionRange range = CountRange(task, est.FragCount, counts);
-    out.CostByCount = certainty::CostByCount(task, range.From, range.To, progress);
+    if (counts) {
+        const int32_t S = task.Pattern ? task.Pattern->Count : 0;
+        const PositionRange range = CertaintyCountRange(S, task.KMax, est.FragCount, *counts);
+        out.CostByCount = certainty::CostByCount(task, range.From, range.To, progress);
+    }
     out.Margins = certainty::Margins(out.Profile, est.Pos, est.FragCount, task.FragLen, cost);
     return out;
 }
 
-long double CertaintyBytes(const SeriesTask& task, bool knownCount, int32_t counts) {
-    (void)counts;  // a layer holds at most every row, whichever counts are priced
-    const long double S = task.Pattern ? task.Pattern->Count : 0;
-    const long double rows = std::max<long double>(static_cast<long double>(task.N) - task.FragLen + 1, 0);
+namespace {
+
+// The peak of the certainty's passes on `rows` positions, the known profile's own tables being
+// `knownPass` bytes: the local costs with the profile and either pass, and the bookkeeping.
+long double PeakBytes(long double rows, long double S, int64_t tMin, int64_t tMax, long double kMax, bool knownCount,
+                      long double knownPass) {
     // A LastValuesMin keeps two runs of the window's width.
-    const long double window = 2.0L * certainty::WindowWidth(task.TMin, task.TMax) * sizeof(int64_t);
+    const long double window = 2.0L * certainty::WindowWidth(tMin, tMax) * sizeof(int64_t);
     const long double costs = rows * (S + 1) * sizeof(int64_t);
     const long double profile = rows * sizeof(int64_t);
     long double pass = 0;
     if (knownCount) {
-        pass = costs + certainty::KnownProfileBytes(task, static_cast<int32_t>(S));
+        pass = costs + knownPass;
     } else {
         // The admissible flags, a block's local costs and forward values with the TMax rows before
         // it, those rows kept for every block, g + B of at most 2 (TMin + 1) positions, and a
         // window per series each way.
         const long double block = std::min<long double>(certainty::kProfileBlockRows, std::max<long double>(rows, 1));
         const long double blocks = std::ceil(rows / block);
-        const long double history = std::max(task.TMax, 0);
+        const long double history = std::max<int64_t>(tMax, 0);
         pass = rows + (block + history + block) * S * sizeof(int64_t) + blocks * history * S * sizeof(int64_t) +
-               2 * (task.TMin + 1.0L) * (S + 1) * sizeof(int64_t) + (2 * S + 3) * window + S * sizeof(PositionRange);
+               2 * (tMin + 1.0L) * (S + 1) * sizeof(int64_t) + (2 * S + 3) * window + S * sizeof(PositionRange);
     }
-    const long double countPass = costs + certainty::CostByCountBytes(task, static_cast<int32_t>(S), rows);
+    // A layer of the counts' pass holds at most every row, whichever counts are priced.
+    const long double countPass = costs + 2 * rows * S * sizeof(int64_t) + (S + 1) * window;
     // Beside the tables: the windows' and ranges' own records and the sets' bounds, a few hundred
     // bytes a series, and the costs of the counts and the margins, at most KMax each.
-    const long double bookkeeping = 4096 + 512 * (S + 1) + (task.KMax + 1.0L) * 3 * sizeof(int64_t);
+    const long double bookkeeping = 4096 + 512 * (S + 1) + (kMax + 1.0L) * 3 * sizeof(int64_t);
     return profile + std::max(pass, countPass) + bookkeeping;
+}
+
+long double RowsOf(int64_t n, int64_t fragLen) {
+    return std::max<long double>(static_cast<long double>(n) - fragLen + 1, 0);
+}
+
+}  // namespace
+
+long double CertaintyBytes(const SeriesTask& task, bool knownCount, int32_t counts) {
+    (void)counts;  // a layer holds at most every row, whichever counts are priced
+    const int32_t S = task.Pattern ? task.Pattern->Count : 0;
+    const long double knownPass = knownCount ? certainty::KnownProfileBytes(task, S) : 0;
+    return PeakBytes(RowsOf(task.N, task.FragLen), S, task.TMin, task.TMax, task.KMax, knownCount, knownPass);
+}
+
+long double CertaintyBytesBound(const DivisionGeometry& g, int64_t S, bool knownCount) {
+    const long double knownPass = knownCount ? certainty::KnownProfileBytesBound(g, S) : 0;
+    return PeakBytes(RowsOf(g.N, g.FragLen), static_cast<long double>(std::max<int64_t>(S, 0)), g.TMin, g.TMax,
+                     static_cast<long double>(g.KMax), knownCount, knownPass);
 }
 
 }  // namespace quorvane

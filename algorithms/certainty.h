@@ -6,9 +6,12 @@
 // fragment. Every figure is an exact minimum, never an approximation.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "algorithms/division_bytes.h"
 #include "algorithms/division_progress.h"
+#include "algorithms/tables.h"
 #include "core/series_task.h"
 
 namespace quorvane {
@@ -44,10 +47,11 @@ struct Certainty {
  * must equal it), as DivideKnown places them; otherwise those of any count whose every position is
  * admissible, as DivideUnknown chooses among. CostByCount covers the counts from
  * max(S, M - counts) to min(KMax, M + counts), M = Estimation.FragCount, each over every
- * arrangement of exactly that count. With `progress`, counts its passes there and throws
- * DivisionCancelled once its Cancel is set. Throws std::bad_alloc when its tables do not fit.
+ * arrangement of exactly that count; without `counts` it stays empty and is not worked out. With
+ * `progress`, counts its passes there and throws DivisionCancelled once its Cancel is set. Throws
+ * std::bad_alloc when its tables do not fit.
  */
-Certainty ComputeCertainty(const SeriesTask& task, bool knownCount, int64_t cost, int32_t counts,
+Certainty ComputeCertainty(const SeriesTask& task, bool knownCount, int64_t cost, std::optional<int32_t> counts,
                            DivisionProgress* progress = nullptr);
 
 /**
@@ -56,6 +60,25 @@ Certainty ComputeCertainty(const SeriesTask& task, bool knownCount, int64_t cost
  * machine could hold them.
  */
 long double CertaintyBytes(const SeriesTask& task, bool knownCount, int32_t counts);
+
+/**
+ * Bytes ComputeCertainty allocates at its peak on `geometry` with `S` series, whatever count a
+ * run draws or the division finds: what a study prices before any trial.
+ */
+long double CertaintyBytesBound(const DivisionGeometry& geometry, int64_t S, bool knownCount);
+
+/**
+ * The counts ComputeCertainty prices around the estimate's `estimated`, S series and KMax `kMax`:
+ * max(S, estimated - counts)..min(KMax, estimated + counts); empty when none.
+ */
+PositionRange CertaintyCountRange(int32_t S, int32_t kMax, int32_t estimated, int32_t counts);
+
+/**
+ * The cells (position, series) CostByCount fills for the counts `range`: every layer from the
+ * first up to range.To, each over the positions its fragment can take. Its time grows with this
+ * figure, which is worked out in O(range.To) before any table exists.
+ */
+long double CostByCountCells(const DivisionGeometry& geometry, int64_t S, PositionRange range);
 
 namespace certainty {
 
@@ -79,8 +102,8 @@ std::vector<CountCost> CostByCount(const SeriesTask& task, int32_t lo, int32_t h
 /** Bytes KnownProfile allocates beside the local costs and the profile. */
 long double KnownProfileBytes(const SeriesTask& task, int32_t S);
 
-/** Bytes CostByCount allocates beside the local costs, with at most `rows` positions a layer. */
-long double CostByCountBytes(const SeriesTask& task, int32_t S, long double rows);
+/** KnownProfileBytes' largest value on `geometry` over every count up to KMax. */
+long double KnownProfileBytesBound(const DivisionGeometry& geometry, int64_t S);
 
 /** The margins of the fragments `positions` (1-based, entry 0 unused, `count` of them) against `profile`. */
 std::vector<int64_t> Margins(const std::vector<int64_t>& profile, const std::vector<int32_t>& positions, int32_t count,

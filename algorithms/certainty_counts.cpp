@@ -2,6 +2,8 @@
 // run once for all those counts, layer c holding the positions fragment c can take in an
 // arrangement of lo..hi fragments, two layers at a time.
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "algorithms/certainty.h"
@@ -11,14 +13,23 @@
 namespace quorvane::certainty {
 namespace {
 
+// The numbers of a geometry the layers' bands depend on.
+struct BandGeometry {
+    int64_t AMin, AMid, BMid, BMax, TMin, TMax;
+};
+
 // Positions fragment c of an arrangement of lo..hi fragments can hold: c - 1 steps from the first
 // window, and hi - c steps at most (lo - c at least) to the last.
-PositionRange Band(const SeriesTask& task, int32_t c, int32_t lo, int32_t hi, int32_t lastRow) {
-    const int64_t left =
-        std::max(int64_t{task.AMin} + int64_t{c - 1} * task.TMin, int64_t{task.BMid} - int64_t{hi - c} * task.TMax);
-    const int64_t right = std::min(int64_t{task.AMid} + int64_t{c - 1} * task.TMax,
-                                   int64_t{task.BMax} - int64_t{std::max(lo - c, 0)} * task.TMin);
-    return {static_cast<int32_t>(std::max<int64_t>(left, 0)), static_cast<int32_t>(std::min<int64_t>(right, lastRow))};
+PositionRange Band(const BandGeometry& g, int32_t c, int32_t lo, int32_t hi, int64_t lastRow) {
+    const int64_t left = std::max(g.AMin + int64_t{c - 1} * g.TMin, g.BMid - int64_t{hi - c} * g.TMax);
+    const int64_t right = std::min(g.AMid + int64_t{c - 1} * g.TMax, g.BMax - int64_t{std::max(lo - c, 0)} * g.TMin);
+    const int64_t top = std::min<int64_t>(lastRow, INT32_MAX);
+    return {static_cast<int32_t>(std::clamp<int64_t>(left, 0, top + 1)),
+            static_cast<int32_t>(std::clamp<int64_t>(right, -1, top))};
+}
+
+BandGeometry BandsOf(const SeriesTask& task) {
+    return {task.AMin, task.AMid, task.BMid, task.BMax, task.TMin, task.TMax};
 }
 
 int64_t Length(PositionRange r) {
@@ -69,7 +80,7 @@ std::vector<CountCost> CostByCount(const SeriesTask& task, int32_t lo, int32_t h
     }
     int64_t widest = 0;
     for (int32_t c = 1; c <= hi; ++c) {
-        widest = std::max(widest, Length(Band(task, c, lo, hi, lastRow)));
+        widest = std::max(widest, Length(Band(BandsOf(task), c, lo, hi, lastRow)));
     }
     std::vector<int64_t> prev(CheckedCells({widest, S}, sizeof(int64_t)), kNoValue);
     std::vector<int64_t> cur(prev.size(), kNoValue);
@@ -78,7 +89,7 @@ std::vector<CountCost> CostByCount(const SeriesTask& task, int32_t lo, int32_t h
     RowTicker ticker(progress);
     PositionRange prevRows{0, -1};
     for (int32_t c = 1; c <= hi; ++c) {
-        const PositionRange rows = Band(task, c, lo, hi, lastRow);
+        const PositionRange rows = Band(BandsOf(task), c, lo, hi, lastRow);
         if (c == 1) {
             std::fill(cur.begin(), cur.end(), kNoValue);
             for (int32_t n = rows.From; n <= rows.To; ++n) {
@@ -104,9 +115,21 @@ std::vector<CountCost> CostByCount(const SeriesTask& task, int32_t lo, int32_t h
     return costs;
 }
 
-/** Bytes CostByCount allocates beside the local costs, for counts up to `hi` (at most rows positions a layer). */
-long double CostByCountBytes(const SeriesTask& task, int32_t S, long double rows) {
-    return 2 * rows * S * sizeof(int64_t) + (S + 1) * 2 * WindowWidth(task.TMin, task.TMax) * sizeof(int64_t);
+}  // namespace quorvane::certainty
+
+namespace quorvane {
+
+long double CostByCountCells(const DivisionGeometry& g, int64_t S, PositionRange range) {
+    const int64_t lastRow = g.N - g.FragLen;
+    if (S < 1 || range.From < 1 || range.Empty() || lastRow < 0) {
+        return 0;
+    }
+    const certainty::BandGeometry bands{g.AMin, g.AMid, g.BMid, g.BMax(), g.TMin, g.TMax};
+    long double cells = 0;
+    for (int32_t c = 1; c <= range.To; ++c) {
+        cells += static_cast<long double>(certainty::Length(certainty::Band(bands, c, range.From, range.To, lastRow)));
+    }
+    return cells * static_cast<long double>(S);
 }
 
-}  // namespace quorvane::certainty
+}  // namespace quorvane

@@ -207,3 +207,17 @@ long double KnownProfileBytes(const SeriesTask& task, int32_t S) {
 }
 
 }  // namespace quorvane::certainty
+
+namespace quorvane::certainty {
+
+long double KnownProfileBytesBound(const DivisionGeometry& g, int64_t S) {
+    // One series a layer makes KnownTraceCells the positions of every Omega(k), counted for any K.
+    const long double cells = KnownTraceCells(g, 1);
+    const long double widest = std::max<long double>(static_cast<long double>(g.N) - g.FragLen + 1, 0);
+    const long double series = static_cast<long double>(std::max<int64_t>(S, 0));
+    return (cells + 3 * widest) * series * sizeof(int64_t) +
+           (series + 1) * 2.0L * WindowWidth(g.TMin, g.TMax) * sizeof(int64_t) +
+           (static_cast<long double>(std::max<int64_t>(g.KMax, 0)) + 1) * sizeof(Layer);
+}
+
+}  // namespace quorvane::certainty

@@ -1,15 +1,29 @@
 #include "run/admission.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
+#include "algorithms/certainty.h"
 #include "core/series_task.h"
 
 namespace quorvane {
 
+CountWorkPrice PriceCountWork(const SeriesTask& task, int32_t estimated, int32_t counts) {
+    const int32_t S = task.Pattern ? task.Pattern->Count : 0;
+    const PositionRange range = CertaintyCountRange(S, task.KMax, estimated, counts);
+    return {CostByCountCells(GeometryOf(task), S, range), range.From, range.To};
+}
 
-
+CountWorkPrice PriceCountWorkBound(const DivisionGeometry& geometry, int64_t patternCount) {
+    const int64_t S = std::max<int64_t>(patternCount, 1);
+    const int32_t kMax = static_cast<int32_t>(std::clamp<int64_t>(geometry.KMax, 0, INT32_MAX));
+    // The widest bands come with the fewest counts below the estimate's and the most above it.
+    const PositionRange range{static_cast<int32_t>(std::min<int64_t>(S, INT32_MAX)), kMax};
+    return {CostByCountCells(geometry, S, range), range.From, range.To};
+}
 
 WorkPrice PriceWork(int64_t n, int64_t fragLen, int64_t patternCount) {
     WorkPrice price;

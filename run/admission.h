@@ -32,6 +32,37 @@ WorkPrice PriceWork(int64_t n, int64_t fragLen, int64_t patternCount);
 std::string TooMuchWorkMessage(const WorkPrice& price);
 
 /**
+ * The most cells (position, series) the certainty's least cost of every count may fill. Its table
+ * has a layer for every count up to the largest priced, so its work grows with the estimate's
+ * count times the sequence's length. A release build filled 5.5e8 cells (a million samples, ten
+ * series, the 1200 preset's distances) in about 12 s on a loaded two-core machine, so this keeps
+ * it within a quarter of a minute there, far beyond any preset's few hundred thousand cells.
+ */
+inline constexpr int64_t kMostCountCells = 1'000'000'000;
+
+/** The work of the certainty's cost by count against kMostCountCells. */
+struct CountWorkPrice {
+    /** The cells CostByCountCells counts, and the counts priced. */
+    long double Cells = 0;
+    int32_t From = 0;
+    int32_t To = -1;
+
+    bool Fits() const { return Cells <= static_cast<long double>(kMostCountCells); }
+};
+
+/**
+ * The cost by count of a division of `task` (its geometry and pattern) whose estimate has
+ * `estimated` fragments, `counts` counts either side: exact, before any table exists.
+ */
+CountWorkPrice PriceCountWork(const SeriesTask& task, int32_t estimated, int32_t counts);
+
+/**
+ * The most that cost by count can take on `geometry` with `patternCount` letters, whatever count a
+ * run draws or the division estimates: every count up to KMax priced.
+ */
+CountWorkPrice PriceCountWorkBound(const DivisionGeometry& geometry, int64_t patternCount);
+
+/**
  * The most fragments the generator places: its corrections pick the gap to change with one 15-bit
  * draw, so only the first 32,768 gaps can be corrected, and a run with more fragments keeps the
  * first draw of the others, which almost never lets their sum land in the last window.

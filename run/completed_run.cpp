@@ -53,8 +53,25 @@ void AddExtremes(SeriesTask& task) {
     }
 }
 
-std::shared_ptr<const CompletedRun> RecordCompletedRun(const SeriesTask& task, const RunOutcome& outcome,
-                                                       bool knownCount, const std::string& paramsChoice) {
+std::shared_ptr<CompletedRun> CopyCompletedRun(const CompletedRun& run) {
+    auto copy = std::make_shared<CompletedRun>();
+    copy->Task = CopyTask(run.Task);
+    AddExtremes(copy->Task);
+    copy->KnownCount = run.KnownCount;
+    copy->Cost = run.Cost;
+    copy->Seed = run.Seed;
+    copy->ParamsChoice = run.ParamsChoice;
+    copy->HasTruth = run.HasTruth;
+    copy->Metrics = run.Metrics;
+    copy->Tolerance = run.Tolerance;
+    copy->Source = run.Source;
+    copy->Certainty = run.Certainty;
+    copy->CertaintyNote = run.CertaintyNote;
+    return copy;
+}
+
+std::shared_ptr<CompletedRun> RecordCompletedRun(const SeriesTask& task, const RunOutcome& outcome, bool knownCount,
+                                                 const std::string& paramsChoice) {
     auto run = std::make_shared<CompletedRun>();
     run->Task = CopyTask(task);
     run->KnownCount = knownCount;

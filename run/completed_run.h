@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "algorithms/certainty.h"
 #include "core/series_task.h"
 #include "run/experiment.h"
 #include "run/metrics.h"
@@ -31,7 +32,20 @@ struct CompletedRun {
     int32_t Tolerance = 0;
     /** The file the run was read from, for a run not made in this session; empty otherwise. */
     std::string Source;
+    /**
+     * How sure the estimation is, worked out for the window (ShownCertainty); absent when it was
+     * not asked for or did not fit. Its CostByCount is empty when only that part did not fit.
+     */
+    std::optional<quorvane::Certainty> Certainty;
+    /** Why a certainty asked for, or its cost by count, is missing: one line for the user; else empty. */
+    std::string CertaintyNote;
+
+    /** The certainty was asked for: it is shown, or its note says why not. */
+    bool CertaintyAsked() const { return Certainty.has_value() || !CertaintyNote.empty(); }
 };
+
+/** A deep copy of `run`, to show it changed (with or without its certainty) while the original stays as it was. */
+std::shared_ptr<CompletedRun> CopyCompletedRun(const CompletedRun& run);
 
 /** A deep copy of an alphabet. */
 std::unique_ptr<Alphabet> CopyAlphabet(const Alphabet& alphabet);
@@ -53,7 +67,7 @@ SeriesTask CopyTask(const SeriesTask& task);
 void AddExtremes(SeriesTask& task);
 
 /** The record of the run that just completed on `task` with `outcome` (with AddExtremes). */
-std::shared_ptr<const CompletedRun> RecordCompletedRun(const SeriesTask& task, const RunOutcome& outcome,
-                                                       bool knownCount, const std::string& paramsChoice);
+std::shared_ptr<CompletedRun> RecordCompletedRun(const SeriesTask& task, const RunOutcome& outcome, bool knownCount,
+                                                 const std::string& paramsChoice);
 
 }  // namespace quorvane

@@ -147,6 +147,10 @@ void CheckCounts(const DivideRequest& in, int32_t kMax, uint64_t budgetBytes) {
         SeriesTask probe;
         FillTaskExceptSamples(probe, in);
         RequireFits("certainty", PriceCertainty(probe, in.Known, *in.CertaintyCounts, budgetBytes));
+        if (in.Known) {
+            // The estimate has the count given; the unknown count's is priced once it is found.
+            RequireCountWork("certainty", PriceCountWork(probe, in.Fragments, *in.CertaintyCounts));
+        }
     }
     RequireWork("geometry", PriceWork(in.N, in.FragLen, s));
     const SeriesParams p{in.AMid, in.BMid, in.BMax, in.TMin, in.TMax};
@@ -261,6 +265,7 @@ DivideResult ExecuteDivide(DivideRequest request, std::ostream& diag, uint64_t b
     }
     result.Cost = cost;
     if (request.CertaintyCounts) {
+        RequireCountWork("certainty", PriceCountWork(task, task.Estimation.FragCount, *request.CertaintyCounts));
         result.Certainty = ComputeCertainty(task, request.Known, cost, *request.CertaintyCounts, progress);
     }
     result.Tolerance = request.Tolerance.value_or(DefaultTolerance(request.FragLen));

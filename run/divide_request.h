@@ -44,7 +44,8 @@ struct DivideRequest {
  * TMax), letters of FragLen samples (20 for the standard ones), pattern letters among them,
  * N observable samples, S <= K <= KMax, the memory against `budgetBytes`, the dialog's checks, an
  * admissible arrangement of the count, costs that fit in 64 bits, the certainty's memory when it
- * is asked for, and a truth with increasing
+ * is asked for (and, with the count known, the work of its cost by count, which the unknown
+ * count's division prices once its estimate is found), and a truth with increasing
  * positions inside the sequence and one increasing series end per series, the last naming its
  * last fragment, with a tolerance of 0..FragLen / 2.
  */

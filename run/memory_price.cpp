@@ -129,15 +129,27 @@ std::string TooLargeMessage(const MemoryPrice& price) {
     return text;
 }
 
-long double StudyTrialBytes(const DivisionGeometry& geometry, int64_t patternCount, const std::vector<bool>& counts) {
+long double StudyTrialBytes(const DivisionGeometry& geometry, int64_t patternCount, const std::vector<bool>& counts,
+                            bool withCertainty) {
     // A trial's rows and the few a worker may hold ahead of its turn are small beside its run.
     constexpr long double kRowsBytes = 64 * 1024;
     const int64_t letters = patternCount < 1 ? 1 : patternCount;
+    const long double profile =
+        std::max<long double>(static_cast<long double>(geometry.N) - geometry.FragLen + 1, 0) * sizeof(int64_t);
     long double bytes = kRowsBytes;
     for (const bool known : counts) {
-        bytes += RunBytes(geometry, letters, known);
+        const long double division = DivisionBytes(geometry, letters, known);
+        bytes += SequenceBytes(geometry);
+        bytes += withCertainty ? std::max(division, CertaintyBytesBound(geometry, letters, known)) + profile : division;
     }
     return bytes;
+}
+
+MemoryPrice PriceStudyCertainty(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount,
+                                uint64_t budgetBytes) {
+    const int64_t letters = patternCount < 1 ? 1 : patternCount;
+    return PriceBytes(geometry.N, SequenceBytes(geometry) + CertaintyBytesBound(geometry, letters, knownCount),
+                      budgetBytes);
 }
 
 int StudyThreadsThatFit(long double trialBytes, int asked, uint64_t budgetBytes) {

@@ -49,9 +49,12 @@ int64_t LargestFittingLength(const DivisionGeometry& geometry, int64_t patternCo
 /**
  * The most one trial of a study may take on `geometry` with `patternCount` letters: the run of every
  * count in `counts` held at once (RunBytes, for any count drawn), since a trial that repeats a run
- * keeps the first beside it, and the rows it hands on.
+ * keeps the first beside it, and the rows it hands on. `withCertainty`: each run's certainty too,
+ * at its most for any count (CertaintyBytesBound); it works once the division's tables are gone,
+ * so a run's peak is the larger of the two, and its profile stays while the next count divides.
  */
-long double StudyTrialBytes(const DivisionGeometry& geometry, int64_t patternCount, const std::vector<bool>& counts);
+long double StudyTrialBytes(const DivisionGeometry& geometry, int64_t patternCount, const std::vector<bool>& counts,
+                            bool withCertainty = false);
 
 /**
  * How many of `asked` workers, each running one trial of `trialBytes` at a time, fit in
@@ -110,6 +113,13 @@ MemoryPrice PriceDrawnRun(const SeriesTask& task, int64_t patternCount, uint64_t
  * the time it runs, so the two are never added.
  */
 MemoryPrice PriceCertainty(const SeriesTask& task, bool knownCount, int32_t counts, uint64_t budgetBytes);
+
+/**
+ * The certainty of any trial of a study on `geometry` with `patternCount` letters and this count
+ * choice, beside the sequences a run keeps: CertaintyBytesBound, for a study's admission.
+ */
+MemoryPrice PriceStudyCertainty(const DivisionGeometry& geometry, int64_t patternCount, bool knownCount,
+                                uint64_t budgetBytes);
 
 /**
  * "Слишком длинная последовательность: ..." with the megabytes needed and allowed, and the longest

@@ -87,6 +87,7 @@ void CertifyRun(RunResult& result, const RunRequest& request, uint64_t budgetByt
     }
     const int32_t counts = *request.CertaintyCounts;
     RequireFits("certainty", PriceCertainty(result.Task, request.Known, counts, budgetBytes));
+    RequireCountWork("certainty", PriceCountWork(result.Task, result.Task.Estimation.FragCount, counts));
     result.Certainty = ComputeCertainty(result.Task, request.Known, *result.Outcome.Cost, counts, progress);
 }
 

@@ -54,16 +54,16 @@ struct RunResult {
  * Throws std::logic_error if the division came out dearer than a truth it could have chosen.
  * `progress` is handed to RunExperiment; a cancelled run is an outcome too. A completed run whose
  * request has CertaintyCounts gets its certainty, priced once the division is done (the known
- * count is drawn only then): InputError naming "certainty" when it would not fit, and
- * DivisionCancelled when `progress` cancels it.
+ * count is drawn only then): InputError naming "certainty" when its memory or its cost by count
+ * (PriceCountWork) would not fit, and DivisionCancelled when `progress` cancels it.
  */
 RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t budgetBytes,
                      DivisionProgress* progress = nullptr);
 
 /**
  * Adds to `result`, a completed run of `request`, the certainty the request asks for (nothing when
- * it asks for none), priced first: InputError naming "certainty" when it would not fit, and
- * DivisionCancelled when `progress` cancels it.
+ * it asks for none), priced first: InputError naming "certainty" when its memory or its cost by
+ * count would not fit, and DivisionCancelled when `progress` cancels it.
  */
 void CertifyRun(RunResult& result, const RunRequest& request, uint64_t budgetBytes,
                 DivisionProgress* progress = nullptr);

@@ -38,6 +38,19 @@ void RequireWork(const std::string& field, const WorkPrice& price) {
                           std::to_string(kMostLocalCostProducts) + " are allowed");
 }
 
+void RequireCountWork(const std::string& field, const CountWorkPrice& price) {
+    if (price.Fits()) {
+        return;
+    }
+    char cells[64];
+    std::snprintf(cells, sizeof cells, "%.0Lf", price.Cells);
+    FieldError(field, "too much work: the least cost of counts " + std::to_string(price.From) + " to " +
+                          std::to_string(price.To) + " fills " + cells +
+                          " cells (every position of every count up to " + std::to_string(price.To) +
+                          ", times the series: it grows with the estimated count times N), at most " +
+                          std::to_string(kMostCountCells) + " are allowed");
+}
+
 void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patternCount, const std::string& field,
                           uint64_t budgetBytes) {
     const BoundsVerdict verdict = AdmitBounds(p, patternCount, budgetBytes);

@@ -27,6 +27,9 @@ void RequireFits(const std::string& field, const MemoryPrice& price);
 /** Refuses, naming `field`, a division whose local costs would take more work than PriceWork allows. */
 void RequireWork(const std::string& field, const WorkPrice& price);
 
+/** Refuses, naming `field`, a certainty whose cost by count would fill more cells than kMostCountCells. */
+void RequireCountWork(const std::string& field, const CountWorkPrice& price);
+
 /**
  * The series parameters dialog's acceptance of `p` for a run of `patternCount` letters, as the
  * run layer admits it (memory and work first, then the dialog's chain of checks; an error naming `field`

@@ -9,8 +9,17 @@
 #include "run/memory_price.h"
 #include "run/presets.h"
 #include "run/random_pattern.h"
+#include "run/task_setup.h"
 
 namespace quorvane {
+namespace {
+
+// The letters of every trial's pattern: the price depends on their number only.
+int64_t StudyLetters(const StudyRequest& request) {
+    return request.RandomPattern() ? request.RandomPatternLength : static_cast<int64_t>(request.Pattern.size());
+}
+
+}  // namespace
 
 void AdmitStudy(const StudyRequest& request, uint64_t budgetBytes) {
     for (const bool known : request.Counts) {
@@ -20,6 +29,15 @@ void AdmitStudy(const StudyRequest& request, uint64_t budgetBytes) {
             run.Pattern.assign(static_cast<std::size_t>(request.RandomPatternLength), 1);
         }
         AdmitRun(run, budgetBytes);
+    }
+    if (request.CertaintyCounts) {
+        // Priced at its most, for any count a trial draws or estimates, so no trial is refused.
+        const DivisionGeometry geometry = StudyGeometry(request);
+        const int64_t letters = StudyLetters(request);
+        for (const bool known : request.Counts) {
+            RequireFits("certainty", PriceStudyCertainty(geometry, letters, known, budgetBytes));
+        }
+        RequireCountWork("certainty", PriceCountWorkBound(geometry, letters));
     }
 }
 
@@ -36,9 +54,9 @@ DivisionGeometry StudyGeometry(const StudyRequest& request) {
 }
 
 int StudyThreads(const StudyRequest& request, int asked, uint64_t budgetBytes) {
-    const int64_t letters = request.RandomPattern() ? request.RandomPatternLength
-                                                    : static_cast<int64_t>(request.Pattern.size());
-    return StudyThreadsThatFit(StudyTrialBytes(StudyGeometry(request), letters, request.Counts), asked, budgetBytes);
+    const long double trialBytes = StudyTrialBytes(StudyGeometry(request), StudyLetters(request), request.Counts,
+                                                   request.CertaintyCounts.has_value());
+    return StudyThreadsThatFit(trialBytes, asked, budgetBytes);
 }
 
 uint32_t TrialSeed(uint32_t base, uint32_t j) {

@@ -44,8 +44,10 @@ inline constexpr int64_t kMaxStudyTrials = int64_t{1} << 32;
 inline constexpr int64_t kMaxStudyLevels = 100000;
 
 /**
- * Throws the InputError a run of `request` would throw for its own bounds, for every count, so a
- * study that starts never fails on its input halfway.
+ * Throws the InputError a run of `request` would throw for its own bounds, for every count, and,
+ * with a certainty, the one its certainty could throw for any count a trial draws or estimates
+ * (memory, and the work of its cost by count), so a study that starts never fails on its input
+ * halfway.
  */
 void AdmitStudy(const StudyRequest& request, uint64_t budgetBytes);
 
@@ -54,7 +56,7 @@ DivisionGeometry StudyGeometry(const StudyRequest& request);
 
 /**
  * How many of `asked` workers the budget lets run trials of `request` side by side, each trial
- * priced at its most (StudyTrialBytes); at least 1.
+ * priced at its most (StudyTrialBytes, with its certainty when asked for); at least 1.
  */
 int StudyThreads(const StudyRequest& request, int asked, uint64_t budgetBytes);
 

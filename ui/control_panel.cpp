@@ -90,7 +90,7 @@ void ControlPanel::OnCreate() {
     if (m_job != nullptr || !ReadSettings()) return;
     ProgramState& state = State();
     const bool knownCount = m_controls.IsChecked(kIdKnown);
-    RunJob job(state.Task, state.Dict, state.Random, knownCount, NoiseLevel, ParamsChoice);
+    RunJob job(state.Task, state.Dict, state.Random, knownCount, NoiseLevel, ParamsChoice, state.Certainty);
     m_job = &job;
     state.SetRunning(true);
     const RunOutcome outcome = job.Execute(window());
@@ -108,7 +108,9 @@ void ControlPanel::OnCreate() {
         ShowMessage(window(), QString::fromStdString(outcome.Message));
         return;
     }
-    state.ShowRun(RecordCompletedRun(state.Task, outcome, knownCount, ParamsChoice));
+    std::shared_ptr<CompletedRun> run = RecordCompletedRun(state.Task, outcome, knownCount, ParamsChoice);
+    job.HandCertaintyTo(*run);
+    state.ShowRun(std::move(run));
     m_controls.Show(kIdUnselectLast, false);
     m_controls.Show(kIdUnselectAll, false);
     m_controls.Show(kIdSetPattern, true);

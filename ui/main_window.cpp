@@ -18,6 +18,7 @@
 #include "core/series_task.h"
 #include "ui/control_panel.h"
 #include "ui/dialog_templates.h"
+#include "ui/messages.h"
 #include "ui/panes.h"
 #include "ui/run_commands.h"
 #include "ui/template_builder.h"
@@ -91,8 +92,12 @@ bool MainWindow::Create() {
     m_results->hide();
     m_summary = new SummaryPane(m_client, m_state);
     m_summary->hide();
+    m_certainty = new CertaintyPane(m_client, m_state);
+    m_certainty->hide();
+    connect(m_results, &ResultsPane::ViewChanged, m_certainty, &CertaintyPane::SetView);
     m_commands->Attach(m_holder, m_results, m_summary);
     connect(&m_state, &ProgramState::RunShown, this, &MainWindow::OnRunShown);
+    connect(&m_state, &ProgramState::ShownRunChanged, this, &MainWindow::OnShownRunChanged);
     connect(&m_state, &ProgramState::DictionaryChanged, m_dictionary, qOverload<>(&QWidget::update));
     connect(&m_state, &ProgramState::RunningChanged, this, &MainWindow::SetRunning);
     connect(&m_state, &ProgramState::SelectionViewRequested, this, &MainWindow::ShowSelectionView);
@@ -153,6 +158,8 @@ void MainWindow::CreateMenu() {
     addDisabled(nullptr, QStringLiteral("Previous Pane"), {QKeySequence(QStringLiteral("Shift+F6"))});
 
     CreateTypingKeys();
+
+    AddCertaintyToggle(menuBar()->addMenu(QStringLiteral("&View")));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about = help->addAction(QStringLiteral("&About quorvane..."));
@@ -216,13 +223,14 @@ void MainWindow::LayOut(int cx, int cy) {
     const int border = m_holder->BorderWidth();
     // The frame's layout keeps a gap above the summary by taking it off the holder's height; the
     // holder is grown by as much, so the panel's bottom row of buttons is never cut by it.
-    const FrameLayout layout =
-        LayOutFrame(cx, cy, PanelRect.width() + 2 * border, PanelRect.height() + 2 * border + kFrameGap);
+    const FrameLayout layout = LayOutFrame(cx, cy, PanelRect.width() + 2 * border,
+                                           PanelRect.height() + 2 * border + kFrameGap, CertaintyStripShown());
     Place(m_holder, layout.Holder);
     Place(m_dictionary, layout.Dictionary);
     Place(m_alphabet, layout.Alphabet);
     Place(m_results, layout.Results);
     Place(m_summary, layout.Summary);
+    Place(m_certainty, layout.Certainty);
 }
 
 void MainWindow::SetRunning(bool running) {
@@ -290,19 +298,57 @@ void MainWindow::OnRunShown() {
 }
 
 void MainWindow::ShowResultsView() {
+    m_resultsView = true;
     m_alphabet->hide();
     m_dictionary->hide();
     m_results->update();
     m_results->show();
     m_summary->update();
     m_summary->show();
+    OnShownRunChanged();
 }
 
 void MainWindow::ShowSelectionView() {
+    m_resultsView = false;
     m_results->hide();
     m_alphabet->show();
     m_dictionary->show();
     m_summary->hide();
+    m_certainty->hide();
+}
+
+bool MainWindow::CertaintyStripShown() const {
+    const std::shared_ptr<const CompletedRun>& run = m_state.ShownRun();
+    return m_resultsView && run && run->CertaintyAsked();
+}
+
+void MainWindow::OnShownRunChanged() {
+    const std::shared_ptr<const CompletedRun>& run = m_state.ShownRun();
+    if (m_certaintyToggle != nullptr) {
+        m_certaintyToggle->setChecked(run ? run->CertaintyAsked() : m_state.Certainty != CertaintyChoice::Never);
+    }
+    if (m_client != nullptr) LayOut(m_client->width(), m_client->height());
+    m_certainty->setVisible(CertaintyStripShown());
+    m_certainty->update();
+    m_summary->update();
+}
+
+void MainWindow::AddCertaintyToggle(QMenu* view) {
+    m_certaintyToggle = view->addAction(QStringLiteral("&Certainty Strip"));
+    m_certaintyToggle->setCheckable(true);
+    m_certaintyToggle->setChecked(m_state.Certainty != CertaintyChoice::Never);
+    connect(m_certaintyToggle, &QAction::triggered, this, &MainWindow::OnCertaintyToggled);
+}
+
+void MainWindow::OnCertaintyToggled(bool checked) {
+    m_state.Certainty = checked ? CertaintyChoice::Always : CertaintyChoice::Never;
+    const std::shared_ptr<const CompletedRun> run = m_state.ShownRun();
+    if (run && checked && !run->CertaintyAsked()) {
+        if (const QString problem = m_commands->CertifyShownRun(); !problem.isEmpty()) ShowMessage(this, problem);
+    } else if (run && !checked && run->CertaintyAsked()) {
+        m_commands->DropShownCertainty();
+    }
+    OnShownRunChanged();
 }
 
 void MainWindow::ShowAbout() {

@@ -9,11 +9,14 @@
 #include "ui/paint/frame_layout.h"
 #include "ui/program_state.h"
 
+class QAction;
+class QMenu;
 class QMouseEvent;
 
 namespace quorvane {
 
 class AlphabetPane;
+class CertaintyPane;
 class DictionaryPane;
 class PanelHolder;
 class ResultsPane;
@@ -47,6 +50,10 @@ public:
     PanelHolder* GetPanelHolder() const { return m_holder; }
     ResultsPane* GetResultsPane() const { return m_results; }
     SummaryPane* GetSummaryPane() const { return m_summary; }
+    /** The certainty strip under the results; shown with a run whose certainty was asked for. */
+    CertaintyPane* GetCertaintyPane() const { return m_certainty; }
+    /** View > Certainty Strip: checked while the shown run (or, before any, the next) has its certainty. */
+    QAction* CertaintyToggle() const { return m_certaintyToggle; }
     ControlPanel* GetControlPanel() const { return m_state.Panel; }
     /** The panel registers itself when made and clears the reference when destroyed. */
     void SetControlPanel(ControlPanel* panel) { m_state.Panel = panel; }
@@ -102,6 +109,17 @@ private:
     void AddLetterReleasedOver(QWidget* receiver, const QMouseEvent& release);
     /** A new run is on show: its zoom starts whole, and the results view shows it. */
     void OnRunShown();
+    /**
+     * Adds the certainty strip's toggle to `view`. Checking it makes every later run work out its
+     * certainty, and the shown run's too, off the window's thread; unchecking drops the strip.
+     * Until it is first used, runs of up to kLongestCertainByDefault samples have theirs.
+     */
+    void AddCertaintyToggle(QMenu* view);
+    void OnCertaintyToggled(bool checked);
+    /** The shown run gained or lost its certainty: the strip, the summary and the toggle follow. */
+    void OnShownRunChanged();
+    /** True when the results view shows a run whose certainty was asked for. */
+    bool CertaintyStripShown() const;
 
     QWidget* m_client = nullptr;
     AlphabetPane* m_alphabet = nullptr;
@@ -109,6 +127,9 @@ private:
     PanelHolder* m_holder = nullptr;
     ResultsPane* m_results = nullptr;
     SummaryPane* m_summary = nullptr;
+    CertaintyPane* m_certainty = nullptr;
+    QAction* m_certaintyToggle = nullptr;
+    bool m_resultsView = false;
     ProgramState m_state;
     RunCommands* m_commands = nullptr;
     /** The first delivery of the release since the last press has been looked at. */

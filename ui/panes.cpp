@@ -12,6 +12,7 @@
 #include "core/series_task.h"
 #include "ui/messages.h"
 #include "ui/paint/alphabet_picture.h"
+#include "ui/paint/certainty_picture.h"
 #include "ui/paint/dictionary_picture.h"
 #include "ui/paint/results_picture.h"
 #include "ui/paint/results_view.h"
@@ -172,12 +173,14 @@ void ResultsPane::SetView(SampleRange view) {
         m_view = view;
     }
     update();
+    emit ViewChanged(View());
 }
 
 void ResultsPane::ResetZoom() {
     m_view.reset();
     m_dragFromX.reset();
     update();
+    emit ViewChanged(View());
 }
 
 void ResultsPane::ZoomIn() {
@@ -267,6 +270,24 @@ void ResultsPane::keyPressEvent(QKeyEvent* event) {
             return;
     }
     event->accept();
+}
+
+CertaintyPane::CertaintyPane(QWidget* parent, const ProgramState& state) : Pane(parent, 6), m_state(state) {}
+
+void CertaintyPane::SetView(SampleRange view) {
+    m_view = view;
+    update();
+}
+
+void CertaintyPane::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QtSurface surface(this, ClientRect());
+    const std::shared_ptr<const CompletedRun>& run = m_state.ShownRun();
+    if (!run) {
+        surface.FillClient(kWhite);
+        return;
+    }
+    PaintCertaintyStrip(surface, *run, m_view.value_or(WholeSequence(run->Task.N)));
 }
 
 SummaryPane::SummaryPane(QWidget* parent, const ProgramState& state) : Pane(parent, 5), m_state(state) {}

@@ -120,6 +120,10 @@ signals:
      */
     void SampleUnderPointer(qint64 sample);
 
+signals:
+    /** The samples shown changed: the certainty strip follows them. */
+    void ViewChanged(SampleRange view);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -138,6 +142,25 @@ private:
     std::optional<SampleRange> m_view;
     std::optional<int> m_dragFromX;
     SampleRange m_dragView;
+};
+
+/**
+ * The certainty strip under the results (PaintCertaintyStrip): the shown run's profile, over the
+ * samples the results pane shows. Shown only while the shown run's certainty was asked for.
+ */
+class CertaintyPane : public Pane {
+    Q_OBJECT
+public:
+    CertaintyPane(QWidget* parent, const ProgramState& state);
+    /** The samples the results pane shows. */
+    void SetView(SampleRange view);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const ProgramState& m_state;
+    std::optional<SampleRange> m_view;
 };
 
 /** The summary beside the results: length, distances, noise ratios and the pattern. */

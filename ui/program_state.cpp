@@ -13,4 +13,9 @@ void ProgramState::ShowRun(std::shared_ptr<const CompletedRun> run) {
     emit RunShown();
 }
 
+void ProgramState::ReplaceShownRun(std::shared_ptr<const CompletedRun> run) {
+    m_shownRun = std::move(run);
+    emit ShownRunChanged();
+}
+
 }  // namespace quorvane

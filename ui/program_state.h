@@ -7,6 +7,7 @@
 #include "core/lcg.h"
 #include "core/series_task.h"
 #include "run/completed_run.h"
+#include "run/shown_certainty.h"
 
 namespace quorvane {
 
@@ -33,6 +34,15 @@ public:
     const std::shared_ptr<const CompletedRun>& ShownRun() const { return m_shownRun; }
     /** Puts `run` on show and asks for the results view. */
     void ShowRun(std::shared_ptr<const CompletedRun> run);
+    /** Puts `run`, the shown run with its certainty added or dropped, in its place; the view and zoom stay. */
+    void ReplaceShownRun(std::shared_ptr<const CompletedRun> run);
+
+    /**
+     * Whether a run gets its certainty. Off until the user turns the strip on (View > Certainty
+     * Strip), since the strip takes a band of the results' height and the window otherwise keeps
+     * its own layout; ByLength (only runs of at most 10^6 samples) is for callers that want it.
+     */
+    CertaintyChoice Certainty = CertaintyChoice::Never;
     /** Tells the windows the Dictionary changed. */
     void DictionaryEdited() { emit DictionaryChanged(); }
     /** While work runs the panel, the letters and the menu take no input. */
@@ -48,6 +58,7 @@ public:
 
 signals:
     void RunShown();
+    void ShownRunChanged();
     void DictionaryChanged();
     void RunningChanged(bool running);
     void SelectionViewRequested();

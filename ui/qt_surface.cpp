@@ -104,6 +104,12 @@ void QtSurface::ClearClip() {
     painter_.setClipRect(QRect(offset_, QSize(width_, height_)));
 }
 
+Rgb QtSurface::SelectTextColor(Rgb color) {
+    const Rgb old = textColor_;
+    textColor_ = color;
+    return old;
+}
+
 void QtSurface::TextOut(int x, int y, const std::string& text) {
     const QString s = FromUtf8(text);
     const QPointF at = Map(x, y);
@@ -119,7 +125,7 @@ void QtSurface::TextOut(int x, int y, const std::string& text) {
         painter_.fillRect(QRect(topLeft, QSize(metrics.horizontalAdvance(s), metrics.height())), Qt::white);
     }
     const QPen keep = painter_.pen();
-    painter_.setPen(QColor(0, 0, 0));
+    painter_.setPen(ToQColor(textColor_));
     painter_.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), s);
     painter_.setPen(keep);
 }

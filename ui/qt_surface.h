@@ -38,6 +38,7 @@ public:
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     void TextOut(int x, int y, const std::string& text) override;
+    Rgb SelectTextColor(Rgb color) override;
     int TextWidth(const std::string& text) const override;
     int TextHeight() const override;
     void ClipTo(int x1, int y1, int x2, int y2) override;
@@ -53,6 +54,7 @@ private:
     QPoint offset_;
     QTransform transform_;
     Pen pen_;
+    Rgb textColor_ = kBlack;
     bool transparent_ = false;
     QPointF current_;
 };

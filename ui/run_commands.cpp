@@ -360,6 +360,7 @@ struct SequenceJob {
     /** Word 1 of the Dictionary; absent unless the Dictionary holds exactly one word with letters. */
     std::optional<std::vector<int32_t>> Pattern;
     int32_t TMin = 0, TMax = 0, AMid = 0, BMid = 0;
+    CertaintyChoice Certainty = CertaintyChoice::Never;
 };
 
 /**
@@ -367,7 +368,8 @@ struct SequenceJob {
  * the message to show, or an empty string with `result` filled; a cancelled division also returns
  * an empty string, with `progress` saying so.
  */
-QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, DivideResult& result) {
+QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, DivideResult& result,
+                           ShownCertaintyResult& certainty) {
     DivideRequest request;
     try {
         std::string text;
@@ -397,7 +399,11 @@ QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, D
     request.Fragments = job.Known ? job.Fragments : 0;
     try {
         std::ostringstream diag;
-        result = ExecuteDivide(std::move(request), diag, MemoryBudgetFromEnvironment(), &progress);
+        const uint64_t budget = MemoryBudgetFromEnvironment();
+        result = ExecuteDivide(std::move(request), diag, budget, &progress);
+        if (WantsCertainty(job.Certainty, result.Task.N)) {
+            certainty = ShownCertainty(result.Task, job.Known, result.Cost, budget, &progress);
+        }
         // Moved into the record later, the samples keep their storage and so their summaries.
         AddExtremes(result.Task);
     } catch (const WorkCancelled&) {
@@ -420,16 +426,18 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
     }
     const SeriesTask& task = m_state.Task;
     job.TMin = task.TMin, job.TMax = task.TMax, job.AMid = task.AMid, job.BMid = task.BMid;
+    job.Certainty = m_state.Certainty;
 
     // The work goes on a worker, like Create's, so the window repaints and answers meanwhile; it
     // changes nothing shown until it has completed, so a cancel leaves everything as it was.
     DivisionProgress progress;
     DivideResult result;
+    ShownCertaintyResult certainty;
     QString problem;
     m_work = &progress;
     m_state.SetRunning(true);
     WorkWithProgress(m_window, QStringLiteral("Dividing %1...").arg(QFileInfo(path).fileName()), progress,
-                     [&] { problem = DivideSequenceFile(job, progress, result); });
+                     [&] { problem = DivideSequenceFile(job, progress, result, certainty); });
     m_state.SetRunning(false);
     m_work = nullptr;
     if (progress.CancelRequested() || m_state.CloseRequested) {
@@ -446,8 +454,53 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
     run->Metrics = result.Metrics;
     run->Tolerance = result.Tolerance;
     run->Source = QFileInfo(path).fileName().toStdString();
+    run->Certainty = std::move(certainty.Figures);
+    run->CertaintyNote = std::move(certainty.Note);
     Show(std::move(run));
     return {};
+}
+
+QString RunCommands::CertifyShownRun() {
+    const std::shared_ptr<const CompletedRun> shown = m_state.ShownRun();
+    if (!shown) return QString::fromUtf8(kNoRun);
+    if (m_work != nullptr) return QStringLiteral("Other work is under way; ask for the certainty once it has ended.");
+    DivisionProgress progress;
+    ShownCertaintyResult certainty;
+    std::string failure;
+    m_work = &progress;
+    m_state.SetRunning(true);
+    WorkWithProgress(m_window, QStringLiteral("Working out the certainty..."), progress, [&] {
+        try {
+            certainty =
+                ShownCertainty(shown->Task, shown->KnownCount, shown->Cost, MemoryBudgetFromEnvironment(), &progress);
+        } catch (const WorkCancelled&) {
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    });
+    m_state.SetRunning(false);
+    m_work = nullptr;
+    if (m_state.CloseRequested) {
+        QTimer::singleShot(0, m_window, &QWidget::close);
+        return {};
+    }
+    if (progress.CancelRequested()) return {};
+    if (!failure.empty())
+        return QStringLiteral("The certainty could not be worked out: %1").arg(QString::fromStdString(failure));
+    std::shared_ptr<CompletedRun> run = CopyCompletedRun(*shown);
+    run->Certainty = std::move(certainty.Figures);
+    run->CertaintyNote = std::move(certainty.Note);
+    m_state.ReplaceShownRun(std::move(run));
+    return {};
+}
+
+void RunCommands::DropShownCertainty() {
+    const std::shared_ptr<const CompletedRun> shown = m_state.ShownRun();
+    if (!shown) return;
+    std::shared_ptr<CompletedRun> plain = CopyCompletedRun(*shown);
+    plain->Certainty.reset();
+    plain->CertaintyNote.clear();
+    m_state.ReplaceShownRun(std::move(plain));
 }
 
 void RunCommands::CancelWork() {
@@ -461,14 +514,25 @@ void RunCommands::ReplayTrial(TrialReplay* replay) {
     }
     DivisionProgress progress;
     RunResult result;
+    ShownCertaintyResult certainty;
     std::string failure;
+    const CertaintyChoice choice = m_state.Certainty;
     m_work = &progress;
     m_state.SetRunning(true);
     WorkWithProgress(replay->Parent != nullptr ? replay->Parent : m_window,
                      QStringLiteral("Repeating trial %1...").arg(replay->Trial), progress, [&] {
                          try {
                              std::ostringstream diag;
-                             result = ExecuteRun(replay->Run, diag, MemoryBudgetFromEnvironment(), &progress);
+                             const uint64_t budget = MemoryBudgetFromEnvironment();
+                             result = ExecuteRun(replay->Run, diag, budget, &progress);
+                             if (result.Certainty) {
+                                 certainty.Figures = std::move(result.Certainty);
+                             } else if (result.Outcome.Status == RunStatus::Completed &&
+                                        WantsCertainty(choice, result.Task.N)) {
+                                 certainty =
+                                     ShownCertainty(result.Task, replay->Known, result.Outcome.Cost, budget, &progress);
+                             }
+                         } catch (const WorkCancelled&) {
                          } catch (const std::exception& e) {
                              failure = e.what();
                          }
@@ -493,7 +557,11 @@ void RunCommands::ReplayTrial(TrialReplay* replay) {
                               .arg(QString::fromStdString(result.Outcome.Message));
         return;
     }
-    Show(RecordCompletedRun(result.Task, result.Outcome, replay->Known, replay->Run.Params));
+    std::shared_ptr<CompletedRun> run =
+        RecordCompletedRun(result.Task, result.Outcome, replay->Known, replay->Run.Params);
+    run->Certainty = std::move(certainty.Figures);
+    run->CertaintyNote = std::move(certainty.Note);
+    Show(std::move(run));
     m_window->raise();
     m_window->activateWindow();
     replay->Shown = true;

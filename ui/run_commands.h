@@ -84,6 +84,14 @@ public:
      * window asks (StudyWindow::ReplayRequested); a cancel shows nothing.
      */
     void ReplayTrial(TrialReplay* replay);
+    /**
+     * Works out the shown run's certainty off the window's thread (WorkWithProgress), priced first,
+     * and shows the run with it in its place; one that does not fit is shown with its note instead.
+     * A cancel changes nothing; the message to show, or an empty string.
+     */
+    QString CertifyShownRun();
+    /** Shows the shown run without its certainty (or its note), in its place. */
+    void DropShownCertainty();
     /** Writes the shown estimation as CSV (fragment, position, series). */
     QString ExportEstimation(const QString& path) const;
 

@@ -22,13 +22,14 @@ constexpr int kSteps = 1000;
 }  // namespace
 
 RunJob::RunJob(const SeriesTask& task, const Dictionary& dictionary, const Lcg& rng, bool knownCount,
-               int32_t noiseLevel, std::string paramsChoice)
+               int32_t noiseLevel, std::string paramsChoice, CertaintyChoice certainty)
     : m_task(CopyTask(task)),
       m_dictionary(dictionary),
       m_rng(rng),
       m_known(knownCount),
       m_noise(noiseLevel),
-      m_params(std::move(paramsChoice)) {}
+      m_params(std::move(paramsChoice)),
+      m_certaintyChoice(certainty) {}
 
 void WorkWithProgress(QWidget* parent, const QString& label, DivisionProgress& progress,
                       const std::function<void()>& work) {
@@ -69,8 +70,12 @@ RunOutcome RunJob::Execute(QWidget* parent) {
     WorkWithProgress(parent, QStringLiteral("Dividing the sequence..."), m_progress, [this] {
         std::ostringstream diag;
         try {
-            m_outcome = RunExperiment(m_task, m_dictionary, m_rng, m_known, m_noise, m_params, diag,
-                                      MemoryBudgetFromEnvironment(), &m_progress);
+            const uint64_t budget = MemoryBudgetFromEnvironment();
+            m_outcome =
+                RunExperiment(m_task, m_dictionary, m_rng, m_known, m_noise, m_params, diag, budget, &m_progress);
+            if (m_outcome.Status == RunStatus::Completed && WantsCertainty(m_certaintyChoice, m_task.N)) {
+                m_certainty = ShownCertainty(m_task, m_known, m_outcome.Cost, budget, &m_progress);
+            }
         } catch (const std::exception& e) {
             m_outcome.Status = RunStatus::Stopped;
             m_outcome.Message = e.what();
@@ -78,6 +83,11 @@ RunOutcome RunJob::Execute(QWidget* parent) {
     });
     if (m_progress.CancelRequested()) m_outcome.Status = RunStatus::Cancelled;
     return m_outcome;
+}
+
+void RunJob::HandCertaintyTo(CompletedRun& run) {
+    run.Certainty = std::move(m_certainty.Figures);
+    run.CertaintyNote = std::move(m_certainty.Note);
 }
 
 void RunJob::HandBack(SeriesTask& task, Dictionary& dictionary, Lcg& rng) {

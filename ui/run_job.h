@@ -10,7 +10,9 @@
 #include "core/dictionary.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
+#include "run/completed_run.h"
 #include "run/experiment.h"
+#include "run/shown_certainty.h"
 
 class QString;
 class QWidget;
@@ -30,12 +32,14 @@ void WorkWithProgress(QWidget* parent, const QString& label, DivisionProgress& p
  * One "Create" worked off the window's thread. The run works on copies of the task, the Dictionary
  * and the generator, so the panes go on painting what they had, and a cancelled run leaves the
  * originals exactly as they were. Only a run that ended on its own (completed or stopped) hands its
- * copies back, on the window's thread, in one step.
+ * copies back, on the window's thread, in one step. A completed run that `certainty` wants for
+ * its length gets its certainty on the worker too, priced first (ShownCertainty); cancelling it
+ * cancels the run.
  */
 class RunJob {
 public:
     RunJob(const SeriesTask& task, const Dictionary& dictionary, const Lcg& rng, bool knownCount, int32_t noiseLevel,
-           std::string paramsChoice);
+           std::string paramsChoice, CertaintyChoice certainty = CertaintyChoice::Never);
 
     /**
      * Runs to its end while the window's events go on; after about half a second a progress dialog
@@ -50,6 +54,9 @@ public:
     /** Gives the run's task, Dictionary and generator back to the program's; only after it ended on its own. */
     void HandBack(SeriesTask& task, Dictionary& dictionary, Lcg& rng);
 
+    /** Moves the completed run's certainty, or the note of why it is missing, into `run`. */
+    void HandCertaintyTo(CompletedRun& run);
+
 private:
     SeriesTask m_task;
     Dictionary m_dictionary;
@@ -57,6 +64,8 @@ private:
     bool m_known;
     int32_t m_noise;
     std::string m_params;
+    CertaintyChoice m_certaintyChoice;
+    ShownCertaintyResult m_certainty;
     DivisionProgress m_progress;
     RunOutcome m_outcome;
 };

@@ -111,5 +111,36 @@ TEST(DivideRequest, LocalCostsBeyondTheWorkBoundAreRefused) {
     }
 }
 
+// One letter over a million samples with distances from 21 to 500,000: each count's layer spans
+// more than half the sequence, so the least costs of the counts up to 20,010 would fill more than
+// ten billion cells. The known count is refused naming that figure before any table is made, with
+// every other check passed; a hundred fragments are admitted.
+TEST(DivideRequest, ACostByCountBeyondItsWorkBoundIsRefused) {
+    struct Case {
+        int32_t Fragments;
+        bool Admitted;
+    };
+    for (const Case c : {Case{20000, false}, Case{100, true}}) {
+        SCOPED_TRACE(::testing::Message() << "K " << c.Fragments);
+        DivideRequest r = StandardRequest(1000000, 1, c.Fragments);
+        r.TMin = 21;
+        r.TMax = 500000;
+        r.AMid = 125000;
+        r.BMid = 750000;
+        r.CertaintyCounts = 10;
+        const std::string refusal = Refusal(r, uint64_t{1} << 40);
+        r.CertaintyCounts.reset();
+        EXPECT_EQ(Refusal(r, uint64_t{1} << 40), "") << "the division alone is admitted";
+        if (c.Admitted) {
+            EXPECT_EQ(refusal, "");
+            continue;
+        }
+        EXPECT_EQ(
+            refusal.rfind("field \"certainty\": too much work: the least cost of counts 19990 to 20010 fills ", 0), 0u)
+            << refusal;
+        EXPECT_NE(refusal.find("at most 1000000000 are allowed"), std::string::npos) << refusal;
+    }
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -289,6 +289,46 @@ TEST(StudyCsv, RowsOfAnotherStudyOrOrderAreRefused) {
 
 // Rows whose margins line up with their misses: a small margin_min goes with a miss, and the
 // correlation says so exactly; a count margin that never varies gives none.
+// A study's trials with certainty hold its tables beside their runs: fewer of them fit a budget,
+// and a study whose certainty could not fit, in memory or in the work of its cost by count, is
+// refused before any trial, naming "certainty".
+TEST(StudyAdmission, TheCertaintyIsPricedIntoTheThreadsAndTheAdmission) {
+    StudyRequest request = ReadStudyRequest(json::parse(R"j({"params": "Another", "geometry": {"AMid": 115,
+        "BMid": 19845, "BMax": 19980, "TMin": 40, "TMax": 135}, "pattern": [3, 11], "noise": [10],
+        "counts": ["known", "unknown"], "trials": 2, "seed": 3})j"));
+    const long double plain = StudyTrialBytes(StudyGeometry(request), 2, request.Counts);
+    const auto budget = static_cast<uint64_t>(3 * plain) + 1;
+    EXPECT_EQ(StudyThreads(request, 8, budget), 3);
+    AdmitStudy(request, budget);
+    request.CertaintyCounts = 10;
+    EXPECT_GT(StudyTrialBytes(StudyGeometry(request), 2, request.Counts, true), plain);
+    EXPECT_LT(StudyThreads(request, 8, budget), 3);
+
+    const auto refusal = [&](uint64_t bytes) -> std::string {
+        try {
+            AdmitStudy(request, bytes);
+        } catch (const InputError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    EXPECT_EQ(refusal(kBudget), "");
+    const MemoryPrice alone = PriceStudyCertainty(StudyGeometry(request), 2, true, kBudget);
+    const auto tooSmall = static_cast<uint64_t>(alone.NeededBytes) - 1;
+    request.CertaintyCounts.reset();
+    ASSERT_EQ(refusal(tooSmall), "") << "the runs alone fit";
+    request.CertaintyCounts = 10;
+    EXPECT_EQ(refusal(tooSmall).rfind("field \"certainty\": would not fit in memory", 0), 0u) << refusal(tooSmall);
+
+    // Distances from 21 to 500,000 on a million samples: any estimate's costs of counts would fill
+    // every layer up to KMax across more than half the sequence.
+    request.Geometry = SeriesParams{125000, 750000, 999980, 21, 500000};
+    request.Counts = {false};
+    const uint64_t ample = uint64_t{1} << 40;
+    EXPECT_EQ(refusal(ample).rfind("field \"certainty\": too much work: the least cost of counts 2 to ", 0), 0u)
+        << refusal(ample);
+}
+
 TEST(StudySummary, CorrelatesMarginsWithMisses) {
     json doc = SmallStudy();
     doc["certainty"] = json::object();

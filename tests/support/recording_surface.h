@@ -21,7 +21,7 @@ struct Primitive {
     Kind kind = Line;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // a line runs from (x1, y1) to (x2, y2); text sits at (x1, y1)
     Pen pen;                             // the pen of lines, outlines and text
-    Rgb fill;                            // the colour of FillClient and FillRect
+    Rgb fill;                            // the colour of FillClient and FillRect, and of a text
     bool transparent = false;            // the background mode when it was drawn
     std::optional<ClipRect> clip;        // the clip in effect, none for the whole client area
     std::string text;
@@ -65,7 +65,12 @@ public:
         cx_ = x;
         cy_ = y;
     }
-    void TextOut(int x, int y, const std::string& text) override { Add(Primitive::Text, x, y, x, y, {}, text); }
+    void TextOut(int x, int y, const std::string& text) override { Add(Primitive::Text, x, y, x, y, textColor_, text); }
+    Rgb SelectTextColor(Rgb color) override {
+        const Rgb old = textColor_;
+        textColor_ = color;
+        return old;
+    }
     int TextWidth(const std::string& text) const override {
         int points = 0;
         for (const char c : text) points += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
@@ -122,6 +127,7 @@ private:
     int width_;
     int height_;
     Pen pen_;
+    Rgb textColor_ = kBlack;
     bool transparent_ = false;
     std::optional<ClipRect> clip_;
     int cx_ = 0;

@@ -94,12 +94,12 @@ TEST_F(MainWindowTest, PanelLayoutIsTheLargestThatFitsThisScreen) {
 TEST_F(MainWindowTest, MenuEditIsDisabledAboutOpensAndOkCloses) {
     QStringList titles;
     for (QAction* menu : frame->menuBar()->actions()) titles << menu->text();
-    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Help"}));
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Help"}));
     QMenu* edit = frame->menuBar()->actions()[1]->menu();
     for (QAction* item : edit->actions()) {
         EXPECT_FALSE(item->isEnabled() && !item->isSeparator()) << item->text().toStdString();
     }
-    QAction* about = frame->menuBar()->actions()[2]->menu()->actions()[0];
+    QAction* about = frame->menuBar()->actions()[3]->menu()->actions()[0];
     EXPECT_EQ(about->text().toStdString(), "&About quorvane...");
     bool sawAbout = false;
     DriveModal([&] { about->trigger(); },

@@ -10,7 +10,11 @@ namespace {
 constexpr double kAlphabetShare = 0.75;
 }  // namespace
 
-FrameLayout LayOutFrame(int cx, int cy, int panelW, int panelH) {
+int CertaintyStripHeight(int height) {
+    return TruncToInt(height * kCertaintyStripShare);
+}
+
+FrameLayout LayOutFrame(int cx, int cy, int panelW, int panelH, bool certaintyStrip) {
     const double f = kAlphabetShare;
     const int leftWidth = cx - panelW - 15;
     FrameLayout layout;
@@ -19,6 +23,11 @@ FrameLayout LayOutFrame(int cx, int cy, int panelW, int panelH) {
     layout.Alphabet = {kFrameGap, kFrameGap, leftWidth, TruncToInt(cy * f - 20)};
     layout.Results = {kFrameGap, kFrameGap, leftWidth, cy - 2 * kFrameGap};
     layout.Summary = {cx - panelW - kFrameGap, panelH + kFrameGap, panelW, cy - panelH - 2 * kFrameGap};
+    if (certaintyStrip) {
+        const int strip = CertaintyStripHeight(cy);
+        layout.Results.Height -= strip + kFrameGap;
+        layout.Certainty = {kFrameGap, layout.Results.Y + layout.Results.Height + kFrameGap, leftWidth, strip};
+    }
     return layout;
 }
 

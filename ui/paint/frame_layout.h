@@ -21,7 +21,15 @@ struct FrameLayout {
     PaneRect Alphabet;
     PaneRect Results;
     PaneRect Summary;
+    /** The certainty strip under the results; empty when none is shown. */
+    PaneRect Certainty;
 };
+
+/** The share of the height the certainty strip takes under the results, in the window and in pictures. */
+inline constexpr double kCertaintyStripShare = 0.15;
+
+/** The strip's height out of `height` pixels: kCertaintyStripShare of it, cut toward zero. */
+int CertaintyStripHeight(int height);
 
 /** The margin around the frame's panes, in pixels; the holder is this much lower than panelH. */
 inline constexpr int kFrameGap = 5;
@@ -30,9 +38,10 @@ inline constexpr int kFrameGap = 5;
  * The frame's layout for a client area cx x cy, the control panel's holder being panelW x panelH
  * outside less kFrameGap in height (the panel's own outer size grown by the holder's border). The
  * panel sits top right, the summary below it; the left part holds the alphabet over the dictionary (3/4 and 1/4) or the
- * results.
+ * results. With `certaintyStrip` the results give the bottom of their place to the certainty
+ * strip (CertaintyStripHeight of the client height, and a gap); every other pane stays put.
  */
-FrameLayout LayOutFrame(int cx, int cy, int panelW, int panelH);
+FrameLayout LayOutFrame(int cx, int cy, int panelW, int panelH, bool certaintyStrip = false);
 
 /** True when a control panel of outerW x outerH may stay on a screenW x screenH screen. */
 bool PanelFitsScreen(int outerW, int outerH, int screenW, int screenH);

@@ -81,11 +81,12 @@ struct Axis {
 
     static Axis Of(SampleRange visible, int width) {
         Axis a{};
+        const TimeAxis time = TimeAxisOf(visible, width);
         a.Left = visible.First;
-        a.WindowW = SaturateToInt(std::max<int64_t>(visible.Last - visible.First + 2 * kMargin + 1, 1));
+        a.WindowW = time.WindowW;
         a.Width = width;
         a.Scale = static_cast<double>(std::max(width, 0)) / a.WindowW;
-        a.OrgX = TruncToInt(std::round(-static_cast<double>(visible.First) * a.Scale));
+        a.OrgX = time.OrgX;
         return a;
     }
     double Pixel(int64_t x) const { return OrgX + static_cast<double>(x) * Scale; }
@@ -411,6 +412,14 @@ void PaintReadout(Surface& surface, SampleRange visible, int32_t n, const Axis& 
 }
 
 }  // namespace
+
+TimeAxis TimeAxisOf(SampleRange visible, int width) {
+    TimeAxis t;
+    t.WindowW = SaturateToInt(std::max<int64_t>(visible.Last - visible.First + 2 * kMargin + 1, 1));
+    const double scale = static_cast<double>(std::max(width, 0)) / t.WindowW;
+    t.OrgX = TruncToInt(std::round(-static_cast<double>(visible.First) * scale));
+    return t;
+}
 
 std::string VisibleRangeText(SampleRange visible, int32_t n) {
     return "samples " + std::to_string(visible.First) + "\u2013" + std::to_string(visible.Last) + " of " +

@@ -20,6 +20,15 @@ inline SampleRange WholeSequence(int32_t n) {
     return {0, int64_t{n} - 1};
 }
 
+/** How a results picture `width` pixels wide maps the time axis of `visible`. */
+struct TimeAxis {
+    /** Logical units across the client area: visible's samples and a margin of 20 each side. */
+    int WindowW = 1;
+    /** Device x of logical x 0, a whole pixel. */
+    int OrgX = 0;
+};
+TimeAxis TimeAxisOf(SampleRange visible, int width);
+
 /**
  * The three stacked plots of the last run, read from `task`: the unobservable sequence with its
  * series bands and admissible-start ticks (top), the observable sequence with the noiseless one

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "ui/paint/certainty_picture.h"
+#include "ui/paint/frame_layout.h"
 #include "ui/paint/results_picture.h"
 #include "ui/paint/summary_picture.h"
 
@@ -42,6 +44,7 @@ public:
     void MoveTo(int x, int y) override { target_.MoveTo(x, y); }
     void LineTo(int x, int y) override { target_.LineTo(x, y); }
     void TextOut(int x, int y, const std::string& text) override { target_.TextOut(x, y, text); }
+    Rgb SelectTextColor(Rgb color) override { return target_.SelectTextColor(color); }
     int TextWidth(const std::string& text) const override { return target_.TextWidth(text); }
     int TextHeight() const override { return target_.TextHeight(); }
     void ClipTo(int x1, int y1, int x2, int y2) override { target_.ClipTo(x1, y1, x2, y2); }
@@ -63,14 +66,22 @@ private:
 void PaintRunPicture(Surface& surface, const CompletedRun& run, PictureContent content) {
     const int w = surface.ClientWidth();
     const int h = surface.ClientHeight();
-    if (content == PictureContent::Results) {
+    if (content == PictureContent::Results && !run.CertaintyAsked()) {
         PaintResults(surface, run.Task);
         return;
     }
-    const int resultsW = w - w / 4;
+    const int resultsW = content == PictureContent::Results ? w : w - w / 4;
+    const int stripH = run.CertaintyAsked() ? CertaintyStripHeight(h) : 0;
     {
-        SubSurface results(surface, 0, 0, resultsW, h);
+        SubSurface results(surface, 0, 0, resultsW, h - stripH);
         PaintResults(results, run.Task);
+    }
+    if (stripH > 0) {
+        SubSurface strip(surface, 0, h - stripH, resultsW, stripH);
+        PaintCertaintyStrip(strip, run, WholeSequence(run.Task.N));
+    }
+    if (content == PictureContent::Results) {
+        return;
     }
     SubSurface summary(surface, resultsW, 0, w - resultsW, h);
     PaintSummary(summary, run.Task);

@@ -7,6 +7,7 @@
 
 #include "core/numeric.h"
 #include "core/ratios.h"
+#include "ui/paint/certainty_picture.h"
 #include "ui/paint/plot_letter.h"
 
 namespace quorvane {
@@ -26,6 +27,19 @@ std::string Formatted(const char* format, int32_t value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, value);
     return buffer;
+}
+
+// The count's margin, when the run's certainty was worked out.
+void AddCountMargin(std::vector<std::string>& lines, const CompletedRun& run) {
+    if (!run.Certainty || !run.Cost) {
+        return;
+    }
+    const int32_t estimated = run.Task.Estimation.FragCount;
+    if (run.Certainty->CostByCount.empty() && !run.CertaintyNote.empty()) {
+        lines.push_back("Count " + std::to_string(estimated) + "; other counts not priced");
+    } else {
+        lines.push_back(CountMarginText(*run.Certainty, estimated, *run.Cost));
+    }
 }
 
 }  // namespace
@@ -72,6 +86,7 @@ std::vector<std::string> RunFactLines(const CompletedRun& run) {
     }
     if (!run.HasTruth) {
         lines.push_back("Fragments: estimated " + std::to_string(task.Estimation.FragCount) + ", no truth");
+        AddCountMargin(lines, run);
         return lines;
     }
     lines.push_back("Fragments: true " + std::to_string(task.Unobservable.FragCount) + ", estimated " +
@@ -82,6 +97,7 @@ std::vector<std::string> RunFactLines(const CompletedRun& run) {
         if (run.Metrics->CostGap) found += ", cost gap " + std::to_string(*run.Metrics->CostGap);
         lines.push_back(found);
     }
+    AddCountMargin(lines, run);
     return lines;
 }
 

@@ -20,7 +20,8 @@ void PaintSummary(Surface& surface, const SeriesTask& task);
 
 /**
  * The lines a completed run adds below the letter cells: its seed, noise level and count, the true
- * and estimated fragment counts, and how well the estimation found the truth.
+ * and estimated fragment counts, how well the estimation found the truth, and, with its
+ * certainty, the count's margin (CountMarginText).
  */
 std::vector<std::string> RunFactLines(const CompletedRun& run);
 

@@ -33,7 +33,7 @@ struct Pen {
  * mirrored, and is anchored at its top-left corner (the point is mapped, the glyphs are not).
  * A text that would cross an edge of the client area is moved just inside it, so no text is ever
  * cut by the pane's edge; its place in logical units stays as given.
- * A fresh surface has no mapping (1:1), a solid black pen of width 1, a white fill for Rectangle,
+ * A fresh surface has no mapping (1:1), a solid black pen of width 1, black text, a white fill for Rectangle,
  * an opaque background and no clip beyond the client area.
  */
 class Surface {
@@ -57,8 +57,10 @@ public:
     virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;
     virtual void MoveTo(int x, int y) = 0;
     virtual void LineTo(int x, int y) = 0;
-    /** UTF-8 text with its top-left corner at the logical point. */
+    /** UTF-8 text with its top-left corner at the logical point, in the text colour. */
     virtual void TextOut(int x, int y, const std::string& text) = 0;
+    /** Selects the colour of later texts (black on a fresh surface) and returns the one it replaces. */
+    virtual Rgb SelectTextColor(Rgb color) = 0;
 
     /** Width in pixels of `text` (UTF-8) in the surface's font. */
     virtual int TextWidth(const std::string& text) const = 0;

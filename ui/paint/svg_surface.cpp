@@ -186,6 +186,12 @@ void SvgSurface::ClearClip() {
     CloseClipGroup();
 }
 
+Rgb SvgSurface::SelectTextColor(Rgb color) {
+    const Rgb old = textColor_;
+    textColor_ = color;
+    return old;
+}
+
 void SvgSurface::TextOut(int x, int y, const std::string& text) {
     FlushPath();
     // Kept whole inside the document: a text that would cross an edge moves just inside it.
@@ -194,7 +200,7 @@ void SvgSurface::TextOut(int x, int y, const std::string& text) {
                    std::max(0.0, std::min(mapped.Y, static_cast<double>(height_ - linePixels_)))};
     // The baseline sits one ascent (about 0.8 of the pixel size) below the top-left anchor.
     body_ += "<text x=\"" + Number(at.X) + "\" y=\"" + Number(at.Y + 0.8 * fontPixels_) + "\" font-size=\"" +
-             std::to_string(fontPixels_) + "\" fill=\"#000000\">" + XmlEscape(text) + "</text>\n";
+             std::to_string(fontPixels_) + "\" fill=\"" + Color(textColor_) + "\">" + XmlEscape(text) + "</text>\n";
 }
 
 }  // namespace quorvane

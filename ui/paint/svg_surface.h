@@ -34,6 +34,7 @@ public:
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     void TextOut(int x, int y, const std::string& text) override;
+    Rgb SelectTextColor(Rgb color) override;
     int TextWidth(const std::string& text) const override;
     int TextHeight() const override { return linePixels_; }
     void ClipTo(int x1, int y1, int x2, int y2) override;
@@ -62,6 +63,7 @@ private:
     double orgX_ = 0;
     double orgY_ = 0;
     Pen pen_;
+    Rgb textColor_ = kBlack;
     Point current_;
     bool pathStarted_ = false;  // the open path already reaches current_
     std::string path_;          // the open path's data, "M x y L x y ..."

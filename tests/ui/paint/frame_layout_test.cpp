@@ -22,6 +22,19 @@ TEST(FrameLayout, PanesFollowTheClientSize) {
     EXPECT_EQ(b.Alphabet, (PaneRect{5, 5, 725, 505}));
 }
 
+TEST(FrameLayout, TheCertaintyStripTakesTheBottomOfTheResultsPlaceOnly) {
+    const FrameLayout plain = LayOutFrame(1000, 700, 260, 400);
+    EXPECT_EQ(plain.Certainty, PaneRect{});
+    const FrameLayout strip = LayOutFrame(1000, 700, 260, 400, true);
+    // 700 x 0.15 = 105 pixels, with a gap of 5 above them.
+    EXPECT_EQ(strip.Results, (PaneRect{5, 5, 725, 580}));
+    EXPECT_EQ(strip.Certainty, (PaneRect{5, 590, 725, 105}));
+    for (const auto& [a, b] : {std::pair{plain.Holder, strip.Holder}, std::pair{plain.Dictionary, strip.Dictionary},
+                               std::pair{plain.Alphabet, strip.Alphabet}, std::pair{plain.Summary, strip.Summary}}) {
+        EXPECT_EQ(a, b);
+    }
+}
+
 TEST(FrameLayout, PanelFitsHalfTheScreenHighAndAQuarterWide) {
     struct Case {
         int w, h, sw, sh;

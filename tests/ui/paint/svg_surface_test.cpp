@@ -94,6 +94,16 @@ TEST(SvgSurface, TextsAreEscapedAndTheDocumentParses) {
     }
 }
 
+TEST(SvgSurface, TextsTakeTheSelectedColourAndStartBlack) {
+    SvgSurface svg(100, 100);
+    svg.TextOut(0, 0, "a");
+    EXPECT_EQ(svg.SelectTextColor({200, 120, 0}), kBlack);
+    svg.TextOut(0, 0, "b");
+    const std::string doc = svg.Document();
+    EXPECT_NE(doc.find("fill=\"#000000\">a<"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("fill=\"#c87800\">b<"), std::string::npos) << doc;
+}
+
 TEST(SvgSurface, ResultsPictureParsesAndHoldsTheThreeTitles) {
     const SeriesTask task = testing::CompletedRun({3, 11}, false, 30, kPreset600, 17);
     SvgSurface svg(1200, 700);

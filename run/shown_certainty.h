@@ -1,0 +1,41 @@
+#pragma once
+
+// The certainty the desktop program shows beside a run: whether a run of this length gets one,
+// and the figures priced first, so a certainty that does not fit leaves the run shown with a note.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "algorithms/certainty.h"
+#include "algorithms/division_progress.h"
+#include "core/series_task.h"
+
+namespace quorvane {
+
+/** Sequences longer than this get no certainty in the window unless the user asks for it. */
+inline constexpr int64_t kLongestCertainByDefault = 1'000'000;
+
+/** Whether the window works out a run's certainty: by the run's length until the user says. */
+enum class CertaintyChoice { ByLength, Always, Never };
+
+/** True when a run of `n` samples gets its certainty under `choice`. */
+bool WantsCertainty(CertaintyChoice choice, int64_t n);
+
+/** What ShownCertainty found: the figures, and why they, or their cost by count, are missing. */
+struct ShownCertaintyResult {
+    std::optional<Certainty> Figures;
+    std::string Note;
+};
+
+/**
+ * The certainty of the division in `task` of cost `cost` (kDefaultCertaintyCounts counts either
+ * side), priced before any of its work: when its memory does not fit `budgetBytes` there are no
+ * figures and the note gives the megabytes; when only its cost by count would take more than
+ * kMostCountCells, the profile and margins are worked out without it and the note says so. No
+ * figures without a cost. Throws DivisionCancelled when `progress` cancels it.
+ */
+ShownCertaintyResult ShownCertainty(const SeriesTask& task, bool knownCount, std::optional<int64_t> cost,
+                                    uint64_t budgetBytes, DivisionProgress* progress = nullptr);
+
+}  // namespace quorvane
