@@ -396,6 +396,9 @@ TEST(StudySummary, IntervalsOnFixedValues) {
         EXPECT_NEAR(*p.High, c.high, 1e-12);
     }
     EXPECT_FALSE(WilsonProportion(0, 0).Fraction.has_value());
+    // The ends are exact, not a rounding away from them.
+    EXPECT_EQ(*WilsonProportion(0, 1000).Low, 0.0);
+    EXPECT_EQ(*WilsonProportion(1000, 1000).High, 1.0);
     // Student's t at 97.5%, held to the exact quantiles: the table's ends and the expansion beyond it.
     for (const auto& [df, t] : std::vector<std::pair<int64_t, double>>{{1, 12.706204736174698},
                                                                        {9, 2.2621571628540993},
