@@ -21,19 +21,19 @@
 #include <vector>
 
 #include "core/lcg.h"
+#include "formats/experiment_file.h"
+#include "formats/sequence_file.h"
+#include "io/json_input.h"
 #include "run/admission.h"
 #include "run/divide_request.h"
-#include "formats/experiment_file.h"
-#include "io/json_input.h"
 #include "run/presets.h"
 #include "run/run_request.h"
-#include "ui/program_state.h"
-#include "formats/sequence_file.h"
 #include "ui/control_panel.h"
 #include "ui/file_io.h"
 #include "ui/messages.h"
 #include "ui/paint/svg_surface.h"
 #include "ui/panes.h"
+#include "ui/program_state.h"
 #include "ui/qt_surface.h"
 #include "ui/run_job.h"
 #include "ui/seed_dialog.h"
@@ -123,26 +123,35 @@ bool AskPictureOptions(QWidget* parent, const RunCommands& commands, PictureCont
 
 RunCommands::RunCommands(QWidget* window, ProgramState& state) : QObject(window), m_window(window), m_state(state) {
     m_lastFolder = QSettings().value(kLastFolderKey).toString();
+    connect(&m_state, &ProgramState::RunShown, this, [this] { UpdateActions(false); });
+    connect(&m_state, &ProgramState::RunningChanged, this, &RunCommands::UpdateActions);
+}
+
+void RunCommands::UpdateActions(bool running) {
+    for (QAction* action : m_actions) action->setEnabled(!running);
+    for (QAction* action : m_needRun) action->setEnabled(!running && m_state.ShownRun() != nullptr);
 }
 
 void RunCommands::AddTo(QMenu* menu, QAction* before) {
-    const auto add = [&](const QString& text, void (RunCommands::*command)(), const QKeySequence& key = {}) {
+    const auto add = [&](const QString& text, void (RunCommands::*command)(), bool needsRun,
+                         const QKeySequence& key = {}) {
         auto* action = new QAction(text, menu);
         action->setShortcut(key);
         connect(action, &QAction::triggered, this, command);
         menu->insertAction(before, action);
-        return action;
+        (needsRun ? m_needRun : m_actions).push_back(action);
     };
-    add(QStringLiteral("&Open Experiment..."), &RunCommands::OnOpenExperiment, QKeySequence::Open);
-    add(QStringLiteral("&Save Experiment..."), &RunCommands::OnSaveExperiment, QKeySequence::Save);
-    add(QStringLiteral("Save &Picture..."), &RunCommands::OnSavePicture);
+    add(QStringLiteral("&Open Experiment..."), &RunCommands::OnOpenExperiment, false, QKeySequence::Open);
+    add(QStringLiteral("&Save Experiment..."), &RunCommands::OnSaveExperiment, true, QKeySequence::Save);
+    add(QStringLiteral("Save &Picture..."), &RunCommands::OnSavePicture, true);
     menu->insertSeparator(before);
-    add(QStringLiteral("Open Se&quence..."), &RunCommands::OnOpenSequence);
-    add(QStringLiteral("Export &Estimation..."), &RunCommands::OnExportEstimation);
+    add(QStringLiteral("Open Se&quence..."), &RunCommands::OnOpenSequence, false);
+    add(QStringLiteral("Export &Estimation..."), &RunCommands::OnExportEstimation, true);
     menu->insertSeparator(before);
-    add(QStringLiteral("Run with S&eed..."), &RunCommands::OnRunWithSeed);
-    add(QStringLiteral("&Study..."), &RunCommands::OnStudy);
+    add(QStringLiteral("Run with S&eed..."), &RunCommands::OnRunWithSeed, false);
+    add(QStringLiteral("&Study..."), &RunCommands::OnStudy, false);
     menu->insertSeparator(before);
+    UpdateActions(false);
 }
 
 void RunCommands::Attach(PanelHolder* holder, ResultsPane* results, SummaryPane* summary) {
@@ -272,7 +281,7 @@ QString RunCommands::AskOpenPath(const QString& title, const QString& filters) {
     return path;
 }
 
-QString RunCommands::SaveExperiment(const QString& path) const {
+QString RunCommands::SaveExperiment(const QString& path) {
     const std::shared_ptr<const CompletedRun> run = m_state.ShownRun();
     if (!run) return QString::fromUtf8(kNoRun);
     if (!run->Seed) {
@@ -280,34 +289,83 @@ QString RunCommands::SaveExperiment(const QString& path) const {
             "Only a generated run can be saved as an experiment; a divided file's estimation can "
             "be kept with Export Estimation.");
     }
-    const std::string text = ExperimentDocument(*run).dump(1) + "\n";
-    return WriteFileForUser(path, text);
+    if (m_work != nullptr) return {};
+    QString problem;
+    // The record is never changed once made, so the worker reads it while the panes paint it.
+    WorkOffThread(m_window, QStringLiteral("Saving %1...").arg(QFileInfo(path).fileName()),
+                  [&](DivisionProgress& progress) {
+                      try {
+                          const std::string text = ExperimentDocument(*run).dump(1) + "\n";
+                          if (progress.CancelRequested()) return;
+                          problem = WriteFileForUser(path, text);
+                      } catch (const std::exception& e) {
+                          problem = QStringLiteral("Cannot save %1: %2")
+                                        .arg(QFileInfo(path).fileName(), QString::fromStdString(e.what()));
+                      }
+                  });
+    return problem;
 }
 
 QString RunCommands::OpenExperiment(const QString& path) {
-    std::string text;
-    // The text is held while its tree is built, and both are priced against the budget.
-    if (QString problem = ReadWholeFile(path, text, MemoryBudgetFromEnvironment()); !problem.isEmpty()) return problem;
-    const SeriesTask& task = m_state.Task;
-    if (!task.Alphabet) return QStringLiteral("The program has no alphabet yet.");
+    if (m_work != nullptr) return {};
+    if (!m_state.Task.Alphabet) return QStringLiteral("The program has no alphabet yet.");
+    // The alphabet never changes while the program runs, and no run can start during the work.
+    const Alphabet& alphabet = *m_state.Task.Alphabet;
     std::shared_ptr<CompletedRun> run;
-    try {
-        run = ReadExperimentDocument(std::move(text), *task.Alphabet);
-    } catch (const ExperimentFileError& e) {
-        return QString::fromStdString(e.what());
-    }
+    QString problem;
+    const bool finished = WorkOffThread(
+        m_window, QStringLiteral("Opening %1...").arg(QFileInfo(path).fileName()), [&](DivisionProgress& progress) {
+            std::string text;
+            // The text is held while its tree is built, and both are priced against the budget.
+            problem = ReadWholeFile(path, text, MemoryBudgetFromEnvironment());
+            if (!problem.isEmpty() || progress.CancelRequested()) return;
+            try {
+                run = ReadExperimentDocument(std::move(text), alphabet);
+            } catch (const ExperimentFileError& e) {
+                problem = QString::fromStdString(e.what());
+            } catch (const std::exception& e) {
+                problem = QStringLiteral("Cannot read %1: %2")
+                              .arg(QFileInfo(path).fileName(), QString::fromStdString(e.what()));
+            }
+        });
+    if (!finished) return {};
+    if (!problem.isEmpty() || !run) return problem;
     run->Source = QFileInfo(path).fileName().toStdString();
-    if (PresetLength(run->ParamsChoice) == 0) {
-        // The experiment's own bounds become the task's, so that Create repeats it.
-        const SeriesTask& t = run->Task;
-        SeriesTask& live = m_state.Task;
-        live.AMid = t.AMid, live.BMid = t.BMid, live.BMax = t.BMax, live.TMin = t.TMin, live.TMax = t.TMax;
-    }
-    if (ControlPanel* panel = m_state.Panel) {
-        panel->PutBackSettings(run->Task.NoiseLevel, run->ParamsChoice, run->KnownCount);
-    }
+    TakeOver(RequestOf(*run), run->Seed.has_value());
     Show(std::move(run));
     return {};
+}
+
+bool RunCommands::WorkOffThread(QWidget* parent, const QString& label,
+                                const std::function<void(DivisionProgress&)>& work) {
+    DivisionProgress progress;
+    m_work = &progress;
+    m_state.SetRunning(true);
+    WorkWithProgress(parent, label, progress, [&] { work(progress); });
+    m_state.SetRunning(false);
+    m_work = nullptr;
+    // The main window was asked to close meanwhile: it waited for the work, and closes now.
+    if (m_state.CloseRequested) {
+        QTimer::singleShot(0, m_window, &QWidget::close);
+        return false;
+    }
+    return !progress.CancelRequested();
+}
+
+void RunCommands::TakeOver(const RunRequest& shown, bool withSeed) {
+    Dictionary& dictionary = m_state.Dict;
+    dictionary.Reset();
+    for (std::size_t i = 0; i < shown.Pattern.size(); ++i) {
+        dictionary.AppendLetter(shown.Pattern[i], i + 1 == shown.Pattern.size());
+    }
+    m_state.DictionaryEdited();
+    if (shown.Geometry) {
+        const SeriesParams& g = *shown.Geometry;
+        SeriesTask& live = m_state.Task;
+        live.AMid = g.AMid, live.BMid = g.BMid, live.BMax = g.BMax, live.TMin = g.TMin, live.TMax = g.TMax;
+    }
+    if (ControlPanel* panel = m_state.Panel) panel->PutBackSettings(shown.Noise, shown.Params, shown.Known);
+    if (withSeed) m_state.Random.Seed(shown.Seed);
 }
 
 namespace {
@@ -382,17 +440,10 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
 
     // The work goes on a worker, like Create's, so the window repaints and answers meanwhile; it
     // changes nothing shown until it has completed, so a cancel leaves everything as it was.
-    DivisionProgress progress;
     DivideResult result;
     QString problem;
-    m_work = &progress;
-    m_state.SetRunning(true);
-    WorkWithProgress(m_window, QStringLiteral("Dividing %1...").arg(QFileInfo(path).fileName()), progress,
-                     [&] { problem = DivideSequenceFile(job, progress, result); });
-    m_state.SetRunning(false);
-    m_work = nullptr;
-    if (progress.CancelRequested() || m_state.CloseRequested) {
-        if (m_state.CloseRequested) QTimer::singleShot(0, m_window, &QWidget::close);
+    if (!WorkOffThread(m_window, QStringLiteral("Dividing %1...").arg(QFileInfo(path).fileName()),
+                       [&](DivisionProgress& progress) { problem = DivideSequenceFile(job, progress, result); })) {
         return {};
     }
     if (!problem.isEmpty()) return problem;
@@ -405,6 +456,11 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
     run->Metrics = result.Metrics;
     run->Tolerance = result.Tolerance;
     run->Source = QFileInfo(path).fileName().toStdString();
+    // Create then makes a sequence of the file's length and bounds with the same pattern and count.
+    RunRequest shown = RequestOf(*run);
+    shown.Params = kParamsAnother;
+    shown.Noise = m_state.Panel != nullptr ? m_state.Panel->NoiseLevel : 0;
+    TakeOver(shown, false);
     Show(std::move(run));
     return {};
 }
@@ -418,41 +474,39 @@ void RunCommands::ReplayTrial(TrialReplay* replay) {
         replay->Problem = QStringLiteral("Other work is under way; repeat the trial once it has ended.");
         return;
     }
-    DivisionProgress progress;
     RunResult result;
+    std::shared_ptr<const CompletedRun> record;
     std::string failure;
-    m_work = &progress;
-    m_state.SetRunning(true);
-    WorkWithProgress(replay->Parent != nullptr ? replay->Parent : m_window,
-                     QStringLiteral("Repeating trial %1...").arg(replay->Trial), progress, [&] {
-                         try {
-                             std::ostringstream diag;
-                             result = ExecuteRun(replay->Run, diag, MemoryBudgetFromEnvironment(), &progress);
-                         } catch (const std::exception& e) {
-                             failure = e.what();
-                         }
-                     });
-    m_state.SetRunning(false);
-    m_work = nullptr;
-    // The main window was asked to close meanwhile: it waited for the replay, and closes now.
-    if (m_state.CloseRequested) {
-        QTimer::singleShot(0, m_window, &QWidget::close);
-        return;
-    }
+    const bool finished =
+        WorkOffThread(replay->Parent != nullptr ? replay->Parent : m_window,
+                      QStringLiteral("Repeating trial %1...").arg(replay->Trial), [&](DivisionProgress& progress) {
+                          try {
+                              std::ostringstream diag;
+                              result = ExecuteRun(replay->Run, diag, MemoryBudgetFromEnvironment(), &progress);
+                              if (result.Outcome.Status == RunStatus::Completed) {
+                                  record = RecordCompletedRun(std::move(result.Task), result.Outcome, replay->Known,
+                                                              replay->Run.Params);
+                              }
+                          } catch (const std::exception& e) {
+                              failure = e.what();
+                          }
+                      });
+    if (!finished) return;
     if (!failure.empty()) {
         replay->Problem = QStringLiteral("Trial %1 could not be repeated: %2")
                               .arg(replay->Trial)
                               .arg(QString::fromStdString(failure));
         return;
     }
-    if (progress.CancelRequested() || result.Outcome.Status == RunStatus::Cancelled) return;
+    if (result.Outcome.Status == RunStatus::Cancelled) return;
     if (result.Outcome.Status == RunStatus::Stopped) {
         replay->Problem = QStringLiteral("Trial %1 stopped: %2")
                               .arg(replay->Trial)
                               .arg(QString::fromStdString(result.Outcome.Message));
         return;
     }
-    Show(RecordCompletedRun(result.Task, result.Outcome, replay->Known, replay->Run.Params));
+    TakeOver(replay->Run, true);
+    Show(std::move(record));
     m_window->raise();
     m_window->activateWindow();
     replay->Shown = true;
