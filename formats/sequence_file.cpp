@@ -161,8 +161,7 @@ SequencePreview PreviewSequenceText(const std::string& text) {
         }
         first = false;
     });
-    preview.Samples = static_cast<int64_t>(
-        ParseSequenceText(text, preview.Columns > 1 ? preview.Columns : 0).size());
+    preview.Samples = static_cast<int64_t>(ParseSequenceText(text, preview.Columns > 1 ? preview.Columns : 0).size());
     return preview;
 }
 

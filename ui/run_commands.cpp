@@ -37,6 +37,7 @@
 #include "ui/qt_surface.h"
 #include "ui/run_job.h"
 #include "ui/seed_dialog.h"
+#include "ui/sequence_preview_dialog.h"
 #include "ui/study_dialog.h"
 #include "ui/study_window.h"
 
@@ -376,6 +377,8 @@ struct SequenceJob {
     QString TruthPath;
     bool Known = false;
     int32_t Fragments = 0;
+    /** The column of samples (from 1); 0: every field. */
+    int32_t Column = 0;
     /** Word 1 of the Dictionary; absent unless the Dictionary holds exactly one word with letters. */
     std::optional<std::vector<int32_t>> Pattern;
     int32_t TMin = 0, TMax = 0, AMid = 0, BMid = 0;
@@ -392,7 +395,7 @@ QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, D
         std::string text;
         if (QString problem = ReadWholeFile(job.Path, text, SequenceTextLimit()); !problem.isEmpty()) return problem;
         if (progress.CancelRequested()) return {};
-        request.Observable = ParseSequenceText(text);
+        request.Observable = ParseSequenceText(text, job.Column);
         if (!job.TruthPath.isEmpty()) {
             if (QString problem = ReadWholeFile(job.TruthPath, text, SequenceTextLimit()); !problem.isEmpty())
                 return problem;
@@ -428,9 +431,28 @@ QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, D
 
 }  // namespace
 
-QString RunCommands::OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments) {
+bool RunCommands::PreviewSequence(const QString& path, SequencePreview& preview, QString& problem) {
+    problem.clear();
+    if (m_work != nullptr) return false;
+    const bool finished = WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()),
+                                        [&](DivisionProgress& progress) {
+                                            std::string text;
+                                            problem = ReadWholeFile(path, text, SequenceTextLimit());
+                                            if (!problem.isEmpty() || progress.CancelRequested()) return;
+                                            try {
+                                                preview = PreviewSequenceText(text);
+                                            } catch (const SequenceFileError& e) {
+                                                problem = QString::fromStdString(e.what());
+                                            }
+                                        });
+    if (!finished) problem.clear();
+    return finished && problem.isEmpty();
+}
+
+QString RunCommands::OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments,
+                                  int32_t column) {
     if (m_work != nullptr) return {};
-    SequenceJob job{path, truthPath, knownCount, fragments, std::nullopt, 0, 0, 0, 0};
+    SequenceJob job{path, truthPath, knownCount, fragments, column, std::nullopt, 0, 0, 0, 0};
     if (m_state.Dict.WordCount == 1 && m_state.Dict.WordAt(1).Length >= 1) {
         const Dictionary::WordSlot& word = m_state.Dict.WordAt(1);
         job.Pattern.emplace(word.Letters.begin() + 1, word.Letters.begin() + 1 + word.Length);
@@ -539,6 +561,15 @@ void RunCommands::OnOpenSequence() {
     const QString path =
         AskOpenPath(QStringLiteral("Open Sequence"), QStringLiteral("Samples (*.txt *.csv *.dat);;All files (*)"));
     if (path.isEmpty()) return;
+    SequencePreview preview;
+    QString problem;
+    if (!PreviewSequence(path, preview, problem)) {
+        if (!problem.isEmpty()) ShowMessage(m_window, problem);
+        return;
+    }
+    SequencePreviewDialog look(preview, QFileInfo(path).fileName(), m_window);
+    if (look.exec() != QDialog::Accepted) return;
+    const int32_t column = look.Column();
     QString truth;
     if (QMessageBox::question(m_window, QString::fromUtf8(kAppName),
                               QStringLiteral("Compare the estimation with a file of true positions and series "
@@ -557,8 +588,8 @@ void RunCommands::OnOpenSequence() {
                                          1, 1, 2147483647, 1, &ok);
         if (!ok) return;
     }
-    if (const QString problem = OpenSequence(path, truth, known, fragments); !problem.isEmpty()) {
-        ShowMessage(m_window, problem);
+    if (const QString refused = OpenSequence(path, truth, known, fragments, column); !refused.isEmpty()) {
+        ShowMessage(m_window, refused);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "algorithms/division_progress.h"
+#include "formats/sequence_file.h"
 #include "run/completed_run.h"
 #include "run/run_request.h"
 #include "ui/paint/run_picture.h"
@@ -82,7 +83,13 @@ public:
      * The files are read and divided off the window's thread (see WorkWithProgress), with the
      * window's inputs disabled meanwhile; a cancel changes nothing and returns an empty string.
      */
-    QString OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments);
+    QString OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments,
+                         int32_t column = 0);
+    /**
+     * Reads `path` off the window's thread and tells what it holds (PreviewSequenceText); false, with
+     * `problem` set (empty after a cancel), when it cannot be read as a sequence.
+     */
+    bool PreviewSequence(const QString& path, SequencePreview& preview, QString& problem);
     /** True while a command's work (an Open, a Save, a study's trial repeated) goes on off the window's thread. */
     bool Busy() const { return m_work != nullptr; }
     /** Asks the work under way to stop; it then changes nothing and returns no message. */

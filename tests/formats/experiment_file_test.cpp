@@ -6,10 +6,9 @@
 
 #include "core/lcg.h"
 #include "formats/run_document.h"
+#include "formats/sequence_file.h"
 #include "run/memory_price.h"
 #include "run/presets.h"
-#include "formats/sequence_file.h"
-
 #include "tests/support/decimal_comma.h"
 
 namespace quorvane {
@@ -109,7 +108,9 @@ TEST(SequenceFileTest, ReadsSamplesInTheUsualLayouts) {
         {"# recorded today\n7 8\t9;10\n\n# end\n", {7, 8, 9, 10}},
         {"+5,-2147483648,2147483647", {5, -2147483648, 2147483647}},
         {"\xEF\xBB\xBFsample\n4\n", {4}},
-        {"\xEF\xBB\xBF" "3\n4", {3, 4}},
+        {"\xEF\xBB\xBF"
+         "3\n4",
+         {3, 4}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseSequenceText(c.text), c.samples) << c.text;

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include "ui/dialog_templates.h"
 #include "ui/paint/summary_picture.h"
 #include "ui/seed_dialog.h"
+#include "ui/sequence_preview_dialog.h"
 #include "ui/study_window.h"
 
 namespace quorvane {
@@ -408,6 +410,35 @@ TEST_F(RunCommandsTest, FileItemsThatNeedARunWaitForOne) {
     TypeWord({2, 6});
     ASSERT_NO_FATAL_FAILURE(Create(kPreset200, 10, false));
     for (const char* text : needRun) EXPECT_TRUE(enabled(text)) << text;
+}
+
+TEST_F(RunCommandsTest, ATableOfTimeAndValueIsPreviewedAndDividedByItsValues) {
+    QTemporaryDir dir;
+    TypeWord({5, 9});
+    ASSERT_NO_FATAL_FAILURE(Create(kPreset600, 20, false));
+    const std::shared_ptr<const CompletedRun> run = frame->ShownRun();
+    const std::vector<int32_t>& values = run->Task.Observable.Samples;
+    const QString table = dir.filePath("table.csv"), plain = dir.filePath("plain.txt");
+    std::string text = "time,value\n";
+    for (std::size_t i = 0; i < values.size(); ++i) text += std::to_string(i) + "," + std::to_string(values[i]) + "\n";
+    WriteFile(table, text);
+    WriteFile(plain, SamplesText(values));
+
+    SequencePreview preview;
+    QString problem;
+    ASSERT_TRUE(frame->Commands()->PreviewSequence(table, preview, problem)) << problem.toStdString();
+    const SequencePreviewDialog look(preview, QStringLiteral("table.csv"), frame);
+    EXPECT_EQ(look.Facts(), QStringLiteral("Header: time,value; columns: 2; N = %1").arg(values.size()));
+    EXPECT_TRUE(look.Lines()->toPlainText().startsWith(QStringLiteral("time,value\n0,")));
+    EXPECT_EQ(look.Column(), 2) << "the last column by default";
+
+    ASSERT_EQ(frame->Commands()->OpenSequence(plain, {}, false, 0), QString());
+    const std::shared_ptr<const CompletedRun> fromPlain = frame->ShownRun();
+    ASSERT_EQ(frame->Commands()->OpenSequence(table, {}, false, 0, look.Column()), QString());
+    EXPECT_EQ(frame->ShownRun()->Task.Observable.Samples, values);
+    EXPECT_EQ(Positions(frame->ShownRun()->Task.Estimation), Positions(fromPlain->Task.Estimation));
+    EXPECT_EQ(frame->Commands()->OpenSequence(table, {}, false, 0, 3).toStdString(),
+              "Line 2: there is no column 3 (the line holds 2).");
 }
 
 std::vector<int32_t> PatternOf(const SeriesTask& task) {
