@@ -80,13 +80,30 @@ void ForEachLine(const std::string& text, Row row) {
 
 }  // namespace
 
-std::vector<int32_t> ParseSequenceText(const std::string& text) {
+std::vector<int32_t> ParseSequenceText(const std::string& text, int32_t column) {
     if (text.find('\0') != std::string::npos) throw SequenceFileError("This is not a text file of samples.");
     std::vector<int32_t> samples;
     bool first = true;
     ForEachLine(text, [&](int64_t number, const std::vector<std::string_view>& fields, std::string_view) {
         const bool header = first;
         first = false;
+        if (column >= 1) {
+            if (fields.size() < static_cast<std::size_t>(column)) {
+                if (header && IsHeaderField(fields.front())) return;
+                Refuse(number, "there is no column " + std::to_string(column) + " (the line holds " +
+                                   std::to_string(fields.size()) + ")");
+            }
+            const std::string_view field = fields[static_cast<std::size_t>(column - 1)];
+            int32_t v = 0;
+            const Parsed p = ToInt32(field, v);
+            if (p == Parsed::TooLarge) Refuse(number, Shown(field) + " is beyond the 32-bit range of a sample");
+            if (p == Parsed::NotANumber) {
+                if (header && IsHeaderField(fields.front())) return;
+                Refuse(number, Shown(field) + " is not a whole number");
+            }
+            samples.push_back(v);
+            return;
+        }
         std::vector<int32_t> values;
         for (std::string_view field : fields) {
             int32_t v = 0;
@@ -151,6 +168,38 @@ void AddFragment(Arrangement& a, int32_t& seriesSoFar, int64_t line, const int32
 }
 
 }  // namespace
+
+SequencePreview PreviewSequenceText(const std::string& text) {
+    constexpr std::size_t kLines = 5;
+    constexpr std::size_t kLongest = 120;
+    SequencePreview preview;
+    const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (std::size_t at = start; at < text.size() && preview.FirstLines.size() < kLines;) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, std::min(end - at, kLongest));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        preview.FirstLines.push_back(std::move(line));
+        at = end + 1;
+    }
+    // The first line that is neither blank nor a comment is the header or the first of samples.
+    bool first = true;
+    ForEachLine(text, [&](int64_t, const std::vector<std::string_view>& fields, std::string_view) {
+        if (!first && preview.Columns > 0) return;
+        int32_t v = 0;
+        const bool named = first && ToInt32(fields.front(), v) == Parsed::NotANumber && IsHeaderField(fields.front());
+        if (first && named) {
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                preview.Header += (i > 0 ? "," : "") + std::string(fields[i]);
+            }
+        } else if (preview.Columns == 0) {
+            preview.Columns = static_cast<int32_t>(fields.size());
+        }
+        first = false;
+    });
+    preview.Samples = static_cast<int64_t>(ParseSequenceText(text, preview.Columns > 1 ? preview.Columns : 0).size());
+    return preview;
+}
 
 Arrangement ParseArrangementCsv(const std::string& text) {
     Arrangement a;

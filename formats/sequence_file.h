@@ -21,8 +21,27 @@ public:
  * semicolons, blanks or tabs. Lines starting with '#' and blank lines are skipped, and so is a
  * first line that holds no number at all (a header). Anything else that is not a whole number, or
  * a number beyond 32 bits, is refused with its line number.
+ *
+ * With `column` C >= 1 only field C (from 1) of each line is a sample, as in a table of time and
+ * value; the other fields are not read, and a line without field C is refused with its number. A
+ * first line whose field C is no number and whose first field is a name is the header.
  */
-std::vector<int32_t> ParseSequenceText(const std::string& text);
+std::vector<int32_t> ParseSequenceText(const std::string& text, int32_t column = 0);
+
+/** What a sequence file holds, shown before it is divided. */
+struct SequencePreview {
+    /** Its first lines as they stand (at most five, each cut to 120 characters). */
+    std::vector<std::string> FirstLines;
+    /** The header line, empty when there is none. */
+    std::string Header;
+    /** The fields on its first line of samples. */
+    int32_t Columns = 0;
+    /** The samples it gives read whole (one column) or by its last column (several). */
+    int64_t Samples = 0;
+};
+
+/** The preview of `text`; refused as ParseSequenceText refuses it. */
+SequencePreview PreviewSequenceText(const std::string& text);
 
 /**
  * A true arrangement as Export Estimation writes it: the header "fragment,position,series" and one

@@ -1,5 +1,7 @@
 #include "run/completed_run.h"
 
+#include <utility>
+
 namespace quorvane {
 
 std::unique_ptr<Alphabet> CopyAlphabet(const Alphabet& alphabet) {
@@ -25,7 +27,7 @@ std::optional<RunMetrics> MeasureShownRun(const SeriesTask& task, int32_t tolera
     }
 }
 
-SeriesTask CopyTask(const SeriesTask& task) {
+SeriesTask CopySettings(const SeriesTask& task) {
     SeriesTask copy;
     TaskGeometry::Of(task).ApplyTo(copy);
     copy.RandomPatternLength = task.RandomPatternLength;
@@ -36,6 +38,11 @@ SeriesTask CopyTask(const SeriesTask& task) {
     if (task.Alphabet) {
         copy.Alphabet = CopyAlphabet(*task.Alphabet);
     }
+    return copy;
+}
+
+SeriesTask CopyTask(const SeriesTask& task) {
+    SeriesTask copy = CopySettings(task);
     copy.Unobservable = task.Unobservable;
     copy.Observable = task.Observable;
     copy.Noise = task.Noise;
@@ -72,13 +79,18 @@ std::shared_ptr<CompletedRun> CopyCompletedRun(const CompletedRun& run) {
 
 std::shared_ptr<CompletedRun> RecordCompletedRun(const SeriesTask& task, const RunOutcome& outcome, bool knownCount,
                                                  const std::string& paramsChoice) {
+    return RecordCompletedRun(CopyTask(task), outcome, knownCount, paramsChoice);
+}
+
+std::shared_ptr<CompletedRun> RecordCompletedRun(SeriesTask&& task, const RunOutcome& outcome, bool knownCount,
+                                                 const std::string& paramsChoice) {
     auto run = std::make_shared<CompletedRun>();
-    run->Task = CopyTask(task);
+    run->Task = std::move(task);
     run->KnownCount = knownCount;
     run->Cost = outcome.Cost;
     run->Seed = outcome.Seed;
     run->ParamsChoice = paramsChoice;
-    run->Tolerance = DefaultTolerance(task.FragLen);
+    run->Tolerance = DefaultTolerance(run->Task.FragLen);
     run->Metrics = MeasureShownRun(run->Task, run->Tolerance, run->Cost, knownCount);
     AddExtremes(run->Task);
     return run;

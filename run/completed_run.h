@@ -66,8 +66,17 @@ SeriesTask CopyTask(const SeriesTask& task);
  */
 void AddExtremes(SeriesTask& task);
 
+/**
+ * What a run starts from in `task`, without its sequences: the geometry, the pattern, the noise level,
+ * the random pattern length and the alphabet. Small whatever the last run's length.
+ */
+SeriesTask CopySettings(const SeriesTask& task);
+
 /** The record of the run that just completed on `task` with `outcome` (with AddExtremes). */
 std::shared_ptr<CompletedRun> RecordCompletedRun(const SeriesTask& task, const RunOutcome& outcome, bool knownCount,
+                                                 const std::string& paramsChoice);
+/** The same, taking `task`'s sequences over instead of copying them. */
+std::shared_ptr<CompletedRun> RecordCompletedRun(SeriesTask&& task, const RunOutcome& outcome, bool knownCount,
                                                  const std::string& paramsChoice);
 
 }  // namespace quorvane

@@ -49,8 +49,10 @@ Proportion WilsonProportion(int64_t hits, int64_t n) {
     const double centre = (phat + z2 / (2 * nn)) / denominator;
     const double half = kZ975 / denominator * std::sqrt(phat * (1 - phat) / nn + z2 / (4 * nn * nn));
     p.Fraction = phat;
-    p.Low = std::max(0.0, centre - half);
-    p.High = std::min(1.0, centre + half);
+    // At the ends the two terms cancel in exact arithmetic but not in doubles (0 of 1000 gives a
+    // low end of 2e-19): the interval of no hits starts at 0 and that of all hits ends at 1.
+    p.Low = hits == 0 ? 0.0 : std::max(0.0, centre - half);
+    p.High = hits == n ? 1.0 : std::min(1.0, centre + half);
     return p;
 }
 

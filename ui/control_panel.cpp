@@ -29,6 +29,7 @@ ControlPanel::ControlPanel(int templateId, PanelHolder* holder)
     Connect(kIdUnselectLast, &ControlPanel::OnUnselectLast);
     Connect(kIdUnselectAll, &ControlPanel::OnUnselectAll);
     Connect(kIdSetPattern, &ControlPanel::OnSetPattern);
+    connect(&m_state, &ProgramState::RunShown, this, &ControlPanel::ShowResultsButtons);
     Initialise();
     show();
 }
@@ -108,9 +109,10 @@ void ControlPanel::OnCreate() {
         ShowMessage(window(), QString::fromStdString(outcome.Message));
         return;
     }
-    std::shared_ptr<CompletedRun> run = RecordCompletedRun(state.Task, outcome, knownCount, ParamsChoice);
-    job.HandCertaintyTo(*run);
-    state.ShowRun(std::move(run));
+    state.ShowRun(job.Record());
+}
+
+void ControlPanel::ShowResultsButtons() {
     m_controls.Show(kIdUnselectLast, false);
     m_controls.Show(kIdUnselectAll, false);
     m_controls.Show(kIdSetPattern, true);

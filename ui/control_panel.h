@@ -38,6 +38,11 @@ public:
     void ShowSettings();
     /** Puts a shown run's noise level, parameter choice and count choice back on the panel. */
     void PutBackSettings(int32_t noiseLevel, const std::string& paramsChoice, bool knownCount);
+    /**
+     * The results view's buttons: the Unselect buttons hidden, "Set Pattern" shown and enabled.
+     * Taken whenever a run goes on show, whether Create, an Open or a study's replay put it there.
+     */
+    void ShowResultsButtons();
 
     /**
      * "Create": the run works off the window's thread (see RunJob); the window repaints and answers

@@ -22,6 +22,9 @@
 #include <vector>
 
 #include "core/lcg.h"
+#include "formats/experiment_file.h"
+#include "formats/sequence_file.h"
+#include "io/json_input.h"
 #include "run/admission.h"
 #include "run/divide_request.h"
 #include "formats/experiment_file.h"
@@ -29,16 +32,16 @@
 #include "io/json_input.h"
 #include "run/presets.h"
 #include "run/run_request.h"
-#include "ui/program_state.h"
-#include "formats/sequence_file.h"
 #include "ui/control_panel.h"
 #include "ui/file_io.h"
 #include "ui/messages.h"
 #include "ui/paint/svg_surface.h"
 #include "ui/panes.h"
+#include "ui/program_state.h"
 #include "ui/qt_surface.h"
 #include "ui/run_job.h"
 #include "ui/seed_dialog.h"
+#include "ui/sequence_preview_dialog.h"
 #include "ui/study_dialog.h"
 #include "ui/study_window.h"
 
@@ -125,27 +128,36 @@ bool AskPictureOptions(QWidget* parent, const RunCommands& commands, PictureCont
 
 RunCommands::RunCommands(QWidget* window, ProgramState& state) : QObject(window), m_window(window), m_state(state) {
     m_lastFolder = QSettings().value(kLastFolderKey).toString();
+    connect(&m_state, &ProgramState::RunShown, this, [this] { UpdateActions(false); });
+    connect(&m_state, &ProgramState::RunningChanged, this, &RunCommands::UpdateActions);
+}
+
+void RunCommands::UpdateActions(bool running) {
+    for (QAction* action : m_actions) action->setEnabled(!running);
+    for (QAction* action : m_needRun) action->setEnabled(!running && m_state.ShownRun() != nullptr);
 }
 
 void RunCommands::AddTo(QMenu* menu, QAction* before) {
-    const auto add = [&](const QString& text, void (RunCommands::*command)(), const QKeySequence& key = {}) {
+    const auto add = [&](const QString& text, void (RunCommands::*command)(), bool needsRun,
+                         const QKeySequence& key = {}) {
         auto* action = new QAction(text, menu);
         action->setShortcut(key);
         connect(action, &QAction::triggered, this, command);
         menu->insertAction(before, action);
-        return action;
+        (needsRun ? m_needRun : m_actions).push_back(action);
     };
-    add(QStringLiteral("&Open Experiment..."), &RunCommands::OnOpenExperiment, QKeySequence::Open);
-    add(QStringLiteral("&Save Experiment..."), &RunCommands::OnSaveExperiment, QKeySequence::Save);
-    add(QStringLiteral("Save &Picture..."), &RunCommands::OnSavePicture);
+    add(QStringLiteral("&Open Experiment..."), &RunCommands::OnOpenExperiment, false, QKeySequence::Open);
+    add(QStringLiteral("&Save Experiment..."), &RunCommands::OnSaveExperiment, true, QKeySequence::Save);
+    add(QStringLiteral("Save &Picture..."), &RunCommands::OnSavePicture, true);
     menu->insertSeparator(before);
-    add(QStringLiteral("Open Se&quence..."), &RunCommands::OnOpenSequence);
-    add(QStringLiteral("Export &Estimation..."), &RunCommands::OnExportEstimation);
+    add(QStringLiteral("Open Se&quence..."), &RunCommands::OnOpenSequence, false);
+    add(QStringLiteral("Export &Estimation..."), &RunCommands::OnExportEstimation, true);
     menu->insertSeparator(before);
-    add(QStringLiteral("Run with S&eed..."), &RunCommands::OnRunWithSeed);
-    add(QStringLiteral("&Study..."), &RunCommands::OnStudy);
-    add(QStringLiteral("Open S&tudy..."), &RunCommands::OnOpenStudy);
+    add(QStringLiteral("Run with S&eed..."), &RunCommands::OnRunWithSeed, false);
+    add(QStringLiteral("&Study..."), &RunCommands::OnStudy, false);
+    add(QStringLiteral("Open S&tudy..."), &RunCommands::OnOpenStudy, false);
     menu->insertSeparator(before);
+    UpdateActions(false);
 }
 
 void RunCommands::Attach(PanelHolder* holder, ResultsPane* results, SummaryPane* summary) {
@@ -311,7 +323,7 @@ QString RunCommands::AskOpenPath(const QString& title, const QString& filters) {
     return path;
 }
 
-QString RunCommands::SaveExperiment(const QString& path) const {
+QString RunCommands::SaveExperiment(const QString& path) {
     const std::shared_ptr<const CompletedRun> run = m_state.ShownRun();
     if (!run) return QString::fromUtf8(kNoRun);
     if (!run->Seed) {
@@ -319,34 +331,83 @@ QString RunCommands::SaveExperiment(const QString& path) const {
             "Only a generated run can be saved as an experiment; a divided file's estimation can "
             "be kept with Export Estimation.");
     }
-    const std::string text = ExperimentDocument(*run).dump(1) + "\n";
-    return WriteFileForUser(path, text);
+    if (m_work != nullptr) return {};
+    QString problem;
+    // The record is never changed once made, so the worker reads it while the panes paint it.
+    WorkOffThread(m_window, QStringLiteral("Saving %1...").arg(QFileInfo(path).fileName()),
+                  [&](DivisionProgress& progress) {
+                      try {
+                          const std::string text = ExperimentDocument(*run).dump(1) + "\n";
+                          if (progress.CancelRequested()) return;
+                          problem = WriteFileForUser(path, text);
+                      } catch (const std::exception& e) {
+                          problem = QStringLiteral("Cannot save %1: %2")
+                                        .arg(QFileInfo(path).fileName(), QString::fromStdString(e.what()));
+                      }
+                  });
+    return problem;
 }
 
 QString RunCommands::OpenExperiment(const QString& path) {
-    std::string text;
-    // The text is held while its tree is built, and both are priced against the budget.
-    if (QString problem = ReadWholeFile(path, text, MemoryBudgetFromEnvironment()); !problem.isEmpty()) return problem;
-    const SeriesTask& task = m_state.Task;
-    if (!task.Alphabet) return QStringLiteral("The program has no alphabet yet.");
+    if (m_work != nullptr) return {};
+    if (!m_state.Task.Alphabet) return QStringLiteral("The program has no alphabet yet.");
+    // The alphabet never changes while the program runs, and no run can start during the work.
+    const Alphabet& alphabet = *m_state.Task.Alphabet;
     std::shared_ptr<CompletedRun> run;
-    try {
-        run = ReadExperimentDocument(std::move(text), *task.Alphabet);
-    } catch (const ExperimentFileError& e) {
-        return QString::fromStdString(e.what());
-    }
+    QString problem;
+    const bool finished = WorkOffThread(
+        m_window, QStringLiteral("Opening %1...").arg(QFileInfo(path).fileName()), [&](DivisionProgress& progress) {
+            std::string text;
+            // The text is held while its tree is built, and both are priced against the budget.
+            problem = ReadWholeFile(path, text, MemoryBudgetFromEnvironment());
+            if (!problem.isEmpty() || progress.CancelRequested()) return;
+            try {
+                run = ReadExperimentDocument(std::move(text), alphabet);
+            } catch (const ExperimentFileError& e) {
+                problem = QString::fromStdString(e.what());
+            } catch (const std::exception& e) {
+                problem = QStringLiteral("Cannot read %1: %2")
+                              .arg(QFileInfo(path).fileName(), QString::fromStdString(e.what()));
+            }
+        });
+    if (!finished) return {};
+    if (!problem.isEmpty() || !run) return problem;
     run->Source = QFileInfo(path).fileName().toStdString();
-    if (PresetLength(run->ParamsChoice) == 0) {
-        // The experiment's own bounds become the task's, so that Create repeats it.
-        const SeriesTask& t = run->Task;
-        SeriesTask& live = m_state.Task;
-        live.AMid = t.AMid, live.BMid = t.BMid, live.BMax = t.BMax, live.TMin = t.TMin, live.TMax = t.TMax;
-    }
-    if (ControlPanel* panel = m_state.Panel) {
-        panel->PutBackSettings(run->Task.NoiseLevel, run->ParamsChoice, run->KnownCount);
-    }
+    TakeOver(RequestOf(*run), run->Seed.has_value());
     Show(std::move(run));
     return {};
+}
+
+bool RunCommands::WorkOffThread(QWidget* parent, const QString& label,
+                                const std::function<void(DivisionProgress&)>& work) {
+    DivisionProgress progress;
+    m_work = &progress;
+    m_state.SetRunning(true);
+    WorkWithProgress(parent, label, progress, [&] { work(progress); });
+    m_state.SetRunning(false);
+    m_work = nullptr;
+    // The main window was asked to close meanwhile: it waited for the work, and closes now.
+    if (m_state.CloseRequested) {
+        QTimer::singleShot(0, m_window, &QWidget::close);
+        return false;
+    }
+    return !progress.CancelRequested();
+}
+
+void RunCommands::TakeOver(const RunRequest& shown, bool withSeed) {
+    Dictionary& dictionary = m_state.Dict;
+    dictionary.Reset();
+    for (std::size_t i = 0; i < shown.Pattern.size(); ++i) {
+        dictionary.AppendLetter(shown.Pattern[i], i + 1 == shown.Pattern.size());
+    }
+    m_state.DictionaryEdited();
+    if (shown.Geometry) {
+        const SeriesParams& g = *shown.Geometry;
+        SeriesTask& live = m_state.Task;
+        live.AMid = g.AMid, live.BMid = g.BMid, live.BMax = g.BMax, live.TMin = g.TMin, live.TMax = g.TMax;
+    }
+    if (ControlPanel* panel = m_state.Panel) panel->PutBackSettings(shown.Noise, shown.Params, shown.Known);
+    if (withSeed) m_state.Random.Seed(shown.Seed);
 }
 
 namespace {
@@ -357,6 +418,8 @@ struct SequenceJob {
     QString TruthPath;
     bool Known = false;
     int32_t Fragments = 0;
+    /** The column of samples (from 1); 0: every field. */
+    int32_t Column = 0;
     /** Word 1 of the Dictionary; absent unless the Dictionary holds exactly one word with letters. */
     std::optional<std::vector<int32_t>> Pattern;
     int32_t TMin = 0, TMax = 0, AMid = 0, BMid = 0;
@@ -375,7 +438,7 @@ QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, D
         std::string text;
         if (QString problem = ReadWholeFile(job.Path, text, SequenceTextLimit()); !problem.isEmpty()) return problem;
         if (progress.CancelRequested()) return {};
-        request.Observable = ParseSequenceText(text);
+        request.Observable = ParseSequenceText(text, job.Column);
         if (!job.TruthPath.isEmpty()) {
             if (QString problem = ReadWholeFile(job.TruthPath, text, SequenceTextLimit()); !problem.isEmpty())
                 return problem;
@@ -417,9 +480,28 @@ QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, D
 
 }  // namespace
 
-QString RunCommands::OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments) {
+bool RunCommands::PreviewSequence(const QString& path, SequencePreview& preview, QString& problem) {
+    problem.clear();
+    if (m_work != nullptr) return false;
+    const bool finished = WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()),
+                                        [&](DivisionProgress& progress) {
+                                            std::string text;
+                                            problem = ReadWholeFile(path, text, SequenceTextLimit());
+                                            if (!problem.isEmpty() || progress.CancelRequested()) return;
+                                            try {
+                                                preview = PreviewSequenceText(text);
+                                            } catch (const SequenceFileError& e) {
+                                                problem = QString::fromStdString(e.what());
+                                            }
+                                        });
+    if (!finished) problem.clear();
+    return finished && problem.isEmpty();
+}
+
+QString RunCommands::OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments,
+                                  int32_t column) {
     if (m_work != nullptr) return {};
-    SequenceJob job{path, truthPath, knownCount, fragments, std::nullopt, 0, 0, 0, 0};
+    SequenceJob job{path, truthPath, knownCount, fragments, column, std::nullopt, 0, 0, 0, 0};
     if (m_state.Dict.WordCount == 1 && m_state.Dict.WordAt(1).Length >= 1) {
         const Dictionary::WordSlot& word = m_state.Dict.WordAt(1);
         job.Pattern.emplace(word.Letters.begin() + 1, word.Letters.begin() + 1 + word.Length);
@@ -430,18 +512,11 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
 
     // The work goes on a worker, like Create's, so the window repaints and answers meanwhile; it
     // changes nothing shown until it has completed, so a cancel leaves everything as it was.
-    DivisionProgress progress;
     DivideResult result;
     ShownCertaintyResult certainty;
     QString problem;
-    m_work = &progress;
-    m_state.SetRunning(true);
-    WorkWithProgress(m_window, QStringLiteral("Dividing %1...").arg(QFileInfo(path).fileName()), progress,
-                     [&] { problem = DivideSequenceFile(job, progress, result, certainty); });
-    m_state.SetRunning(false);
-    m_work = nullptr;
-    if (progress.CancelRequested() || m_state.CloseRequested) {
-        if (m_state.CloseRequested) QTimer::singleShot(0, m_window, &QWidget::close);
+    if (!WorkOffThread(m_window, QStringLiteral("Dividing %1...").arg(QFileInfo(path).fileName()),
+                       [&](DivisionProgress& progress) { problem = DivideSequenceFile(job, progress, result, certainty); })) {
         return {};
     }
     if (!problem.isEmpty()) return problem;
@@ -456,6 +531,11 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
     run->Source = QFileInfo(path).fileName().toStdString();
     run->Certainty = std::move(certainty.Figures);
     run->CertaintyNote = std::move(certainty.Note);
+    // Create then makes a sequence of the file's length and bounds with the same pattern and count.
+    RunRequest shown = RequestOf(*run);
+    shown.Params = kParamsAnother;
+    shown.Noise = m_state.Panel != nullptr ? m_state.Panel->NoiseLevel : 0;
+    TakeOver(shown, false);
     Show(std::move(run));
     return {};
 }
@@ -464,43 +544,40 @@ QString RunCommands::CertifyShownRun() {
     const std::shared_ptr<const CompletedRun> shown = m_state.ShownRun();
     if (!shown) return QString::fromUtf8(kNoRun);
     if (m_work != nullptr) return QStringLiteral("Other work is under way; ask for the certainty once it has ended.");
-    DivisionProgress progress;
-    ShownCertaintyResult certainty;
+    std::shared_ptr<CompletedRun> run;
     std::string failure;
-    m_work = &progress;
-    m_state.SetRunning(true);
-    WorkWithProgress(m_window, QStringLiteral("Working out the certainty..."), progress, [&] {
+    // The record is copied with its certainty on the worker: a long run's copy takes a while too.
+    const bool finished = WorkOffThread(m_window, QStringLiteral("Working out the certainty..."), [&](DivisionProgress& progress) {
         try {
-            certainty =
+            ShownCertaintyResult certainty =
                 ShownCertainty(shown->Task, shown->KnownCount, shown->Cost, MemoryBudgetFromEnvironment(), &progress);
+            run = CopyCompletedRun(*shown);
+            run->Certainty = std::move(certainty.Figures);
+            run->CertaintyNote = std::move(certainty.Note);
         } catch (const WorkCancelled&) {
         } catch (const std::exception& e) {
             failure = e.what();
         }
     });
-    m_state.SetRunning(false);
-    m_work = nullptr;
-    if (m_state.CloseRequested) {
-        QTimer::singleShot(0, m_window, &QWidget::close);
-        return {};
-    }
-    if (progress.CancelRequested()) return {};
+    if (!finished) return {};
     if (!failure.empty())
         return QStringLiteral("The certainty could not be worked out: %1").arg(QString::fromStdString(failure));
-    std::shared_ptr<CompletedRun> run = CopyCompletedRun(*shown);
-    run->Certainty = std::move(certainty.Figures);
-    run->CertaintyNote = std::move(certainty.Note);
-    m_state.ReplaceShownRun(std::move(run));
+    if (run) m_state.ReplaceShownRun(std::move(run));
     return {};
 }
 
 void RunCommands::DropShownCertainty() {
     const std::shared_ptr<const CompletedRun> shown = m_state.ShownRun();
-    if (!shown) return;
-    std::shared_ptr<CompletedRun> plain = CopyCompletedRun(*shown);
-    plain->Certainty.reset();
-    plain->CertaintyNote.clear();
-    m_state.ReplaceShownRun(std::move(plain));
+    if (!shown || m_work != nullptr) return;
+    std::shared_ptr<CompletedRun> plain;
+    if (!WorkOffThread(m_window, QStringLiteral("Putting the certainty away..."), [&](DivisionProgress&) {
+            plain = CopyCompletedRun(*shown);
+            plain->Certainty.reset();
+            plain->CertaintyNote.clear();
+        })) {
+        return;
+    }
+    if (plain) m_state.ReplaceShownRun(std::move(plain));
 }
 
 void RunCommands::CancelWork() {
@@ -512,56 +589,48 @@ void RunCommands::ReplayTrial(TrialReplay* replay) {
         replay->Problem = QStringLiteral("Other work is under way; repeat the trial once it has ended.");
         return;
     }
-    DivisionProgress progress;
     RunResult result;
-    ShownCertaintyResult certainty;
+    std::shared_ptr<CompletedRun> record;
     std::string failure;
     const CertaintyChoice choice = m_state.Certainty;
-    m_work = &progress;
-    m_state.SetRunning(true);
-    WorkWithProgress(replay->Parent != nullptr ? replay->Parent : m_window,
-                     QStringLiteral("Repeating trial %1...").arg(replay->Trial), progress, [&] {
-                         try {
-                             std::ostringstream diag;
-                             const uint64_t budget = MemoryBudgetFromEnvironment();
-                             result = ExecuteRun(replay->Run, diag, budget, &progress);
-                             if (result.Certainty) {
-                                 certainty.Figures = std::move(result.Certainty);
-                             } else if (result.Outcome.Status == RunStatus::Completed &&
-                                        WantsCertainty(choice, result.Task.N)) {
-                                 certainty =
-                                     ShownCertainty(result.Task, replay->Known, result.Outcome.Cost, budget, &progress);
-                             }
-                         } catch (const WorkCancelled&) {
-                         } catch (const std::exception& e) {
-                             failure = e.what();
-                         }
-                     });
-    m_state.SetRunning(false);
-    m_work = nullptr;
-    // The main window was asked to close meanwhile: it waited for the replay, and closes now.
-    if (m_state.CloseRequested) {
-        QTimer::singleShot(0, m_window, &QWidget::close);
-        return;
-    }
+    const bool finished = WorkOffThread(
+        replay->Parent != nullptr ? replay->Parent : m_window, QStringLiteral("Repeating trial %1...").arg(replay->Trial),
+        [&](DivisionProgress& progress) {
+            try {
+                std::ostringstream diag;
+                const uint64_t budget = MemoryBudgetFromEnvironment();
+                result = ExecuteRun(replay->Run, diag, budget, &progress);
+                if (result.Outcome.Status != RunStatus::Completed) return;
+                ShownCertaintyResult certainty;
+                if (result.Certainty) {
+                    certainty.Figures = std::move(result.Certainty);
+                } else if (WantsCertainty(choice, result.Task.N)) {
+                    certainty = ShownCertainty(result.Task, replay->Known, result.Outcome.Cost, budget, &progress);
+                }
+                record = RecordCompletedRun(std::move(result.Task), result.Outcome, replay->Known, replay->Run.Params);
+                record->Certainty = std::move(certainty.Figures);
+                record->CertaintyNote = std::move(certainty.Note);
+            } catch (const WorkCancelled&) {
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        });
+    if (!finished) return;
     if (!failure.empty()) {
         replay->Problem = QStringLiteral("Trial %1 could not be repeated: %2")
                               .arg(replay->Trial)
                               .arg(QString::fromStdString(failure));
         return;
     }
-    if (progress.CancelRequested() || result.Outcome.Status == RunStatus::Cancelled) return;
+    if (result.Outcome.Status == RunStatus::Cancelled) return;
     if (result.Outcome.Status == RunStatus::Stopped) {
         replay->Problem = QStringLiteral("Trial %1 stopped: %2")
                               .arg(replay->Trial)
                               .arg(QString::fromStdString(result.Outcome.Message));
         return;
     }
-    std::shared_ptr<CompletedRun> run =
-        RecordCompletedRun(result.Task, result.Outcome, replay->Known, replay->Run.Params);
-    run->Certainty = std::move(certainty.Figures);
-    run->CertaintyNote = std::move(certainty.Note);
-    Show(std::move(run));
+    TakeOver(replay->Run, true);
+    Show(std::move(record));
     m_window->raise();
     m_window->activateWindow();
     replay->Shown = true;
@@ -594,6 +663,15 @@ void RunCommands::OnOpenSequence() {
     const QString path =
         AskOpenPath(QStringLiteral("Open Sequence"), QStringLiteral("Samples (*.txt *.csv *.dat);;All files (*)"));
     if (path.isEmpty()) return;
+    SequencePreview preview;
+    QString problem;
+    if (!PreviewSequence(path, preview, problem)) {
+        if (!problem.isEmpty()) ShowMessage(m_window, problem);
+        return;
+    }
+    SequencePreviewDialog look(preview, QFileInfo(path).fileName(), m_window);
+    if (look.exec() != QDialog::Accepted) return;
+    const int32_t column = look.Column();
     QString truth;
     if (QMessageBox::question(m_window, QString::fromUtf8(kAppName),
                               QStringLiteral("Compare the estimation with a file of true positions and series "
@@ -612,8 +690,8 @@ void RunCommands::OnOpenSequence() {
                                          1, 1, 2147483647, 1, &ok);
         if (!ok) return;
     }
-    if (const QString problem = OpenSequence(path, truth, known, fragments); !problem.isEmpty()) {
-        ShowMessage(m_window, problem);
+    if (const QString refused = OpenSequence(path, truth, known, fragments, column); !refused.isEmpty()) {
+        ShowMessage(m_window, refused);
     }
 }
 

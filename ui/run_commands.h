@@ -5,11 +5,14 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "algorithms/division_progress.h"
+#include "formats/sequence_file.h"
 #include "run/completed_run.h"
+#include "run/run_request.h"
 #include "ui/paint/run_picture.h"
 
 class QAction;
@@ -60,11 +63,17 @@ public:
     /** The size a saved picture has unless the user picks another: the panes' own. */
     QSize DefaultPictureSize(PictureContent content) const;
 
-    /** Writes the shown run as an experiment document; an empty string, or the message to show. */
-    QString SaveExperiment(const QString& path) const;
     /**
-     * Shows a saved experiment from its stored data and puts its settings back on the panel (and its
-     * own bounds into the task); on a refusal nothing changes and the message is returned.
+     * Writes the shown run as an experiment document, off the window's thread with progress and
+     * Cancel (see WorkWithProgress); an empty string, or the message to show. A cancel writes nothing
+     * unless the file was already being written.
+     */
+    QString SaveExperiment(const QString& path);
+    /**
+     * Shows a saved experiment from its stored data, read off the window's thread with progress and
+     * Cancel, and makes Create repeat it: its pattern becomes the Dictionary's word, its settings go
+     * back on the panel (its own bounds into the task) and its seed becomes the generator's state.
+     * On a refusal or a cancel nothing changes; the message (empty after a cancel) is returned.
      */
     QString OpenExperiment(const QString& path);
     /**
@@ -74,8 +83,14 @@ public:
      * The files are read and divided off the window's thread (see WorkWithProgress), with the
      * window's inputs disabled meanwhile; a cancel changes nothing and returns an empty string.
      */
-    QString OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments);
-    /** True while Open Sequence divides or a study's trial is repeated, off the window's thread. */
+    QString OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments,
+                         int32_t column = 0);
+    /**
+     * Reads `path` off the window's thread and tells what it holds (PreviewSequenceText); false, with
+     * `problem` set (empty after a cancel), when it cannot be read as a sequence.
+     */
+    bool PreviewSequence(const QString& path, SequencePreview& preview, QString& problem);
+    /** True while a command's work (an Open, a Save, a study's trial repeated) goes on off the window's thread. */
     bool Busy() const { return m_work != nullptr; }
     /** Asks the work under way to stop; it then changes nothing and returns no message. */
     void CancelWork();
@@ -124,11 +139,28 @@ private:
     QString AskSavePath(const QString& title, const QString& filters);
     QString AskOpenPath(const QString& title, const QString& filters);
     void Show(std::shared_ptr<const CompletedRun> run);
+    /**
+     * Makes Create repeat `shown`: its pattern becomes the Dictionary's one word as if typed, its
+     * noise, parameter choice and count go on the panel, its own bounds into the task (with
+     * "Another"), and with `withSeed` its seed becomes the generator's state.
+     */
+    void TakeOver(const RunRequest& shown, bool withSeed);
+    /**
+     * Runs `work` off the window's thread (WorkWithProgress, its dialog over `parent`) with the
+     * window's inputs disabled. False when it was cancelled, or the window was asked to close
+     * meanwhile (it then closes once the work has stopped): there is nothing to show.
+     */
+    bool WorkOffThread(QWidget* parent, const QString& label, const std::function<void(DivisionProgress&)>& work);
     void Remember(const QString& path);
     /** Shows `study` and keeps it among the open study windows; it is deleted when closed. */
     void Keep(StudyWindow* study);
 
+    /** File items that need a run are enabled only with one on show, and none while work runs. */
+    void UpdateActions(bool running);
+
     QWidget* m_window;
+    std::vector<QAction*> m_actions;
+    std::vector<QAction*> m_needRun;
     ProgramState& m_state;
     PanelHolder* m_holder = nullptr;
     ResultsPane* m_results = nullptr;

@@ -23,7 +23,7 @@ constexpr int kSteps = 1000;
 
 RunJob::RunJob(const SeriesTask& task, const Dictionary& dictionary, const Lcg& rng, bool knownCount,
                int32_t noiseLevel, std::string paramsChoice, CertaintyChoice certainty)
-    : m_task(CopyTask(task)),
+    : m_task(CopySettings(task)),
       m_dictionary(dictionary),
       m_rng(rng),
       m_known(knownCount),
@@ -41,7 +41,10 @@ void WorkWithProgress(QWidget* parent, const QString& label, DivisionProgress& p
     {
         QProgressDialog dialog(label, QStringLiteral("Cancel"), 0, kSteps, parent);
         dialog.setWindowTitle(QStringLiteral("quorvane"));
-        dialog.setWindowModality(Qt::WindowModal);
+        // Not modal: the toolkit drops a close request from the window manager to a window that a
+        // modal one blocks, and the user's close must be heard (it cancels the work). The callers
+        // disable the window's inputs meanwhile instead.
+        dialog.setWindowModality(Qt::NonModal);
         dialog.setMinimumDuration(kDialogDelayMs);
         dialog.setAutoClose(false);
         dialog.setAutoReset(false);
@@ -73,8 +76,18 @@ RunOutcome RunJob::Execute(QWidget* parent) {
             const uint64_t budget = MemoryBudgetFromEnvironment();
             m_outcome =
                 RunExperiment(m_task, m_dictionary, m_rng, m_known, m_noise, m_params, diag, budget, &m_progress);
-            if (m_outcome.Status == RunStatus::Completed && WantsCertainty(m_certaintyChoice, m_task.N)) {
-                m_certainty = ShownCertainty(m_task, m_known, m_outcome.Cost, budget, &m_progress);
+            if (m_outcome.Status == RunStatus::Completed) {
+                // The record takes the sequences; the task keeps the settings to hand back.
+                SeriesTask settings = CopySettings(m_task);
+                std::shared_ptr<CompletedRun> record = RecordCompletedRun(std::move(m_task), m_outcome, m_known, m_params);
+                m_task = std::move(settings);
+                if (WantsCertainty(m_certaintyChoice, record->Task.N)) {
+                    ShownCertaintyResult certainty =
+                        ShownCertainty(record->Task, m_known, m_outcome.Cost, budget, &m_progress);
+                    record->Certainty = std::move(certainty.Figures);
+                    record->CertaintyNote = std::move(certainty.Note);
+                }
+                m_record = std::move(record);
             }
         } catch (const std::exception& e) {
             m_outcome.Status = RunStatus::Stopped;
@@ -85,15 +98,11 @@ RunOutcome RunJob::Execute(QWidget* parent) {
     return m_outcome;
 }
 
-void RunJob::HandCertaintyTo(CompletedRun& run) {
-    run.Certainty = std::move(m_certainty.Figures);
-    run.CertaintyNote = std::move(m_certainty.Note);
-}
-
 void RunJob::HandBack(SeriesTask& task, Dictionary& dictionary, Lcg& rng) {
     // The alphabet never changes in a run: the program's stays where the panes read it.
     std::unique_ptr<Alphabet> alphabet = std::move(task.Alphabet);
-    task = std::move(m_task);
+    // A stopped run may have left sequences of its own behind: only its settings are kept.
+    task = CopySettings(m_task);
     task.Alphabet = std::move(alphabet);
     dictionary = m_dictionary;
     rng.Seed(m_rng.State());

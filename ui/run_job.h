@@ -21,19 +21,22 @@ namespace quorvane {
 
 /**
  * Runs `work` on a worker thread while the window's events go on, and returns once it has returned.
- * After about half a second a window-modal progress dialog over `parent` captioned "quorvane" shows
- * `label` and how far `progress` has come, with a Cancel button that asks `progress` to stop. `work`
- * must touch nothing the window's thread uses meanwhile and must not throw.
+ * After about half a second a progress dialog over `parent` captioned "quorvane" shows `label` and
+ * how far `progress` has come, with a Cancel button that asks `progress` to stop. The dialog is not
+ * modal, so that a close of the window is still heard: the caller disables the window's inputs
+ * meanwhile. `work` must touch nothing the window's thread uses meanwhile and must not throw.
  */
 void WorkWithProgress(QWidget* parent, const QString& label, DivisionProgress& progress,
                       const std::function<void()>& work);
 
 /**
- * One "Create" worked off the window's thread. The run works on copies of the task, the Dictionary
- * and the generator, so the panes go on painting what they had, and a cancelled run leaves the
- * originals exactly as they were. Only a run that ended on its own (completed or stopped) hands its
- * copies back, on the window's thread, in one step. A completed run that `certainty` wants for
- * its length gets its certainty on the worker too, priced first (ShownCertainty); cancelling it
+ * One "Create" worked off the window's thread. The run works on copies of the task's settings (never
+ * its sequences), the Dictionary and the generator, so the panes go on painting what they had, and a
+ * cancelled run leaves the originals exactly as they were. A completed run's record is made on the
+ * worker, taking the run's sequences over, so nothing of the run's length is copied on the window's
+ * thread. Only a run that ended on its own (completed or stopped) hands its settings back, on the
+ * window's thread, in one step. A completed run that `certainty` wants
+ * for its length gets its certainty on the worker too, priced first (ShownCertainty); cancelling it
  * cancels the run.
  */
 class RunJob {
@@ -51,11 +54,14 @@ public:
     /** Asks the run to stop soon; safe from any event handler while Execute runs. */
     void Cancel() { m_progress.RequestCancel(); }
 
-    /** Gives the run's task, Dictionary and generator back to the program's; only after it ended on its own. */
+    /**
+     * Gives the run's settings (geometry, pattern, noise level), Dictionary and generator back to the
+     * program's; only after it ended on its own. The program's task keeps no sequences: the record has them.
+     */
     void HandBack(SeriesTask& task, Dictionary& dictionary, Lcg& rng);
 
-    /** Moves the completed run's certainty, or the note of why it is missing, into `run`. */
-    void HandCertaintyTo(CompletedRun& run);
+    /** The completed run's record, made on the worker; nullptr unless the run completed. */
+    const std::shared_ptr<const CompletedRun>& Record() const { return m_record; }
 
 private:
     SeriesTask m_task;
@@ -65,9 +71,9 @@ private:
     int32_t m_noise;
     std::string m_params;
     CertaintyChoice m_certaintyChoice;
-    ShownCertaintyResult m_certainty;
     DivisionProgress m_progress;
     RunOutcome m_outcome;
+    std::shared_ptr<const CompletedRun> m_record;
 };
 
 }  // namespace quorvane

@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <algorithm>
 #include <limits>
@@ -11,10 +12,11 @@
 #include <thread>
 
 #include "algorithms/division_bytes.h"
+#include "core/dictionary.h"
 #include "core/series_task.h"
 #include "formats/study_document.h"
-#include "run/admission.h"
 #include "io/json_input.h"
+#include "run/admission.h"
 #include "run/metrics.h"
 #include "run/presets.h"
 #include "ui/messages.h"
@@ -41,6 +43,9 @@ StudyDialog::StudyDialog(const StudyDefaults& defaults, QWidget* parent) : QDial
     for (const int32_t letter : defaults.Pattern) letters << QString::number(letter);
     m_pattern = new QLineEdit(letters.join(QLatin1Char(' ')), this);
     form->addRow(QStringLiteral("&Pattern (letters):"), m_pattern);
+    m_randomLength = NewSpin(this, 0, Dictionary::kMaxLetters, 0);
+    m_randomLength->setSpecialValueText(QStringLiteral("none: the pattern above"));
+    form->addRow(QStringLiteral("Or a ra&ndom pattern per trial, of letters:"), m_randomLength);
     m_params = new QComboBox(this);
     for (const char* choice : {kPreset200, kPreset600, kPreset1200, kParamsAnother}) {
         m_params->addItem(QString::fromUtf8(choice));
@@ -51,6 +56,7 @@ StudyDialog::StudyDialog(const StudyDefaults& defaults, QWidget* parent) : QDial
     const int32_t geometry[5] = {defaults.Geometry.AMid, defaults.Geometry.BMid, defaults.Geometry.BMax,
                                  defaults.Geometry.TMin, defaults.Geometry.TMax};
     for (int i = 0; i < 5; ++i) {
+        m_own[i] = geometry[i];
         m_geometry[i] = NewSpin(this, 0, kIntMax, geometry[i]);
         form->addRow(QString::fromUtf8(kGeometryNames[i]) + QLatin1Char(':'), m_geometry[i]);
     }
@@ -64,6 +70,9 @@ StudyDialog::StudyDialog(const StudyDefaults& defaults, QWidget* parent) : QDial
     form->addRow(QStringLiteral("Noise &from:"), m_from);
     form->addRow(QStringLiteral("Noise &to:"), m_to);
     form->addRow(QStringLiteral("Noise &step:"), m_step);
+    m_noiseList = new QLineEdit(this);
+    m_noiseList->setPlaceholderText(QStringLiteral("e.g. 0 30 60 120; empty: from, to, step"));
+    form->addRow(QStringLiteral("Or noise &levels:"), m_noiseList);
     m_trials = NewSpin(this, 1, kIntMax, 100);
     form->addRow(QStringLiteral("T&rials per level:"), m_trials);
     m_counts = new QComboBox(this);
@@ -83,8 +92,24 @@ StudyDialog::StudyDialog(const StudyDefaults& defaults, QWidget* parent) : QDial
 }
 
 void StudyDialog::ShowGeometry() {
-    const bool another = m_params->currentText() == QString::fromUtf8(kParamsAnother);
-    for (QSpinBox* box : m_geometry) box->setEnabled(another);
+    const int32_t n = PresetLength(m_params->currentText().toStdString());
+    if (m_showingOwn) {
+        for (int i = 0; i < 5; ++i) m_own[i] = m_geometry[i]->value();
+    }
+    m_showingOwn = n == 0;
+    int32_t shown[5];
+    if (n == 0) {
+        std::copy(std::begin(m_own), std::end(m_own), std::begin(shown));
+    } else {
+        SeriesTask preset;
+        preset.SetGeometry(n, kPresetTMin, kPresetTMax, kPresetFragLen);
+        const int32_t bounds[5] = {preset.AMid, preset.BMid, preset.BMax, preset.TMin, preset.TMax};
+        std::copy(std::begin(bounds), std::end(bounds), std::begin(shown));
+    }
+    for (int i = 0; i < 5; ++i) {
+        m_geometry[i]->setValue(shown[i]);
+        m_geometry[i]->setEnabled(n == 0);
+    }
 }
 
 int StudyDialog::Threads() const {
@@ -103,21 +128,41 @@ QString StudyDialog::Read(StudyRequest& request) const {
                                 {"TMin", m_geometry[3]->value()},
                                 {"TMax", m_geometry[4]->value()}};
     }
-    std::vector<int32_t> pattern;
-    for (const QString& part : m_pattern->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int letter = part.toInt(&ok);
-        if (!ok) return QStringLiteral("The pattern holds \"%1\", which is not a letter number.").arg(part);
-        pattern.push_back(letter);
+    if (m_randomLength->value() > 0) {
+        document["random_pattern_length"] = m_randomLength->value();
+    } else {
+        std::vector<int32_t> pattern;
+        for (const QString& part : m_pattern->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int letter = part.toInt(&ok);
+            if (!ok) return QStringLiteral("The pattern holds \"%1\", which is not a letter number.").arg(part);
+            pattern.push_back(letter);
+        }
+        if (pattern.empty()) return QStringLiteral("The pattern is empty: type at least one letter number.");
+        document["pattern"] = pattern;
     }
-    if (pattern.empty()) return QStringLiteral("The pattern is empty: type at least one letter number.");
-    document["pattern"] = pattern;
-    if (m_from->value() > m_to->value()) {
+    const QStringList levels =
+        m_noiseList->text().split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts);
+    if (!levels.isEmpty()) {
+        std::vector<int32_t> noise;
+        for (const QString& level : levels) {
+            bool ok = false;
+            const int value = level.toInt(&ok);
+            if (!ok || value < 0) {
+                return QStringLiteral("The noise levels hold \"%1\", which is not a level from 0 to %2.")
+                    .arg(level)
+                    .arg(kIntMax);
+            }
+            noise.push_back(value);
+        }
+        document["noise"] = noise;
+    } else if (m_from->value() > m_to->value()) {
         return QStringLiteral("The noise levels go from %1 to %2: \"from\" must not be above \"to\".")
             .arg(m_from->value())
             .arg(m_to->value());
+    } else {
+        document["noise"] = {{"from", m_from->value()}, {"to", m_to->value()}, {"step", m_step->value()}};
     }
-    document["noise"] = {{"from", m_from->value()}, {"to", m_to->value()}, {"step", m_step->value()}};
     switch (m_counts->currentIndex()) {
         case 1:
             document["counts"] = {"known"};

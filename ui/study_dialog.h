@@ -22,10 +22,10 @@ struct StudyDefaults {
 };
 
 /**
- * "Study": asks for the pattern, the parameter choice (with the task's own bounds for "Another"),
- * the noise levels (from, to, step), the trials per level, the counts, the tolerance, the base seed
- * and the threads, and makes the study of them. A refused entry shows what is wrong and keeps the
- * dialog open, so nothing typed is lost.
+ * "Study": asks for the pattern (or the length of a random one drawn for each trial), the parameter
+ * choice (with the task's own bounds for "Another"), the noise levels (from, to, step, or a list), the trials per
+ * level, the counts, the tolerance, the base seed and the threads, and makes the study of them. A refused entry shows
+ * what is wrong and keeps the dialog open, so nothing typed is lost.
  */
 class StudyDialog : public QDialog {
     Q_OBJECT
@@ -51,13 +51,22 @@ public:
     QSpinBox* ToleranceField() const { return m_tolerance; }
     QLineEdit* SeedField() const { return m_seed; }
     QSpinBox* ThreadsField() const { return m_threads; }
+    QSpinBox* RandomLengthField() const { return m_randomLength; }
+    QLineEdit* NoiseListField() const { return m_noiseList; }
+    /** The five bounds shown, in the order AMid, BMid, BMax, TMin, TMax. */
+    QSpinBox* GeometryField(int i) const { return m_geometry[i]; }
 
 private:
+    /** A preset's own bounds, greyed; with "Another" the user's own, to edit. */
     void ShowGeometry();
 
     QLineEdit* m_pattern;
+    QSpinBox* m_randomLength;
     QComboBox* m_params;
     QSpinBox* m_geometry[5];
+    int32_t m_own[5];
+    bool m_showingOwn = true;
+    QLineEdit* m_noiseList;
     QSpinBox* m_from;
     QSpinBox* m_to;
     QSpinBox* m_step;

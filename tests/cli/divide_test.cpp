@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <fstream>
+
 #include "tests/cli/cli_test_support.h"
 
 namespace quorvane::cli::testing {
@@ -23,6 +26,46 @@ TEST(cliDivide, SmallExampleWithKnownAndUnknownCount) {
         EXPECT_EQ(Ints(doc.at("series_ends")), (std::vector<int32_t>{1, 3}));
         EXPECT_EQ(Ints(doc.at("samples")), (std::vector<int32_t>{0, 3, 1, 0, 0, -2, 2, 0, 0, -2, 2, 0}));
     }
+}
+
+// The observable sequence from a table of time and value: only the chosen column is read.
+TEST(cliDivide, TakesTheObservableFromAColumnOfASequenceFile) {
+    const std::string path = ::testing::TempDir() + "quorvane_divide_table.csv";
+    json input = SmallDivideInput();
+    const std::vector<int32_t> observable = Ints(input.at("observable"));
+    input.erase("observable");
+    {
+        std::ofstream table(path, std::ios::binary);
+        table << "time,value\r\n";
+        for (std::size_t i = 0; i < observable.size(); ++i) table << i << ',' << observable[i] << "\r\n";
+    }
+    const CliResult read = CallCli({"divide", "-", "--sequence", path, "--column", "2"}, input.dump());
+    ASSERT_EQ(read.Code, 0) << read.Err;
+    EXPECT_EQ(read.Doc.at("cost").get<int64_t>(), -30);
+    EXPECT_EQ(Ints(read.Doc.at("positions")), (std::vector<int32_t>{1, 5, 9}));
+
+    struct Refusal {
+        std::vector<std::string> args;
+        bool withObservable;
+        const char* error;
+    };
+    const Refusal refusals[] = {
+        {{"divide", "-", "--sequence", path}, false, "observable"},  // both columns: 24 samples
+        {{"divide", "-", "--sequence", path, "--column", "3"}, false, "Line 2: there is no column 3"},
+        {{"divide", "-", "--sequence", path, "--column", "2"}, true, "observable: must not be given together"},
+        {{"divide", "-", "--column", "2"}, false, "arguments: --column needs --sequence"},
+        {{"divide", "-", "--sequence", path + ".missing"}, false, "cannot be opened"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.error);
+        json document = input;
+        if (r.withObservable) document["observable"] = observable;
+        const CliResult refused = CallCli(r.args, document.dump());
+        EXPECT_EQ(refused.Code, 2);
+        EXPECT_NE(refused.Err.find(r.error), std::string::npos) << refused.Err;
+        EXPECT_EQ(std::count(refused.Err.begin(), refused.Err.end(), '\n'), 1) << refused.Err;
+    }
+    std::remove(path.c_str());
 }
 
 int64_t Energy(const std::vector<int32_t>& samples) {

@@ -9,10 +9,9 @@
 
 #include "core/lcg.h"
 #include "formats/run_document.h"
+#include "formats/sequence_file.h"
 #include "run/memory_price.h"
 #include "run/presets.h"
-#include "formats/sequence_file.h"
-
 #include "tests/support/decimal_comma.h"
 
 namespace quorvane {
@@ -112,7 +111,9 @@ TEST(SequenceFileTest, ReadsSamplesInTheUsualLayouts) {
         {"# recorded today\n7 8\t9;10\n\n# end\n", {7, 8, 9, 10}},
         {"+5,-2147483648,2147483647", {5, -2147483648, 2147483647}},
         {"\xEF\xBB\xBFsample\n4\n", {4}},
-        {"\xEF\xBB\xBF" "3\n4", {3, 4}},
+        {"\xEF\xBB\xBF"
+         "3\n4",
+         {3, 4}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseSequenceText(c.text), c.samples) << c.text;
@@ -156,6 +157,50 @@ TEST(SequenceFileTest, RefusesWhatIsNotASequenceNamingTheLine) {
         }
     }
     EXPECT_THROW(ParseSequenceText(std::string("1\n\0\n", 4)), SequenceFileError);
+}
+
+TEST(SequenceFileTest, AColumnOfATableIsReadAloneAndThePreviewShowsTheTable) {
+    const std::string table = "time,value\r\n0,-36\r\n1,-40\r\n2,7\r\n";
+    struct Case {
+        int32_t column;
+        std::vector<int32_t> samples;
+    };
+    for (const Case& c : {Case{0, {0, -36, 1, -40, 2, 7}}, Case{1, {0, 1, 2}}, Case{2, {-36, -40, 7}}}) {
+        EXPECT_EQ(ParseSequenceText(table, c.column), c.samples) << "column " << c.column;
+    }
+    // Only the chosen column must hold whole numbers; a line without it is refused by its number.
+    EXPECT_EQ(ParseSequenceText("\xEF\xBB\xBFt;v\n0.5;4\n1.5;5\n", 2), (std::vector<int32_t>{4, 5}));
+    struct Refusal {
+        const char* text;
+        int32_t column;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {"time,value\n0,1\n1\n", 2, "Line 3: there is no column 2 (the line holds 1)."},
+        {"0,1\n1,x\n", 2, "Line 2: \"x\" is not a whole number."},
+        {"0,1\n1,9999999999\n", 2, "Line 2: \"9999999999\" is beyond the 32-bit range of a sample."},
+        {"0,1.5\n", 2, "Line 1: \"1.5\" is not a whole number."},
+        {"time,value\n", 2, "The file holds no samples."},
+    };
+    for (const Refusal& r : refusals) {
+        try {
+            ParseSequenceText(r.text, r.column);
+            ADD_FAILURE() << "accepted " << r.text;
+        } catch (const SequenceFileError& e) {
+            EXPECT_EQ(std::string(e.what()), r.message);
+        }
+    }
+
+    const SequencePreview preview = PreviewSequenceText("# made by hand\n" + table);
+    EXPECT_EQ(preview.FirstLines, (std::vector<std::string>{"# made by hand", "time,value", "0,-36", "1,-40", "2,7"}));
+    EXPECT_EQ(preview.Header, "time,value");
+    EXPECT_EQ(preview.Columns, 2);
+    EXPECT_EQ(preview.Samples, 3) << "a table is read by its last column";
+    const SequencePreview plain = PreviewSequenceText("5\n6 7\n");
+    EXPECT_EQ(plain.Header, "");
+    EXPECT_EQ(plain.Columns, 1);
+    EXPECT_EQ(plain.Samples, 3);
+    EXPECT_THROW(PreviewSequenceText("value\n1\nx\n"), SequenceFileError);
 }
 
 TEST(SequenceFileTest, EstimationCsvReadsBackAsTheSameArrangement) {

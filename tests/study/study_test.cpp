@@ -297,7 +297,7 @@ TEST(StudyAdmission, TheCertaintyIsPricedIntoTheThreadsAndTheAdmission) {
         "BMid": 19845, "BMax": 19980, "TMin": 40, "TMax": 135}, "pattern": [3, 11], "noise": [10],
         "counts": ["known", "unknown"], "trials": 2, "seed": 3})j"));
     const long double plain = StudyTrialBytes(StudyGeometry(request), 2, request.Counts);
-    const auto budget = static_cast<uint64_t>(3 * plain) + 1;
+    const auto budget = static_cast<uint64_t>(3 * plain) + kProcessBaselineBytes + 1;
     EXPECT_EQ(StudyThreads(request, 8, budget), 3);
     AdmitStudy(request, budget);
     request.CertaintyCounts = 10;
@@ -436,6 +436,9 @@ TEST(StudySummary, IntervalsOnFixedValues) {
         EXPECT_NEAR(*p.High, c.high, 1e-12);
     }
     EXPECT_FALSE(WilsonProportion(0, 0).Fraction.has_value());
+    // The ends are exact, not a rounding away from them.
+    EXPECT_EQ(*WilsonProportion(0, 1000).Low, 0.0);
+    EXPECT_EQ(*WilsonProportion(1000, 1000).High, 1.0);
     // Student's t at 97.5%, held to the exact quantiles: the table's ends and the expansion beyond it.
     for (const auto& [df, t] : std::vector<std::pair<int64_t, double>>{{1, 12.706204736174698},
                                                                        {9, 2.2621571628540993},

@@ -35,10 +35,16 @@ protected:
     std::string LastFact() const { return RunFactLines(*frame->ShownRun()).back(); }
 };
 
-TEST_F(CertaintyStripTest, ARunShowsTheStripUnderTheResultsAndTheCountInTheSummaryUntilToggledOff) {
+TEST_F(CertaintyStripTest, TheStripTurnedOnShowsUnderTheResultsWithTheCountInTheSummaryUntilTurnedOff) {
     TypeWord({3, 8});
     Create();
     ASSERT_NE(frame->ShownRun(), nullptr);
+    // Off until asked for: the window keeps its own layout, the results their whole place.
+    EXPECT_FALSE(frame->ShownRun()->CertaintyAsked());
+    EXPECT_FALSE(StripShown());
+    EXPECT_FALSE(frame->CertaintyToggle()->isChecked());
+    const int wholeHeight = frame->GetResultsPane()->geometry().height();
+    Toggle();
     // Held here: the toggles below put other records of the run in its place.
     const std::shared_ptr<const CompletedRun> first = frame->ShownRun();
     const CompletedRun& run = *first;
@@ -59,6 +65,7 @@ TEST_F(CertaintyStripTest, ARunShowsTheStripUnderTheResultsAndTheCountInTheSumma
     EXPECT_EQ(LastFact().rfind("Count", 0), std::string::npos);
     EXPECT_EQ(frame->GetResultsPane()->geometry().height(), strip.bottom() - results.top() + 1)
         << "the results take their whole place again";
+    EXPECT_EQ(frame->GetResultsPane()->geometry().height(), wholeHeight);
 
     Toggle();
     EXPECT_TRUE(StripShown());

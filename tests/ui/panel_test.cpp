@@ -242,7 +242,7 @@ TEST_F(ControlPanelTest, NewParametersDoNotChangeTheShownRun) {
 TEST_F(ControlPanelTest, RunTooLargeForMemoryIsRefusedAndTheResultsStay) {
     TypeWord({3, 4});
     ASSERT_TRUE(Press(kIdCreate).empty());
-    const std::vector<int32_t> shown = Task().Observable.Samples;
+    const std::shared_ptr<const CompletedRun> shown = frame->ShownRun();
     // Parameters of the user's own for a sequence of two billion samples, with a last window wide
     // enough for few fragments, so the generator could place them: the dialog accepts them.
     AcceptParameters({{kIdBMax, "2147483640"}});
@@ -257,7 +257,7 @@ TEST_F(ControlPanelTest, RunTooLargeForMemoryIsRefusedAndTheResultsStay) {
         }
         EXPECT_TRUE(InResultsView());
         EXPECT_EQ(Task().N, 200);
-        EXPECT_EQ(Task().Observable.Samples, shown);
+        EXPECT_EQ(frame->ShownRun(), shown);
     }
 }
 

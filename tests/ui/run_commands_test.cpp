@@ -2,28 +2,32 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "cli/cli.h"
 #include "run/presets.h"
+#include "study/study_request.h"
 #include "tests/support/frame_fixture.h"
 #include "tests/support/modal_driver.h"
 #include "ui/dialog_templates.h"
 #include "ui/paint/summary_picture.h"
 #include "ui/seed_dialog.h"
+#include "ui/sequence_preview_dialog.h"
+#include "ui/study_window.h"
 
 namespace quorvane {
 namespace {
@@ -44,6 +48,18 @@ protected:
             [&] { QTest::mouseClick(qobject_cast<QAbstractButton*>(c.Get(kIdCreate)), Qt::LeftButton); });
         ASSERT_TRUE(messages.empty()) << messages.front();
         ASSERT_NE(frame->ShownRun(), nullptr);
+    }
+
+    /** Presses "Create" as it stands; the messages it showed. */
+    std::vector<std::string> PressCreate() {
+        return testing::MessagesDuring([&] {
+            QTest::mouseClick(qobject_cast<QAbstractButton*>(Panel().Controls().Get(kIdCreate)), Qt::LeftButton);
+        });
+    }
+
+    void LeaveResults() {
+        if (!Panel().Controls().Get(kIdSetPattern)->isVisible()) return;
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(Panel().Controls().Get(kIdSetPattern)), Qt::LeftButton);
     }
 
     static nlohmann::json CliRun(const nlohmann::json& input) {
@@ -382,6 +398,145 @@ TEST_F(RunCommandsTest, SavePictureAsSvgHoldsTheThreeTitles) {
     const std::string large = ReadFile(path);
     EXPECT_EQ(large.find("font-size=\"12\""), std::string::npos);
     EXPECT_NE(large.find("font-size=\"20\""), std::string::npos);
+}
+
+TEST_F(RunCommandsTest, FileItemsThatNeedARunWaitForOne) {
+    QMenu* file = frame->menuBar()->actions().front()->menu();
+    const auto enabled = [&](const char* text) {
+        for (QAction* action : file->actions()) {
+            if (action->text() == QString::fromUtf8(text)) return action->isEnabled();
+        }
+        ADD_FAILURE() << "no item " << text;
+        return false;
+    };
+    const char* needRun[] = {"&Save Experiment...", "Save &Picture...", "Export &Estimation..."};
+    const char* always[] = {"&Open Experiment...", "Open Se&quence...", "Run with S&eed...", "&Study..."};
+    for (const char* text : needRun) EXPECT_FALSE(enabled(text)) << text;
+    for (const char* text : always) EXPECT_TRUE(enabled(text)) << text;
+    TypeWord({2, 6});
+    ASSERT_NO_FATAL_FAILURE(Create(kPreset200, 10, false));
+    for (const char* text : needRun) EXPECT_TRUE(enabled(text)) << text;
+}
+
+TEST_F(RunCommandsTest, ATableOfTimeAndValueIsPreviewedAndDividedByItsValues) {
+    QTemporaryDir dir;
+    TypeWord({5, 9});
+    ASSERT_NO_FATAL_FAILURE(Create(kPreset600, 20, false));
+    const std::shared_ptr<const CompletedRun> run = frame->ShownRun();
+    const std::vector<int32_t>& values = run->Task.Observable.Samples;
+    const QString table = dir.filePath("table.csv"), plain = dir.filePath("plain.txt");
+    std::string text = "time,value\n";
+    for (std::size_t i = 0; i < values.size(); ++i) text += std::to_string(i) + "," + std::to_string(values[i]) + "\n";
+    WriteFile(table, text);
+    WriteFile(plain, SamplesText(values));
+
+    SequencePreview preview;
+    QString problem;
+    ASSERT_TRUE(frame->Commands()->PreviewSequence(table, preview, problem)) << problem.toStdString();
+    const SequencePreviewDialog look(preview, QStringLiteral("table.csv"), frame);
+    EXPECT_EQ(look.Facts(), QStringLiteral("Header: time,value; columns: 2; N = %1").arg(values.size()));
+    EXPECT_TRUE(look.Lines()->toPlainText().startsWith(QStringLiteral("time,value\n0,")));
+    EXPECT_EQ(look.Column(), 2) << "the last column by default";
+
+    ASSERT_EQ(frame->Commands()->OpenSequence(plain, {}, false, 0), QString());
+    const std::shared_ptr<const CompletedRun> fromPlain = frame->ShownRun();
+    ASSERT_EQ(frame->Commands()->OpenSequence(table, {}, false, 0, look.Column()), QString());
+    EXPECT_EQ(frame->ShownRun()->Task.Observable.Samples, values);
+    EXPECT_EQ(Positions(frame->ShownRun()->Task.Estimation), Positions(fromPlain->Task.Estimation));
+    EXPECT_EQ(frame->Commands()->OpenSequence(table, {}, false, 0, 3).toStdString(),
+              "Line 2: there is no column 3 (the line holds 2).");
+}
+
+std::vector<int32_t> PatternOf(const SeriesTask& task) {
+    return std::vector<int32_t>(task.Pattern->Items.begin() + 1, task.Pattern->Items.begin() + 1 + task.Pattern->Count);
+}
+
+// The panel must be left in the results view with the shown run's pattern, settings and seed, or
+// Create refuses ("Не выбран образец."), drops letters the user cannot see, or runs another pattern.
+TEST_F(RunCommandsTest, AfterAnOpenOrAReplayCreateRepeatsTheRunShown) {
+    QTemporaryDir dir;
+    const QString experiment = dir.filePath("shown.json"), samples = dir.filePath("shown.csv");
+    TypeWord({3, 11});
+    ASSERT_NO_FATAL_FAILURE(Create(kPreset600, 30, true));
+    const int32_t fragments = frame->ShownRun()->Task.FragNum;
+    ASSERT_EQ(frame->Commands()->SaveExperiment(experiment), QString());
+    WriteFile(samples, SamplesText(frame->ShownRun()->Task.Observable.Samples));
+
+    SeriesTask bounds;
+    bounds.SetGeometry(600, kPresetTMin, kPresetTMax, kPresetFragLen);
+    StudyRequest request;
+    request.Params = kParamsAnother;
+    request.Geometry = SeriesParams{bounds.AMid, bounds.BMid - 7, bounds.BMax, bounds.TMin, bounds.TMax};
+    request.Pattern = {4, 9, 2};
+    request.Noise = {45};
+    request.Counts = {false};
+    request.Trials = 1;
+    request.Seed = 99;
+    StudyWindow* study = frame->Commands()->StartStudy(request, 1);
+    ASSERT_NE(study, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !study->Running(); }, 60000));
+
+    enum class How { Experiment, Sequence, Replay };
+    struct Case {
+        const char* name;
+        How how;
+        bool fromResults;
+    };
+    const Case cases[] = {
+        {"experiment, from the pattern view", How::Experiment, false},
+        {"experiment, from the results view", How::Experiment, true},
+        {"sequence, from the pattern view", How::Sequence, false},
+        {"sequence, from the results view", How::Sequence, true},
+        {"replay, from the pattern view", How::Replay, false},
+        {"replay, from the results view", How::Replay, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Elsewhere first: another pattern (the sequence is divided with the typed one), other settings.
+        LeaveResults();
+        frame->EmptyDictionary();
+        TypeWord(c.how == How::Sequence ? std::vector<int32_t>{3, 11} : std::vector<int32_t>{5, 7, 9});
+        if (c.fromResults) {
+            ASSERT_NO_FATAL_FAILURE(Create(kPreset600, 60, false));
+        } else {
+            Panel().Controls().SetText(kIdNoise, QStringLiteral("60"));
+            Panel().Controls().CheckRadioButton(kIdUnknown, kIdKnown, kIdUnknown);
+        }
+        switch (c.how) {
+            case How::Experiment:
+                ASSERT_EQ(frame->Commands()->OpenExperiment(experiment), QString());
+                break;
+            case How::Sequence:
+                ASSERT_EQ(frame->Commands()->OpenSequence(samples, {}, true, fragments), QString());
+                break;
+            case How::Replay:
+                ASSERT_EQ(study->OpenTrial(0, false), QString());
+                break;
+        }
+        const std::shared_ptr<const CompletedRun> shown = frame->ShownRun();
+        EXPECT_TRUE(frame->GetResultsPane()->isVisible());
+        EXPECT_TRUE(Panel().Controls().Get(kIdSetPattern)->isVisible());
+        EXPECT_FALSE(Panel().Controls().Get(kIdUnselectLast)->isVisible());
+        EXPECT_EQ(Dictionary().Dict.WordCount, 1);
+        EXPECT_EQ(Word(1), PatternOf(shown->Task));
+
+        const std::vector<std::string> messages = PressCreate();
+        ASSERT_TRUE(messages.empty()) << messages.front();
+        const std::shared_ptr<const CompletedRun> again = frame->ShownRun();
+        ASSERT_NE(again, shown);
+        const SeriesTask& was = shown->Task;
+        const SeriesTask& is = again->Task;
+        EXPECT_EQ(PatternOf(is), PatternOf(was));
+        EXPECT_EQ(again->KnownCount, shown->KnownCount);
+        EXPECT_EQ(std::tie(is.N, is.TMin, is.TMax, is.AMid, is.BMid, is.BMax),
+                  std::tie(was.N, was.TMin, was.TMax, was.AMid, was.BMid, was.BMax));
+        if (c.how == How::Sequence) continue;
+        // A generated run comes back bit for bit from its own seed.
+        EXPECT_EQ(again->Seed, shown->Seed);
+        EXPECT_EQ(is.NoiseLevel, was.NoiseLevel);
+        EXPECT_EQ(is.Observable.Samples, was.Observable.Samples);
+        EXPECT_EQ(Positions(is.Estimation), Positions(was.Estimation));
+    }
 }
 
 }  // namespace

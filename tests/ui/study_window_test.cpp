@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "algorithms/division_bytes.h"
+#include "formats/study_csv.h"
 #include "formats/study_document.h"
 #include "run/memory_price.h"
 #include "run/presets.h"
-#include "formats/study_csv.h"
 #include "study/study_runner.h"
 #include "tests/support/frame_fixture.h"
 #include "tests/support/modal_driver.h"
@@ -160,6 +160,42 @@ TEST_F(StudyWindowTest, TheDialogStartsFromTheCurrentPatternAndRefusesBadEntries
             EXPECT_EQ(messages[0].rfind(c.message, 0), 0u) << messages[0];
         }
     }
+}
+
+TEST_F(StudyWindowTest, TheDialogShowsEachPresetsOwnBoundsAndOffersARandomPatternAndALevelList) {
+    StudyDefaults defaults;
+    defaults.Pattern = {3, 11};
+    defaults.Params = kParamsAnother;
+    defaults.Geometry = {100, 4000, 4100, 50, 150};
+    StudyDialog dialog(defaults, frame);
+    const auto shown = [&] {
+        std::vector<int> bounds;
+        for (int i = 0; i < 5; ++i) bounds.push_back(dialog.GeometryField(i)->value());
+        return bounds;
+    };
+    EXPECT_EQ(shown(), (std::vector<int>{100, 4000, 4100, 50, 150}));
+    EXPECT_TRUE(dialog.GeometryField(0)->isEnabled());
+    for (const char* preset : {kPreset200, kPreset600, kPreset1200}) {
+        SCOPED_TRACE(preset);
+        dialog.ParamsField()->setCurrentText(QString::fromUtf8(preset));
+        SeriesTask task;
+        task.SetGeometry(PresetLength(preset), kPresetTMin, kPresetTMax, kPresetFragLen);
+        EXPECT_EQ(shown(), (std::vector<int>{task.AMid, task.BMid, task.BMax, task.TMin, task.TMax}));
+        EXPECT_FALSE(dialog.GeometryField(0)->isEnabled());
+    }
+    dialog.ParamsField()->setCurrentText(QString::fromUtf8(kParamsAnother));
+    EXPECT_EQ(shown(), (std::vector<int>{100, 4000, 4100, 50, 150})) << "the user's own bounds come back";
+
+    dialog.ParamsField()->setCurrentText(QString::fromUtf8(kPreset600));
+    dialog.RandomLengthField()->setValue(4);
+    dialog.NoiseListField()->setText(QStringLiteral(" 0, 30 90 "));
+    StudyRequest request;
+    ASSERT_EQ(dialog.Read(request), QString());
+    EXPECT_TRUE(request.Pattern.empty());
+    EXPECT_EQ(request.RandomPatternLength, 4);
+    EXPECT_EQ(request.Noise, (std::vector<int32_t>{0, 30, 90}));
+    dialog.NoiseListField()->setText(QStringLiteral("0 -5"));
+    EXPECT_TRUE(dialog.Read(request).startsWith(QStringLiteral("The noise levels hold \"-5\"")));
 }
 
 TEST_F(StudyWindowTest, ProgressMovesToTheEndAndTheSavedRowsAreTheEnginesOwn) {

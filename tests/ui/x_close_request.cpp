@@ -1,0 +1,24 @@
+#include "tests/ui/x_close_request.h"
+
+// Xlib defines macros (None, Bool, Status...) that clash with Qt and GoogleTest: it stays in here.
+#include <X11/Xlib.h>
+
+namespace quorvane::testing {
+
+bool SendCloseRequest(unsigned long window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return sent != 0;
+}
+
+}  // namespace quorvane::testing
