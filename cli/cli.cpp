@@ -15,10 +15,11 @@
 #include <utility>
 
 #include "cli/commands.h"
+#include "cli/divide_files.h"
 #include "cli/interrupt.h"
 #include "cli/study_files.h"
-#include "run/admission.h"
 #include "io/json_input.h"
+#include "run/admission.h"
 
 namespace quorvane::cli {
 namespace {
@@ -31,6 +32,7 @@ struct Invocation {
     std::optional<std::string> Svg;   // where run, divide, study or merge saves its picture
     std::optional<std::string> Csv;   // where study or merge writes its rows
     StudyOptions Study;
+    DivideFiles Divide;  // divide's files given by flag
 };
 
 constexpr const char* kCommands[] = {"alphabet", "generate", "divide", "run", "study", "merge"};
@@ -62,12 +64,22 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     std::vector<CLI::Option*> svgOptions;
     std::vector<CLI::Option*> csvOptions;
     CLI::Option* shardOption = nullptr;
+    std::string sequence;
+    std::string letters;
+    CLI::Option* sequenceOption = nullptr;
+    CLI::Option* lettersOption = nullptr;
     for (const auto& [name, description] : withInput) {
         CLI::App* command = app.add_subcommand(name, description);
         command->add_option("IN", inv.Input, "JSON input file, or - for standard input")->required();
         if (std::string(name) != "generate") {
             svgOptions.push_back(
                 command->add_option("--svg", svg, "Also save the results picture as SVG to FILE")->type_name("FILE"));
+        }
+        if (std::string(name) == "divide") {
+            sequenceOption = command->add_option("--sequence", sequence, "Take \"observable\" from a text or CSV file")
+                                 ->type_name("FILE");
+            lettersOption = command->add_option("--letters", letters, "Take \"letters\" from a file, one letter a line")
+                                ->type_name("FILE");
         }
     }
     CLI::App* study = app.add_subcommand("study", "Run many experiments over noise levels and sum them up");
@@ -110,6 +122,12 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     }
     if (given(csvOptions)) {
         inv.Csv = csv;
+    }
+    if (sequenceOption->count() > 0) {
+        inv.Divide.Sequence = sequence;
+    }
+    if (lettersOption->count() > 0) {
+        inv.Divide.Letters = letters;
     }
     if (shardOption->count() > 0) {
         inv.Study.Shard = ParseShard(shard);
@@ -165,10 +183,12 @@ CommandOutput Execute(const Invocation& inv, std::istream& in, std::ostream& dia
         return GenerateCommand(std::move(input));
     }
     if (inv.Command == "divide") {
+        FillFromFiles(input, inv.Divide, MemoryBudgetFromEnvironment());
         return DivideCommand(std::move(input), diag, inv.Svg, progress);
     }
     if (inv.Command == "study") {
-        return Whole(StudyCommand(input, inv.Study, err, errIsTerminal, progress != nullptr ? &progress->Cancel : nullptr));
+        return Whole(
+            StudyCommand(input, inv.Study, err, errIsTerminal, progress != nullptr ? &progress->Cancel : nullptr));
     }
     return RunCommand(std::move(input), diag, inv.Svg, progress);
 }

@@ -39,8 +39,8 @@ void RequireWork(const std::string& field, const WorkPrice& price) {
 }
 
 void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patternCount, const std::string& field,
-                          uint64_t budgetBytes) {
-    const BoundsVerdict verdict = AdmitBounds(p, patternCount, budgetBytes);
+                          uint64_t budgetBytes, int32_t fragLen) {
+    const BoundsVerdict verdict = AdmitBounds(p, patternCount, budgetBytes, fragLen);
     RequireFits(field, verdict.Price);
     RequireWork(field, verdict.Work);
     if (!verdict.ParamsMessage.empty()) {

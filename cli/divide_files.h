@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace quorvane::cli {
+
+/** The files `divide` may take by flag in place of fields of its document. */
+struct DivideFiles {
+    std::optional<std::string> Sequence;  // --sequence: the observable samples
+    std::optional<std::string> Letters;   // --letters: the letters, one per line
+    bool Given() const { return Sequence || Letters; }
+};
+
+/**
+ * Fills `doc`'s "observable" from files.Sequence and "letters" from files.Letters, refusing a
+ * field given both ways, and then completes the geometry from the data: a missing N is the number
+ * of samples, FragLen the letters' length (20 for "alphabet": "standard") and BMax = N - FragLen.
+ * Nothing is done without files. Files larger than `budgetBytes` are refused before they are
+ * read; problems are InputErrors naming the flag and the file.
+ */
+void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budgetBytes);
+
+}  // namespace quorvane::cli
