@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/lcg.h"
@@ -16,6 +17,8 @@ struct Alphabet : FixAllocated {
     int32_t LetterLength = 0;
     std::vector<std::unique_ptr<Signal>> Shapes;
     int32_t MaxAmplitude = 0;
+    /** Where one's own letters came from (a file's name) for the summary; empty for the built-in ones. */
+    std::string Name;
 
     /** Sample i (0-based) of letter `letter` (1-based); both must be in range. */
     int32_t Sample(int32_t letter, int32_t i) const {

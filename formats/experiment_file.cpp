@@ -104,16 +104,12 @@ void ReadGeometry(SeriesTask& task, const RunRequest& request, const nlohmann::j
 
 std::shared_ptr<CompletedRun> RecordFrom(const nlohmann::json& doc, const Alphabet& alphabet) {
     const RunRequest request = ReadRunRequest(doc.at("input"));
-    // A run of one's own letters names them in its input; the standard letters go without saying.
     std::unique_ptr<Alphabet> own;
     if (!request.Letters.empty()) {
         own = OwnAlphabet(request.Letters);
         if (doc.contains("alphabet") && !AlphabetMatches(doc["alphabet"], *own)) {
             Damaged("its letters are not the ones its input names");
         }
-    } else if (!doc.contains("alphabet") || !AlphabetMatches(doc["alphabet"], alphabet)) {
-        throw ExperimentFileError(
-            "This experiment comes from a different alphabet: its letters are not this program's.");
     }
     const nlohmann::json& out = doc.at("output");
     if (!out.is_object() || out.value("status", "") != "Completed") Damaged("its output is not a completed run");
@@ -191,6 +187,12 @@ std::shared_ptr<CompletedRun> ReadExperimentDocument(std::string text, const Alp
     }
     if (!doc.contains("version") || doc["version"] != kVersion) {
         throw ExperimentFileError("This experiment was saved by another version of quorvane and cannot be read.");
+    }
+    // A run of one's own letters names them in its input; any other must be of the standard ones.
+    const bool ownLetters = doc.contains("input") && doc["input"].is_object() && doc["input"].contains("letters");
+    if (!ownLetters && (!doc.contains("alphabet") || !AlphabetMatches(doc["alphabet"], alphabet))) {
+        throw ExperimentFileError(
+            "This experiment comes from a different alphabet: its letters are not this program's.");
     }
     try {
         return RecordFrom(doc, alphabet);

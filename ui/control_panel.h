@@ -38,6 +38,11 @@ public:
     void ShowSettings();
     /** Puts a shown run's noise level, parameter choice and count choice back on the panel. */
     void PutBackSettings(int32_t noiseLevel, const std::string& paramsChoice, bool knownCount);
+    /**
+     * The parameter box offers the three presets (letters of 20 samples) or only "Another" (letters
+     * of another length), which then becomes the choice.
+     */
+    void OfferPresets(bool offered);
 
     /**
      * "Create": the run works off the window's thread (see RunJob); the window repaints and answers

@@ -18,6 +18,7 @@
 #include "core/series_task.h"
 #include "ui/control_panel.h"
 #include "ui/dialog_templates.h"
+#include "ui/letter_commands.h"
 #include "ui/panes.h"
 #include "ui/run_commands.h"
 #include "ui/template_builder.h"
@@ -92,6 +93,8 @@ bool MainWindow::Create() {
     m_summary = new SummaryPane(m_client, m_state);
     m_summary->hide();
     m_commands->Attach(m_holder, m_results, m_summary);
+    m_letters->Attach(m_results);
+    connect(&m_state, &ProgramState::LettersChanged, m_alphabet, qOverload<>(&QWidget::update));
     connect(&m_state, &ProgramState::RunShown, this, &MainWindow::OnRunShown);
     connect(&m_state, &ProgramState::DictionaryChanged, m_dictionary, qOverload<>(&QWidget::update));
     connect(&m_state, &ProgramState::RunningChanged, this, &MainWindow::SetRunning);
@@ -131,6 +134,8 @@ void MainWindow::CreateMenu() {
     connect(exit, &QAction::triggered, this, &QWidget::close);
     m_commands = new RunCommands(this, m_state);
     m_commands->AddTo(file, exit);
+    m_letters = new LetterCommands(this, m_state);
+    m_letters->AddTo(file, exit);
 
     // The Edit commands have no handler anywhere, so they stay disabled and their keys do nothing.
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));

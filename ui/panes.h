@@ -58,6 +58,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    /** The letters in use, which the cells are laid out for. */
+    int32_t LetterCount() const;
+
     ProgramState& m_state;
 };
 
@@ -106,6 +109,9 @@ public:
     void SetView(SampleRange view);
     /** Shows the whole sequence again. */
     void ResetZoom();
+    /** The samples last selected with Shift+drag, in order; none before a selection or after a new run. */
+    std::optional<SampleRange> Selection() const { return m_selection; }
+    void SetSelection(std::optional<SampleRange> selection);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -118,12 +124,16 @@ protected:
 
 private:
     int32_t ShownLength() const;
+    /** The sample of the shown sequence under client column `clientX`, within 0..N-1. */
+    int64_t SampleUnder(int clientX) const;
     void ZoomBy(double factor, double px);
 
     const ProgramState& m_state;
     std::optional<SampleRange> m_view;
     std::optional<int> m_dragFromX;
     SampleRange m_dragView;
+    std::optional<int64_t> m_selectFrom;  // the sample under a Shift+press, while it drags
+    std::optional<SampleRange> m_selection;
 };
 
 /** The summary beside the results: length, distances, noise ratios and the pattern. */

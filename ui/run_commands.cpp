@@ -31,6 +31,7 @@
 #include "formats/sequence_file.h"
 #include "ui/control_panel.h"
 #include "ui/file_io.h"
+#include "ui/letters_in_use.h"
 #include "ui/messages.h"
 #include "ui/paint/svg_surface.h"
 #include "ui/panes.h"
@@ -284,19 +285,33 @@ QString RunCommands::SaveExperiment(const QString& path) const {
     return WriteFileForUser(path, text);
 }
 
+namespace {
+
+// An experiment shows the letters it ran with and leaves them in use, so Create repeats it.
+void UseLettersOf(ProgramState& state, CompletedRun& run) {
+    Alphabet& letters = *run.Task.Alphabet;
+    if (!IsStandardAlphabet(letters) && letters.Name.empty()) letters.Name = run.Source;
+    if (state.Task.Alphabet && LettersOf(*state.Task.Alphabet) == LettersOf(letters)) return;
+    UseLetters(state, CopyAlphabet(letters));
+}
+
+}  // namespace
+
 QString RunCommands::OpenExperiment(const QString& path) {
     std::string text;
     // The text is held while its tree is built, and both are priced against the budget.
     if (QString problem = ReadWholeFile(path, text, MemoryBudgetFromEnvironment()); !problem.isEmpty()) return problem;
-    const SeriesTask& task = m_state.Task;
-    if (!task.Alphabet) return QStringLiteral("The program has no alphabet yet.");
+    // A run of the standard letters opens whatever letters are in use; one of one's own brings them back.
+    Lcg start;
+    const std::unique_ptr<Alphabet> standard = BuildAlphabet(start);
     std::shared_ptr<CompletedRun> run;
     try {
-        run = ReadExperimentDocument(std::move(text), *task.Alphabet);
+        run = ReadExperimentDocument(std::move(text), *standard);
     } catch (const ExperimentFileError& e) {
         return QString::fromStdString(e.what());
     }
     run->Source = QFileInfo(path).fileName().toStdString();
+    UseLettersOf(m_state, *run);
     if (PresetLength(run->ParamsChoice) == 0) {
         // The experiment's own bounds become the task's, so that Create repeats it.
         const SeriesTask& t = run->Task;
@@ -321,6 +336,8 @@ struct SequenceJob {
     /** Word 1 of the Dictionary; absent unless the Dictionary holds exactly one word with letters. */
     std::optional<std::vector<int32_t>> Pattern;
     int32_t TMin = 0, TMax = 0, AMid = 0, BMid = 0;
+    /** One's own letters in use; empty for the standard ones. */
+    std::vector<std::vector<int32_t>> Letters;
 };
 
 /**
@@ -346,14 +363,16 @@ QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, D
     if (progress.CancelRequested()) return {};
     if (!job.Pattern) return QString::fromUtf8(kMsgNoPattern);
     request.Pattern = *job.Pattern;
-    if (request.Observable.size() <= static_cast<std::size_t>(kPresetFragLen)) {
-        return QStringLiteral("The file is too short: a sequence needs more than %1 samples.").arg(kPresetFragLen);
+    const int32_t fragLen = job.Letters.empty() ? kPresetFragLen : static_cast<int32_t>(job.Letters.front().size());
+    if (request.Observable.size() <= static_cast<std::size_t>(fragLen)) {
+        return QStringLiteral("The file is too short: a sequence needs more than %1 samples.").arg(fragLen);
     }
     request.N = static_cast<int32_t>(request.Observable.size());
-    request.FragLen = kPresetFragLen;
+    request.FragLen = fragLen;
     request.TMin = job.TMin, request.TMax = job.TMax, request.AMin = 0;
-    request.AMid = job.AMid, request.BMid = job.BMid, request.BMax = request.N - kPresetFragLen;
-    request.StandardAlphabet = true;
+    request.AMid = job.AMid, request.BMid = job.BMid, request.BMax = request.N - fragLen;
+    request.StandardAlphabet = job.Letters.empty();
+    request.Letters = job.Letters;
     request.Known = job.Known;
     request.Fragments = job.Known ? job.Fragments : 0;
     try {
@@ -372,13 +391,14 @@ QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, D
 
 QString RunCommands::OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments) {
     if (m_work != nullptr) return {};
-    SequenceJob job{path, truthPath, knownCount, fragments, std::nullopt, 0, 0, 0, 0};
+    SequenceJob job{path, truthPath, knownCount, fragments, std::nullopt, 0, 0, 0, 0, {}};
     if (m_state.Dict.WordCount == 1 && m_state.Dict.WordAt(1).Length >= 1) {
         const Dictionary::WordSlot& word = m_state.Dict.WordAt(1);
         job.Pattern.emplace(word.Letters.begin() + 1, word.Letters.begin() + 1 + word.Length);
     }
     const SeriesTask& task = m_state.Task;
     job.TMin = task.TMin, job.TMax = task.TMax, job.AMid = task.AMid, job.BMid = task.BMid;
+    if (task.Alphabet && !IsStandardAlphabet(*task.Alphabet)) job.Letters = LettersOf(*task.Alphabet);
 
     // The work goes on a worker, like Create's, so the window repaints and answers meanwhile; it
     // changes nothing shown until it has completed, so a cancel leaves everything as it was.

@@ -30,6 +30,14 @@ std::string Formatted(const char* format, int32_t value) {
 
 }  // namespace
 
+std::string LettersLine(const Alphabet* alphabet) {
+    if (alphabet == nullptr || IsStandardAlphabet(*alphabet)) {
+        return "Letters: standard";
+    }
+    return "Letters: " + (alphabet->Name.empty() ? std::string("own") : alphabet->Name) + ", " +
+           std::to_string(alphabet->LetterCount) + " of " + std::to_string(alphabet->LetterLength) + " samples";
+}
+
 void PaintSummary(Surface& surface, const SeriesTask& task) {
     surface.FillClient(kWhite);
     const int32_t letters = task.Pattern ? task.Pattern->Count : 0;
@@ -72,6 +80,7 @@ std::vector<std::string> RunFactLines(const CompletedRun& run) {
     }
     if (!run.HasTruth) {
         lines.push_back("Fragments: estimated " + std::to_string(task.Estimation.FragCount) + ", no truth");
+        lines.push_back(LettersLine(task.Alphabet.get()));
         return lines;
     }
     lines.push_back("Fragments: true " + std::to_string(task.Unobservable.FragCount) + ", estimated " +
@@ -82,6 +91,7 @@ std::vector<std::string> RunFactLines(const CompletedRun& run) {
         if (run.Metrics->CostGap) found += ", cost gap " + std::to_string(*run.Metrics->CostGap);
         lines.push_back(found);
     }
+    lines.push_back(LettersLine(task.Alphabet.get()));
     return lines;
 }
 
