@@ -68,6 +68,10 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     std::string letters;
     CLI::Option* sequenceOption = nullptr;
     CLI::Option* lettersOption = nullptr;
+    int32_t channel = 1;
+    int32_t envelope = 0;
+    CLI::Option* channelOption = nullptr;
+    CLI::Option* envelopeOption = nullptr;
     for (const auto& [name, description] : withInput) {
         CLI::App* command = app.add_subcommand(name, description);
         command->add_option("IN", inv.Input, "JSON input file, or - for standard input")->required();
@@ -76,10 +80,19 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
                 command->add_option("--svg", svg, "Also save the results picture as SVG to FILE")->type_name("FILE"));
         }
         if (std::string(name) == "divide") {
-            sequenceOption = command->add_option("--sequence", sequence, "Take \"observable\" from a text or CSV file")
-                                 ->type_name("FILE");
+            sequenceOption =
+                command->add_option("--sequence", sequence, "Take \"observable\" from a text, CSV or sound file")
+                    ->type_name("FILE");
             lettersOption = command->add_option("--letters", letters, "Take \"letters\" from a file, one letter a line")
                                 ->type_name("FILE");
+            channelOption = command->add_option("--channel", channel, "The sound file's channel (default: 1)")
+                                ->type_name("C")
+                                ->check(CLI::Range(1, 1024));
+            envelopeOption =
+                command
+                    ->add_option("--envelope", envelope, "One value per block of B sound samples: their mean magnitude")
+                    ->type_name("B")
+                    ->check(CLI::Range(1, 1 << 30));
         }
     }
     CLI::App* study = app.add_subcommand("study", "Run many experiments over noise levels and sum them up");
@@ -128,6 +141,12 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     }
     if (lettersOption->count() > 0) {
         inv.Divide.Letters = letters;
+    }
+    if (channelOption->count() > 0) {
+        inv.Divide.Channel = channel;
+    }
+    if (envelopeOption->count() > 0) {
+        inv.Divide.Envelope = envelope;
     }
     if (shardOption->count() > 0) {
         inv.Study.Shard = ParseShard(shard);

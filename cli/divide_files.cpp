@@ -14,6 +14,7 @@
 #include "formats/letter_file.h"
 #include "formats/sequence_file.h"
 #include "io/json_input.h"
+#include "io/sound_file.h"
 
 namespace quorvane::cli {
 namespace {
@@ -77,11 +78,28 @@ void CompleteGeometry(nlohmann::json& doc, std::optional<std::size_t> sampleCoun
     }
 }
 
+std::vector<int32_t> ReadSequence(const DivideFiles& files, uint64_t budgetBytes) {
+    const std::string& path = *files.Sequence;
+    if (IsSoundFile(path)) {
+        SoundReading reading;
+        reading.Channel = files.Channel.value_or(1);
+        reading.Block = files.Envelope.value_or(0);
+        return ReadSoundFile(path, reading, budgetBytes).Samples;
+    }
+    if (files.Channel || files.Envelope) {
+        throw InputError(Named("--sequence", path) + ": --channel and --envelope are for sound files only");
+    }
+    return ParseSequenceText(ReadWhole("--sequence", path, budgetBytes));
+}
+
 }  // namespace
 
 void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budgetBytes) {
     if (!files.Given()) {
         return;
+    }
+    if ((files.Channel || files.Envelope) && !files.Sequence) {
+        throw InputError("arguments: --channel and --envelope need --sequence");
     }
     if (!doc.is_object()) {
         throw InputError("input: must be a JSON object");
@@ -91,8 +109,10 @@ void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budge
         if (doc.contains("observable")) Refuse("observable", "--sequence");
         std::vector<int32_t> samples;
         try {
-            samples = ParseSequenceText(ReadWhole("--sequence", *files.Sequence, budgetBytes));
+            samples = ReadSequence(files, budgetBytes);
         } catch (const SequenceFileError& e) {
+            throw InputError(Named("--sequence", *files.Sequence) + ": " + e.what());
+        } catch (const SoundFileError& e) {
             throw InputError(Named("--sequence", *files.Sequence) + ": " + e.what());
         }
         doc["observable"] = PackedIntArray(samples);

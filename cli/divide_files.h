@@ -11,11 +11,14 @@ namespace quorvane::cli {
 struct DivideFiles {
     std::optional<std::string> Sequence;  // --sequence: the observable samples
     std::optional<std::string> Letters;   // --letters: the letters, one per line
-    bool Given() const { return Sequence || Letters; }
+    std::optional<int32_t> Channel;       // --channel: a sound file's channel, from 1
+    std::optional<int32_t> Envelope;      // --envelope: a sound file's block of samples
+    bool Given() const { return Sequence || Letters || Channel || Envelope; }
 };
 
 /**
- * Fills `doc`'s "observable" from files.Sequence and "letters" from files.Letters, refusing a
+ * Fills `doc`'s "observable" from files.Sequence (a text or CSV file, or a sound file read with
+ * files.Channel and files.Envelope, which are refused for text) and "letters" from files.Letters, refusing a
  * field given both ways, and then completes the geometry from the data: a missing N is the number
  * of samples, FragLen the letters' length (20 for "alphabet": "standard") and BMax = N - FragLen.
  * Nothing is done without files. Files larger than `budgetBytes` are refused before they are

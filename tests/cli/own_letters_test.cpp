@@ -7,6 +7,7 @@
 
 #include "core/alphabet.h"
 #include "formats/letter_file.h"
+#include "io/sound_file.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace quorvane::cli::testing {
@@ -40,7 +41,6 @@ protected:
         return path;
     }
 
-private:
     fs::path dir_;
 };
 
@@ -62,19 +62,27 @@ TEST_F(cliOwnLetters, RunAndDivideFromFilesRecoverANoiseFreeSeriesExactly) {
         EXPECT_EQ(std::vector<int32_t>(samples.begin() + first, samples.begin() + first + 32), kLetters[3]);
 
         std::string text = "# observable\n";
-        for (const int32_t v : Ints(run.at("observable"))) text += std::to_string(v) + "\n";
-        const std::string sequence = Write("sequence.txt", text);
-        // N, FragLen and BMax follow from the files.
-        json input = {{"geometry", {{"TMin", 45}, {"TMax", 150}, {"AMin", 0}, {"AMid", 95}, {"BMid", 420}}},
-                      {"pattern", {4, 1, 6}},
-                      {"known", known}};
-        if (known) input["fragments"] = run.at("geometry").at("FragNum");
-        const CliResult divided =
-            CallCli({"divide", Write("divide.json", input.dump()), "--sequence", sequence, "--letters", letters});
-        ASSERT_EQ(divided.Code, 0) << divided.Err;
-        EXPECT_EQ(divided.Doc.at("positions"), run.at("positions"));
-        EXPECT_EQ(divided.Doc.at("series_ends"), run.at("series_ends"));
-        EXPECT_EQ(divided.Doc.at("cost"), run.at("estimation").at("cost"));
+        std::vector<int16_t> sound;
+        for (const int32_t v : Ints(run.at("observable"))) {
+            text += std::to_string(v) + "\n";
+            sound.push_back(static_cast<int16_t>(v));
+        }
+        // The same samples as text and as a sound file made by libsndfile.
+        const std::string wav = (dir_ / "sequence.wav").string();
+        WriteSoundFile(wav, sound, 1, 16000);
+        for (const std::string& sequence : {Write("sequence.txt", text), wav}) {
+            // N, FragLen and BMax follow from the files.
+            json input = {{"geometry", {{"TMin", 45}, {"TMax", 150}, {"AMin", 0}, {"AMid", 95}, {"BMid", 420}}},
+                          {"pattern", {4, 1, 6}},
+                          {"known", known}};
+            if (known) input["fragments"] = run.at("geometry").at("FragNum");
+            const CliResult divided =
+                CallCli({"divide", Write("divide.json", input.dump()), "--sequence", sequence, "--letters", letters});
+            ASSERT_EQ(divided.Code, 0) << divided.Err;
+            EXPECT_EQ(divided.Doc.at("positions"), run.at("positions"));
+            EXPECT_EQ(divided.Doc.at("series_ends"), run.at("series_ends"));
+            EXPECT_EQ(divided.Doc.at("cost"), run.at("estimation").at("cost"));
+        }
     }
 }
 
@@ -118,6 +126,13 @@ TEST_F(cliOwnLetters, RefusalsNameTheFieldOrTheFile) {
         {{"run", "-"}, preset.dump(), "quorvane-cli: field \"params\": the presets are for letters of 20 samples"},
         {{"run", "-"}, beyond.dump(), "quorvane-cli: field \"pattern[0]\""},
         {{"run", "-"}, uneven.dump(), "quorvane-cli: field \"letters\": letter 3 has 33 samples"},
+        {{"divide", "-", "--sequence", seq, "--envelope", "80"}, base.dump(), "quorvane-cli: --sequence \""},
+        {{"divide", "-", "--sequence", Write("bad.wav", "RIFF and nothing else"), "--letters", good},
+         base.dump(),
+         "quorvane-cli: --sequence \""},
+        {{"divide", "-", "--channel", "2"},
+         base.dump(),
+         "quorvane-cli: arguments: --channel and --envelope need --sequence"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.starts);
