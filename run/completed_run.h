@@ -31,6 +31,8 @@ struct CompletedRun {
     int32_t Tolerance = 0;
     /** The file the run was read from, for a run not made in this session; empty otherwise. */
     std::string Source;
+    /** How a sound file became the samples ("a.wav, channel 1 of 2, 16000 Hz, block 80"); empty otherwise. */
+    std::string SoundNote;
 };
 
 /** A deep copy of an alphabet. */

@@ -25,6 +25,7 @@
 #include "run/divide_request.h"
 #include "formats/experiment_file.h"
 #include "io/json_input.h"
+#include "io/sound_file.h"
 #include "run/presets.h"
 #include "run/run_request.h"
 #include "ui/program_state.h"
@@ -338,20 +339,46 @@ struct SequenceJob {
     int32_t TMin = 0, TMax = 0, AMid = 0, BMid = 0;
     /** One's own letters in use; empty for the standard ones. */
     std::vector<std::vector<int32_t>> Letters;
+    /** How a sound file becomes samples; unused for text. */
+    SoundReading Sound;
 };
+
+/** The samples of a sound file, and the summary's note of how they were taken. */
+QString ReadSoundSamples(const SequenceJob& job, DivisionProgress& progress, DivideRequest& request,
+                         std::string& note) {
+    try {
+        SoundSamples sound =
+            ReadSoundFile(job.Path.toStdString(), job.Sound, MemoryBudgetFromEnvironment() / 8, &progress.Cancel);
+        request.Observable = std::move(sound.Samples);
+        note = QFileInfo(job.Path).fileName().toStdString() + ", channel " + std::to_string(sound.Channel) + " of " +
+               std::to_string(sound.Channels) + ", " + std::to_string(sound.Rate) + " Hz" +
+               (sound.Block > 0 ? ", block " + std::to_string(sound.Block) : std::string());
+    } catch (const SoundFileError& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
 
 /**
  * Reads the files, checks and divides, touching nothing of the window's: off its thread. Returns
  * the message to show, or an empty string with `result` filled; a cancelled division also returns
  * an empty string, with `progress` saying so.
  */
-QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, DivideResult& result) {
+QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, DivideResult& result,
+                           std::string& soundNote) {
     DivideRequest request;
+    const bool sound = IsSoundFile(job.Path.toStdString());
+    if (sound) {
+        if (QString problem = ReadSoundSamples(job, progress, request, soundNote); !problem.isEmpty()) return problem;
+    }
     try {
         std::string text;
-        if (QString problem = ReadWholeFile(job.Path, text, SequenceTextLimit()); !problem.isEmpty()) return problem;
-        if (progress.CancelRequested()) return {};
-        request.Observable = ParseSequenceText(text);
+        if (!sound) {
+            if (QString problem = ReadWholeFile(job.Path, text, SequenceTextLimit()); !problem.isEmpty())
+                return problem;
+            if (progress.CancelRequested()) return {};
+            request.Observable = ParseSequenceText(text);
+        }
         if (!job.TruthPath.isEmpty()) {
             if (QString problem = ReadWholeFile(job.TruthPath, text, SequenceTextLimit()); !problem.isEmpty())
                 return problem;
@@ -391,7 +418,7 @@ QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, D
 
 QString RunCommands::OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments) {
     if (m_work != nullptr) return {};
-    SequenceJob job{path, truthPath, knownCount, fragments, std::nullopt, 0, 0, 0, 0, {}};
+    SequenceJob job{path, truthPath, knownCount, fragments, std::nullopt, 0, 0, 0, 0, {}, m_soundReading};
     if (m_state.Dict.WordCount == 1 && m_state.Dict.WordAt(1).Length >= 1) {
         const Dictionary::WordSlot& word = m_state.Dict.WordAt(1);
         job.Pattern.emplace(word.Letters.begin() + 1, word.Letters.begin() + 1 + word.Length);
@@ -405,10 +432,11 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
     DivisionProgress progress;
     DivideResult result;
     QString problem;
+    std::string soundNote;
     m_work = &progress;
     m_state.SetRunning(true);
     WorkWithProgress(m_window, QStringLiteral("Dividing %1...").arg(QFileInfo(path).fileName()), progress,
-                     [&] { problem = DivideSequenceFile(job, progress, result); });
+                     [&] { problem = DivideSequenceFile(job, progress, result, soundNote); });
     m_state.SetRunning(false);
     m_work = nullptr;
     if (progress.CancelRequested() || m_state.CloseRequested) {
@@ -425,6 +453,7 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
     run->Metrics = result.Metrics;
     run->Tolerance = result.Tolerance;
     run->Source = QFileInfo(path).fileName().toStdString();
+    run->SoundNote = std::move(soundNote);
     Show(std::move(run));
     return {};
 }
@@ -502,9 +531,11 @@ void RunCommands::OnOpenExperiment() {
 }
 
 void RunCommands::OnOpenSequence() {
-    const QString path =
-        AskOpenPath(QStringLiteral("Open Sequence"), QStringLiteral("Samples (*.txt *.csv *.dat);;All files (*)"));
+    const QString path = AskOpenPath(
+        QStringLiteral("Open Sequence"),
+        QStringLiteral("Samples (*.txt *.csv *.dat);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)"));
     if (path.isEmpty()) return;
+    if (IsSoundFile(path.toStdString()) && !AskSoundReading(path)) return;
     QString truth;
     if (QMessageBox::question(m_window, QString::fromUtf8(kAppName),
                               QStringLiteral("Compare the estimation with a file of true positions and series "
@@ -526,6 +557,20 @@ void RunCommands::OnOpenSequence() {
     if (const QString problem = OpenSequence(path, truth, known, fragments); !problem.isEmpty()) {
         ShowMessage(m_window, problem);
     }
+}
+
+bool RunCommands::AskSoundReading(const QString& path) {
+    bool ok = false;
+    const QString name = QFileInfo(path).fileName();
+    const int channel = QInputDialog::getInt(m_window, QStringLiteral("Open Sequence: Sound"),
+                                             QStringLiteral("Channel of %1 to divide:").arg(name), 1, 1, 1024, 1, &ok);
+    if (!ok) return false;
+    const int block = QInputDialog::getInt(m_window, QStringLiteral("Open Sequence: Sound"),
+                                           QStringLiteral("Block of the envelope, in samples (0 for every sample):"), 0,
+                                           0, 1 << 30, 1, &ok);
+    if (!ok) return false;
+    SetSoundReading(channel, block);
+    return true;
 }
 
 void RunCommands::OnExportEstimation() {

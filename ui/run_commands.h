@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "algorithms/division_progress.h"
+#include "io/sound_file.h"
 #include "run/completed_run.h"
 #include "ui/paint/run_picture.h"
 
@@ -74,6 +75,11 @@ public:
      * window's inputs disabled meanwhile; a cancel changes nothing and returns an empty string.
      */
     QString OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments);
+    /**
+     * How Open Sequence takes a sound file's samples from now on: channel (from 1) and the block of
+     * its envelope (0 for every sample). Text files are read as they are.
+     */
+    void SetSoundReading(int32_t channel, int32_t block) { m_soundReading = {channel, block}; }
     /** True while Open Sequence divides or a study's trial is repeated, off the window's thread. */
     bool Busy() const { return m_work != nullptr; }
     /** Asks the work under way to stop; it then changes nothing and returns no message. */
@@ -107,6 +113,8 @@ public:
 private:
     QString AskSavePath(const QString& title, const QString& filters);
     QString AskOpenPath(const QString& title, const QString& filters);
+    /** Asks for a sound file's channel and block (SetSoundReading); false when cancelled. */
+    bool AskSoundReading(const QString& path);
     void Show(std::shared_ptr<const CompletedRun> run);
     void Remember(const QString& path);
 
@@ -118,6 +126,7 @@ private:
     QString m_lastFolder;
     QPointer<StudyWindow> m_study;
     DivisionProgress* m_work = nullptr;
+    SoundReading m_soundReading;
 };
 
 }  // namespace quorvane

@@ -12,6 +12,7 @@
 
 #include "cli/cli.h"
 #include "formats/letter_file.h"
+#include "io/sound_file.h"
 #include "run/presets.h"
 #include "tests/support/frame_fixture.h"
 #include "tests/support/modal_driver.h"
@@ -106,6 +107,19 @@ TEST_F(LetterCommandsTest, OwnLettersAreTypedRunAndRecoveredAsTheToolDoes) {
     ASSERT_EQ(frame->Commands()->OpenSequence(Write("seq.txt", samples), QString(), true, run->Task.FragNum),
               QString());
     EXPECT_EQ(Positions(frame->ShownRun()->Task.Estimation), Positions(run->Task.Unobservable));
+
+    // And as a sound file of two channels, the second chosen.
+    std::vector<int16_t> sound;
+    for (const int32_t v : run->Task.Observable.Samples) {
+        sound.push_back(0);
+        sound.push_back(static_cast<int16_t>(v));
+    }
+    WriteSoundFile(Path("seq.wav").toStdString(), sound, 2, 16000);
+    frame->Commands()->SetSoundReading(2, 0);
+    ASSERT_EQ(frame->Commands()->OpenSequence(Path("seq.wav"), QString(), true, run->Task.FragNum), QString());
+    EXPECT_EQ(Positions(frame->ShownRun()->Task.Estimation), Positions(run->Task.Unobservable));
+    const std::vector<std::string> facts = RunFactLines(*frame->ShownRun());
+    EXPECT_NE(std::find(facts.begin(), facts.end(), "Sound: seq.wav, channel 2 of 2, 16000 Hz"), facts.end());
 
     Letters().UseStandardLetters();
     EXPECT_TRUE(IsStandardAlphabet(*frame->State().Task.Alphabet));

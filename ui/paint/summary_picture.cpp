@@ -78,6 +78,7 @@ std::vector<std::string> RunFactLines(const CompletedRun& run) {
     } else {
         lines.push_back(std::string("Sequence from a file, ") + count);
     }
+    if (!run.SoundNote.empty()) lines.push_back("Sound: " + run.SoundNote);
     if (!run.HasTruth) {
         lines.push_back("Fragments: estimated " + std::to_string(task.Estimation.FragCount) + ", no truth");
         lines.push_back(LettersLine(task.Alphabet.get()));
