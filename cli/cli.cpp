@@ -15,9 +15,9 @@
 #include <utility>
 
 #include "cli/commands.h"
+#include "cli/divide_files.h"
 #include "cli/interrupt.h"
 #include "cli/study_files.h"
-#include "formats/sequence_file.h"
 #include "io/json_input.h"
 #include "run/admission.h"
 
@@ -31,9 +31,8 @@ struct Invocation {
     std::optional<std::string> Help;      // set when help was asked for instead of a command
     std::optional<std::string> Svg;       // where run, divide, study or merge saves its picture
     std::optional<std::string> Csv;       // where study or merge writes its rows
-    std::optional<std::string> Sequence;  // divide's observable samples, from a text or CSV file
-    int32_t Column = 0;                   // the column of that file holding them; 0: every field
     StudyOptions Study;
+    DivideFiles Divide;  // divide's files given by flag
 };
 
 constexpr const char* kCommands[] = {"alphabet", "generate", "divide", "run", "study", "merge"};
@@ -66,8 +65,15 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     std::vector<CLI::Option*> csvOptions;
     CLI::Option* shardOption = nullptr;
     std::string sequence;
+    std::string letters;
     CLI::Option* sequenceOption = nullptr;
+    CLI::Option* lettersOption = nullptr;
     CLI::Option* columnOption = nullptr;
+    int32_t column = 0;
+    int32_t channel = 1;
+    int32_t envelope = 0;
+    CLI::Option* channelOption = nullptr;
+    CLI::Option* envelopeOption = nullptr;
     for (const auto& [name, description] : withInput) {
         CLI::App* command = app.add_subcommand(name, description);
         command->add_option("IN", inv.Input, "JSON input file, or - for standard input")->required();
@@ -77,13 +83,23 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
         }
         if (std::string(name) == "divide") {
             sequenceOption =
-                command->add_option("--sequence", sequence, "Read \"observable\" from a text or CSV FILE of samples")
+                command->add_option("--sequence", sequence, "Take \"observable\" from a text, CSV or sound file")
                     ->type_name("FILE");
             columnOption = command
-                               ->add_option("--column", inv.Column,
+                               ->add_option("--column", column,
                                             "With --sequence: the samples are column C (from 1) of each line")
                                ->type_name("C")
                                ->check(CLI::Range(1, 1 << 20));
+            lettersOption = command->add_option("--letters", letters, "Take \"letters\" from a file, one letter a line")
+                                ->type_name("FILE");
+            channelOption = command->add_option("--channel", channel, "The sound file's channel (default: 1)")
+                                ->type_name("C")
+                                ->check(CLI::Range(1, 1024));
+            envelopeOption =
+                command
+                    ->add_option("--envelope", envelope, "One value per block of B sound samples: their mean magnitude")
+                    ->type_name("B")
+                    ->check(CLI::Range(1, 1 << 30));
         }
     }
     CLI::App* study = app.add_subcommand("study", "Run many experiments over noise levels and sum them up");
@@ -128,9 +144,21 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
         inv.Csv = csv;
     }
     if (sequenceOption->count() > 0) {
-        inv.Sequence = sequence;
+        inv.Divide.Sequence = sequence;
     } else if (columnOption->count() > 0) {
         throw InputError("arguments: --column needs --sequence, the file whose column it names");
+    }
+    if (columnOption->count() > 0) {
+        inv.Divide.Column = column;
+    }
+    if (lettersOption->count() > 0) {
+        inv.Divide.Letters = letters;
+    }
+    if (channelOption->count() > 0) {
+        inv.Divide.Channel = channel;
+    }
+    if (envelopeOption->count() > 0) {
+        inv.Divide.Envelope = envelope;
     }
     if (shardOption->count() > 0) {
         inv.Study.Shard = ParseShard(shard);
@@ -169,37 +197,6 @@ nlohmann::json ReadInput(const std::string& path, std::istream& in, uint64_t bud
     return ReadDocument(file, what, budgetBytes);
 }
 
-// divide --sequence: the file's samples become the document's "observable", read as Open Sequence
-// reads them, and refused in one line naming the file and its line.
-void TakeSequenceFile(const std::string& path, int32_t column, nlohmann::json& input) {
-    if (input.is_object() && input.contains("observable")) {
-        throw InputError("observable: must not be given together with --sequence");
-    }
-    const std::string what = "sequence file " + Quote(path);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw InputError(what + ": cannot be opened");
-    // Its text takes at least two bytes a sample, and its division far more memory per sample.
-    const uint64_t limit = MemoryBudgetFromEnvironment() / 8;
-    std::string text;
-    char block[1 << 16];
-    while (file.read(block, sizeof block) || file.gcount() > 0) {
-        text.append(block, static_cast<std::size_t>(file.gcount()));
-        if (text.size() > limit) {
-            throw InputError(what + ": would not fit in memory: at most " + Mebibytes(static_cast<long double>(limit)) +
-                             " of text may be read");
-        }
-    }
-    if (file.bad()) throw InputError(what + ": cannot be read");
-    try {
-        std::vector<int32_t> samples = ParseSequenceText(text, column);
-        text.clear();
-        text.shrink_to_fit();
-        if (input.is_object()) input["observable"] = std::move(samples);
-    } catch (const SequenceFileError& e) {
-        throw InputError(what + ": " + e.what());
-    }
-}
-
 CommandOutput Whole(const OutJson& doc) {
     return {nullptr, OutDocument::FromJson(doc)};
 }
@@ -217,7 +214,7 @@ CommandOutput Execute(const Invocation& inv, std::istream& in, std::ostream& dia
         return GenerateCommand(std::move(input));
     }
     if (inv.Command == "divide") {
-        if (inv.Sequence) TakeSequenceFile(*inv.Sequence, inv.Column, input);
+        FillFromFiles(input, inv.Divide, MemoryBudgetFromEnvironment());
         return DivideCommand(std::move(input), diag, inv.Svg, progress);
     }
     if (inv.Command == "study") {

@@ -1,6 +1,8 @@
 #include "core/alphabet.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/numeric.h"
 
@@ -145,6 +147,29 @@ std::unique_ptr<Alphabet> MakeAlphabet(const std::vector<std::vector<int32_t>>& 
         alphabet->Shapes[i + 1] = std::move(shape);
     }
     return alphabet;
+}
+
+std::unique_ptr<Alphabet> OwnAlphabet(const std::vector<std::vector<int32_t>>& letters) {
+    int64_t largest = 1;
+    for (const std::vector<int32_t>& letter : letters) {
+        for (const int32_t v : letter) largest = std::max(largest, v < 0 ? -int64_t{v} : int64_t{v});
+    }
+    // INT32_MIN's magnitude is one beyond the type; it still fits the scale as INT32_MAX.
+    return MakeAlphabet(letters, static_cast<int32_t>(std::min<int64_t>(largest, INT32_MAX)));
+}
+
+std::vector<std::vector<int32_t>> LettersOf(const Alphabet& alphabet) {
+    std::vector<std::vector<int32_t>> letters;
+    for (int32_t letter = 1; letter <= alphabet.LetterCount; ++letter) {
+        letters.push_back(alphabet.Shapes[static_cast<std::size_t>(letter)]->Samples);
+    }
+    return letters;
+}
+
+bool IsStandardAlphabet(const Alphabet& alphabet) {
+    Lcg rng;
+    return alphabet.LetterCount == kStandardLetterCount && alphabet.LetterLength == kStandardLetterLength &&
+           LettersOf(alphabet) == LettersOf(*BuildAlphabet(rng));
 }
 
 }  // namespace quorvane

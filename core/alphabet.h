@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/lcg.h"
@@ -16,6 +17,8 @@ struct Alphabet : FixAllocated {
     int32_t LetterLength = 0;
     std::vector<std::unique_ptr<Signal>> Shapes;
     int32_t MaxAmplitude = 0;
+    /** Where one's own letters came from (a file's name) for the summary; empty for the built-in ones. */
+    std::string Name;
 
     /** Sample i (0-based) of letter `letter` (1-based); both must be in range. */
     int32_t Sample(int32_t letter, int32_t i) const {
@@ -38,5 +41,24 @@ std::unique_ptr<Alphabet> BuildAlphabet(Lcg& rng);
 
 /** An alphabet of arbitrary letters (all of one length), letter 1 first; used by tests and the CLI. */
 std::unique_ptr<Alphabet> MakeAlphabet(const std::vector<std::vector<int32_t>>& letters, int32_t maxAmplitude = 0);
+
+/** The bounds of a set of the user's own letters: how many, and how long each (all of one length). */
+inline constexpr int32_t kMostOwnLetters = 300;
+inline constexpr int32_t kFewestLetterSamples = 2;
+inline constexpr int32_t kMostLetterSamples = 100000;
+inline constexpr int64_t kMostLetterSamplesInAll = 1000000;
+
+/**
+ * An alphabet of the user's own letters (checked by the caller to be kFewestLetterSamples ..
+ * kMostLetterSamples samples long, all of one length), letter 1 first. MaxAmplitude is their
+ * largest magnitude (at least 1, below 2^31), so pictures scale to them.
+ */
+std::unique_ptr<Alphabet> OwnAlphabet(const std::vector<std::vector<int32_t>>& letters);
+
+/** The letters of `alphabet` as rows of samples, letter 1 first. */
+std::vector<std::vector<int32_t>> LettersOf(const Alphabet& alphabet);
+
+/** True when `alphabet` holds exactly the 21 letters a started program builds. */
+bool IsStandardAlphabet(const Alphabet& alphabet);
 
 }  // namespace quorvane

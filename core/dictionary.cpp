@@ -91,16 +91,17 @@ void Dictionary::RemoveAllWords() {
     }
 }
 
-void Dictionary::SetRandomFirstWord(int32_t length, Lcg& rng) {
+void Dictionary::SetRandomFirstWord(int32_t length, Lcg& rng, int32_t letterCount) {
     WordCount = 1;
     Slots[1].Length = ClampLetters(length);
-    RefillFirstWord(length, rng);
+    RefillFirstWord(length, rng, letterCount);
 }
 
-void Dictionary::RefillFirstWord(int32_t length, Lcg& rng) {
+void Dictionary::RefillFirstWord(int32_t length, Lcg& rng, int32_t letterCount) {
     const int32_t n = ClampLetters(length);
+    const int32_t count = letterCount < 1 ? 1 : letterCount;
     for (int32_t j = 1; j <= n; ++j) {
-        Slots[1].Letters[static_cast<std::size_t>(j)] = rng.Next() % 21 + 1;
+        Slots[1].Letters[static_cast<std::size_t>(j)] = rng.Next() % count + 1;
     }
 }
 

@@ -46,10 +46,13 @@ public:
     /** Drops every word, as RemoveLastWord does one by one. */
     void RemoveAllWords();
     void ReopenLastWord() { WordOpen = 1; }
-    /** Word 1 becomes `length` random letters (at most 99 are kept); the bounds are left alone. */
-    void SetRandomFirstWord(int32_t length, Lcg& rng);
-    /** Positions 1..length of word 1 get new random letters; its Length is left alone. */
-    void RefillFirstWord(int32_t length, Lcg& rng);
+    /**
+     * Word 1 becomes `length` random letters (at most 99 are kept) of 1..letterCount (at least 1);
+     * the bounds are left alone.
+     */
+    void SetRandomFirstWord(int32_t length, Lcg& rng, int32_t letterCount = 21);
+    /** Positions 1..length of word 1 get new random letters of 1..letterCount; its Length is left alone. */
+    void RefillFirstWord(int32_t length, Lcg& rng, int32_t letterCount = 21);
     /** Closes the open word; MinWordLength becomes at most the last word's length. */
     void CloseForRun();
 

@@ -104,6 +104,13 @@ void ReadGeometry(SeriesTask& task, const RunRequest& request, const nlohmann::j
 
 std::shared_ptr<CompletedRun> RecordFrom(const nlohmann::json& doc, const Alphabet& alphabet) {
     const RunRequest request = ReadRunRequest(doc.at("input"));
+    std::unique_ptr<Alphabet> own;
+    if (!request.Letters.empty()) {
+        own = OwnAlphabet(request.Letters);
+        if (doc.contains("alphabet") && !AlphabetMatches(doc["alphabet"], *own)) {
+            Damaged("its letters are not the ones its input names");
+        }
+    }
     const nlohmann::json& out = doc.at("output");
     if (!out.is_object() || out.value("status", "") != "Completed") Damaged("its output is not a completed run");
     auto run = std::make_shared<CompletedRun>();
@@ -114,7 +121,7 @@ std::shared_ptr<CompletedRun> RecordFrom(const nlohmann::json& doc, const Alphab
     }
     task.Pattern = MakeWord(request.Pattern);
     task.NoiseLevel = request.Noise;
-    task.Alphabet = CopyAlphabet(alphabet);
+    task.Alphabet = own ? std::move(own) : CopyAlphabet(alphabet);
     ReadSignal(task.Unobservable, out.at("unobservable"), task.N, "unobservable");
     ReadSignal(task.Observable, out.at("observable"), task.N, "observable");
     ReadSignal(task.Noise, out.at("noise"), task.N, "noise");
@@ -149,6 +156,9 @@ RunRequest RequestOf(const CompletedRun& run) {
     request.Noise = task.NoiseLevel;
     request.Known = run.KnownCount;
     request.Seed = run.Seed.value_or(0);
+    if (task.Alphabet && !IsStandardAlphabet(*task.Alphabet)) {
+        request.Letters = LettersOf(*task.Alphabet);
+    }
     return request;
 }
 
@@ -179,7 +189,9 @@ std::shared_ptr<CompletedRun> ReadExperimentDocument(std::string text, const Alp
     if (!doc.contains("version") || doc["version"] != kVersion) {
         throw ExperimentFileError("This experiment was saved by another version of quorvane and cannot be read.");
     }
-    if (!doc.contains("alphabet") || !AlphabetMatches(doc["alphabet"], alphabet)) {
+    // A run of one's own letters names them in its input; any other must be of the standard ones.
+    const bool ownLetters = doc.contains("input") && doc["input"].is_object() && doc["input"].contains("letters");
+    if (!ownLetters && (!doc.contains("alphabet") || !AlphabetMatches(doc["alphabet"], alphabet))) {
         throw ExperimentFileError(
             "This experiment comes from a different alphabet: its letters are not this program's.");
     }

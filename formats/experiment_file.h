@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/alphabet.h"
+#include "io/json_output.h"
 #include "run/completed_run.h"
 #include "run/memory_price.h"
-#include "io/json_output.h"
 #include "run/run_request.h"
 
 namespace quorvane {
@@ -30,8 +30,10 @@ OutJson ExperimentDocument(const CompletedRun& run);
 
 /**
  * A saved experiment read back as the record the panes draw, from the stored sequences (nothing is
- * run again). Throws ExperimentFileError saying whether the text is not an experiment at all, is
- * damaged (naming what is wrong), or was made with letters other than `alphabet`. The caller may
+ * run again). A run of one's own letters brings them back as the record's alphabet; any other run
+ * must have been made with `alphabet`, the standard letters. Throws ExperimentFileError saying
+ * whether the text is not an experiment at all, is damaged (naming what is wrong), or was made with
+ * letters other than `alphabet` that it does not name. The caller may
  * still name where it came from (Source) before showing it. The text is read within `budgetBytes`
  * (its long arrays packed, as the tool reads its input); one that does not fit is refused so.
  */

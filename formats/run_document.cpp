@@ -47,25 +47,73 @@ std::optional<SeriesParams> ReadGeometryField(ObjectReader& doc, const std::stri
     return ReadDialogGeometry(doc.Object("geometry"));
 }
 
-std::vector<int32_t> ReadPatternField(ObjectReader& doc) {
+std::vector<int32_t> ReadPatternField(ObjectReader& doc, int32_t letterCount) {
     // The Dictionary keeps at most 99 letters of a word and would drop the rest unseen.
-    std::vector<int32_t> pattern = doc.IntArray("pattern", 1, kStandardLetterCount);
+    std::vector<int32_t> pattern = doc.IntArray("pattern", 1, letterCount);
     if (pattern.size() > static_cast<std::size_t>(Dictionary::kMaxLetters)) {
         FieldError("pattern", "must hold at most " + std::to_string(Dictionary::kMaxLetters) + " letters");
     }
     return pattern;
 }
 
-std::optional<int32_t> ReadToleranceField(ObjectReader& doc) {
+std::optional<int32_t> ReadToleranceField(ObjectReader& doc, int32_t fragLen) {
     const std::optional<int64_t> tolerance = doc.OptionalInt("tolerance", kInt32Min, kInt32Max);
     if (!tolerance) {
         return std::nullopt;
     }
-    // Every run's fragments are the standard letters' length.
-    if (const std::string problem = CheckTolerance(*tolerance, kPresetFragLen); !problem.empty()) {
+    // A run's fragments are as long as its letters.
+    if (const std::string problem = CheckTolerance(*tolerance, fragLen); !problem.empty()) {
         FieldError("tolerance", problem);
     }
     return static_cast<int32_t>(*tolerance);
+}
+
+std::string CheckOwnLetters(const std::vector<std::vector<int32_t>>& letters) {
+    if (letters.empty() || letters.size() > static_cast<std::size_t>(kMostOwnLetters)) {
+        return "must hold 1 to " + std::to_string(kMostOwnLetters) + " letters";
+    }
+    const std::size_t length = letters.front().size();
+    if (length < static_cast<std::size_t>(kFewestLetterSamples) ||
+        length > static_cast<std::size_t>(kMostLetterSamples)) {
+        return "letters must hold " + std::to_string(kFewestLetterSamples) + " to " +
+               std::to_string(kMostLetterSamples) + " samples each";
+    }
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        if (letters[i].size() != length) {
+            return "letter " + std::to_string(i + 1) + " has " + std::to_string(letters[i].size()) +
+                   " samples, but letter 1 has " + std::to_string(length) + "; all must be of one length";
+        }
+    }
+    if (length * letters.size() > static_cast<std::size_t>(kMostLetterSamplesInAll)) {
+        return "must hold at most " + std::to_string(kMostLetterSamplesInAll) + " samples in all";
+    }
+    return {};
+}
+
+std::vector<std::vector<int32_t>> ReadLettersField(ObjectReader& doc, const std::string& params) {
+    std::vector<std::vector<int32_t>> letters;
+    if (!doc.Has("letters")) {
+        return letters;
+    }
+    const nlohmann::json& value = doc.Value("letters");
+    if (IsArray(value) && !value.is_array()) {
+        // Packed: an array of numbers, whose first entry is not the array a letter is.
+        ReadIntArray(0, "letters[0]", kInt32Min, kInt32Max);
+    }
+    if (!value.is_array() || value.size() > static_cast<std::size_t>(kMostOwnLetters)) {
+        FieldError("letters", "must be an array of 1 to " + std::to_string(kMostOwnLetters) + " letters");
+    }
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        letters.push_back(ReadIntArray(value[i], "letters[" + std::to_string(i) + "]", kInt32Min, kInt32Max));
+    }
+    if (const std::string problem = CheckOwnLetters(letters); !problem.empty()) {
+        FieldError("letters", problem);
+    }
+    if (PresetLength(params) != 0 && letters.front().size() != static_cast<std::size_t>(kPresetFragLen)) {
+        FieldError("params", "the presets are for letters of " + std::to_string(kPresetFragLen) +
+                                 " samples; give \"Another\" for letters of " + std::to_string(letters.front().size()));
+    }
+    return letters;
 }
 
 RunRequest ReadRunRequest(const nlohmann::json& document) {
@@ -73,11 +121,14 @@ RunRequest ReadRunRequest(const nlohmann::json& document) {
     RunRequest request;
     request.Params = ReadParamsField(doc);
     request.Geometry = ReadGeometryField(doc, request.Params);
-    request.Pattern = ReadPatternField(doc);
+    request.Letters = ReadLettersField(doc, request.Params);
+    const int32_t letterCount =
+        request.Letters.empty() ? kStandardLetterCount : static_cast<int32_t>(request.Letters.size());
+    request.Pattern = ReadPatternField(doc, letterCount);
     request.Noise = static_cast<int32_t>(doc.Int("noise", 0, kInt32Max));
     request.Known = doc.Bool("known");
     request.Seed = static_cast<uint32_t>(doc.Int("seed", 0, kUint32Max));
-    request.Tolerance = ReadToleranceField(doc);
+    request.Tolerance = ReadToleranceField(doc, request.LetterLength());
     request.CertaintyCounts = ReadCertaintyField(doc);
     doc.Finish();
     return request;
@@ -136,6 +187,9 @@ OutJson RunRequestJson(const RunRequest& request) {
     }
     if (request.CertaintyCounts) {
         doc["certainty"] = {{"counts", *request.CertaintyCounts}};
+    }
+    if (!request.Letters.empty()) {
+        doc["letters"] = request.Letters;
     }
     return doc;
 }

@@ -22,11 +22,22 @@ std::string ReadParamsField(ObjectReader& doc);
 /** The optional `geometry` field, allowed only with "Another" (`params`). */
 std::optional<SeriesParams> ReadGeometryField(ObjectReader& doc, const std::string& params);
 
-/** The `pattern` field: 0..99 letters of the standard alphabet. */
-std::vector<int32_t> ReadPatternField(ObjectReader& doc);
+/** The `pattern` field: 0..99 letters of an alphabet of `letterCount` letters (the standard one's 21). */
+std::vector<int32_t> ReadPatternField(ObjectReader& doc, int32_t letterCount = kStandardLetterCount);
 
-/** The optional `tolerance` field, as the metrics take it. */
-std::optional<int32_t> ReadToleranceField(ObjectReader& doc);
+/** The optional `tolerance` field, as the metrics take it for fragments of `fragLen` samples. */
+std::optional<int32_t> ReadToleranceField(ObjectReader& doc, int32_t fragLen = kPresetFragLen);
+
+/**
+ * The optional `letters` field of a run or a study: the user's own letters, letter 1 first, 1 to
+ * kMostOwnLetters of them, all of one length from kFewestLetterSamples to kMostLetterSamples
+ * (kMostLetterSamplesInAll samples in all); empty when absent. A preset in `params` is refused
+ * with letters of another length than the presets'.
+ */
+std::vector<std::vector<int32_t>> ReadLettersField(ObjectReader& doc, const std::string& params);
+
+/** The problem with a set of own letters (count, lengths, total), or empty when they are usable. */
+std::string CheckOwnLetters(const std::vector<std::vector<int32_t>>& letters);
 
 /**
  * The optional `certainty` field: {"counts": W} with W from 0, {} meaning
@@ -37,7 +48,8 @@ std::optional<int32_t> ReadCertaintyField(ObjectReader& doc);
 /** The certainty as the tools print it: cost_by_count, profile and margins, null where no value. */
 OutJson CertaintyJson(const Certainty& certainty);
 
-/** The five values the series parameters dialog shows, as the input documents hold them; ReadDialogGeometry reads them back. */
+/** The five values the series parameters dialog shows, as the input documents hold them; ReadDialogGeometry reads them
+ * back. */
 OutJson DialogGeometryJson(const SeriesParams& p);
 
 /** The input document `run` takes for `request`; "geometry", "tolerance" and "certainty" only when set. */

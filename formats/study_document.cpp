@@ -83,9 +83,10 @@ int32_t RandomLengthLimit(const StudyRequest& request) {
     // "Another" without bounds keeps a fresh program's, as a run does.
     SeriesTask task;
     task.SetGeometry(200, kPresetTMin, kPresetTMax, kPresetFragLen);
+    const int32_t fragLen = request.LetterLength();
     if (request.Geometry) {
         const SeriesParams& p = *request.Geometry;
-        task.SetBounds(p.BMax + kPresetFragLen, p.AMid, p.BMid, p.TMin, p.TMax, kPresetFragLen);
+        task.SetBounds(p.BMax + fragLen, p.AMid, p.BMid, p.TMin, p.TMax, fragLen);
     }
     return RandomPatternMaxLength(1, request.Params, task);
 }
@@ -97,7 +98,7 @@ void ReadPatternChoice(ObjectReader& doc, StudyRequest& request) {
         FieldError("pattern", "give either \"pattern\" or \"random_pattern_length\", not both or neither");
     }
     if (fixed) {
-        request.Pattern = ReadPatternField(doc);
+        request.Pattern = ReadPatternField(doc, request.LetterCount());
         return;
     }
     const int32_t limit = RandomLengthLimit(request);
@@ -114,6 +115,7 @@ StudyRequest ReadStudyRequest(const nlohmann::json& document) {
     StudyRequest request;
     request.Params = ReadParamsField(doc);
     request.Geometry = ReadGeometryField(doc, request.Params);
+    request.Letters = ReadLettersField(doc, request.Params);
     ReadPatternChoice(doc, request);
     request.Noise = ReadNoise(doc);
     request.Counts = ReadCounts(doc);
@@ -121,7 +123,7 @@ StudyRequest ReadStudyRequest(const nlohmann::json& document) {
     if (request.TotalTrials() > kMaxStudyTrials) {
         FieldError("trials", "noise levels times trials must be at most " + std::to_string(kMaxStudyTrials));
     }
-    request.Tolerance = ReadToleranceField(doc);
+    request.Tolerance = ReadToleranceField(doc, request.LetterLength());
     request.CertaintyCounts = ReadCertaintyField(doc);
     request.Seed = static_cast<uint32_t>(doc.Int("seed", 0, kUint32Max));
     doc.Finish();
@@ -153,6 +155,9 @@ OutJson StudyRequestJson(const StudyRequest& request) {
         doc["certainty"] = {{"counts", *request.CertaintyCounts}};
     }
     doc["seed"] = request.Seed;
+    if (!request.Letters.empty()) {
+        doc["letters"] = request.Letters;
+    }
     return doc;
 }
 

@@ -33,4 +33,21 @@ std::optional<double> ParseDouble(std::string_view text) {
     return value;
 }
 
+std::optional<int64_t> ParseInteger(std::string_view text, IntegerProblem& problem) {
+    // from_chars takes a minus but no plus: one plus before a digit is dropped first.
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
+    int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range && end == text.data() + text.size()) {
+        problem = IntegerProblem::TooLarge;
+        return std::nullopt;
+    }
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
+        problem = IntegerProblem::NotANumber;
+        return std::nullopt;
+    }
+    problem = IntegerProblem::None;
+    return value;
+}
+
 }  // namespace quorvane

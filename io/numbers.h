@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,5 +25,14 @@ std::string FormatGeneral(double v, int digits);
  * "nan" and "inf" are read as such; callers that want a finite value check it.
  */
 std::optional<double> ParseDouble(std::string_view text);
+
+/** Why ParseInteger refused a text: not a whole number at all, or one beyond 64 bits. */
+enum class IntegerProblem { None, NotANumber, TooLarge };
+
+/**
+ * The whole of `text` as a decimal integer: one leading sign ('+' or '-') at most, digits only,
+ * nothing after them. `problem` says why nothing was returned.
+ */
+std::optional<int64_t> ParseInteger(std::string_view text, IntegerProblem& problem);
 
 }  // namespace quorvane

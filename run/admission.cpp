@@ -43,10 +43,10 @@ std::string TooMuchWorkMessage(const WorkPrice& price) {
     return text;
 }
 
-BoundsVerdict AdmitBounds(const SeriesParams& bounds, int64_t patternCount, uint64_t budgetBytes) {
+BoundsVerdict AdmitBounds(const SeriesParams& bounds, int64_t patternCount, uint64_t budgetBytes, int32_t fragLen) {
     DivisionGeometry geometry;
-    geometry.N = int64_t{bounds.BMax} + kPresetFragLen;
-    geometry.FragLen = kPresetFragLen;
+    geometry.N = int64_t{bounds.BMax} + fragLen;
+    geometry.FragLen = fragLen;
     geometry.TMin = bounds.TMin;
     geometry.TMax = bounds.TMax;
     geometry.AMid = bounds.AMid;
@@ -55,7 +55,7 @@ BoundsVerdict AdmitBounds(const SeriesParams& bounds, int64_t patternCount, uint
     verdict.Price = PriceRun(WithLength(geometry, geometry.N), patternCount, false, budgetBytes);
     verdict.Work = PriceWork(geometry.N, geometry.FragLen, patternCount < 1 ? 1 : patternCount);
     if (verdict.Price.Fits() && verdict.Work.Fits()) {
-        verdict.ParamsMessage = CheckSeriesParams(bounds, 0, kPresetFragLen);
+        verdict.ParamsMessage = CheckSeriesParams(bounds, 0, fragLen);
     }
     if (verdict.Price.Fits() && verdict.Work.Fits() && verdict.ParamsMessage.empty()) {
         verdict.PlacementMessage = CheckPlacement(bounds);

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "algorithms/division_bytes.h"
-#include "run/memory_price.h"
 #include "algorithms/params_check.h"
+#include "core/series_task.h"
+#include "run/memory_price.h"
 
 namespace quorvane {
 
@@ -93,11 +94,12 @@ struct BoundsVerdict {
 };
 
 /**
- * The user's five bounds for a run of `patternCount` letters: first the memory of the cheaper
- * (unknown-count) division on BMax + FragLen samples, so that a size no run could fit is refused
+ * The user's five bounds for a run of `patternCount` letters of `fragLen` samples: first the memory
+ * of the cheaper (unknown-count) division on BMax + FragLen samples, so that a size no run could fit is refused
  * before the dialog's last check, which is linear in BMax, and the work of its local costs (PriceWork);
  * then the dialog's chain of checks; then CheckPlacement.
  */
-BoundsVerdict AdmitBounds(const SeriesParams& bounds, int64_t patternCount, uint64_t budgetBytes);
+BoundsVerdict AdmitBounds(const SeriesParams& bounds, int64_t patternCount, uint64_t budgetBytes,
+                          int32_t fragLen = kPresetFragLen);
 
 }  // namespace quorvane

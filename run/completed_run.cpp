@@ -9,6 +9,7 @@ std::unique_ptr<Alphabet> CopyAlphabet(const Alphabet& alphabet) {
     copy->LetterCount = alphabet.LetterCount;
     copy->LetterLength = alphabet.LetterLength;
     copy->MaxAmplitude = alphabet.MaxAmplitude;
+    copy->Name = alphabet.Name;
     for (const std::unique_ptr<Signal>& shape : alphabet.Shapes) {
         copy->Shapes.push_back(shape ? std::make_unique<Signal>(*shape) : nullptr);
     }

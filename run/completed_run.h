@@ -42,6 +42,8 @@ struct CompletedRun {
 
     /** The certainty was asked for: it is shown, or its note says why not. */
     bool CertaintyAsked() const { return Certainty.has_value() || !CertaintyNote.empty(); }
+    /** How a sound file became the samples ("a.wav, channel 1 of 2, 16000 Hz, block 80"); empty otherwise. */
+    std::string SoundNote;
 };
 
 /** A deep copy of `run`, to show it changed (with or without its certainty) while the original stays as it was. */

@@ -4,9 +4,10 @@
 #include <new>
 #include <utility>
 
-#include "algorithms/division_bytes.h"
 #include "algorithms/divide.h"
+#include "algorithms/division_bytes.h"
 #include "algorithms/local_costs.h"
+#include "algorithms/params_check.h"
 #include "algorithms/tables.h"
 #include "core/series_generator.h"
 #include "run/memory_price.h"
@@ -129,14 +130,26 @@ RunOutcome RunExperiment(SeriesTask& task, Dictionary& dictionary, Lcg& rng, boo
         return Stop(outcome, kMsgNoPattern);
     }
     task.Pattern = std::make_unique<Word>();
-    const int64_t n = int64_t{task.BMax} + task.FragLen;
+    const int32_t fragLen = task.Alphabet ? task.Alphabet->LetterLength : kPresetFragLen;
+    if (fragLen != kPresetFragLen) {
+        if (outcome.PresetApplied) {
+            return Stop(outcome, kMsgPresetLetters);
+        }
+        // Bounds set for letters of one length may not hold for the letters now in use.
+        if (std::string problem =
+                CheckSeriesParams({task.AMid, task.BMid, task.BMax, task.TMin, task.TMax}, 0, fragLen);
+            !problem.empty()) {
+            return Stop(outcome, std::move(problem));
+        }
+    }
+    const int64_t n = int64_t{task.BMax} + fragLen;
     if (n > std::numeric_limits<int32_t>::max()) {
         // Priced as the same parameters on n samples, for the shortest pattern.
         DivisionGeometry geometry = GeometryOf(task);
-        geometry.FragLen = kPresetFragLen;
+        geometry.FragLen = fragLen;
         return Stop(outcome, TooLargeMessage(PriceRun(WithLength(geometry, n), 1, knownCount, budgetBytes)));
     }
-    task.SetBounds(static_cast<int32_t>(n), task.AMid, task.BMid, task.TMin, task.TMax, kPresetFragLen);
+    task.SetBounds(static_cast<int32_t>(n), task.AMid, task.BMid, task.TMin, task.TMax, fragLen);
     if (dictionary.MinWordLength > task.KMax) {
         return Stop(outcome, kMsgWordsTooLong);
     }

@@ -35,6 +35,9 @@ inline constexpr const char* kMsgLetterOutside = "Образец содержи�
 inline constexpr const char* kMsgNoRoom = "Фрагменты не помещаются: для последнего фрагмента нет допустимых позиций.";
 inline constexpr const char* kMsgNoiseTooLarge = "Уровень шума слишком велик для последовательности такой длины.";
 inline constexpr const char* kMsgOutOfMemory = "Не хватило памяти для разбиения последовательности.";
+inline constexpr const char* kMsgPresetLetters =
+    "Стандартные параметры рассчитаны на буквы из 20 отсчётов. Выберите \"Another\" и задайте параметры для своих "
+    "букв.";
 // Not a refusal: the run was cancelled on request.
 inline constexpr const char* kMsgCancelled = "Разбиение прервано.";
 
@@ -49,6 +52,8 @@ inline constexpr const char* kMsgCancelled = "Разбиение прерван�
  * sequences back. Whatever stops it, the task is left as the steps before
  * the stop made it: a preset applied stays applied, and the pattern is a fresh word without letters.
  * "Something wrong with Omega" goes to `diag`.
+ * Fragments are as long as the task's letters. A preset with letters of another length than the
+ * presets' is refused (kMsgPresetLetters), and so are own bounds the dialog would refuse for them.
  * With `progress`, the division reports its steps there, and a Cancel set before or during the
  * generation or the division ends the run as Cancelled, the task restored as for a stop.
  */

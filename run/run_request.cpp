@@ -3,14 +3,14 @@
 #include <new>
 #include <utility>
 
-#include "algorithms/division_bytes.h"
 #include "algorithms/divide.h"
+#include "algorithms/division_bytes.h"
 #include "algorithms/local_costs.h"
 #include "algorithms/tables.h"
 #include "core/alphabet.h"
 #include "core/dictionary.h"
-#include "core/ratios.h"
 #include "core/input_error.h"
+#include "core/ratios.h"
 #include "run/memory_price.h"
 #include "run/presets.h"
 #include "run/task_setup.h"
@@ -22,9 +22,10 @@ namespace {
 // that cannot fit is an input error rather than a stopped run.
 void ApplyOwnGeometry(SeriesTask& task, const RunRequest& request, uint64_t budgetBytes) {
     const int32_t patternCount = static_cast<int32_t>(request.Pattern.size());
-    AcceptDialogGeometry(task, *request.Geometry, patternCount, "geometry", budgetBytes);
+    const int32_t fragLen = request.LetterLength();
+    AcceptDialogGeometry(task, *request.Geometry, patternCount, "geometry", budgetBytes, fragLen);
     SeriesTask probe;
-    probe.SetBounds(task.BMax + task.FragLen, task.AMid, task.BMid, task.TMin, task.TMax, kPresetFragLen);
+    probe.SetBounds(task.BMax + fragLen, task.AMid, task.BMid, task.TMin, task.TMax, fragLen);
     RequireFits("geometry", PriceRun(GeometryOf(probe), patternCount, request.Known, budgetBytes));
 }
 
@@ -41,6 +42,14 @@ void TypePattern(Dictionary& dictionary, const std::vector<int32_t>& pattern) {
     }
 }
 
+// A fresh program's task, with the request's own letters in place of the standard ones.
+void MakeRequestTask(SeriesTask& task, Lcg& rng, const RunRequest& request) {
+    MakeFreshTask(task, rng);
+    if (!request.Letters.empty()) {
+        task.Alphabet = OwnAlphabet(request.Letters);
+    }
+}
+
 void Measure(RunResult& result, bool knownCount) {
     const SeriesTask& task = result.Task;
     result.Metrics = MeasureRun(task, ArrangementOf(task.Unobservable), ArrangementOf(task.Estimation),
@@ -54,7 +63,7 @@ void AdmitRun(const RunRequest& request, uint64_t budgetBytes) {
     if (request.Geometry) {
         SeriesTask task;
         Lcg rng;
-        MakeFreshTask(task, rng);
+        MakeRequestTask(task, rng, request);
         ApplyOwnGeometry(task, request, budgetBytes);
     }
 }
@@ -63,7 +72,7 @@ RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t bud
     RunResult result;
     SeriesTask& task = result.Task;
     Lcg rng;
-    MakeFreshTask(task, rng);
+    MakeRequestTask(task, rng, request);
     rng.Seed(request.Seed);
     if (request.Geometry) {
         ApplyOwnGeometry(task, request, budgetBytes);

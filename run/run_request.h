@@ -30,7 +30,14 @@ struct RunRequest {
     std::optional<int32_t> Tolerance;
     /** The counts either side of the estimate's the certainty prices; absent: no certainty. */
     std::optional<int32_t> CertaintyCounts;
+    /** The user's own letters (all of one length), letter 1 first; empty for the standard ones. */
+    std::vector<std::vector<int32_t>> Letters;
     friend bool operator==(const RunRequest&, const RunRequest&) = default;
+
+    /** The samples of each letter the run's fragments show. */
+    int32_t LetterLength() const {
+        return Letters.empty() ? kStandardLetterLength : static_cast<int32_t>(Letters.front().size());
+    }
 };
 
 /**
@@ -48,7 +55,8 @@ struct RunResult {
 
 /**
  * The "Create" button on a fresh program whose Dictionary holds exactly the request's pattern, as
- * `quorvane-cli run` does: alphabet from the generator's start state, then the seed, the user's
+ * `quorvane-cli run` does: alphabet from the generator's start state (then replaced by the
+ * request's own letters, if it has them), then the seed, the user's
  * bounds admitted against `budgetBytes`, the run, and the metrics when it completed. Throws
  * InputError for bounds the dialog or the memory refuses; a stop of the run is an outcome.
  * Throws std::logic_error if the division came out dearer than a truth it could have chosen.
@@ -79,6 +87,5 @@ void AdmitRun(const RunRequest& request, uint64_t budgetBytes);
  * estimation is then unspecified and the caller runs that request on its own.
  */
 bool DivideAgain(RunResult& result, bool knownCount, std::ostream& diag, uint64_t budgetBytes);
-
 
 }  // namespace quorvane

@@ -52,8 +52,8 @@ void RequireCountWork(const std::string& field, const CountWorkPrice& price) {
 }
 
 void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patternCount, const std::string& field,
-                          uint64_t budgetBytes) {
-    const BoundsVerdict verdict = AdmitBounds(p, patternCount, budgetBytes);
+                          uint64_t budgetBytes, int32_t fragLen) {
+    const BoundsVerdict verdict = AdmitBounds(p, patternCount, budgetBytes, fragLen);
     RequireFits(field, verdict.Price);
     RequireWork(field, verdict.Work);
     if (!verdict.ParamsMessage.empty()) {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "algorithms/params_check.h"
-#include "core/lcg.h"
-#include "core/series_task.h"
-#include "core/records.h"
-#include "run/admission.h"
 #include "core/input_error.h"
+#include "core/lcg.h"
+#include "core/records.h"
+#include "core/series_task.h"
+#include "run/admission.h"
 
 namespace quorvane {
 
@@ -31,12 +31,12 @@ void RequireWork(const std::string& field, const WorkPrice& price);
 void RequireCountWork(const std::string& field, const CountWorkPrice& price);
 
 /**
- * The series parameters dialog's acceptance of `p` for a run of `patternCount` letters, as the
+ * The series parameters dialog's acceptance of `p` for a run of `patternCount` letters of `fragLen` samples, as the
  * run layer admits it (memory and work first, then the dialog's chain of checks; an error naming `field`
  * carries the dialog's message), then AMid, BMid, TMax, TMin and BMax stored into the task.
  */
 void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patternCount, const std::string& field,
-                          uint64_t budgetBytes);
+                          uint64_t budgetBytes, int32_t fragLen = kPresetFragLen);
 
 /** A filled pattern Word holding `letters` at positions 1..size. */
 std::unique_ptr<Word> MakePattern(const std::vector<int32_t>& letters);

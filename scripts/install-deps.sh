@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build make
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libsimdjson-dev libcli11-dev libexpat1-dev
+  nlohmann-json3-dev libsimdjson-dev libcli11-dev libexpat1-dev libsndfile1-dev pkg-config
   xvfb xdotool x11-utils imagemagick fonts-dejavu-core
   libx11-dev libxtst-dev
   parallel locales

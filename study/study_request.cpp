@@ -47,8 +47,9 @@ DivisionGeometry StudyGeometry(const StudyRequest& request) {
         task.SetGeometry(n, kPresetTMin, kPresetTMax, kPresetFragLen);
     } else if (request.Geometry) {
         const SeriesParams& p = *request.Geometry;
-        const int64_t length = std::min<int64_t>(int64_t{p.BMax} + kPresetFragLen, std::numeric_limits<int32_t>::max());
-        task.SetBounds(static_cast<int32_t>(length), p.AMid, p.BMid, p.TMin, p.TMax, kPresetFragLen);
+        const int32_t fragLen = request.LetterLength();
+        const int64_t length = std::min<int64_t>(int64_t{p.BMax} + fragLen, std::numeric_limits<int32_t>::max());
+        task.SetBounds(static_cast<int32_t>(length), p.AMid, p.BMid, p.TMin, p.TMax, fragLen);
     }
     return GeometryOf(task);
 }
@@ -74,7 +75,7 @@ std::vector<int32_t> TrialPattern(const StudyRequest& request, uint32_t seed) {
     Lcg rng;
     rng.Seed(seed);
     Dictionary dictionary;
-    dictionary.SetRandomFirstWord(request.RandomPatternLength, rng);
+    dictionary.SetRandomFirstWord(request.RandomPatternLength, rng, request.LetterCount());
     const Dictionary::WordSlot& word = dictionary.WordAt(1);
     return std::vector<int32_t>(word.Letters.begin() + 1, word.Letters.begin() + 1 + word.Length);
 }
@@ -89,6 +90,7 @@ RunRequest TrialRunRequest(const StudyRequest& request, int64_t j, bool known) {
     run.Pattern = TrialPattern(request, run.Seed);
     run.Tolerance = request.Tolerance;
     run.CertaintyCounts = request.CertaintyCounts;
+    run.Letters = request.Letters;
     return run;
 }
 

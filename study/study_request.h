@@ -31,7 +31,16 @@ struct StudyRequest {
     /** The counts either side of each estimate's its certainty prices; absent: no certainty columns. */
     std::optional<int32_t> CertaintyCounts;
     uint32_t Seed = 0;
+    /** The user's own letters (all of one length), letter 1 first; empty for the standard ones. */
+    std::vector<std::vector<int32_t>> Letters;
     friend bool operator==(const StudyRequest&, const StudyRequest&) = default;
+
+    int32_t LetterCount() const {
+        return Letters.empty() ? kStandardLetterCount : static_cast<int32_t>(Letters.size());
+    }
+    int32_t LetterLength() const {
+        return Letters.empty() ? kStandardLetterLength : static_cast<int32_t>(Letters.front().size());
+    }
 
     bool RandomPattern() const { return RandomPatternLength > 0; }
     /** Noise.size() * Trials, at most 2^32 so that j fits the seed's low word. */

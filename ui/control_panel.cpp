@@ -1,6 +1,7 @@
 #include "ui/control_panel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -8,6 +9,7 @@
 #include "core/series_task.h"
 #include "run/completed_run.h"
 #include "run/experiment.h"
+#include "run/presets.h"
 #include "run/random_pattern.h"
 #include "ui/dialog_templates.h"
 #include "ui/messages.h"
@@ -17,6 +19,14 @@
 #include "ui/series_params_dialog.h"
 
 namespace quorvane {
+namespace {
+
+// Random patterns are drawn from the letters in use.
+int32_t LetterCount(const SeriesTask& task) {
+    return task.Alphabet ? task.Alphabet->LetterCount : kStandardLetterCount;
+}
+
+}  // namespace
 
 ControlPanel::ControlPanel(int templateId, PanelHolder* holder)
     : QWidget(holder), m_templateId(templateId), m_holder(holder), m_state(holder->State()) {
@@ -87,6 +97,20 @@ void ControlPanel::PutBackSettings(int32_t noiseLevel, const std::string& params
     ShowSettings();
 }
 
+void ControlPanel::OfferPresets(bool offered) {
+    auto* box = qobject_cast<QComboBox*>(m_controls.Get(kIdParams));
+    if (box == nullptr) return;
+    box->clear();
+    for (const char* item : {kPreset200, kPreset600, kPreset1200, kParamsAnother}) {
+        if (offered || PresetLength(item) == 0) box->addItem(QString::fromUtf8(item));
+    }
+    if (!offered && PresetLength(ParamsChoice) != 0) {
+        ParamsChoice = kParamsAnother;
+        m_holder->StandardPreset = 0;
+    }
+    ShowSettings();
+}
+
 void ControlPanel::OnCreate() {
     if (m_job != nullptr || !ReadSettings()) return;
     ProgramState& state = State();
@@ -154,9 +178,9 @@ void ControlPanel::OnRandomPattern() {
         return;
     }
     if (fresh) {
-        state.Dict.SetRandomFirstWord(task.RandomPatternLength, state.Random);
+        state.Dict.SetRandomFirstWord(task.RandomPatternLength, state.Random, LetterCount(task));
     } else {
-        state.Dict.RefillFirstWord(task.RandomPatternLength, state.Random);
+        state.Dict.RefillFirstWord(task.RandomPatternLength, state.Random, LetterCount(task));
     }
     state.DictionaryEdited();
     if (fresh) m_controls.Enable(kIdNewSameL, true);

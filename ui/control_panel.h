@@ -43,6 +43,11 @@ public:
      * Taken whenever a run goes on show, whether Create, an Open or a study's replay put it there.
      */
     void ShowResultsButtons();
+    /**
+     * The parameter box offers the three presets (letters of 20 samples) or only "Another" (letters
+     * of another length), which then becomes the choice.
+     */
+    void OfferPresets(bool offered);
 
     /**
      * "Create": the run works off the window's thread (see RunJob); the window repaints and answers

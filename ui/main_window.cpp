@@ -19,6 +19,7 @@
 #include "ui/control_panel.h"
 #include "ui/dialog_templates.h"
 #include "ui/messages.h"
+#include "ui/letter_commands.h"
 #include "ui/panes.h"
 #include "ui/run_commands.h"
 #include "ui/template_builder.h"
@@ -96,6 +97,8 @@ bool MainWindow::Create() {
     m_certainty->hide();
     connect(m_results, &ResultsPane::ViewChanged, m_certainty, &CertaintyPane::SetView);
     m_commands->Attach(m_holder, m_results, m_summary);
+    m_letters->Attach(m_results);
+    connect(&m_state, &ProgramState::LettersChanged, m_alphabet, qOverload<>(&QWidget::update));
     connect(&m_state, &ProgramState::RunShown, this, &MainWindow::OnRunShown);
     connect(&m_state, &ProgramState::ShownRunChanged, this, &MainWindow::OnShownRunChanged);
     connect(&m_state, &ProgramState::DictionaryChanged, m_dictionary, qOverload<>(&QWidget::update));
@@ -136,6 +139,8 @@ void MainWindow::CreateMenu() {
     connect(exit, &QAction::triggered, this, &QWidget::close);
     m_commands = new RunCommands(this, m_state);
     m_commands->AddTo(file, exit);
+    m_letters = new LetterCommands(this, m_state);
+    m_letters->AddTo(file, exit);
 
     // The Edit commands have no handler anywhere, so they stay disabled and their keys do nothing.
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));

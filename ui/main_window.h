@@ -23,6 +23,7 @@ class ResultsPane;
 class SummaryPane;
 class ControlPanel;
 class RunCommands;
+class LetterCommands;
 
 inline constexpr const char* kFrameCaption =
     "Обнаружение фрагментов и разбиение последовательности на серии идентичных фрагментов (образец задан).";
@@ -77,6 +78,8 @@ public:
     const std::shared_ptr<const CompletedRun>& ShownRun() const { return m_state.ShownRun(); }
     /** The File menu's commands on runs. */
     RunCommands* Commands() const { return m_commands; }
+    /** The File menu's commands on the letters in use. */
+    LetterCommands* Letters() const { return m_letters; }
     /** The selection view: alphabet and dictionary shown, results and summary hidden. */
     void ShowSelectionView();
     void ShowAbout();
@@ -132,6 +135,7 @@ private:
     bool m_resultsView = false;
     ProgramState m_state;
     RunCommands* m_commands = nullptr;
+    LetterCommands* m_letters = nullptr;
     /** The first delivery of the release since the last press has been looked at. */
     bool m_releaseExamined = true;
 };

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -103,10 +104,15 @@ void AlphabetPane::paintEvent(QPaintEvent* event) {
     }
 }
 
+int32_t AlphabetPane::LetterCount() const {
+    const Alphabet* alphabet = TaskAlphabet(m_state);
+    return alphabet != nullptr ? alphabet->LetterCount : kStandardLetterCount;
+}
+
 void AlphabetPane::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPoint p = ToClient(event->position().toPoint());
-    PressedLetter = LetterAt(p.x(), p.y(), ClientRect().width(), ClientRect().height());
+    PressedLetter = LetterAt(p.x(), p.y(), ClientRect().width(), ClientRect().height(), LetterCount());
     update();
 }
 
@@ -123,7 +129,7 @@ void AlphabetPane::ReleaseAt(const QPoint& widgetPos, Qt::KeyboardModifiers modi
     PressedLetter = 0;
     update();
     const QPoint p = ToClient(widgetPos);
-    const int32_t letter = LetterAt(p.x(), p.y(), ClientRect().width(), ClientRect().height());
+    const int32_t letter = LetterAt(p.x(), p.y(), ClientRect().width(), ClientRect().height(), LetterCount());
     if (letter < 1) return;
     m_state.Dict.AppendLetter(letter, (modifiers & Qt::ShiftModifier) != 0);
     m_state.DictionaryEdited();
@@ -178,6 +184,7 @@ void ResultsPane::SetView(SampleRange view) {
 
 void ResultsPane::ResetZoom() {
     m_view.reset();
+    m_selection.reset();
     m_dragFromX.reset();
     update();
     emit ViewChanged(View());
@@ -205,8 +212,20 @@ void ResultsPane::ZoomBy(double factor, double px) {
 
 void ResultsPane::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
-    QtSurface surface(this, ClientRect());
-    PaintResults(surface, ShownTask(m_state), View());
+    {
+        QtSurface surface(this, ClientRect());
+        PaintResults(surface, ShownTask(m_state), View());
+    }
+    if (m_selection) {
+        // The selection is shaded over the whole height, so its bounds can be read on every plot.
+        const int width = ClientRect().width();
+        const double left = SamplePixel(View(), m_selection->First, width);
+        const double right = SamplePixel(View(), m_selection->Last, width);
+        QPainter painter(this);
+        painter.fillRect(QRectF(ClientRect().left() + left, ClientRect().top(), std::max(1.0, right - left + 1),
+                                ClientRect().height()),
+                         QColor(0, 120, 215, 50));
+    }
 }
 
 void ResultsPane::wheelEvent(QWheelEvent* event) {
@@ -217,9 +236,26 @@ void ResultsPane::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+void ResultsPane::SetSelection(std::optional<SampleRange> selection) {
+    m_selection = selection;
+    update();
+}
+
+int64_t ResultsPane::SampleUnder(int clientX) const {
+    const int32_t n = ShownLength();
+    const double s = std::round(SampleAtPixel(View(), clientX, ClientRect().width()));
+    return n < 1 ? 0 : static_cast<int64_t>(std::clamp(s, 0.0, static_cast<double>(n - 1)));
+}
+
 void ResultsPane::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     setFocus(Qt::MouseFocusReason);
+    // Shift+drag selects samples, which Make Letter from Selection cuts out; a plain drag pans.
+    if ((event->modifiers() & Qt::ShiftModifier) != 0 && ShownLength() > 0) {
+        m_selectFrom = SampleUnder(ToClient(event->position().toPoint()).x());
+        SetSelection(SampleRange{*m_selectFrom, *m_selectFrom});
+        return;
+    }
     m_dragFromX = ToClient(event->position().toPoint()).x();
     m_dragView = View();
 }
@@ -229,13 +265,21 @@ void ResultsPane::mouseMoveEvent(QMouseEvent* event) {
     const double sample = SampleAtPixel(View(), at.x() + 0.5, ClientRect().width());
     const int64_t index = std::llround(std::floor(sample + 0.5));
     emit SampleUnderPointer(index >= 0 && index < ShownLength() ? index : -1);
+    if (m_selectFrom && (event->buttons() & Qt::LeftButton)) {
+        const int64_t to = SampleUnder(ToClient(event->position().toPoint()).x());
+        SetSelection(SampleRange{std::min(*m_selectFrom, to), std::max(*m_selectFrom, to)});
+        return;
+    }
     if (!m_dragFromX || !(event->buttons() & Qt::LeftButton)) return;
     const int dx = ToClient(event->position().toPoint()).x() - *m_dragFromX;
     SetView(PanByPixels(m_dragView, ShownLength(), dx, ClientRect().width()));
 }
 
 void ResultsPane::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) m_dragFromX.reset();
+    if (event->button() == Qt::LeftButton) {
+        m_dragFromX.reset();
+        m_selectFrom.reset();
+    }
 }
 
 void ResultsPane::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -58,6 +58,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    /** The letters in use, which the cells are laid out for. */
+    int32_t LetterCount() const;
+
     ProgramState& m_state;
 };
 
@@ -112,6 +115,9 @@ public:
     /** Moves the view a tenth of its width toward the start or the end, as the arrows do. */
     void PanLeft();
     void PanRight();
+    /** The samples last selected with Shift+drag, in order; none before a selection or after a new run. */
+    std::optional<SampleRange> Selection() const { return m_selection; }
+    void SetSelection(std::optional<SampleRange> selection);
 
 signals:
     /**
@@ -119,8 +125,6 @@ signals:
      * left them. The status bar reads the shown run there.
      */
     void SampleUnderPointer(qint64 sample);
-
-signals:
     /** The samples shown changed: the certainty strip follows them. */
     void ViewChanged(SampleRange view);
 
@@ -136,12 +140,16 @@ protected:
 
 private:
     int32_t ShownLength() const;
+    /** The sample of the shown sequence under client column `clientX`, within 0..N-1. */
+    int64_t SampleUnder(int clientX) const;
     void ZoomBy(double factor, double px);
 
     const ProgramState& m_state;
     std::optional<SampleRange> m_view;
     std::optional<int> m_dragFromX;
     SampleRange m_dragView;
+    std::optional<int64_t> m_selectFrom;  // the sample under a Shift+press, while it drags
+    std::optional<SampleRange> m_selection;
 };
 
 /**

@@ -47,6 +47,8 @@ public:
     void DictionaryEdited() { emit DictionaryChanged(); }
     /** While work runs the panel, the letters and the menu take no input. */
     void SetRunning(bool running) { emit RunningChanged(running); }
+    /** Tells the windows the letters in use were replaced. */
+    void LettersReplaced() { emit LettersChanged(); }
     /** Asks for the selection view (alphabet and dictionary). */
     void RequestSelectionView() { emit SelectionViewRequested(); }
 
@@ -62,6 +64,7 @@ signals:
     void DictionaryChanged();
     void RunningChanged(bool running);
     void SelectionViewRequested();
+    void LettersChanged();
 
 private:
     std::shared_ptr<const CompletedRun> m_shownRun;

@@ -30,10 +30,12 @@
 #include "formats/experiment_file.h"
 #include "formats/study_csv.h"
 #include "io/json_input.h"
+#include "io/sound_file.h"
 #include "run/presets.h"
 #include "run/run_request.h"
 #include "ui/control_panel.h"
 #include "ui/file_io.h"
+#include "ui/letters_in_use.h"
 #include "ui/messages.h"
 #include "ui/paint/svg_surface.h"
 #include "ui/panes.h"
@@ -348,11 +350,20 @@ QString RunCommands::SaveExperiment(const QString& path) {
     return problem;
 }
 
+namespace {
+
+// An experiment shows the letters it ran with and leaves them in use, so Create repeats it.
+void UseLettersOf(ProgramState& state, CompletedRun& run) {
+    Alphabet& letters = *run.Task.Alphabet;
+    if (!IsStandardAlphabet(letters) && letters.Name.empty()) letters.Name = run.Source;
+    if (state.Task.Alphabet && LettersOf(*state.Task.Alphabet) == LettersOf(letters)) return;
+    UseLetters(state, CopyAlphabet(letters));
+}
+
+}  // namespace
+
 QString RunCommands::OpenExperiment(const QString& path) {
     if (m_work != nullptr) return {};
-    if (!m_state.Task.Alphabet) return QStringLiteral("The program has no alphabet yet.");
-    // The alphabet never changes while the program runs, and no run can start during the work.
-    const Alphabet& alphabet = *m_state.Task.Alphabet;
     std::shared_ptr<CompletedRun> run;
     QString problem;
     const bool finished = WorkOffThread(
@@ -362,7 +373,10 @@ QString RunCommands::OpenExperiment(const QString& path) {
             problem = ReadWholeFile(path, text, MemoryBudgetFromEnvironment());
             if (!problem.isEmpty() || progress.CancelRequested()) return;
             try {
-                run = ReadExperimentDocument(std::move(text), alphabet);
+                // A run of the standard letters opens with them; one of one's own brings its letters back.
+                Lcg start;
+                const std::unique_ptr<Alphabet> standard = BuildAlphabet(start);
+                run = ReadExperimentDocument(std::move(text), *standard);
             } catch (const ExperimentFileError& e) {
                 problem = QString::fromStdString(e.what());
             } catch (const std::exception& e) {
@@ -373,6 +387,8 @@ QString RunCommands::OpenExperiment(const QString& path) {
     if (!finished) return {};
     if (!problem.isEmpty() || !run) return problem;
     run->Source = QFileInfo(path).fileName().toStdString();
+    // The letters first: changing them empties the Dictionary, which then takes the run's pattern.
+    UseLettersOf(m_state, *run);
     TakeOver(RequestOf(*run), run->Seed.has_value());
     Show(std::move(run));
     return {};
@@ -424,7 +440,27 @@ struct SequenceJob {
     std::optional<std::vector<int32_t>> Pattern;
     int32_t TMin = 0, TMax = 0, AMid = 0, BMid = 0;
     CertaintyChoice Certainty = CertaintyChoice::Never;
+    /** One's own letters in use; empty for the standard ones. */
+    std::vector<std::vector<int32_t>> Letters;
+    /** How a sound file becomes samples; unused for text. */
+    SoundReading Sound;
 };
+
+/** The samples of a sound file, and the summary's note of how they were taken. */
+QString ReadSoundSamples(const SequenceJob& job, DivisionProgress& progress, DivideRequest& request,
+                         std::string& note) {
+    try {
+        SoundSamples sound =
+            ReadSoundFile(job.Path.toStdString(), job.Sound, MemoryBudgetFromEnvironment() / 8, &progress.Cancel);
+        request.Observable = std::move(sound.Samples);
+        note = QFileInfo(job.Path).fileName().toStdString() + ", channel " + std::to_string(sound.Channel) + " of " +
+               std::to_string(sound.Channels) + ", " + std::to_string(sound.Rate) + " Hz" +
+               (sound.Block > 0 ? ", block " + std::to_string(sound.Block) : std::string());
+    } catch (const SoundFileError& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
 
 /**
  * Reads the files, checks and divides, touching nothing of the window's: off its thread. Returns
@@ -432,13 +468,20 @@ struct SequenceJob {
  * an empty string, with `progress` saying so.
  */
 QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, DivideResult& result,
-                           ShownCertaintyResult& certainty) {
+                           ShownCertaintyResult& certainty, std::string& soundNote) {
     DivideRequest request;
+    const bool sound = IsSoundFile(job.Path.toStdString());
+    if (sound) {
+        if (QString problem = ReadSoundSamples(job, progress, request, soundNote); !problem.isEmpty()) return problem;
+    }
     try {
         std::string text;
-        if (QString problem = ReadWholeFile(job.Path, text, SequenceTextLimit()); !problem.isEmpty()) return problem;
-        if (progress.CancelRequested()) return {};
-        request.Observable = ParseSequenceText(text, job.Column);
+        if (!sound) {
+            if (QString problem = ReadWholeFile(job.Path, text, SequenceTextLimit()); !problem.isEmpty())
+                return problem;
+            if (progress.CancelRequested()) return {};
+            request.Observable = ParseSequenceText(text, job.Column);
+        }
         if (!job.TruthPath.isEmpty()) {
             if (QString problem = ReadWholeFile(job.TruthPath, text, SequenceTextLimit()); !problem.isEmpty())
                 return problem;
@@ -450,14 +493,16 @@ QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, D
     if (progress.CancelRequested()) return {};
     if (!job.Pattern) return QString::fromUtf8(kMsgNoPattern);
     request.Pattern = *job.Pattern;
-    if (request.Observable.size() <= static_cast<std::size_t>(kPresetFragLen)) {
-        return QStringLiteral("The file is too short: a sequence needs more than %1 samples.").arg(kPresetFragLen);
+    const int32_t fragLen = job.Letters.empty() ? kPresetFragLen : static_cast<int32_t>(job.Letters.front().size());
+    if (request.Observable.size() <= static_cast<std::size_t>(fragLen)) {
+        return QStringLiteral("The file is too short: a sequence needs more than %1 samples.").arg(fragLen);
     }
     request.N = static_cast<int32_t>(request.Observable.size());
-    request.FragLen = kPresetFragLen;
+    request.FragLen = fragLen;
     request.TMin = job.TMin, request.TMax = job.TMax, request.AMin = 0;
-    request.AMid = job.AMid, request.BMid = job.BMid, request.BMax = request.N - kPresetFragLen;
-    request.StandardAlphabet = true;
+    request.AMid = job.AMid, request.BMid = job.BMid, request.BMax = request.N - fragLen;
+    request.StandardAlphabet = job.Letters.empty();
+    request.Letters = job.Letters;
     request.Known = job.Known;
     request.Fragments = job.Known ? job.Fragments : 0;
     try {
@@ -501,7 +546,10 @@ bool RunCommands::PreviewSequence(const QString& path, SequencePreview& preview,
 QString RunCommands::OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments,
                                   int32_t column) {
     if (m_work != nullptr) return {};
-    SequenceJob job{path, truthPath, knownCount, fragments, column, std::nullopt, 0, 0, 0, 0};
+    SequenceJob job;
+    job.Path = path, job.TruthPath = truthPath, job.Known = knownCount, job.Fragments = fragments;
+    job.Column = column;
+    job.Sound = m_soundReading;
     if (m_state.Dict.WordCount == 1 && m_state.Dict.WordAt(1).Length >= 1) {
         const Dictionary::WordSlot& word = m_state.Dict.WordAt(1);
         job.Pattern.emplace(word.Letters.begin() + 1, word.Letters.begin() + 1 + word.Length);
@@ -509,14 +557,18 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
     const SeriesTask& task = m_state.Task;
     job.TMin = task.TMin, job.TMax = task.TMax, job.AMid = task.AMid, job.BMid = task.BMid;
     job.Certainty = m_state.Certainty;
+    if (task.Alphabet && !IsStandardAlphabet(*task.Alphabet)) job.Letters = LettersOf(*task.Alphabet);
 
     // The work goes on a worker, like Create's, so the window repaints and answers meanwhile; it
     // changes nothing shown until it has completed, so a cancel leaves everything as it was.
     DivideResult result;
     ShownCertaintyResult certainty;
     QString problem;
+    std::string soundNote;
     if (!WorkOffThread(m_window, QStringLiteral("Dividing %1...").arg(QFileInfo(path).fileName()),
-                       [&](DivisionProgress& progress) { problem = DivideSequenceFile(job, progress, result, certainty); })) {
+                       [&](DivisionProgress& progress) {
+                           problem = DivideSequenceFile(job, progress, result, certainty, soundNote);
+                       })) {
         return {};
     }
     if (!problem.isEmpty()) return problem;
@@ -529,6 +581,7 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
     run->Metrics = result.Metrics;
     run->Tolerance = result.Tolerance;
     run->Source = QFileInfo(path).fileName().toStdString();
+    run->SoundNote = std::move(soundNote);
     run->Certainty = std::move(certainty.Figures);
     run->CertaintyNote = std::move(certainty.Note);
     // Create then makes a sequence of the file's length and bounds with the same pattern and count.
@@ -660,18 +713,24 @@ void RunCommands::OnOpenExperiment() {
 }
 
 void RunCommands::OnOpenSequence() {
-    const QString path =
-        AskOpenPath(QStringLiteral("Open Sequence"), QStringLiteral("Samples (*.txt *.csv *.dat);;All files (*)"));
+    const QString path = AskOpenPath(
+        QStringLiteral("Open Sequence"),
+        QStringLiteral("Samples (*.txt *.csv *.dat);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)"));
     if (path.isEmpty()) return;
-    SequencePreview preview;
-    QString problem;
-    if (!PreviewSequence(path, preview, problem)) {
-        if (!problem.isEmpty()) ShowMessage(m_window, problem);
-        return;
+    int32_t column = 0;
+    if (IsSoundFile(path.toStdString())) {
+        if (!AskSoundReading(path)) return;
+    } else {
+        SequencePreview preview;
+        QString problem;
+        if (!PreviewSequence(path, preview, problem)) {
+            if (!problem.isEmpty()) ShowMessage(m_window, problem);
+            return;
+        }
+        SequencePreviewDialog look(preview, QFileInfo(path).fileName(), m_window);
+        if (look.exec() != QDialog::Accepted) return;
+        column = look.Column();
     }
-    SequencePreviewDialog look(preview, QFileInfo(path).fileName(), m_window);
-    if (look.exec() != QDialog::Accepted) return;
-    const int32_t column = look.Column();
     QString truth;
     if (QMessageBox::question(m_window, QString::fromUtf8(kAppName),
                               QStringLiteral("Compare the estimation with a file of true positions and series "
@@ -693,6 +752,20 @@ void RunCommands::OnOpenSequence() {
     if (const QString refused = OpenSequence(path, truth, known, fragments, column); !refused.isEmpty()) {
         ShowMessage(m_window, refused);
     }
+}
+
+bool RunCommands::AskSoundReading(const QString& path) {
+    bool ok = false;
+    const QString name = QFileInfo(path).fileName();
+    const int channel = QInputDialog::getInt(m_window, QStringLiteral("Open Sequence: Sound"),
+                                             QStringLiteral("Channel of %1 to divide:").arg(name), 1, 1, 1024, 1, &ok);
+    if (!ok) return false;
+    const int block = QInputDialog::getInt(m_window, QStringLiteral("Open Sequence: Sound"),
+                                           QStringLiteral("Block of the envelope, in samples (0 for every sample):"), 0,
+                                           0, 1 << 30, 1, &ok);
+    if (!ok) return false;
+    SetSoundReading(channel, block);
+    return true;
 }
 
 void RunCommands::OnExportEstimation() {

@@ -11,6 +11,7 @@
 
 #include "algorithms/division_progress.h"
 #include "formats/sequence_file.h"
+#include "io/sound_file.h"
 #include "run/completed_run.h"
 #include "run/run_request.h"
 #include "ui/paint/run_picture.h"
@@ -90,6 +91,11 @@ public:
      * `problem` set (empty after a cancel), when it cannot be read as a sequence.
      */
     bool PreviewSequence(const QString& path, SequencePreview& preview, QString& problem);
+    /**
+     * How Open Sequence takes a sound file's samples from now on: channel (from 1) and the block of
+     * its envelope (0 for every sample). Text files are read as they are.
+     */
+    void SetSoundReading(int32_t channel, int32_t block) { m_soundReading = {channel, block}; }
     /** True while a command's work (an Open, a Save, a study's trial repeated) goes on off the window's thread. */
     bool Busy() const { return m_work != nullptr; }
     /** Asks the work under way to stop; it then changes nothing and returns no message. */
@@ -138,6 +144,8 @@ public:
 private:
     QString AskSavePath(const QString& title, const QString& filters);
     QString AskOpenPath(const QString& title, const QString& filters);
+    /** Asks for a sound file's channel and block (SetSoundReading); false when cancelled. */
+    bool AskSoundReading(const QString& path);
     void Show(std::shared_ptr<const CompletedRun> run);
     /**
      * Makes Create repeat `shown`: its pattern becomes the Dictionary's one word as if typed, its
@@ -168,6 +176,7 @@ private:
     QString m_lastFolder;
     std::vector<QPointer<StudyWindow>> m_studies;
     DivisionProgress* m_work = nullptr;
+    SoundReading m_soundReading;
 };
 
 }  // namespace quorvane

@@ -13,6 +13,7 @@
 #include "run/memory_price.h"
 #include "run/presets.h"
 #include "tests/support/decimal_comma.h"
+#include "tests/support/own_letters.h"
 
 namespace quorvane {
 namespace {
@@ -43,8 +44,10 @@ RunRequest Request(const char* params, bool known, int32_t noise, uint32_t seed)
 
 TEST(ExperimentFileTest, SavedOpenedAndSavedAgainGivesTheSameFileAndRunRepeatsIt) {
     const auto alphabet = ProgramAlphabet();
+    RunRequest ownLetters = Request(kParamsAnother, true, 20, 31);
+    ownLetters.Letters = testing::OwnLetters(12, 32);
     const RunRequest requests[] = {Request(kPreset600, true, 30, 7), Request(kPreset1200, false, 80, 123456789),
-                                   Request(kParamsAnother, false, 10, 4294967295u)};
+                                   Request(kParamsAnother, false, 10, 4294967295u), ownLetters};
     for (const RunRequest& request : requests) {
         SCOPED_TRACE(request.Params);
         const auto run = Recorded(request);
@@ -52,6 +55,9 @@ TEST(ExperimentFileTest, SavedOpenedAndSavedAgainGivesTheSameFileAndRunRepeatsIt
         const auto opened = ReadExperimentDocument(saved, *alphabet);
         EXPECT_EQ(ExperimentDocument(*opened).dump(1), saved);
         EXPECT_EQ(opened->Task.Observable.Samples, run->Task.Observable.Samples);
+        // A run of one's own letters brings them back; the others keep the program's.
+        EXPECT_EQ(LettersOf(*opened->Task.Alphabet), request.Letters.empty() ? LettersOf(*alphabet) : request.Letters);
+        EXPECT_EQ(opened->Task.FragLen, request.LetterLength());
         ASSERT_TRUE(opened->Metrics.has_value());
         EXPECT_EQ(opened->Metrics->Found, run->Metrics->Found);
 

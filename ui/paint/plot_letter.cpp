@@ -1,5 +1,8 @@
 #include "ui/paint/plot_letter.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/numeric.h"
 
 namespace quorvane {
@@ -49,12 +52,22 @@ void PlotLetter(Surface& surface, const Alphabet& alphabet, int32_t letter, int 
     surface.SelectPen(previous);
     surface.SelectPen(
         Pen{penStyle, penWidth, Rgb{ColourComponent(red), ColourComponent(green), ColourComponent(blue)}});
-    if (drawable) {
+    // The built-in letters keep their whole-unit steps; any others are scaled to fit the cell.
+    const bool builtInLook = n == kStandardLetterLength && alphabet.MaxAmplitude == kStandardMaxAmplitude;
+    if (drawable && builtInLook) {
         surface.MoveTo(x0, mid);
         for (int i = 0; i < n; ++i) {
             surface.LineTo(x0 + step * i, mid + k * alphabet.Sample(letter, i));
         }
         surface.LineTo(x0 + step * (n - 1), mid);
+    } else if (drawable) {
+        const int64_t half = std::max<int64_t>(0, (int64_t{y2} - y1) / 2 - kAxisInset);
+        const auto x = [&](int i) { return x0 + static_cast<int>(int64_t{i} * kCurveWidth / n); };
+        surface.MoveTo(x0, mid);
+        for (int i = 0; i < n; ++i) {
+            surface.LineTo(x(i), mid + static_cast<int>(alphabet.Sample(letter, i) * half / alphabet.MaxAmplitude));
+        }
+        surface.LineTo(x(n - 1), mid);
     }
     surface.SelectPen(previous);
 }

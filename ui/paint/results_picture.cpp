@@ -186,12 +186,33 @@ std::pair<int32_t, int32_t> ColumnExtremes(const Signal& signal, int64_t i, int6
  * more than two samples gets one vertical line over their span, reached from the column before
  * and left from its last sample, which inks the same pixels as the samples one by one.
  */
-void Polyline(Surface& surface, const Signal& signal, int32_t n, int baseline, const Axis& axis) {
+/** Samples are drawn times Num / Den logical units; 1 / 1 keeps their own values. */
+struct Scale {
+    int64_t Num = 1;
+    int64_t Den = 1;
+};
+
+// Half the Observable plot's strip: samples within it are drawn at their own values; larger ones,
+// as a recording's or strong noise's are, scale the plot down so the largest shown just fits.
+constexpr int64_t kObservableReach = (kObservableStrip.Top - kObservableStrip.Bottom) / 2;
+
+/** The Observable plot's scale for the samples `axis` shows. */
+Scale ObservableScale(const Signal& signal, int32_t n, const Axis& axis) {
     const int64_t lo = axis.FirstSample();
     const int64_t hi = std::min(DrawableCount(signal, n) - 1, axis.LastSample());
-    const auto y = [&](int64_t i) {
-        return SaturateToInt(int64_t{baseline} + signal.Samples[static_cast<std::size_t>(i)]);
-    };
+    int64_t largest = 0;
+    for (int64_t i = lo; i <= hi; ++i) {
+        const int64_t v = signal.Samples[static_cast<std::size_t>(i)];
+        largest = std::max(largest, v < 0 ? -v : v);
+    }
+    return largest > kObservableReach ? Scale{kObservableReach, largest} : Scale{};
+}
+
+void Polyline(Surface& surface, const Signal& signal, int32_t n, int baseline, const Axis& axis, Scale scale = {}) {
+    const int64_t lo = axis.FirstSample();
+    const int64_t hi = std::min(DrawableCount(signal, n) - 1, axis.LastSample());
+    const auto at = [&](int64_t v) { return SaturateToInt(int64_t{baseline} + v * scale.Num / scale.Den); };
+    const auto y = [&](int64_t i) { return at(signal.Samples[static_cast<std::size_t>(i)]); };
     if (lo == 0) {
         surface.MoveTo(kMargin, baseline);
     } else if (lo <= hi) {
@@ -202,8 +223,8 @@ void Polyline(Surface& surface, const Signal& signal, int32_t n, int baseline, c
         if (j - i + 1 > 2) {
             const auto [low, high] = ColumnExtremes(signal, i, j);
             surface.LineTo(X(i), y(i));
-            surface.MoveTo(X(i), SaturateToInt(int64_t{baseline} + low));
-            surface.LineTo(X(i), SaturateToInt(int64_t{baseline} + high));
+            surface.MoveTo(X(i), at(low));
+            surface.LineTo(X(i), at(high));
             surface.MoveTo(X(j), y(j));
         } else {
             for (int64_t k = i; k <= j; ++k) surface.LineTo(X(k), y(k));
@@ -342,7 +363,8 @@ void PaintCurvesAndTexts(Surface& surface, const SeriesTask& task, const Axis& a
     ClipToStrip(surface, axis, kUnobservableStrip);
     Polyline(surface, task.Unobservable, task.N, kUnobservablePlot.Baseline, axis);
     ClipToStrip(surface, axis, kObservableStrip);
-    Polyline(surface, task.Observable, task.N, kObservableBaseline, axis);
+    const Scale observable = ObservableScale(task.Observable, task.N, axis);
+    Polyline(surface, task.Observable, task.N, kObservableBaseline, axis, observable);
     ClipToStrip(surface, axis, kEstimationStrip);
     Polyline(surface, task.Estimation, task.N, kEstimationPlot.Baseline, axis);
     for (const auto& [y, strip] : {std::pair{kEstimationPlot.Baseline, kEstimationStrip},
@@ -365,8 +387,9 @@ void PaintCurvesAndTexts(Surface& surface, const SeriesTask& task, const Axis& a
 
     surface.SelectPen(kSolidBlue);
     ClipToStrip(surface, axis, kObservableStrip);
+    // The noiseless curve over the Observable one is drawn to the same scale.
     for (const int baseline : kOverlayBaselines) {
-        Polyline(surface, task.Unobservable, task.N, baseline, axis);
+        Polyline(surface, task.Unobservable, task.N, baseline, axis, observable);
     }
 }
 

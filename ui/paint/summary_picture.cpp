@@ -44,6 +44,14 @@ void AddCountMargin(std::vector<std::string>& lines, const CompletedRun& run) {
 
 }  // namespace
 
+std::string LettersLine(const Alphabet* alphabet) {
+    if (alphabet == nullptr || IsStandardAlphabet(*alphabet)) {
+        return "Letters: standard";
+    }
+    return "Letters: " + (alphabet->Name.empty() ? std::string("own") : alphabet->Name) + ", " +
+           std::to_string(alphabet->LetterCount) + " of " + std::to_string(alphabet->LetterLength) + " samples";
+}
+
 void PaintSummary(Surface& surface, const SeriesTask& task) {
     surface.FillClient(kWhite);
     const int32_t letters = task.Pattern ? task.Pattern->Count : 0;
@@ -84,8 +92,10 @@ std::vector<std::string> RunFactLines(const CompletedRun& run) {
     } else {
         lines.push_back(std::string("Sequence from a file, ") + count);
     }
+    if (!run.SoundNote.empty()) lines.push_back("Sound: " + run.SoundNote);
     if (!run.HasTruth) {
         lines.push_back("Fragments: estimated " + std::to_string(task.Estimation.FragCount) + ", no truth");
+        lines.push_back(LettersLine(task.Alphabet.get()));
         AddCountMargin(lines, run);
         return lines;
     }
@@ -97,6 +107,7 @@ std::vector<std::string> RunFactLines(const CompletedRun& run) {
         if (run.Metrics->CostGap) found += ", cost gap " + std::to_string(*run.Metrics->CostGap);
         lines.push_back(found);
     }
+    lines.push_back(LettersLine(task.Alphabet.get()));
     AddCountMargin(lines, run);
     return lines;
 }

@@ -25,6 +25,9 @@ void PaintSummary(Surface& surface, const SeriesTask& task);
  */
 std::vector<std::string> RunFactLines(const CompletedRun& run);
 
+/** "Letters: standard", or "Letters: <file>, <count> of <length> samples" for one's own ("own" without a file). */
+std::string LettersLine(const Alphabet* alphabet);
+
 /**
  * Draws RunFactLines under the letter cells of a picture PaintSummary has just drawn, in the free
  * band at the bottom, so none of the summary's texts or cells moves.

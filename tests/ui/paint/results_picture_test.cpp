@@ -333,11 +333,34 @@ TEST(ResultsPictureTest, CurvesStopAtTheShortestOfNLengthAndStorage) {
 
 TEST(ResultsPictureTest, ExtremeSamplesSaturateInsteadOfOverflowing) {
     SeriesTask task = HandMade(3, 1);
-    task.Observable.Length = 3;
-    task.Observable.Samples = {INT32_MAX, INT32_MIN, 0};
+    task.Unobservable.Length = 3;
+    task.Unobservable.Samples = {INT32_MAX, INT32_MIN, 0};
     const RecordingSurface s = Paint(task);
-    EXPECT_TRUE(HasLine(s, 20, 550, 20, INT32_MAX, kBlackPen));
-    EXPECT_TRUE(HasLine(s, 20, INT32_MAX, 21, INT32_MIN + 550, kBlackPen));
+    EXPECT_TRUE(HasLine(s, 20, 950, 20, INT32_MAX, kBlackPen));
+    EXPECT_TRUE(HasLine(s, 20, INT32_MAX, 21, INT32_MIN + 950, kBlackPen));
+}
+
+// Samples beyond the built-in letters' reach scale the Observable plot so the largest shown fits
+// (and the noiseless curve over it with them); smaller ones keep their own values.
+TEST(ResultsPictureTest, TheObservablePlotScalesToItsLargestSample) {
+    const struct {
+        std::vector<int32_t> samples;
+        std::vector<int64_t> drawn;  // offsets from the baseline
+    } cases[] = {
+        {{300, -600, 30}, {100, -200, 10}},
+        {{200, -200, 3}, {200, -200, 3}},
+        {{INT32_MAX, INT32_MIN, 0}, {199, -200, 0}},
+    };
+    for (const auto& c : cases) {
+        SeriesTask task = HandMade(3, 1);
+        task.Observable.Length = 3;
+        task.Observable.Samples = c.samples;
+        task.Unobservable.Length = 3;
+        task.Unobservable.Samples = c.samples;
+        const RecordingSurface s = Paint(task);
+        EXPECT_EQ(CurveSamples(s, 550, kBlackPen), c.drawn);
+        EXPECT_EQ(CurveSamples(s, 551, kBluePen), c.drawn);
+    }
 }
 
 TEST(ResultsPictureTest, PositionLabelsNameEachFragmentOfTheirRecord) {

@@ -1,0 +1,114 @@
+#include "formats/letter_file.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "core/input_error.h"
+#include "io/numbers.h"
+
+namespace quorvane {
+namespace {
+
+bool IsSeparator(char c) {
+    return c == ',' || c == ';' || c == ' ' || c == '\t' || c == '\r';
+}
+
+// A field as the message shows it: quoted, cut short, and with control characters escaped, since
+// they would break the message's line or the terminal showing it.
+std::string Shown(std::string_view field) {
+    constexpr std::size_t kLongest = 24;
+    constexpr char kHex[] = "0123456789abcdef";
+    std::string shown(1, '"');
+    for (const char c : field.substr(0, kLongest)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 15];
+        } else {
+            shown.push_back(c);
+        }
+    }
+    if (field.size() > kLongest) shown.append("...");
+    shown.push_back('"');
+    return shown;
+}
+
+[[noreturn]] void Refuse(int64_t line, const std::string& problem) {
+    throw LetterFileError("Line " + std::to_string(line) + ": " + problem + ".");
+}
+
+// The samples of one line; `line` numbers it for a refusal.
+std::vector<int32_t> ReadLetter(std::string_view text, int64_t line) {
+    std::vector<int32_t> samples;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsSeparator(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !IsSeparator(text[i])) ++i;
+        if (i == start) break;
+        const std::string_view field = text.substr(start, i - start);
+        IntegerProblem problem = IntegerProblem::None;
+        const std::optional<int64_t> v = ParseInteger(field, problem);
+        if (!v) {
+            Refuse(line, Shown(field) + (problem == IntegerProblem::TooLarge ? " is beyond the 32-bit range of a sample"
+                                                                             : " is not a whole number"));
+        }
+        if (*v < kInt32Min || *v > kInt32Max) Refuse(line, Shown(field) + " is beyond the 32-bit range of a sample");
+        if (samples.size() >= static_cast<std::size_t>(kMostLetterSamples)) {
+            Refuse(line, "a letter holds at most " + std::to_string(kMostLetterSamples) + " samples");
+        }
+        samples.push_back(static_cast<int32_t>(*v));
+    }
+    return samples;
+}
+
+}  // namespace
+
+std::vector<std::vector<int32_t>> ParseLetterText(const std::string& text) {
+    if (text.find('\0') != std::string::npos) throw LetterFileError("This is not a text file of letters.");
+    std::vector<std::vector<int32_t>> letters;
+    // Editors on some systems begin a UTF-8 file with a byte order mark; it belongs to no sample.
+    std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (int64_t number = 1; start <= text.size(); ++number) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        while (!line.empty() && IsSeparator(line.front())) line.remove_prefix(1);
+        if (line.empty() || line.front() == '#') continue;
+        std::vector<int32_t> letter = ReadLetter(line, number);
+        if (letter.size() < static_cast<std::size_t>(kFewestLetterSamples)) {
+            Refuse(number, "a letter needs at least " + std::to_string(kFewestLetterSamples) + " samples");
+        }
+        if (!letters.empty() && letter.size() != letters.front().size()) {
+            Refuse(number, "this letter has " + std::to_string(letter.size()) + " samples, but the first has " +
+                               std::to_string(letters.front().size()) + "; all letters must be of one length");
+        }
+        if (letters.size() >= static_cast<std::size_t>(kMostOwnLetters)) {
+            Refuse(number, "a file holds at most " + std::to_string(kMostOwnLetters) + " letters");
+        }
+        if ((letters.size() + 1) * letter.size() > static_cast<std::size_t>(kMostLetterSamplesInAll)) {
+            Refuse(number, "the letters hold at most " + std::to_string(kMostLetterSamplesInAll) + " samples in all");
+        }
+        letters.push_back(std::move(letter));
+    }
+    if (letters.empty()) throw LetterFileError("The file holds no letters.");
+    return letters;
+}
+
+std::string LetterFileText(const Alphabet& alphabet) {
+    std::string text = "# " + std::to_string(alphabet.LetterCount) + " letters of " +
+                       std::to_string(alphabet.LetterLength) + " samples, letter 1 first\n";
+    for (int32_t letter = 1; letter <= alphabet.LetterCount; ++letter) {
+        for (int32_t i = 0; i < alphabet.LetterLength; ++i) {
+            if (i > 0) text.push_back(',');
+            text += std::to_string(alphabet.Sample(letter, i));
+        }
+        text.push_back('\n');
+    }
+    return text;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+/** Why a sound file was refused; what() is the one line to show. */
+class SoundFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/** How a sound file becomes integer samples. */
+struct SoundReading {
+    /** The channel taken, from 1. */
+    int32_t Channel = 1;
+    /** With B > 0, one value per whole block of B samples (the mean of their magnitudes, rounded down); 0: every
+     * sample. */
+    int32_t Block = 0;
+};
+
+/** A sound file's samples as integers, with what the summary says of them. */
+struct SoundSamples {
+    std::vector<int32_t> Samples;
+    int32_t Channels = 0;
+    int32_t Rate = 0;
+    int32_t Channel = 1;
+    int32_t Block = 0;
+};
+
+/**
+ * True when `path` names a file in a sound format by its name (.wav, .flac, .ogg, ...) or its first
+ * bytes ("RIFF", "fLaC", "OggS", ...), so that a sequence file is read as sound rather than text.
+ */
+bool IsSoundFile(const std::string& path);
+
+/**
+ * The samples of one channel of a sound file libsndfile reads (WAV, FLAC, Ogg, AIFF, ...), as 16-bit
+ * values: integer formats as libsndfile gives them in 16 bits, floating-point ones scaled by 32767
+ * and rounded (saturating at +-32767). With a block, whole blocks only; a partial one at the end is
+ * left out. Refused (SoundFileError) for a file that cannot be opened or read, a channel the file
+ * lacks, no samples at all, or samples whose 4 bytes each would take more than `budgetBytes`,
+ * checked before reading and as the samples come. Once `stop` is raised it returns what it has.
+ */
+SoundSamples ReadSoundFile(const std::string& path, const SoundReading& reading, uint64_t budgetBytes,
+                           const std::atomic<bool>* stop = nullptr);
+
+/**
+ * Writes `samples` (interleaved, `channels` of them) as a 16-bit PCM WAV or FLAC file at `rate` Hz,
+ * by `path`'s suffix; for tests and tools that make sound files. Throws SoundFileError.
+ */
+void WriteSoundFile(const std::string& path, const std::vector<int16_t>& samples, int32_t channels, int32_t rate);
+
+/** The same as a 32-bit floating-point WAV file, samples in -1..1. */
+void WriteSoundFile(const std::string& path, const std::vector<float>& samples, int32_t channels, int32_t rate);
+
+}  // namespace quorvane

@@ -1,0 +1,153 @@
+#include "ui/letter_commands.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <vector>
+
+#include "formats/letter_file.h"
+#include "run/memory_price.h"
+#include "ui/file_io.h"
+#include "ui/letters_in_use.h"
+#include "ui/messages.h"
+#include "ui/panes.h"
+#include "ui/program_state.h"
+#include "ui/run_job.h"
+
+namespace quorvane {
+namespace {
+
+constexpr const char* kLetterFilter = "Letters (*.csv *.txt);;All files (*)";
+// A letter file holds at most kMostLetterSamplesInAll samples, each of at most a dozen characters.
+constexpr qint64 kLargestLetterFile = qint64{16} * kMostLetterSamplesInAll;
+
+// Reads and parses the file, touching nothing of the window's: off its thread.
+QString ReadLetters(const QString& path, std::vector<std::vector<int32_t>>& letters) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("Cannot open %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
+    }
+    const QByteArray bytes = file.read(kLargestLetterFile + 1);
+    if (bytes.size() > kLargestLetterFile) {
+        return QStringLiteral("%1 is too large for a file of letters.").arg(QFileInfo(path).fileName());
+    }
+    try {
+        letters = ParseLetterText(bytes.toStdString());
+    } catch (const LetterFileError& e) {
+        return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), QString::fromStdString(e.what()));
+    }
+    return {};
+}
+
+}  // namespace
+
+LetterCommands::LetterCommands(QWidget* window, ProgramState& state)
+    : QObject(window), m_window(window), m_state(state) {}
+
+void LetterCommands::AddTo(QMenu* menu, QAction* before) {
+    const auto add = [&](const QString& text, void (LetterCommands::*command)()) {
+        auto* action = new QAction(text, menu);
+        connect(action, &QAction::triggered, this, command);
+        menu->insertAction(before, action);
+    };
+    add(QStringLiteral("Open &Letters..."), &LetterCommands::OnOpenLetters);
+    add(QStringLiteral("Standard Le&tters"), &LetterCommands::OnStandardLetters);
+    add(QStringLiteral("Save Lette&rs..."), &LetterCommands::OnSaveLetters);
+    add(QStringLiteral("Make Letter from Selection"), &LetterCommands::OnMakeLetter);
+    menu->insertSeparator(before);
+}
+
+void LetterCommands::UseLetters(std::unique_ptr<Alphabet> alphabet) {
+    quorvane::UseLetters(m_state, std::move(alphabet));
+}
+
+QString LetterCommands::OpenLetters(const QString& path) {
+    std::vector<std::vector<int32_t>> letters;
+    QString problem;
+    DivisionProgress progress;
+    m_state.SetRunning(true);
+    WorkWithProgress(m_window, QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()), progress,
+                     [&] { problem = ReadLetters(path, letters); });
+    m_state.SetRunning(false);
+    if (!problem.isEmpty() || progress.CancelRequested()) return problem;
+    std::unique_ptr<Alphabet> alphabet = OwnAlphabet(letters);
+    alphabet->Name = QFileInfo(path).fileName().toStdString();
+    UseLetters(std::move(alphabet));
+    return {};
+}
+
+void LetterCommands::UseStandardLetters() {
+    Lcg start;
+    UseLetters(BuildAlphabet(start));
+}
+
+QString LetterCommands::SaveLetters(const QString& path) const {
+    if (!m_state.Task.Alphabet) return QStringLiteral("There are no letters to save.");
+    return WriteFileForUser(path, LetterFileText(*m_state.Task.Alphabet));
+}
+
+QString LetterCommands::MakeLetterFromSelection(int64_t first, int64_t last) {
+    const std::shared_ptr<const CompletedRun> run = m_state.ShownRun();
+    if (!run) return QStringLiteral("There is no Observable plot to cut a letter from yet.");
+    const Signal& observable = run->Task.Observable;
+    const int64_t n = static_cast<int64_t>(observable.Samples.size());
+    if (first < 0 || last >= n || first > last) {
+        return QStringLiteral("Select the letter's samples on the Observable plot with Shift+drag first.");
+    }
+    const int64_t length = last - first + 1;
+    const Alphabet* current = m_state.Task.Alphabet.get();
+    const bool own = current != nullptr && !IsStandardAlphabet(*current);
+    std::vector<std::vector<int32_t>> letters = own ? LettersOf(*current) : std::vector<std::vector<int32_t>>{};
+    if (own && length != current->LetterLength) {
+        return QStringLiteral("The selection holds %1 samples, but the letters in use have %2.")
+            .arg(length)
+            .arg(current->LetterLength);
+    }
+    if (length < kFewestLetterSamples || length > kMostLetterSamples) {
+        return QStringLiteral("A letter holds %1 to %2 samples; the selection holds %3.")
+            .arg(kFewestLetterSamples)
+            .arg(kMostLetterSamples)
+            .arg(length);
+    }
+    if (static_cast<int64_t>(letters.size()) >= kMostOwnLetters ||
+        (static_cast<int64_t>(letters.size()) + 1) * length > kMostLetterSamplesInAll) {
+        return QStringLiteral("There is no room for another letter: at most %1 letters of %2 samples in all.")
+            .arg(kMostOwnLetters)
+            .arg(kMostLetterSamplesInAll);
+    }
+    letters.emplace_back(observable.Samples.begin() + first, observable.Samples.begin() + last + 1);
+    std::unique_ptr<Alphabet> alphabet = OwnAlphabet(letters);
+    alphabet->Name = own ? current->Name : std::string();
+    UseLetters(std::move(alphabet));
+    return {};
+}
+
+void LetterCommands::OnOpenLetters() {
+    const QString path =
+        QFileDialog::getOpenFileName(m_window, QStringLiteral("Open Letters"), QString(), kLetterFilter);
+    if (path.isEmpty()) return;
+    if (const QString problem = OpenLetters(path); !problem.isEmpty()) ShowMessage(m_window, problem);
+}
+
+void LetterCommands::OnStandardLetters() {
+    UseStandardLetters();
+}
+
+void LetterCommands::OnSaveLetters() {
+    const QString path =
+        QFileDialog::getSaveFileName(m_window, QStringLiteral("Save Letters"), QString(), kLetterFilter);
+    if (path.isEmpty()) return;
+    if (const QString problem = SaveLetters(path); !problem.isEmpty()) ShowMessage(m_window, problem);
+}
+
+void LetterCommands::OnMakeLetter() {
+    const std::optional<SampleRange> selection =
+        m_results != nullptr ? m_results->Selection() : std::optional<SampleRange>();
+    const QString problem =
+        selection ? MakeLetterFromSelection(selection->First, selection->Last) : MakeLetterFromSelection(0, -1);
+    if (!problem.isEmpty()) ShowMessage(m_window, problem);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+#include "core/alphabet.h"
+
+namespace quorvane {
+
+class ProgramState;
+
+/**
+ * Makes `alphabet` the letters in use: words spelled in the old letters are dropped (they name
+ * other shapes, or none, in the new ones), the task's FragLen follows the letters, and the panel
+ * offers the presets only for letters of their 20 samples. The windows hear of it by the state's
+ * signals.
+ */
+void UseLetters(ProgramState& state, std::unique_ptr<Alphabet> alphabet);
+
+}  // namespace quorvane
