@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -19,6 +20,7 @@
 #include "ui/control_panel.h"
 #include "ui/dialog_templates.h"
 #include "ui/messages.h"
+#include "ui/paint/readout.h"
 #include "ui/letter_commands.h"
 #include "ui/panes.h"
 #include "ui/run_commands.h"
@@ -96,6 +98,7 @@ bool MainWindow::Create() {
     m_certainty = new CertaintyPane(m_client, m_state);
     m_certainty->hide();
     connect(m_results, &ResultsPane::ViewChanged, m_certainty, &CertaintyPane::SetView);
+    connect(m_results, &ResultsPane::SampleUnderPointer, this, &MainWindow::ShowReadout);
     m_commands->Attach(m_holder, m_results, m_summary);
     m_letters->Attach(m_results);
     connect(&m_state, &ProgramState::LettersChanged, m_alphabet, qOverload<>(&QWidget::update));
@@ -164,7 +167,10 @@ void MainWindow::CreateMenu() {
 
     CreateTypingKeys();
 
-    AddCertaintyToggle(menuBar()->addMenu(QStringLiteral("&View")));
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    AddNavigation(view);
+    view->addSeparator();
+    AddCertaintyToggle(view);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about = help->addAction(QStringLiteral("&About quorvane..."));
@@ -336,6 +342,32 @@ void MainWindow::OnShownRunChanged() {
     m_certainty->setVisible(CertaintyStripShown());
     m_certainty->update();
     m_summary->update();
+}
+
+void MainWindow::AddNavigation(QMenu* view) {
+    // The same steps as the wheel, + and -, Home and the arrows over the plots, found in a menu.
+    const auto add = [&](const QString& text, const QKeySequence& key, void (ResultsPane::*step)()) {
+        QAction* action = view->addAction(text);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, [this, step] {
+            if (m_results != nullptr && m_results->isVisible()) (m_results->*step)();
+        });
+        m_navigation.push_back(action);
+    };
+    add(QStringLiteral("Zoom &In"), QKeySequence::ZoomIn, &ResultsPane::ZoomIn);
+    add(QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut, &ResultsPane::ZoomOut);
+    add(QStringLiteral("Show &All"), QKeySequence(QStringLiteral("Ctrl+0")), &ResultsPane::ResetZoom);
+    add(QStringLiteral("Pan &Left"), QKeySequence(QStringLiteral("Alt+Left")), &ResultsPane::PanLeft);
+    add(QStringLiteral("Pan &Right"), QKeySequence(QStringLiteral("Alt+Right")), &ResultsPane::PanRight);
+}
+
+void MainWindow::ShowReadout(qint64 sample) {
+    const std::shared_ptr<const CompletedRun> run = m_state.ShownRun();
+    if (!run || sample < 0) {
+        statusBar()->clearMessage();
+        return;
+    }
+    statusBar()->showMessage(QString::fromStdString(ReadoutAt(run->Task, sample, run->HasTruth)));
 }
 
 void MainWindow::AddCertaintyToggle(QMenu* view) {

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QRect>
 #include <memory>
+#include <vector>
 
 #include "run/completed_run.h"
 #include "ui/paint/frame_layout.h"
@@ -55,6 +56,8 @@ public:
     CertaintyPane* GetCertaintyPane() const { return m_certainty; }
     /** View > Certainty Strip: checked while the shown run (or, before any, the next) has its certainty. */
     QAction* CertaintyToggle() const { return m_certaintyToggle; }
+    /** View's Zoom In, Zoom Out, Show All, Pan Left and Pan Right, in that order. */
+    const std::vector<QAction*>& NavigationActions() const { return m_navigation; }
     ControlPanel* GetControlPanel() const { return m_state.Panel; }
     /** The panel registers itself when made and clears the reference when destroyed. */
     void SetControlPanel(ControlPanel* panel) { m_state.Panel = panel; }
@@ -118,6 +121,10 @@ private:
      * Until it is first used, runs of up to kLongestCertainByDefault samples have theirs.
      */
     void AddCertaintyToggle(QMenu* view);
+    /** View > Zoom In, Zoom Out, Show All, Pan Left and Pan Right, over the results' plots. */
+    void AddNavigation(QMenu* view);
+    /** The status bar's readout of the shown run at `sample`, or nothing for -1. */
+    void ShowReadout(qint64 sample);
     void OnCertaintyToggled(bool checked);
     /** The shown run gained or lost its certainty: the strip, the summary and the toggle follow. */
     void OnShownRunChanged();
@@ -129,6 +136,7 @@ private:
     DictionaryPane* m_dictionary = nullptr;
     PanelHolder* m_holder = nullptr;
     ResultsPane* m_results = nullptr;
+    std::vector<QAction*> m_navigation;
     SummaryPane* m_summary = nullptr;
     CertaintyPane* m_certainty = nullptr;
     QAction* m_certaintyToggle = nullptr;

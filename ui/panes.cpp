@@ -261,10 +261,7 @@ void ResultsPane::mousePressEvent(QMouseEvent* event) {
 }
 
 void ResultsPane::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint at = ToClient(event->position().toPoint());
-    const double sample = SampleAtPixel(View(), at.x() + 0.5, ClientRect().width());
-    const int64_t index = std::llround(std::floor(sample + 0.5));
-    emit SampleUnderPointer(index >= 0 && index < ShownLength() ? index : -1);
+    emit SampleUnderPointer(ShownLength() > 0 ? SampleUnder(ToClient(event->position().toPoint()).x()) : -1);
     if (m_selectFrom && (event->buttons() & Qt::LeftButton)) {
         const int64_t to = SampleUnder(ToClient(event->position().toPoint()).x());
         SetSelection(SampleRange{std::min(*m_selectFrom, to), std::max(*m_selectFrom, to)});

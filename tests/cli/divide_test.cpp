@@ -52,7 +52,7 @@ TEST(cliDivide, TakesTheObservableFromAColumnOfASequenceFile) {
     const Refusal refusals[] = {
         {{"divide", "-", "--sequence", path}, false, "observable"},  // both columns: 24 samples
         {{"divide", "-", "--sequence", path, "--column", "3"}, false, "Line 2: there is no column 3"},
-        {{"divide", "-", "--sequence", path, "--column", "2"}, true, "observable: must not be given together"},
+        {{"divide", "-", "--sequence", path, "--column", "2"}, true, "\"observable\": must not be given together"},
         {{"divide", "-", "--column", "2"}, false, "arguments: --column needs --sequence"},
         {{"divide", "-", "--sequence", path + ".missing"}, false, "cannot be opened"},
     };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QStatusBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <memory>
@@ -8,6 +10,7 @@
 #include "run/completed_run.h"
 #include "tests/support/completed_run.h"
 #include "tests/support/frame_fixture.h"
+#include "ui/paint/readout.h"
 #include "ui/paint/results_view.h"
 
 namespace quorvane {
@@ -119,6 +122,35 @@ TEST_F(ResultsPaneTest, PansStopAtTheSequencesEnds) {
     Drag(10, -5000);
     EXPECT_EQ(Pane().View().Last, 1199);
     EXPECT_EQ(Pane().View().Last - Pane().View().First, span);
+}
+
+// The View menu holds the steps the keys and the wheel take, for a user who looks for them there;
+// the status bar reads the sample under the pointer.
+TEST_F(ResultsPaneTest, TheViewMenuZoomsAndPansAndTheStatusBarReadsTheSampleUnderThePointer) {
+    const std::vector<QAction*>& steps = frame->NavigationActions();
+    ASSERT_EQ(steps.size(), 5u);
+    for (QAction* step : steps) EXPECT_FALSE(step->shortcut().isEmpty()) << step->text().toStdString();
+    steps[0]->trigger();  // Zoom In
+    const SampleRange zoomed = Pane().View();
+    EXPECT_LT(zoomed.Last - zoomed.First + 1, 1200);
+    steps[4]->trigger();  // Pan Right
+    EXPECT_GT(Pane().View().First, zoomed.First);
+    steps[3]->trigger();  // Pan Left
+    EXPECT_EQ(Pane().View(), zoomed);
+    steps[1]->trigger();  // Zoom Out
+    steps[2]->trigger();  // Show All
+    EXPECT_EQ(Pane().View(), WholeSequence(1200));
+
+    const int64_t sample = 600;
+    QMouseEvent move(QEvent::MouseMove, At(PixelOf(sample)), Pane().mapToGlobal(At(PixelOf(sample))),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&Pane(), &move);
+    const std::string shown = frame->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(shown.rfind("Sample 600: unobservable ", 0), 0u) << shown;
+    EXPECT_EQ(shown, ReadoutAt(frame->ShownRun()->Task, sample, true));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&Pane(), &leave);
+    EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
 }
 
 }  // namespace
