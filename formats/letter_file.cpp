@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/input_error.h"
+#include "core/shown_field.h"
 #include "io/numbers.h"
 
 namespace quorvane {
@@ -12,27 +13,6 @@ namespace {
 
 bool IsSeparator(char c) {
     return c == ',' || c == ';' || c == ' ' || c == '\t' || c == '\r';
-}
-
-// A field as the message shows it: quoted, cut short, and with control characters escaped, since
-// they would break the message's line or the terminal showing it.
-std::string Shown(std::string_view field) {
-    constexpr std::size_t kLongest = 24;
-    constexpr char kHex[] = "0123456789abcdef";
-    std::string shown(1, '"');
-    for (const char c : field.substr(0, kLongest)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            shown += "\\x";
-            shown += kHex[byte >> 4];
-            shown += kHex[byte & 15];
-        } else {
-            shown.push_back(c);
-        }
-    }
-    if (field.size() > kLongest) shown.append("...");
-    shown.push_back('"');
-    return shown;
 }
 
 [[noreturn]] void Refuse(int64_t line, const std::string& problem) {
@@ -52,10 +32,10 @@ std::vector<int32_t> ReadLetter(std::string_view text, int64_t line) {
         IntegerProblem problem = IntegerProblem::None;
         const std::optional<int64_t> v = ParseInteger(field, problem);
         if (!v) {
-            Refuse(line, Shown(field) + (problem == IntegerProblem::TooLarge ? " is beyond the 32-bit range of a sample"
+            Refuse(line, ShownField(field) + (problem == IntegerProblem::TooLarge ? " is beyond the 32-bit range of a sample"
                                                                              : " is not a whole number"));
         }
-        if (*v < kInt32Min || *v > kInt32Max) Refuse(line, Shown(field) + " is beyond the 32-bit range of a sample");
+        if (*v < kInt32Min || *v > kInt32Max) Refuse(line, ShownField(field) + " is beyond the 32-bit range of a sample");
         if (samples.size() >= static_cast<std::size_t>(kMostLetterSamples)) {
             Refuse(line, "a letter holds at most " + std::to_string(kMostLetterSamples) + " samples");
         }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/input_error.h"
+#include "core/shown_field.h"
 
 namespace quorvane {
 namespace {
@@ -40,12 +41,6 @@ Parsed ToInt32(std::string_view field, int32_t& value) {
     }
     value = static_cast<int32_t>(wide);
     return Parsed::Ok;
-}
-
-std::string Shown(std::string_view field) {
-    constexpr std::size_t kLongest = 24;
-    // A control character would break the message's line or the terminal showing it.
-    return '"' + OneLine(field.substr(0, kLongest)) + (field.size() > kLongest ? "...\"" : "\"");
 }
 
 // A header names its columns: its first field starts with a letter, and is no spelling of a
@@ -96,10 +91,10 @@ std::vector<int32_t> ParseSequenceText(const std::string& text, int32_t column) 
             const std::string_view field = fields[static_cast<std::size_t>(column - 1)];
             int32_t v = 0;
             const Parsed p = ToInt32(field, v);
-            if (p == Parsed::TooLarge) Refuse(number, Shown(field) + " is beyond the 32-bit range of a sample");
+            if (p == Parsed::TooLarge) Refuse(number, ShownField(field) + " is beyond the 32-bit range of a sample");
             if (p == Parsed::NotANumber) {
                 if (header && IsHeaderField(fields.front())) return;
-                Refuse(number, Shown(field) + " is not a whole number");
+                Refuse(number, ShownField(field) + " is not a whole number");
             }
             samples.push_back(v);
             return;
@@ -108,11 +103,11 @@ std::vector<int32_t> ParseSequenceText(const std::string& text, int32_t column) 
         for (std::string_view field : fields) {
             int32_t v = 0;
             const Parsed p = ToInt32(field, v);
-            if (p == Parsed::TooLarge) Refuse(number, Shown(field) + " is beyond the 32-bit range of a sample");
+            if (p == Parsed::TooLarge) Refuse(number, ShownField(field) + " is beyond the 32-bit range of a sample");
             if (p == Parsed::NotANumber) {
                 // A first line of names, such as "sample" or "time,value", is a header.
                 if (header && values.empty() && IsHeaderField(field)) return;
-                Refuse(number, Shown(field) + " is not a whole number");
+                Refuse(number, ShownField(field) + " is not a whole number");
             }
             values.push_back(v);
         }
@@ -222,7 +217,7 @@ Arrangement ParseArrangementCsv(const std::string& text) {
             if (fields.size() != 3) Refuse(number, "a row holds a fragment, its position and its series");
             for (int i = 0; i < 3; ++i) {
                 if (ToInt32(fields[static_cast<std::size_t>(i)], v[i]) != Parsed::Ok) {
-                    Refuse(number, Shown(fields[static_cast<std::size_t>(i)]) + " is not a whole number");
+                    Refuse(number, ShownField(fields[static_cast<std::size_t>(i)]) + " is not a whole number");
                 }
             }
             AddFragment(a, series, number, v);
@@ -234,7 +229,7 @@ Arrangement ParseArrangementCsv(const std::string& text) {
         if (row.size() != 6) Refuse(number, "a row holds six fields, empty where a side has no such fragment");
         for (const std::string_view field : row) {
             int32_t ignored = 0;
-            if (!field.empty() && ToInt32(field, ignored) != Parsed::Ok) Refuse(number, Shown(field) + " is not a whole number");
+            if (!field.empty() && ToInt32(field, ignored) != Parsed::Ok) Refuse(number, ShownField(field) + " is not a whole number");
         }
         if (row[1].empty() != row[2].empty()) Refuse(number, "a true fragment has both its position and its series");
         if (row[1].empty()) {
