@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <functional>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -346,19 +347,19 @@ void MainWindow::OnShownRunChanged() {
 
 void MainWindow::AddNavigation(QMenu* view) {
     // The same steps as the wheel, + and -, Home and the arrows over the plots, found in a menu.
-    const auto add = [&](const QString& text, const QKeySequence& key, void (ResultsPane::*step)()) {
+    const auto add = [&](const QString& text, const QKeySequence& key, std::function<void(ResultsPane&)> step) {
         QAction* action = view->addAction(text);
         action->setShortcut(key);
-        connect(action, &QAction::triggered, this, [this, step] {
-            if (m_results != nullptr && m_results->isVisible()) (m_results->*step)();
+        connect(action, &QAction::triggered, this, [this, step = std::move(step)] {
+            if (m_results != nullptr && m_results->isVisible()) step(*m_results);
         });
         m_navigation.push_back(action);
     };
-    add(QStringLiteral("Zoom &In"), QKeySequence::ZoomIn, &ResultsPane::ZoomIn);
-    add(QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut, &ResultsPane::ZoomOut);
-    add(QStringLiteral("Show &All"), QKeySequence(QStringLiteral("Ctrl+0")), &ResultsPane::ResetZoom);
-    add(QStringLiteral("Pan &Left"), QKeySequence(QStringLiteral("Alt+Left")), &ResultsPane::PanLeft);
-    add(QStringLiteral("Pan &Right"), QKeySequence(QStringLiteral("Alt+Right")), &ResultsPane::PanRight);
+    add(QStringLiteral("Zoom &In"), QKeySequence::ZoomIn, [](ResultsPane& p) { p.ZoomIn(); });
+    add(QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut, [](ResultsPane& p) { p.ZoomOut(); });
+    add(QStringLiteral("Show &All"), QKeySequence(QStringLiteral("Ctrl+0")), [](ResultsPane& p) { p.ResetZoom(); });
+    add(QStringLiteral("Pan &Left"), QKeySequence(QStringLiteral("Alt+Left")), [](ResultsPane& p) { p.PanLeft(); });
+    add(QStringLiteral("Pan &Right"), QKeySequence(QStringLiteral("Alt+Right")), [](ResultsPane& p) { p.PanRight(); });
 }
 
 void MainWindow::ShowReadout(qint64 sample) {
