@@ -178,22 +178,7 @@ nlohmann::json ReadInput(const std::string& path, std::istream& in, uint64_t bud
         return ReadDocument(in, "input: standard input", budgetBytes);
     }
     const std::string what = "file " + Quote(path);
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        throw InputError(what + ": is a directory");
-    }
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        const int error = errno;
-        throw InputError(what + ": cannot be opened" + (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
-    }
-    if (std::filesystem::is_regular_file(path, ec)) {
-        if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > budgetBytes) {
-            throw InputError(what + ": would not fit in memory: " + Mebibytes(static_cast<long double>(size)) +
-                             " of text, at most " + Mebibytes(static_cast<long double>(budgetBytes)) + " may be used");
-        }
-    }
+    std::ifstream file = OpenWithinBudget(what, path, budgetBytes);
     return ReadDocument(file, what, budgetBytes);
 }
 

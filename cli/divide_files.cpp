@@ -17,15 +17,7 @@
 #include "io/sound_file.h"
 
 namespace quorvane::cli {
-namespace {
-
-std::string Named(const char* flag, const std::string& path) {
-    return std::string(flag) + " " + Quote(path);
-}
-
-// The whole file as text; one larger than the budget is refused before any of it is read.
-std::string ReadWhole(const char* flag, const std::string& path, uint64_t budgetBytes) {
-    const std::string what = Named(flag, path);
+std::ifstream OpenWithinBudget(const std::string& what, const std::string& path, uint64_t budgetBytes) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         throw InputError(what + ": is a directory");
@@ -36,10 +28,25 @@ std::string ReadWhole(const char* flag, const std::string& path, uint64_t budget
         const int error = errno;
         throw InputError(what + ": cannot be opened" + (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
     }
-    if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > budgetBytes) {
-        throw InputError(what + ": would not fit in memory: " + Mebibytes(static_cast<long double>(size)) +
-                         " of text, at most " + Mebibytes(static_cast<long double>(budgetBytes)) + " may be used");
+    if (std::filesystem::is_regular_file(path, ec)) {
+        if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > budgetBytes) {
+            throw InputError(what + ": would not fit in memory: " + Mebibytes(static_cast<long double>(size)) +
+                             " of text, at most " + Mebibytes(static_cast<long double>(budgetBytes)) + " may be used");
+        }
     }
+    return file;
+}
+
+namespace {
+
+std::string Named(const char* flag, const std::string& path) {
+    return std::string(flag) + " " + Quote(path);
+}
+
+// The whole file as text; one larger than the budget is refused before any of it is read.
+std::string ReadWhole(const char* flag, const std::string& path, uint64_t budgetBytes) {
+    const std::string what = Named(flag, path);
+    std::ifstream file = OpenWithinBudget(what, path, budgetBytes);
     std::ostringstream text;
     text << file.rdbuf();
     if (file.bad()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -16,6 +17,13 @@ struct DivideFiles {
     std::optional<int32_t> Column;        // --column: a text file's column of samples, from 1
     bool Given() const { return Sequence || Letters || Channel || Envelope || Column; }
 };
+
+/**
+ * `path` opened for reading, named `what` in a refusal: a directory, a file that cannot be opened
+ * (with the system's reason) and a regular file larger than `budgetBytes` are refused before any
+ * of it is read.
+ */
+std::ifstream OpenWithinBudget(const std::string& what, const std::string& path, uint64_t budgetBytes);
 
 /**
  * Fills `doc`'s "observable" from files.Sequence (a text or CSV file, or a sound file read with
