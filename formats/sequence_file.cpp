@@ -185,7 +185,8 @@ SequencePreview PreviewSequenceText(const std::string& text) {
         const bool named = first && ToInt32(fields.front(), v) == Parsed::NotANumber && IsHeaderField(fields.front());
         if (first && named) {
             for (std::size_t i = 0; i < fields.size(); ++i) {
-                preview.Header += (i > 0 ? "," : "") + std::string(fields[i]);
+                if (i > 0) preview.Header += ',';
+                preview.Header += fields[i];
             }
         } else if (preview.Columns == 0) {
             preview.Columns = static_cast<int32_t>(fields.size());
