@@ -145,7 +145,9 @@ TEST(ReadDocument, ANulByteAfterTheDocumentIsRefused) {
 
 // A refusal quotes a bad token cut short: a number of a megabyte came back whole on one line.
 TEST(ReadDocument, ARefusalQuotesAtMostFortyBytesOfItsToken) {
-    for (const std::string& token : {"1" + std::string(1 << 20, '0'), "tru" + std::string(1 << 20, 'e')}) {
+    for (const auto& [head, fill] : {std::pair{"1", '0'}, std::pair{"tru", 'e'}}) {
+        std::string token = head;
+        token.append(std::size_t{1} << 20, fill);
         for (const bool pipe : {false, true}) {
             const std::string refusal = Outcome(R"({"a": )" + token + "}", pipe);
             EXPECT_TRUE(refusal.starts_with("refused input: ")) << refusal.substr(0, 200);
