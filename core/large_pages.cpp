@@ -19,8 +19,9 @@ constexpr std::size_t kLargeArray = std::size_t{1} << 20;
 constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
 constexpr std::uintptr_t kPage = 4096;
 
-// Advice only: where the system refuses it the array works the same.
-void AdviseLarge([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
+// Advice only: where the system refuses it the array works the same. `populate` faults the pages
+// in at once, for arrays their owner fills whole.
+void AdviseLarge([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n, [[maybe_unused]] bool populate) {
 #if defined(__linux__)
     const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(p);
     const std::uintptr_t end = begin + n;
@@ -32,7 +33,7 @@ void AdviseLarge([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
 #if defined(MADV_POPULATE_WRITE)
     const std::uintptr_t pagesFrom = (begin + kPage - 1) & ~(kPage - 1);
     const std::uintptr_t pagesTo = end & ~(kPage - 1);
-    if (pagesFrom < pagesTo) {
+    if (populate && pagesFrom < pagesTo) {
         madvise(reinterpret_cast<void*>(pagesFrom), pagesTo - pagesFrom, MADV_POPULATE_WRITE);
     }
 #endif
@@ -44,7 +45,7 @@ void AdviseLarge([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
 // virtual machine a fresh small page costs nearly as much to fault in as a huge one (filling 4 MB
 // took 4 ms in small pages, 0.5 ms in huge ones). The rounding costs at most one huge page more
 // an array, faulted in with it.
-void* AllocateLarge(std::size_t n, std::size_t alignment) {
+void* AllocateLarge(std::size_t n, std::size_t alignment, bool populate) {
     const std::size_t a = alignment > kHugePage ? alignment : static_cast<std::size_t>(kHugePage);
     if (n > SIZE_MAX - a) {
         throw std::bad_alloc();
@@ -54,13 +55,17 @@ void* AllocateLarge(std::size_t n, std::size_t alignment) {
     if (p == nullptr) {
         throw std::bad_alloc();
     }
-    AdviseLarge(p, rounded);
+    AdviseLarge(p, rounded, populate);
     return p;
 }
 
-void* Allocate(std::size_t n) {
+// A caller that asks for memory without an exception on failure is a library sizing a buffer for
+// the worst case: the JSON parser's indexes take four bytes for every byte of text, of which it
+// touches about half. Its pages are left to fault in as they are touched, still in huge pages, so
+// that what it never uses is never cleared.
+void* Allocate(std::size_t n, bool populate = true) {
     if (n >= kLargeArray) {
-        return AllocateLarge(n, kHugePage);
+        return AllocateLarge(n, kHugePage, populate);
     }
     void* p = std::malloc(n == 0 ? 1 : n);
     if (p == nullptr) {
@@ -69,10 +74,10 @@ void* Allocate(std::size_t n) {
     return p;
 }
 
-void* AllocateAligned(std::size_t n, std::align_val_t alignment) {
+void* AllocateAligned(std::size_t n, std::align_val_t alignment, bool populate = true) {
     const std::size_t a = static_cast<std::size_t>(alignment);
     if (n >= kLargeArray) {
-        return AllocateLarge(n, a);
+        return AllocateLarge(n, a, populate);
     }
     // aligned_alloc wants a size that is a multiple of the alignment.
     const std::size_t rounded = (n == 0 ? a : (n + a - 1) / a * a);
@@ -93,14 +98,14 @@ void* operator new[](std::size_t n) {
 }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     try {
-        return Allocate(n);
+        return Allocate(n, false);
     } catch (...) {
         return nullptr;
     }
 }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
     try {
-        return Allocate(n);
+        return Allocate(n, false);
     } catch (...) {
         return nullptr;
     }
@@ -113,14 +118,14 @@ void* operator new[](std::size_t n, std::align_val_t a) {
 }
 void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
     try {
-        return AllocateAligned(n, a);
+        return AllocateAligned(n, a, false);
     } catch (...) {
         return nullptr;
     }
 }
 void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
     try {
-        return AllocateAligned(n, a);
+        return AllocateAligned(n, a, false);
     } catch (...) {
         return nullptr;
     }

@@ -1,12 +1,15 @@
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ios>
+#include <optional>
 #include <streambuf>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "io/int_array_text.h"
 #include "io/json_input.h"
 #include "io/packed_ints.h"
 
@@ -38,16 +41,17 @@ void CheckText(const std::string& text, std::size_t from, const std::string& wha
 }
 
 std::string ReadText(std::streambuf* source, const std::string& what, uint64_t limit) {
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
     std::string text;
     if (source != nullptr) {
         const std::streampos at = source->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
         const std::streampos end = source->pubseekoff(0, std::ios_base::end, std::ios_base::in);
         if (at != std::streampos(-1) && end != std::streampos(-1) && source->pubseekpos(at, std::ios_base::in) == at) {
             const auto claimed = static_cast<uint64_t>(end - at);
-            text.reserve(static_cast<std::size_t>(std::min(claimed, limit)) + simdjson::SIMDJSON_PADDING);
+            // Room for a last read that finds the end, so a file read whole is never moved.
+            text.reserve(static_cast<std::size_t>(std::min(claimed, limit)) + kBlock + simdjson::SIMDJSON_PADDING);
         }
     }
-    constexpr std::size_t kBlock = std::size_t{1} << 16;
     for (;;) {
         const std::size_t used = text.size();
         if (text.capacity() < used + kBlock + simdjson::SIMDJSON_PADDING) {
@@ -91,6 +95,8 @@ public:
             Refuse();
         }
     }
+    /** Gives back what was charged for memory let go. */
+    void Refund(uint64_t bytes) { used_ -= std::min(bytes, used_); }
 
 private:
     [[noreturn, gnu::noinline, gnu::cold]] void Refuse() const {
@@ -119,7 +125,8 @@ struct SimdRefused {};
 // packed. Every error of simdjson ends it: the text is then read by the library.
 class SimdBuilder {
 public:
-    explicit SimdBuilder(TreeMeter& meter) : meter_(meter) {}
+    /** `text`: the whole document, with at least kIntArrayReadAhead readable bytes after it. */
+    SimdBuilder(TreeMeter& meter, std::string_view text) : meter_(meter), text_(text) {}
 
     static constexpr int kDeepest = 64;
 
@@ -178,11 +185,41 @@ private:
             return Object(object);
         }
         if (type == simdjson::ondemand::json_type::array) {
+            if (std::optional<json> ints = IntArray(value)) {
+                return std::move(*ints);
+            }
             simdjson::ondemand::array array;
             Check(value.get_array().get(array));
             return Array(array);
         }
         return Scalar(value, type);
+    }
+
+    // An array of 32-bit integers read straight from its text, packed, and passed over by simdjson,
+    // whose walk must end where the text's does; nullopt, with nothing taken, for any other array.
+    std::optional<json> IntArray(simdjson::ondemand::value& value) {
+        const char* start = value.raw_json_token().data();
+        const std::string_view rest(start, static_cast<std::size_t>(text_.data() + text_.size() - start));
+        const std::optional<IntArrayExtent> extent = FindIntArray(rest);
+        if (!extent) {
+            return std::nullopt;
+        }
+        const uint64_t price = TreeMeter::kPackedBytes * extent->Count;
+        meter_.Charge(price);
+        std::vector<std::uint8_t> packed(extent->Count * sizeof(int32_t));
+        if (!ParseIntArray(rest, *extent, packed.data())) {
+            meter_.Refund(price);
+            return std::nullopt;
+        }
+        simdjson::ondemand::array array;
+        Check(value.get_array().get(array));
+        std::string_view walked;
+        Check(array.raw_json().get(walked));
+        if (walked.data() != start || walked.size() < extent->Length ||
+            walked.find_first_not_of(" \t\n\r", extent->Length) != std::string_view::npos) {
+            throw SimdRefused{};
+        }
+        return json::binary(std::move(packed), kPackedInts);
     }
 
     json Scalar(simdjson::ondemand::value value, simdjson::ondemand::json_type type) {
@@ -240,28 +277,21 @@ private:
     }
 
     // Entries go packed while each is a 32-bit integer; the first that is not unpacks the array.
-    // The entries are counted first (a walk over the array's commas), so the packed bytes are
-    // taken once, at their size.
+    // Each entry is asked for as an integer straight away: a value that is not one is left where
+    // it is and read by its type instead. The packed bytes grow by doubling, each growth charged
+    // before it is taken.
     json Array(simdjson::ondemand::array array) {
-        std::size_t count = 0;
-        Check(array.count_elements().get(count));
         std::vector<std::uint8_t> packed;
         json out = json::array();
         std::size_t filled = 0;
-        bool packing = count > 0;
-        if (packing) {
-            meter_.Charge(TreeMeter::kPackedBytes * count);
-            packed.resize(count * sizeof(int32_t));
-        }
+        bool packing = true;
         for (auto element : array) {
-            simdjson::ondemand::value value;
-            Check(std::move(element).get(value));
             if (packing) {
                 int64_t v = 0;
-                simdjson::ondemand::json_type type{};
-                Check(value.type().get(type));
-                if (type == simdjson::ondemand::json_type::number && value.get_int64().get(v) == simdjson::SUCCESS &&
-                    v >= kInt32Min && v <= kInt32Max && filled < count) {
+                if (element.get_int64().get(v) == simdjson::SUCCESS && v >= kInt32Min && v <= kInt32Max) [[likely]] {
+                    if (filled * sizeof(int32_t) == packed.size()) {
+                        Grow(packed);
+                    }
                     const auto entry = static_cast<int32_t>(v);
                     std::memcpy(packed.data() + filled * sizeof entry, &entry, sizeof entry);
                     ++filled;
@@ -270,14 +300,25 @@ private:
                 Unpack(packed, filled, out);
                 packing = false;
             }
+            simdjson::ondemand::value value;
+            Check(std::move(element).get(value));
             meter_.Charge(TreeMeter::kElementBytes);
             out.push_back(Value(value));
         }
-        if (packing) {
-            if (filled != count) throw SimdRefused{};
+        if (packing && filled > 0) {
+            packed.resize(filled * sizeof(int32_t));
+            packed.shrink_to_fit();
             return json::binary(std::move(packed), kPackedInts);
         }
         return out;
+    }
+
+    // Room for as many entries again (64 at first), charged at the packed price per entry before
+    // the bytes are taken.
+    void Grow(std::vector<std::uint8_t>& packed) {
+        const std::size_t entries = std::max<std::size_t>(64, packed.size() / sizeof(int32_t));
+        meter_.Charge(TreeMeter::kPackedBytes * entries);
+        packed.resize(packed.size() + entries * sizeof(int32_t));
     }
 
     void Unpack(std::vector<std::uint8_t>& bytes, std::size_t filled, json& out) {
@@ -301,6 +342,7 @@ private:
     };
 
     TreeMeter& meter_;
+    std::string_view text_;
     int depth_ = 0;
 };
 
@@ -487,9 +529,13 @@ namespace {
 
 // The tree of `text`, held in memory, within `budgetBytes` for the text and the tree together.
 json ParseHeldText(std::string& text, uint64_t budgetBytes) {
-    if (text.capacity() < text.size() + simdjson::SIMDJSON_PADDING) {
-        text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+    const std::size_t size = text.size();
+    if (text.capacity() < size + simdjson::SIMDJSON_PADDING) {
+        text.reserve(size + simdjson::SIMDJSON_PADDING);
     }
+    // The padding the parsers read past the text holds blanks, not whatever the memory held.
+    text.resize(size + simdjson::SIMDJSON_PADDING, ' ');
+    text.resize(size);
     const uint64_t held = text.capacity();
     // simdjson's indexes are taken only where they fit beside the text and a tree as large as the
     // text; otherwise, and where the tree outgrows what they leave, the library reads the text as
@@ -501,7 +547,7 @@ json ParseHeldText(std::string& text, uint64_t budgetBytes) {
             simdjson::ondemand::document doc;
             const simdjson::padded_string_view view(text.data(), text.size(), text.capacity());
             if (parser.iterate(view).get(doc) == simdjson::SUCCESS) {
-                return SimdBuilder(meter).Document(doc);
+                return SimdBuilder(meter, std::string_view(text.data(), size)).Document(doc);
             }
         } catch (const SimdRefused&) {
         } catch (const TreeMeter::Retry&) {

@@ -5,16 +5,16 @@
 #include <string>
 #include <utility>
 
-#include "algorithms/division_bytes.h"
 #include "algorithms/divide.h"
+#include "algorithms/division_bytes.h"
 #include "algorithms/local_costs.h"
 #include "algorithms/params_check.h"
 #include "algorithms/sets.h"
 #include "algorithms/tables.h"
 #include "core/alphabet.h"
+#include "core/input_error.h"
 #include "core/series_generator.h"
 #include "run/admission.h"
-#include "core/input_error.h"
 #include "run/task_setup.h"
 
 namespace quorvane {
@@ -164,11 +164,16 @@ void CheckArrangement(const DivideRequest& in, int32_t kMax) {
     // for all of them and the request's samples are not copied.
     SeriesTask probe;
     FillTaskExceptSamples(probe, in);
-    const auto largest = std::max_element(in.Observable.begin(), in.Observable.end(), [](int32_t a, int32_t b) {
-        return std::abs(int64_t{a}) < std::abs(int64_t{b});
-    });
+    // The largest magnitude by arithmetic: the signs of noisy samples follow no pattern, and a
+    // comparison of signed magnitudes was compiled into a branch mispredicted at every other one.
+    uint32_t largest = 0;
+    for (const int32_t v : in.Observable) {
+        const uint32_t u = static_cast<uint32_t>(v);
+        largest = std::max(largest, v < 0 ? 0u - u : u);
+    }
     probe.Observable.Length = 1;
-    probe.Observable.Samples = {largest == in.Observable.end() ? 0 : *largest};
+    probe.Observable.Samples = {largest > uint32_t{kInt32Max} ? static_cast<int32_t>(kInt32Min)
+                                                              : static_cast<int32_t>(largest)};
     const int32_t s = static_cast<int32_t>(in.Pattern.size());
     if (in.Known) {
         if (!HasArrangement(probe, in.Fragments)) {

@@ -1,0 +1,193 @@
+#include "io/int_array_text.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quorvane {
+
+namespace {
+
+constexpr uint64_t kEveryByte(uint8_t b) {
+    return 0x0101010101010101ull * b;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+const char* SkipBlanks(const char* p, const char* end) {
+    while (p < end && IsBlank(*p)) {
+        ++p;
+    }
+    return p;
+}
+
+// Bit i set where p[i] is a comma, for i = 0..63.
+uint64_t CommaMask(const char* p) {
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        mask |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, comma)))} << (16 * i);
+    }
+    return mask;
+#else
+    uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i) {
+        mask |= uint64_t{p[i] == ','} << i;
+    }
+    return mask;
+#endif
+}
+
+// The number the digits 0..9 in the bytes of `v` write, the first in its lowest byte, with zeros
+// before them: summed pairwise three times.
+uint32_t DigitsValue(uint64_t v) {
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+    v = (v * 10000 + (v >> 32)) & 0x00000000FFFFFFFFull;
+    return static_cast<uint32_t>(v);
+}
+
+// The number with this sign and magnitude, negated by arithmetic: signs follow no pattern.
+int32_t Signed(bool negative, uint32_t magnitude) {
+    const uint32_t flip = 0u - static_cast<uint32_t>(negative);
+    return static_cast<int32_t>((magnitude ^ flip) - flip);
+}
+
+// A number of eight or more digits, rare in a sequence: digit by digit, within 32 bits.
+const char* LongNumber(const char* p, const char* end, bool negative, int32_t& out) {
+    int64_t v = 0;
+    int digits = 0;
+    while (p < end && *p >= '0' && *p <= '9') {
+        v = v * 10 + (*p - '0');
+        ++p;
+        if (++digits > 10) {
+            return nullptr;
+        }
+    }
+    const int64_t signedValue = negative ? -v : v;
+    if (signedValue < INT32_MIN || signedValue > INT32_MAX) {
+        return nullptr;
+    }
+    out = static_cast<int32_t>(signedValue);
+    return p;
+}
+
+// One entry of any form JSON allows here, blanks around it, and what must follow: a comma, or the
+// array's ']' for its last entry. Where it ends, or null if it is not such an entry.
+const char* SlowEntry(const char* p, const char* end, bool last, int32_t& out) {
+    p = SkipBlanks(p, end);
+    const bool negative = p < end && *p == '-';
+    p += negative ? 1 : 0;
+    if (p >= end || *p < '0' || *p > '9' || (*p == '0' && p + 1 < end && p[1] >= '0' && p[1] <= '9')) {
+        return nullptr;  // no number, or a leading zero JSON forbids
+    }
+    p = LongNumber(p, end, negative, out);
+    if (p == nullptr) return nullptr;
+    p = SkipBlanks(p, end);
+    if (last ? p != end : (p >= end || *p != ',')) {
+        return nullptr;  // a fraction, an exponent or anything else leaves the array to the parser
+    }
+    return p + 1;
+}
+
+// The entries of the 64 bytes from `p` that end at a comma there, written from `out` on, as long as
+// each is one to seven digits after an optional '-', right up to its comma, with no leading zero.
+// Each entry starts after the comma before it, so the entries are read independently of each
+// other's lengths. How many it took; `p` is moved past them.
+std::size_t FastEntries(const char*& p, const char* end, std::size_t most, unsigned char* out) {
+    const auto room = static_cast<std::size_t>(end - p);
+    uint64_t commas = CommaMask(p);
+    if (room < 64) {
+        commas &= (uint64_t{1} << room) - 1;
+    }
+    const char* const chunk = p;
+    const char* at = p;
+    std::size_t taken = 0;
+    while (commas != 0 && taken < most) {
+        const char* comma = chunk + std::countr_zero(commas);
+        commas &= commas - 1;
+        const bool negative = *at == '-';
+        const char* digits = at + static_cast<int>(negative);
+        // The entry's length is known from its comma; its bytes must all be digits.
+        const std::ptrdiff_t count = comma - digits;
+        uint64_t word = 0;
+        std::memcpy(&word, digits, sizeof word);
+        const uint64_t t = word ^ kEveryByte('0');  // digits become 0..9, every other byte more
+        const uint64_t notDigits = ((t + kEveryByte(0x76)) | t) & kEveryByte(0x80);
+        const int bits = 8 * static_cast<int>(std::clamp<std::ptrdiff_t>(count, 1, 7));
+        const bool plain = (count >= 1) & (count <= 7) & ((notDigits & ((uint64_t{1} << bits) - 1)) == 0) &
+                           !((count > 1) & ((t & 0xFF) == 0));  // no leading zero
+        if (!plain) {
+            break;
+        }
+        const int32_t entry = Signed(negative, DigitsValue(t << (64 - bits)));
+        std::memcpy(out + taken * sizeof entry, &entry, sizeof entry);
+        ++taken;
+        at = comma + 1;
+    }
+    p = at;
+    return taken;
+}
+
+}  // namespace
+
+std::optional<IntArrayExtent> FindIntArray(std::string_view text) {
+    if (text.empty() || text.front() != '[') {
+        return std::nullopt;
+    }
+    const std::size_t close = text.find(']');
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view inside = text.substr(0, close).substr(1);
+    // An array whose first entry cannot be a number is not counted, nor priced, at all.
+    const std::size_t first = inside.find_first_not_of(" \t\n\r");
+    if (first == std::string_view::npos || (inside[first] != '-' && (inside[first] < '0' || inside[first] > '9'))) {
+        return std::nullopt;
+    }
+    // Commas counted 64 bytes at a time; the last block's bits past the ']' are dropped.
+    std::size_t commas = 0;
+    for (std::size_t at = 0; at < inside.size(); at += 64) {
+        uint64_t mask = CommaMask(inside.data() + at);
+        if (inside.size() - at < 64) {
+            mask &= (uint64_t{1} << (inside.size() - at)) - 1;
+        }
+        commas += static_cast<std::size_t>(std::popcount(mask));
+    }
+    return IntArrayExtent{close + 1, commas + 1};
+}
+
+bool ParseIntArray(std::string_view text, IntArrayExtent extent, unsigned char* out) {
+    const char* p = text.data() + 1;
+    const char* const end = text.data() + extent.Length - 1;  // its ']'
+    std::size_t k = 0;
+    // The commas in the array are one fewer than its entries, so every entry but the last can end
+    // at one; the last, and any with blanks or many digits, is read on its own.
+    while (k + 1 < extent.Count) {
+        const std::size_t taken = FastEntries(p, end, extent.Count - 1 - k, out + k * sizeof(int32_t));
+        k += taken;
+        if (taken == 0) {
+            int32_t entry = 0;
+            p = SlowEntry(p, end, false, entry);
+            if (p == nullptr) return false;
+            std::memcpy(out + k * sizeof entry, &entry, sizeof entry);
+            ++k;
+        }
+    }
+    int32_t last = 0;
+    if (SlowEntry(p, end, true, last) == nullptr) {
+        return false;
+    }
+    std::memcpy(out + k * sizeof last, &last, sizeof last);
+    return true;
+}
+
+}  // namespace quorvane
