@@ -5,14 +5,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QImage>
-#include <QInputDialog>
 #include <QMenu>
-#include <QMessageBox>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTimer>
@@ -41,7 +38,6 @@
 #include "ui/qt_surface.h"
 #include "ui/run_job.h"
 #include "ui/seed_dialog.h"
-#include "ui/sequence_preview_dialog.h"
 #include "ui/study_dialog.h"
 #include "ui/study_window.h"
 
