@@ -2,13 +2,19 @@
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace quorvane {
 
 using nlohmann::json;
 
+InputError::InputError(std::string field, std::string problem)
+    : std::runtime_error("field " + Quote(field) + ": " + OneLine(problem)),
+      m_field(std::move(field)),
+      m_problem(OneLine(problem)) {}
+
 void FieldError(const std::string& path, const std::string& problem) {
-    throw InputError("field " + Quote(path) + ": " + OneLine(problem));
+    throw InputError(path, problem);
 }
 
 std::string Quote(const std::string& text) {

@@ -15,6 +15,17 @@ namespace quorvane {
 class InputError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    /** A problem with one field: what() names it as `field "<path>": <problem>`. */
+    InputError(std::string field, std::string problem);
+
+    /** The field's path ("geometry.TMin", "pattern[0]"); empty when the problem is not one field's. */
+    const std::string& Field() const { return m_field; }
+    /** The problem without the field's name; what() when there is no field. */
+    std::string Problem() const { return m_field.empty() ? std::string(what()) : m_problem; }
+
+private:
+    std::string m_field;
+    std::string m_problem;
 };
 
 /** Throws InputError `field "<path>": <problem>`. */

@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick fonts-dejavu-core
   libx11-dev libxtst-dev
   parallel locales
+  espeak-ng sox
   slurm-wlm munge procps
   clang-14 libclang-rt-14-dev
   pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib

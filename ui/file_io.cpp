@@ -1,8 +1,10 @@
 #include "ui/file_io.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "io/atomic_file.h"
+#include "run/memory_price.h"
 
 namespace quorvane {
 
@@ -14,6 +16,38 @@ QString WriteFileForUser(const QString& path, const std::string& text) {
 
 QString WriteFileForUser(const QString& path, const QByteArray& bytes) {
     return WriteFileForUser(path, bytes.toStdString());
+}
+
+QString ReadWholeFile(const QString& path, std::string& text, uint64_t limit) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("Cannot open %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
+    }
+    text.clear();
+    constexpr qint64 kBlock = qint64{1} << 16;
+    for (;;) {
+        const std::size_t used = text.size();
+        text.resize(used + static_cast<std::size_t>(kBlock));
+        const qint64 got = file.read(text.data() + used, kBlock);
+        if (got < 0) {
+            text.clear();
+            return QStringLiteral("Cannot read %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
+        }
+        text.resize(used + static_cast<std::size_t>(got));
+        if (text.size() > limit) {
+            text.clear();
+            text.shrink_to_fit();
+            return QStringLiteral("%1 is too large: at most %2 MB can be read.")
+                .arg(QFileInfo(path).fileName())
+                .arg(limit >> 20);
+        }
+        if (got == 0) return {};
+    }
+}
+
+// A sequence's text takes at least two bytes a sample, and its division far more memory per sample.
+uint64_t SequenceTextLimit() {
+    return MemoryBudgetFromEnvironment() / 8;
 }
 
 }  // namespace quorvane

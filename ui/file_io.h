@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <string>
 
 namespace quorvane {
@@ -15,5 +16,15 @@ QString WriteFileForUser(const QString& path, const QByteArray& bytes);
 
 /** The same for text. */
 QString WriteFileForUser(const QString& path, const std::string& text);
+
+/**
+ * The whole file, or a message saying why it could not be read; refuses one larger than `limit`
+ * bytes as soon as that much has been read. A device, a pipe or a file that grows while it is read
+ * tells no true size beforehand, so the bound is kept as the text comes.
+ */
+QString ReadWholeFile(const QString& path, std::string& text, uint64_t limit);
+
+/** The most a sequence's text may take: two bytes a sample or more, and its division far more memory per sample. */
+uint64_t SequenceTextLimit();
 
 }  // namespace quorvane

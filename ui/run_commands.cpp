@@ -5,14 +5,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QImage>
-#include <QInputDialog>
 #include <QMenu>
-#include <QMessageBox>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTimer>
@@ -24,13 +21,11 @@
 #include "core/lcg.h"
 #include "formats/experiment_file.h"
 #include "formats/sequence_file.h"
-#include "io/json_input.h"
-#include "run/admission.h"
-#include "run/divide_request.h"
-#include "formats/experiment_file.h"
 #include "formats/study_csv.h"
 #include "io/json_input.h"
 #include "io/sound_file.h"
+#include "run/admission.h"
+#include "run/divide_request.h"
 #include "run/presets.h"
 #include "run/run_request.h"
 #include "ui/control_panel.h"
@@ -43,7 +38,6 @@
 #include "ui/qt_surface.h"
 #include "ui/run_job.h"
 #include "ui/seed_dialog.h"
-#include "ui/sequence_preview_dialog.h"
 #include "ui/study_dialog.h"
 #include "ui/study_window.h"
 
@@ -56,43 +50,6 @@ constexpr int kLargestPictureSide = 16384;
 
 constexpr const char* kNoRun = "There is no completed run to save yet.";
 constexpr const char* kExperimentFilter = "quorvane experiment (*.json);;All files (*)";
-
-/**
- * The whole file, or a message saying why it could not be read; refuses one larger than `limit`
- * bytes as soon as that much has been read. A device, a pipe or a file that grows while it is read
- * tells no true size beforehand, so the bound is kept as the text comes.
- */
-QString ReadWholeFile(const QString& path, std::string& text, uint64_t limit) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("Cannot open %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
-    }
-    text.clear();
-    constexpr qint64 kBlock = qint64{1} << 16;
-    for (;;) {
-        const std::size_t used = text.size();
-        text.resize(used + static_cast<std::size_t>(kBlock));
-        const qint64 got = file.read(text.data() + used, kBlock);
-        if (got < 0) {
-            text.clear();
-            return QStringLiteral("Cannot read %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
-        }
-        text.resize(used + static_cast<std::size_t>(got));
-        if (text.size() > limit) {
-            text.clear();
-            text.shrink_to_fit();
-            return QStringLiteral("%1 is too large: at most %2 MB can be read.")
-                .arg(QFileInfo(path).fileName())
-                .arg(limit >> 20);
-        }
-        if (got == 0) return {};
-    }
-}
-
-/** A sequence's text takes at least two bytes a sample, and its division far more memory per sample. */
-uint64_t SequenceTextLimit() {
-    return MemoryBudgetFromEnvironment() / 8;
-}
 
 /** Asks what a saved picture holds and how large it is; false when cancelled. */
 bool AskPictureOptions(QWidget* parent, const RunCommands& commands, PictureContent& content, QSize& size) {
@@ -426,173 +383,6 @@ void RunCommands::TakeOver(const RunRequest& shown, bool withSeed) {
     if (withSeed) m_state.Random.Seed(shown.Seed);
 }
 
-namespace {
-
-/** What Open Sequence takes from the window before its work goes off the window's thread. */
-struct SequenceJob {
-    QString Path;
-    QString TruthPath;
-    bool Known = false;
-    int32_t Fragments = 0;
-    /** The column of samples (from 1); 0: every field. */
-    int32_t Column = 0;
-    /** Word 1 of the Dictionary; absent unless the Dictionary holds exactly one word with letters. */
-    std::optional<std::vector<int32_t>> Pattern;
-    int32_t TMin = 0, TMax = 0, AMid = 0, BMid = 0;
-    CertaintyChoice Certainty = CertaintyChoice::Never;
-    /** One's own letters in use; empty for the standard ones. */
-    std::vector<std::vector<int32_t>> Letters;
-    /** How a sound file becomes samples; unused for text. */
-    SoundReading Sound;
-};
-
-/** The samples of a sound file, and the summary's note of how they were taken. */
-QString ReadSoundSamples(const SequenceJob& job, DivisionProgress& progress, DivideRequest& request,
-                         std::string& note) {
-    try {
-        SoundSamples sound =
-            ReadSoundFile(job.Path.toStdString(), job.Sound, MemoryBudgetFromEnvironment() / 8, &progress.Cancel);
-        request.Observable = std::move(sound.Samples);
-        note = QFileInfo(job.Path).fileName().toStdString() + ", channel " + std::to_string(sound.Channel) + " of " +
-               std::to_string(sound.Channels) + ", " + std::to_string(sound.Rate) + " Hz" +
-               (sound.Block > 0 ? ", block " + std::to_string(sound.Block) : std::string());
-    } catch (const SoundFileError& e) {
-        return QString::fromStdString(e.what());
-    }
-    return {};
-}
-
-/**
- * Reads the files, checks and divides, touching nothing of the window's: off its thread. Returns
- * the message to show, or an empty string with `result` filled; a cancelled division also returns
- * an empty string, with `progress` saying so.
- */
-QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, DivideResult& result,
-                           ShownCertaintyResult& certainty, std::string& soundNote) {
-    DivideRequest request;
-    const bool sound = IsSoundFile(job.Path.toStdString());
-    if (sound) {
-        if (QString problem = ReadSoundSamples(job, progress, request, soundNote); !problem.isEmpty()) return problem;
-    }
-    try {
-        std::string text;
-        if (!sound) {
-            if (QString problem = ReadWholeFile(job.Path, text, SequenceTextLimit()); !problem.isEmpty())
-                return problem;
-            if (progress.CancelRequested()) return {};
-            request.Observable = ParseSequenceText(text, job.Column);
-        }
-        if (!job.TruthPath.isEmpty()) {
-            if (QString problem = ReadWholeFile(job.TruthPath, text, SequenceTextLimit()); !problem.isEmpty())
-                return problem;
-            request.Truth = ParseArrangementCsv(text);
-        }
-    } catch (const SequenceFileError& e) {
-        return QString::fromStdString(e.what());
-    }
-    if (progress.CancelRequested()) return {};
-    if (!job.Pattern) return QString::fromUtf8(kMsgNoPattern);
-    request.Pattern = *job.Pattern;
-    const int32_t fragLen = job.Letters.empty() ? kPresetFragLen : static_cast<int32_t>(job.Letters.front().size());
-    if (request.Observable.size() <= static_cast<std::size_t>(fragLen)) {
-        return QStringLiteral("The file is too short: a sequence needs more than %1 samples.").arg(fragLen);
-    }
-    request.N = static_cast<int32_t>(request.Observable.size());
-    request.FragLen = fragLen;
-    request.TMin = job.TMin, request.TMax = job.TMax, request.AMin = 0;
-    request.AMid = job.AMid, request.BMid = job.BMid, request.BMax = request.N - fragLen;
-    request.StandardAlphabet = job.Letters.empty();
-    request.Letters = job.Letters;
-    request.Known = job.Known;
-    request.Fragments = job.Known ? job.Fragments : 0;
-    try {
-        std::ostringstream diag;
-        const uint64_t budget = MemoryBudgetFromEnvironment();
-        result = ExecuteDivide(std::move(request), diag, budget, &progress);
-        if (WantsCertainty(job.Certainty, result.Task.N)) {
-            certainty = ShownCertainty(result.Task, job.Known, result.Cost, budget, &progress);
-        }
-        // Moved into the record later, the samples keep their storage and so their summaries.
-        AddExtremes(result.Task);
-    } catch (const WorkCancelled&) {
-        return {};
-    } catch (const std::exception& e) {
-        return QStringLiteral("This sequence cannot be divided with the current pattern and parameters: %1")
-            .arg(QString::fromStdString(e.what()));
-    }
-    return {};
-}
-
-}  // namespace
-
-bool RunCommands::PreviewSequence(const QString& path, SequencePreview& preview, QString& problem) {
-    problem.clear();
-    if (m_work != nullptr) return false;
-    const bool finished = WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()),
-                                        [&](DivisionProgress& progress) {
-                                            std::string text;
-                                            problem = ReadWholeFile(path, text, SequenceTextLimit());
-                                            if (!problem.isEmpty() || progress.CancelRequested()) return;
-                                            try {
-                                                preview = PreviewSequenceText(text);
-                                            } catch (const SequenceFileError& e) {
-                                                problem = QString::fromStdString(e.what());
-                                            }
-                                        });
-    if (!finished) problem.clear();
-    return finished && problem.isEmpty();
-}
-
-QString RunCommands::OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments,
-                                  int32_t column) {
-    if (m_work != nullptr) return {};
-    SequenceJob job;
-    job.Path = path, job.TruthPath = truthPath, job.Known = knownCount, job.Fragments = fragments;
-    job.Column = column;
-    job.Sound = m_soundReading;
-    if (m_state.Dict.WordCount == 1 && m_state.Dict.WordAt(1).Length >= 1) {
-        const Dictionary::WordSlot& word = m_state.Dict.WordAt(1);
-        job.Pattern.emplace(word.Letters.begin() + 1, word.Letters.begin() + 1 + word.Length);
-    }
-    const SeriesTask& task = m_state.Task;
-    job.TMin = task.TMin, job.TMax = task.TMax, job.AMid = task.AMid, job.BMid = task.BMid;
-    job.Certainty = m_state.Certainty;
-    if (task.Alphabet && !IsStandardAlphabet(*task.Alphabet)) job.Letters = LettersOf(*task.Alphabet);
-
-    // The work goes on a worker, like Create's, so the window repaints and answers meanwhile; it
-    // changes nothing shown until it has completed, so a cancel leaves everything as it was.
-    DivideResult result;
-    ShownCertaintyResult certainty;
-    QString problem;
-    std::string soundNote;
-    if (!WorkOffThread(m_window, QStringLiteral("Dividing %1...").arg(QFileInfo(path).fileName()),
-                       [&](DivisionProgress& progress) {
-                           problem = DivideSequenceFile(job, progress, result, certainty, soundNote);
-                       })) {
-        return {};
-    }
-    if (!problem.isEmpty()) return problem;
-    auto run = std::make_shared<CompletedRun>();
-    run->Task = std::move(result.Task);
-    run->KnownCount = knownCount;
-    run->Cost = result.Cost;
-    run->ParamsChoice = kParamsAnother;
-    run->HasTruth = !truthPath.isEmpty();
-    run->Metrics = result.Metrics;
-    run->Tolerance = result.Tolerance;
-    run->Source = QFileInfo(path).fileName().toStdString();
-    run->SoundNote = std::move(soundNote);
-    run->Certainty = std::move(certainty.Figures);
-    run->CertaintyNote = std::move(certainty.Note);
-    // Create then makes a sequence of the file's length and bounds with the same pattern and count.
-    RunRequest shown = RequestOf(*run);
-    shown.Params = kParamsAnother;
-    shown.Noise = m_state.Panel != nullptr ? m_state.Panel->NoiseLevel : 0;
-    TakeOver(shown, false);
-    Show(std::move(run));
-    return {};
-}
-
 QString RunCommands::CertifyShownRun() {
     const std::shared_ptr<const CompletedRun> shown = m_state.ShownRun();
     if (!shown) return QString::fromUtf8(kNoRun);
@@ -600,18 +390,19 @@ QString RunCommands::CertifyShownRun() {
     std::shared_ptr<CompletedRun> run;
     std::string failure;
     // The record is copied with its certainty on the worker: a long run's copy takes a while too.
-    const bool finished = WorkOffThread(m_window, QStringLiteral("Working out the certainty..."), [&](DivisionProgress& progress) {
-        try {
-            ShownCertaintyResult certainty =
-                ShownCertainty(shown->Task, shown->KnownCount, shown->Cost, MemoryBudgetFromEnvironment(), &progress);
-            run = CopyCompletedRun(*shown);
-            run->Certainty = std::move(certainty.Figures);
-            run->CertaintyNote = std::move(certainty.Note);
-        } catch (const WorkCancelled&) {
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-    });
+    const bool finished =
+        WorkOffThread(m_window, QStringLiteral("Working out the certainty..."), [&](DivisionProgress& progress) {
+            try {
+                ShownCertaintyResult certainty = ShownCertainty(shown->Task, shown->KnownCount, shown->Cost,
+                                                                MemoryBudgetFromEnvironment(), &progress);
+                run = CopyCompletedRun(*shown);
+                run->Certainty = std::move(certainty.Figures);
+                run->CertaintyNote = std::move(certainty.Note);
+            } catch (const WorkCancelled&) {
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        });
     if (!finished) return {};
     if (!failure.empty())
         return QStringLiteral("The certainty could not be worked out: %1").arg(QString::fromStdString(failure));
@@ -647,8 +438,8 @@ void RunCommands::ReplayTrial(TrialReplay* replay) {
     std::string failure;
     const CertaintyChoice choice = m_state.Certainty;
     const bool finished = WorkOffThread(
-        replay->Parent != nullptr ? replay->Parent : m_window, QStringLiteral("Repeating trial %1...").arg(replay->Trial),
-        [&](DivisionProgress& progress) {
+        replay->Parent != nullptr ? replay->Parent : m_window,
+        QStringLiteral("Repeating trial %1...").arg(replay->Trial), [&](DivisionProgress& progress) {
             try {
                 std::ostringstream diag;
                 const uint64_t budget = MemoryBudgetFromEnvironment();
@@ -710,62 +501,6 @@ void RunCommands::OnOpenExperiment() {
     const QString path = AskOpenPath(QStringLiteral("Open Experiment"), QString::fromUtf8(kExperimentFilter));
     if (path.isEmpty()) return;
     if (const QString problem = OpenExperiment(path); !problem.isEmpty()) ShowMessage(m_window, problem);
-}
-
-void RunCommands::OnOpenSequence() {
-    const QString path = AskOpenPath(
-        QStringLiteral("Open Sequence"),
-        QStringLiteral("Samples (*.txt *.csv *.dat);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)"));
-    if (path.isEmpty()) return;
-    int32_t column = 0;
-    if (IsSoundFile(path.toStdString())) {
-        if (!AskSoundReading(path)) return;
-    } else {
-        SequencePreview preview;
-        QString problem;
-        if (!PreviewSequence(path, preview, problem)) {
-            if (!problem.isEmpty()) ShowMessage(m_window, problem);
-            return;
-        }
-        SequencePreviewDialog look(preview, QFileInfo(path).fileName(), m_window);
-        if (look.exec() != QDialog::Accepted) return;
-        column = look.Column();
-    }
-    QString truth;
-    if (QMessageBox::question(m_window, QString::fromUtf8(kAppName),
-                              QStringLiteral("Compare the estimation with a file of true positions and series "
-                                             "(fragment,position,series)?")) == QMessageBox::Yes) {
-        truth = AskOpenPath(QStringLiteral("Open True Arrangement of %1").arg(QFileInfo(path).fileName()),
-                            QStringLiteral("CSV (*.csv);;All files (*)"));
-        if (truth.isEmpty()) return;
-    }
-    ControlPanel* panel = m_state.Panel;
-    const bool known = panel != nullptr && panel->Controls().IsChecked(kIdKnown);
-    int fragments = 0;
-    if (known) {
-        bool ok = false;
-        fragments = QInputDialog::getInt(m_window, QStringLiteral("Open Sequence: KNOWN"),
-                                         QStringLiteral("Number of fragments in %1:").arg(QFileInfo(path).fileName()),
-                                         1, 1, 2147483647, 1, &ok);
-        if (!ok) return;
-    }
-    if (const QString refused = OpenSequence(path, truth, known, fragments, column); !refused.isEmpty()) {
-        ShowMessage(m_window, refused);
-    }
-}
-
-bool RunCommands::AskSoundReading(const QString& path) {
-    bool ok = false;
-    const QString name = QFileInfo(path).fileName();
-    const int channel = QInputDialog::getInt(m_window, QStringLiteral("Open Sequence: Sound"),
-                                             QStringLiteral("Channel of %1 to divide:").arg(name), 1, 1, 1024, 1, &ok);
-    if (!ok) return false;
-    const int block = QInputDialog::getInt(m_window, QStringLiteral("Open Sequence: Sound"),
-                                           QStringLiteral("Block of the envelope, in samples (0 for every sample):"), 0,
-                                           0, 1 << 30, 1, &ok);
-    if (!ok) return false;
-    SetSoundReading(channel, block);
-    return true;
 }
 
 void RunCommands::OnExportEstimation() {

@@ -7,13 +7,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "algorithms/division_progress.h"
+#include "algorithms/params_check.h"
 #include "formats/sequence_file.h"
 #include "io/sound_file.h"
 #include "run/completed_run.h"
+#include "run/divide_request.h"
 #include "run/run_request.h"
+#include "run/shown_certainty.h"
 #include "ui/paint/run_picture.h"
 
 class QAction;
@@ -78,11 +83,13 @@ public:
      */
     QString OpenExperiment(const QString& path);
     /**
-     * Divides the samples of a text or CSV file with word 1 of the Dictionary, the task's bounds (N
-     * and BMax from the file) and the given count, and shows the result; with `truthPath`, measured
-     * against the arrangement in that file. On a refusal nothing changes and the message is returned.
-     * The files are read and divided off the window's thread (see WorkWithProgress), with the
-     * window's inputs disabled meanwhile; a cancel changes nothing and returns an empty string.
+     * Divides the samples of a text, CSV or sound file with word 1 of the Dictionary, the letters in
+     * use and the given count, and shows the result; with `truthPath`, measured against the
+     * arrangement in that file. Once the file is read, the series parameters dialog asks for the
+     * bounds, prefilled for it (LastBounds where they fit its length, else DefaultBounds); Cancel
+     * there changes nothing. On a refusal nothing changes and the message is returned. The files
+     * are read and divided off the window's thread (see WorkWithProgress), with the window's inputs
+     * disabled meanwhile; a cancel changes nothing and returns an empty string.
      */
     QString OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments,
                          int32_t column = 0);
@@ -144,6 +151,19 @@ public:
 private:
     QString AskSavePath(const QString& title, const QString& filters);
     QString AskOpenPath(const QString& title, const QString& filters);
+    /**
+     * The bounds the user last chose: the preset the panel shows (with 20-sample letters), else the
+     * task's own; nullopt before there are any.
+     */
+    std::optional<SeriesParams> LastBounds() const;
+    /**
+     * The series parameters dialog for the `n` samples of file `name` with letters of `fragLen`
+     * samples, prefilled by BoundsForLength, B kept as the file gives it. nullopt on Cancel.
+     */
+    std::optional<SeriesParams> AskFileBounds(const QString& name, int32_t n, int32_t fragLen);
+    /** Shows a file's division as the run on show, which Create then repeats (TakeOver). */
+    void ShowFileRun(DivideResult result, ShownCertaintyResult certainty, const QString& truthPath, bool knownCount,
+                     const QString& name, std::string soundNote);
     /** Asks for a sound file's channel and block (SetSoundReading); false when cancelled. */
     bool AskSoundReading(const QString& path);
     void Show(std::shared_ptr<const CompletedRun> run);

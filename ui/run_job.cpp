@@ -10,6 +10,7 @@
 
 #include "run/admission.h"
 #include "run/completed_run.h"
+#include "ui/shown_problem.h"
 
 namespace quorvane {
 namespace {
@@ -79,7 +80,8 @@ RunOutcome RunJob::Execute(QWidget* parent) {
             if (m_outcome.Status == RunStatus::Completed) {
                 // The record takes the sequences; the task keeps the settings to hand back.
                 SeriesTask settings = CopySettings(m_task);
-                std::shared_ptr<CompletedRun> record = RecordCompletedRun(std::move(m_task), m_outcome, m_known, m_params);
+                std::shared_ptr<CompletedRun> record =
+                    RecordCompletedRun(std::move(m_task), m_outcome, m_known, m_params);
                 m_task = std::move(settings);
                 if (WantsCertainty(m_certaintyChoice, record->Task.N)) {
                     ShownCertaintyResult certainty =
@@ -91,7 +93,7 @@ RunOutcome RunJob::Execute(QWidget* parent) {
             }
         } catch (const std::exception& e) {
             m_outcome.Status = RunStatus::Stopped;
-            m_outcome.Message = e.what();
+            m_outcome.Message = ProblemForWindow(e).toStdString();
         }
     });
     if (m_progress.CancelRequested()) m_outcome.Status = RunStatus::Cancelled;

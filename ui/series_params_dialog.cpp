@@ -1,5 +1,6 @@
 #include "ui/series_params_dialog.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <optional>
 
@@ -35,6 +36,13 @@ SeriesParamsDialog::SeriesParamsDialog(SeriesTask& task, int32_t presetN, int32_
     m_controls.SetText(kIdBMax, QString::number(BMax));
     m_controls.SetText(kIdTMin, QString::number(TMin));
     m_controls.SetText(kIdTMax, QString::number(TMax));
+}
+
+void SeriesParamsDialog::KeepBMax(const QString& why) {
+    if (auto* field = qobject_cast<QLineEdit*>(m_controls.Get(kIdBMax))) {
+        field->setReadOnly(true);
+        field->setToolTip(why);
+    }
 }
 
 bool SeriesParamsDialog::ExchangeFields() {

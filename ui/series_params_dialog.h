@@ -33,6 +33,12 @@ public:
     /** The control with template id `id` (1013, 1019..1022, 1, 2); nullptr for any other. */
     QWidget* Control(int id) const { return m_controls.Get(id); }
 
+    /**
+     * Keeps "B" as shown: the bounds are for a sequence whose length is given (a file's), where B
+     * is always its length less the letters'. `why` is the field's tooltip.
+     */
+    void KeepBMax(const QString& why);
+
     /** Ok or Enter: exchange, check, store; a refusal shows its message and keeps the dialog open. */
     void accept() override;
 

@@ -20,6 +20,7 @@
 #include "run/metrics.h"
 #include "run/presets.h"
 #include "ui/messages.h"
+#include "ui/shown_problem.h"
 
 namespace quorvane {
 namespace {
@@ -186,7 +187,7 @@ QString StudyDialog::Read(StudyRequest& request) const {
         AdmitStudy(read, MemoryBudgetFromEnvironment());
         request = std::move(read);
     } catch (const std::exception& e) {
-        return QStringLiteral("This study cannot run: %1").arg(QString::fromStdString(e.what()));
+        return QStringLiteral("This study cannot run: %1").arg(ProblemForWindow(e));
     }
     return {};
 }

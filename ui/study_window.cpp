@@ -15,8 +15,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QProgressDialog>
-#include <QStringList>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -26,16 +26,17 @@
 
 #include "algorithms/division_bytes.h"
 #include "algorithms/division_progress.h"
+#include "formats/study_csv.h"
+#include "io/append_file.h"
 #include "run/admission.h"
 #include "run/completed_run.h"
 #include "run/run_request.h"
-#include "formats/study_csv.h"
-#include "io/append_file.h"
 #include "study/study_runner.h"
 #include "ui/file_io.h"
 #include "ui/messages.h"
 #include "ui/paint/svg_surface.h"
 #include "ui/qt_surface.h"
+#include "ui/shown_problem.h"
 
 namespace quorvane {
 
@@ -81,8 +82,9 @@ QString StudyWindowTitle(const StudyRequest& request) {
     }
     const auto [lo, hi] = std::minmax_element(request.Noise.begin(), request.Noise.end());
     const QString noise = request.Noise.empty() ? QString()
-                          : *lo == *hi         ? QStringLiteral("noise %1").arg(*lo)
-                                               : QStringLiteral("noise %1-%2 (%3 levels)").arg(*lo).arg(*hi).arg(request.Noise.size());
+                          : *lo == *hi
+                              ? QStringLiteral("noise %1").arg(*lo)
+                              : QStringLiteral("noise %1-%2 (%3 levels)").arg(*lo).arg(*hi).arg(request.Noise.size());
     QStringList counts;
     for (const bool known : request.Counts) counts << (known ? QStringLiteral("known") : QStringLiteral("unknown"));
     return QStringLiteral("Study: %1, %2, %3, %4 count, %5 trials, seed %6")
@@ -185,7 +187,7 @@ void StudyWindow::StartWorker(std::function<bool(const std::function<void(const 
             whole = work([this](const TrialRows& trial) { AddTrial(trial); });
         } catch (const std::exception& e) {
             std::lock_guard<std::mutex> hold(m_lock);
-            m_problem = e.what();
+            m_problem = ProblemForWindow(e).toStdString();
         }
         m_whole = whole;
         m_finished.store(true, std::memory_order_release);

@@ -14,6 +14,7 @@
 #include "formats/letter_file.h"
 #include "io/sound_file.h"
 #include "run/presets.h"
+#include "tests/support/bounds_driver.h"
 #include "tests/support/frame_fixture.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/own_letters.h"
@@ -104,7 +105,9 @@ TEST_F(LetterCommandsTest, OwnLettersAreTypedRunAndRecoveredAsTheToolDoes) {
     // The same samples brought as a file are divided with the letters in use.
     std::string samples;
     for (const int32_t v : run->Task.Observable.Samples) samples += std::to_string(v) + "\n";
-    ASSERT_EQ(frame->Commands()->OpenSequence(Write("seq.txt", samples), QString(), true, run->Task.FragNum),
+    ASSERT_EQ(testing::AcceptingBounds([&] {
+                  return frame->Commands()->OpenSequence(Write("seq.txt", samples), QString(), true, run->Task.FragNum);
+              }),
               QString());
     EXPECT_EQ(Positions(frame->ShownRun()->Task.Estimation), Positions(run->Task.Unobservable));
 
@@ -116,7 +119,9 @@ TEST_F(LetterCommandsTest, OwnLettersAreTypedRunAndRecoveredAsTheToolDoes) {
     }
     WriteSoundFile(Path("seq.wav").toStdString(), sound, 2, 16000);
     frame->Commands()->SetSoundReading(2, 0);
-    ASSERT_EQ(frame->Commands()->OpenSequence(Path("seq.wav"), QString(), true, run->Task.FragNum), QString());
+    ASSERT_EQ(testing::AcceptingBounds(
+                  [&] { return frame->Commands()->OpenSequence(Path("seq.wav"), QString(), true, run->Task.FragNum); }),
+              QString());
     EXPECT_EQ(Positions(frame->ShownRun()->Task.Estimation), Positions(run->Task.Unobservable));
     const std::vector<std::string> facts = RunFactLines(*frame->ShownRun());
     EXPECT_NE(std::find(facts.begin(), facts.end(), "Sound: seq.wav, channel 2 of 2, 16000 Hz"), facts.end());

@@ -21,6 +21,7 @@
 #include "cli/cli.h"
 #include "run/presets.h"
 #include "study/study_request.h"
+#include "tests/support/bounds_driver.h"
 #include "tests/support/frame_fixture.h"
 #include "tests/support/modal_driver.h"
 #include "ui/dialog_templates.h"
@@ -248,25 +249,29 @@ TEST_F(RunCommandsTest, FilesThatCannotBeOpenedSayWhyAndChangeNothing) {
          "This experiment comes from a different alphabet"},
         {"letters.txt", "1\n2\nthree\n", false, "Line 3: \"three\" is not a whole number."},
         {"wide.csv", "1,2,9999999999\n", false, "Line 1: \"9999999999\" is beyond the 32-bit range"},
-        {"short.txt", "1\n2\n3\n", false, "The file is too short"},
+        {"short.txt", "1\n2\n3\n", false, "short.txt holds 3 samples, too few to divide"},
         {"empty.txt", "", false, "The file holds no samples."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(c.name);
         WriteFile(path, c.text);
-        const QString problem = c.experiment ? frame->Commands()->OpenExperiment(path)
-                                             : frame->Commands()->OpenSequence(path, {}, false, 0);
+        const QString problem = c.experiment ? frame->Commands()->OpenExperiment(path) : testing::AcceptingBounds([&] {
+            return frame->Commands()->OpenSequence(path, {}, false, 0);
+        });
         EXPECT_TRUE(problem.startsWith(QString::fromUtf8(c.starts))) << problem.toStdString();
         EXPECT_EQ(frame->ShownRun(), shown);
     }
     EXPECT_TRUE(frame->Commands()->OpenExperiment(dir.filePath("missing.json")).startsWith("Cannot open"));
-    EXPECT_TRUE(
-        frame->Commands()->OpenSequence(samples, dir.filePath("missing.csv"), false, 0).startsWith("Cannot open"));
+    EXPECT_TRUE(testing::AcceptingBounds([&] {
+                    return frame->Commands()->OpenSequence(samples, dir.filePath("missing.csv"), false, 0);
+                }).startsWith("Cannot open"));
     EXPECT_EQ(frame->ShownRun(), shown);
     // A device tells no size and never ends: it is read up to the budget's bound and refused.
     ::setenv("QUORVANE_MEMORY_BUDGET_MIB", "64", 1);
-    EXPECT_EQ(frame->Commands()->OpenSequence("/dev/zero", {}, false, 0).toStdString(),
+    EXPECT_EQ(testing::AcceptingBounds([&] {
+                  return frame->Commands()->OpenSequence("/dev/zero", {}, false, 0);
+              }).toStdString(),
               "zero is too large: at most 8 MB can be read.");
     EXPECT_EQ(frame->Commands()->OpenExperiment("/dev/zero").toStdString(),
               "zero is too large: at most 64 MB can be read.");
@@ -290,7 +295,9 @@ TEST_F(RunCommandsTest, OpenSequenceDividesAFileAsTheRunThatWroteIt) {
         const QString samples = dir.filePath("samples.csv"), truth = dir.filePath("truth.csv");
         WriteFile(samples, SamplesText(run->Task.Observable.Samples));
 
-        ASSERT_EQ(frame->Commands()->OpenSequence(samples, {}, known, run->Task.FragNum), QString());
+        ASSERT_EQ(testing::AcceptingBounds(
+                      [&] { return frame->Commands()->OpenSequence(samples, {}, known, run->Task.FragNum); }),
+                  QString());
         const std::shared_ptr<const CompletedRun> divided = frame->ShownRun();
         EXPECT_FALSE(divided->HasTruth);
         EXPECT_FALSE(divided->Metrics.has_value());
@@ -304,7 +311,9 @@ TEST_F(RunCommandsTest, OpenSequenceDividesAFileAsTheRunThatWroteIt) {
 
         // The estimation of the sequence alone exported as the truth: everything found, nothing to gain.
         ASSERT_EQ(frame->Commands()->ExportEstimation(truth), QString());
-        ASSERT_EQ(frame->Commands()->OpenSequence(samples, truth, known, run->Task.FragNum), QString());
+        ASSERT_EQ(testing::AcceptingBounds(
+                      [&] { return frame->Commands()->OpenSequence(samples, truth, known, run->Task.FragNum); }),
+                  QString());
         ASSERT_TRUE(frame->ShownRun()->Metrics.has_value());
         EXPECT_TRUE(frame->ShownRun()->Metrics->Recovered);
         EXPECT_EQ(frame->ShownRun()->Metrics->CostGap, 0);
@@ -344,7 +353,8 @@ TEST_F(RunCommandsTest, OpenSequenceWorksOffTheWindowsThreadAndACancelChangesNot
         frame->Commands()->CancelWork();
     });
     watch.start(10);
-    const QString problem = frame->Commands()->OpenSequence(samples, {}, false, 0);
+    const QString problem =
+        testing::AcceptingBounds([&] { return frame->Commands()->OpenSequence(samples, {}, false, 0); });
     watch.stop();
     ASSERT_TRUE(cancelled) << "the file was read and divided before the window saw it working: "
                            << problem.toStdString();
@@ -370,7 +380,8 @@ TEST_F(RunCommandsTest, ClosingTheWindowWhileASequenceIsDividedCancelsAndThenClo
         if (!refused && frame->Commands()->Busy()) refused = !frame->close();
     });
     closer.start(10);
-    EXPECT_EQ(frame->Commands()->OpenSequence(samples, {}, false, 0), QString());
+    EXPECT_EQ(testing::AcceptingBounds([&] { return frame->Commands()->OpenSequence(samples, {}, false, 0); }),
+              QString());
     closer.stop();
     EXPECT_TRUE(refused) << "the window waits for the division to stop";
     for (int i = 0; i < 50 && !watch.isNull(); ++i) {
@@ -438,13 +449,17 @@ TEST_F(RunCommandsTest, ATableOfTimeAndValueIsPreviewedAndDividedByItsValues) {
     EXPECT_TRUE(look.Lines()->toPlainText().startsWith(QStringLiteral("time,value\n0,")));
     EXPECT_EQ(look.Column(), 2) << "the last column by default";
 
-    ASSERT_EQ(frame->Commands()->OpenSequence(plain, {}, false, 0), QString());
+    ASSERT_EQ(testing::AcceptingBounds([&] { return frame->Commands()->OpenSequence(plain, {}, false, 0); }),
+              QString());
     const std::shared_ptr<const CompletedRun> fromPlain = frame->ShownRun();
-    ASSERT_EQ(frame->Commands()->OpenSequence(table, {}, false, 0, look.Column()), QString());
+    ASSERT_EQ(
+        testing::AcceptingBounds([&] { return frame->Commands()->OpenSequence(table, {}, false, 0, look.Column()); }),
+        QString());
     EXPECT_EQ(frame->ShownRun()->Task.Observable.Samples, values);
     EXPECT_EQ(Positions(frame->ShownRun()->Task.Estimation), Positions(fromPlain->Task.Estimation));
-    EXPECT_EQ(frame->Commands()->OpenSequence(table, {}, false, 0, 3).toStdString(),
-              "Line 2: there is no column 3 (the line holds 2).");
+    EXPECT_EQ(
+        testing::AcceptingBounds([&] { return frame->Commands()->OpenSequence(table, {}, false, 0, 3); }).toStdString(),
+        "Line 2: there is no column 3 (the line holds 2).");
 }
 
 std::vector<int32_t> PatternOf(const SeriesTask& task) {
@@ -507,7 +522,9 @@ TEST_F(RunCommandsTest, AfterAnOpenOrAReplayCreateRepeatsTheRunShown) {
                 ASSERT_EQ(frame->Commands()->OpenExperiment(experiment), QString());
                 break;
             case How::Sequence:
-                ASSERT_EQ(frame->Commands()->OpenSequence(samples, {}, true, fragments), QString());
+                ASSERT_EQ(testing::AcceptingBounds(
+                              [&] { return frame->Commands()->OpenSequence(samples, {}, true, fragments); }),
+                          QString());
                 break;
             case How::Replay:
                 ASSERT_EQ(study->OpenTrial(0, false), QString());

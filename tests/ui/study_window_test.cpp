@@ -115,7 +115,7 @@ TEST_F(StudyWindowTest, TheDialogStartsFromTheCurrentPatternAndRefusesBadEntries
         {"accepted", "3 11 7", 0, 20, 10, "4294967295", ""},
         {"no letters", "  ", 0, 20, 10, "1", "The pattern is empty"},
         {"a word among the letters", "3 x 7", 0, 20, 10, "1", "The pattern holds \"x\""},
-        {"a letter beyond the alphabet", "3 999", 0, 20, 10, "1", "This study cannot run: "},
+        {"a letter beyond the alphabet", "3 999", 0, 20, 10, "1", "This study cannot run: The pattern: "},
         {"levels going down", "3", 30, 20, 5, "1", "The noise levels go from 30 to 20"},
         {"a seed beyond 32 bits", "3", 0, 20, 5, "4294967296", "The base seed must be an integer"},
         {"a seed that is no number", "3", 0, 20, 5, "seven", "The base seed must be an integer"},

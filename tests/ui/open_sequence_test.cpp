@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "algorithms/params_check.h"
+#include "core/input_error.h"
+#include "run/presets.h"
+#include "tests/support/frame_fixture.h"
+#include "tests/support/modal_driver.h"
+#include "ui/dialog_templates.h"
+#include "ui/panes.h"
+#include "ui/run_commands.h"
+#include "ui/series_params_dialog.h"
+#include "ui/shown_problem.h"
+
+namespace quorvane {
+namespace {
+
+/** The five fields as the dialog shows them, in its exchange order T_min, T_max, A+, B-, B. */
+struct ShownBounds {
+    std::string TMin, TMax, AMid, BMid, BMax;
+    friend bool operator==(const ShownBounds&, const ShownBounds&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ShownBounds& b) {
+    return out << "T_min " << b.TMin << ", T_max " << b.TMax << ", A+ " << b.AMid << ", B- " << b.BMid << ", B "
+               << b.BMax;
+}
+
+QLineEdit* Field(SeriesParamsDialog* dialog, int id) {
+    return qobject_cast<QLineEdit*>(dialog->Control(id));
+}
+
+ShownBounds Read(SeriesParamsDialog* dialog) {
+    const auto text = [&](int id) { return Field(dialog, id)->text().toStdString(); };
+    return {text(kIdTMin), text(kIdTMax), text(kIdAMid), text(kIdBMid), text(kIdBMax)};
+}
+
+/** What one Open Sequence showed: the bounds dialog's fields, and every message box's text. */
+struct Opening {
+    QString Result;
+    std::vector<ShownBounds> Dialogs;
+    std::vector<std::string> Messages;
+    bool BKept = false;
+};
+
+class OpenSequenceTest : public testing::FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        ProgramRandom().Seed(777);
+    }
+
+    void Create(const char* params) {
+        const ControlMap& c = Panel().Controls();
+        c.SetText(kIdParams, QString::fromUtf8(params));
+        c.SetText(kIdNoise, QStringLiteral("0"));
+        const std::vector<std::string> messages = testing::MessagesDuring(
+            [&] { QTest::mouseClick(qobject_cast<QAbstractButton*>(c.Get(kIdCreate)), Qt::LeftButton); });
+        ASSERT_TRUE(messages.empty()) << messages.front();
+        ASSERT_NE(frame->ShownRun(), nullptr);
+    }
+
+    QString Samples(const char* name, const std::vector<int32_t>& samples) const {
+        std::string text;
+        for (const int32_t v : samples) text += std::to_string(v) + "\n";
+        QFile file(dir.filePath(QString::fromUtf8(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        return file.fileName();
+    }
+
+    /**
+     * Opens `path` with the count unknown (known, when `knownFragments` is given); in the bounds dialog `edit` may
+     * change fields, then Ok (or Cancel when `cancel`). A refusal of Ok is answered and the dialog cancelled.
+     */
+    Opening Open(const QString& path, const std::function<void(SeriesParamsDialog*)>& edit = {}, bool cancel = false,
+                 int32_t knownFragments = 0) {
+        Opening seen;
+        SeriesParamsDialog* open = nullptr;
+        testing::DriveModal(
+            [&] { seen.Result = frame->Commands()->OpenSequence(path, {}, knownFragments > 0, knownFragments); },
+            [&](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    seen.Messages.push_back(box->text().toStdString());
+                    box->accept();
+                    if (open != nullptr) open->reject();
+                } else if (auto* bounds = qobject_cast<SeriesParamsDialog*>(modal)) {
+                    open = bounds;
+                    seen.Dialogs.push_back(Read(bounds));
+                    seen.BKept = Field(bounds, kIdBMax)->isReadOnly();
+                    if (edit) edit(bounds);
+                    if (cancel) {
+                        bounds->reject();
+                    } else {
+                        bounds->accept();
+                    }
+                } else if (qobject_cast<QProgressDialog*>(modal) == nullptr) {
+                    ADD_FAILURE() << "unexpected " << testing::DescribeModal(modal);
+                }
+            });
+        return seen;
+    }
+
+    /** A run on the user's own 600-sample bounds, which a 200-sample file cannot take. */
+    void CreateWithOwnBounds() {
+        TypeWord({3, 8});
+        SeriesTask& task = frame->State().Task;
+        task.AMid = 100, task.BMid = 450, task.BMax = 580, task.TMin = 45, task.TMax = 130;
+        ASSERT_NO_FATAL_FAILURE(Create(kParamsAnother));
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(OpenSequenceTest, TheFileIsDividedWithTheBoundsTheDialogShows) {
+    ASSERT_NO_FATAL_FAILURE(CreateWithOwnBounds());
+    const std::vector<int32_t> first200(frame->ShownRun()->Task.Observable.Samples.begin(),
+                                        frame->ShownRun()->Task.Observable.Samples.begin() + 200);
+    const QString file = Samples("two_hundred.txt", first200);
+    // The task holds the last run's own bounds; the panel may show a preset picked since.
+    const SeriesParams notFitting{100, 450, 580, 45, 130}, fitting{100, 60, 580, 45, 130};
+    struct Case {
+        const char* name;
+        const char* params;
+        SeriesParams last;
+        ShownBounds offered;
+        std::function<void(SeriesParamsDialog*)> edit;
+    };
+    const ShownBounds preset200{"40", "135", "115", "65", "180"};
+    const Case cases[] = {
+        {"the 200 preset picked on the panel since the run", kPreset200, fitting, preset200, {}},
+        {"the preset's bounds with T_max changed in the dialog", kPreset200, fitting, preset200,
+         [](SeriesParamsDialog* d) { Field(d, kIdTMax)->setText(QStringLiteral("120")); }},
+        {"the 1200 preset, which does not fit: the defaults for 200", kPreset1200, fitting, preset200, {}},
+        {"own bounds whose B- lies beyond B: the defaults, never the old bounds",
+         kParamsAnother,
+         notFitting,
+         preset200,
+         {}},
+        {"own bounds that fit", kParamsAnother, fitting, {"45", "130", "100", "60", "180"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel().Controls().SetText(kIdParams, QString::fromUtf8(c.params));
+        SeriesTask& task = frame->State().Task;
+        task.AMid = c.last.AMid, task.BMid = c.last.BMid, task.BMax = c.last.BMax;
+        task.TMin = c.last.TMin, task.TMax = c.last.TMax;
+        const Opening seen = Open(file, c.edit);
+        ASSERT_EQ(seen.Result, QString()) << seen.Result.toStdString();
+        ASSERT_EQ(seen.Dialogs.size(), 1u);
+        EXPECT_EQ(seen.Dialogs.front(), c.offered);
+        EXPECT_TRUE(seen.BKept) << "B is the file's length less the letters'";
+        EXPECT_TRUE(seen.Messages.empty()) << seen.Messages.front();
+        const SeriesTask& used = frame->ShownRun()->Task;
+        const int32_t tMax = c.edit ? 120 : std::stoi(c.offered.TMax);
+        EXPECT_EQ(used.N, 200);
+        EXPECT_EQ(used.TMin, std::stoi(c.offered.TMin));
+        EXPECT_EQ(used.TMax, tMax);
+        EXPECT_EQ(used.AMid, std::stoi(c.offered.AMid));
+        EXPECT_EQ(used.BMid, std::stoi(c.offered.BMid));
+        EXPECT_EQ(used.BMax, 180);
+        // The results view, ready to repeat the division's bounds with Create.
+        EXPECT_TRUE(frame->GetResultsPane()->isVisible());
+        EXPECT_TRUE(Panel().Controls().Get(kIdSetPattern)->isVisible());
+        EXPECT_EQ(Panel().Controls().Text(kIdParams).toStdString(), kParamsAnother);
+        EXPECT_EQ(frame->State().Task.TMax, tMax);
+    }
+}
+
+TEST_F(OpenSequenceTest, OwnBoundsThatFitTheFileAreOffered) {
+    ASSERT_NO_FATAL_FAILURE(CreateWithOwnBounds());
+    const QString file = Samples("same.txt", frame->ShownRun()->Task.Observable.Samples);
+    const Opening seen = Open(file);
+    ASSERT_EQ(seen.Result, QString()) << seen.Result.toStdString();
+    ASSERT_EQ(seen.Dialogs.size(), 1u);
+    EXPECT_EQ(seen.Dialogs.front(), (ShownBounds{"45", "130", "100", "450", "580"}));
+}
+
+TEST_F(OpenSequenceTest, CancelOrARefusalLeavesTheShownRunAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(CreateWithOwnBounds());
+    const std::shared_ptr<const CompletedRun> shown = frame->ShownRun();
+    const TaskGeometry geometry = TaskGeometry::Of(frame->State().Task);
+    const std::vector<int32_t> samples = shown->Task.Observable.Samples;
+    Panel().Controls().SetText(kIdParams, QString::fromUtf8(kPreset200));
+    const auto unchanged = [&] {
+        EXPECT_EQ(frame->ShownRun(), shown);
+        EXPECT_EQ(TaskGeometry::Of(frame->State().Task), geometry);
+        EXPECT_EQ(Panel().Controls().Text(kIdParams).toStdString(), kPreset200);
+        EXPECT_TRUE(frame->GetResultsPane()->isVisible());
+    };
+
+    const Opening cancelled = Open(Samples("s.txt", samples), {}, true);
+    EXPECT_EQ(cancelled.Result, QString());
+    EXPECT_EQ(cancelled.Dialogs.size(), 1u);
+    unchanged();
+
+    // The dialog's own check refuses T_min 20 with its own message, and keeps the dialog open.
+    const Opening refused = Open(Samples("s.txt", samples),
+                                 [](SeriesParamsDialog* d) { Field(d, kIdTMin)->setText(QStringLiteral("20")); });
+    EXPECT_EQ(refused.Result, QString());
+    EXPECT_EQ(refused.Messages, std::vector<std::string>{"Параметры некорректны: значение TMin недопустимо"});
+    unchanged();
+
+    // 40 samples: T_min must exceed 20 and B = N - 20 reach it, so no bounds fit; no dialog.
+    const Opening tooShort = Open(Samples("forty.txt", std::vector<int32_t>(samples.begin(), samples.begin() + 40)));
+    EXPECT_TRUE(tooShort.Dialogs.empty());
+    EXPECT_EQ(tooShort.Result.toStdString(),
+              "forty.txt holds 40 samples, too few to divide: with letters of 20 samples T_min must exceed 20 and "
+              "B (the length less 20) must be at least T_min, so no series bounds fit fewer than 41 samples.");
+    unchanged();
+
+    // A refusal of the division names what the window shows, not the tool's field.
+    const Opening tooMany = Open(Samples("s.txt", samples), {}, false, 99);
+    EXPECT_EQ(tooMany.Result.toStdString(),
+              "This sequence cannot be divided with the current pattern and parameters: The number of fragments: "
+              "must be from 2 (the pattern's letters) to KMax = 15");
+    unchanged();
+
+    const Opening fits = Open(Samples("forty-one.txt", std::vector<int32_t>(samples.begin(), samples.begin() + 41)));
+    EXPECT_EQ(fits.Dialogs, std::vector<ShownBounds>{(ShownBounds{"21", "21", "1", "20", "21"})})
+        << "the least length takes the defaults kept within B";
+}
+
+// The checks shared with the command-line tool name its fields; the window names what it shows.
+TEST(ProblemForWindow, NamesWhatTheWindowShowsAndNeverTheToolsField) {
+    struct Case {
+        const char* field;
+        const char* problem;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"geometry", "Параметры некорректны", "Параметры некорректны"},
+        {"geometry", "Параметры некорректны: значение TMin недопустимо",
+         "Параметры некорректны: значение TMin недопустимо"},
+        {"geometry.TMin", "must be greater than FragLen = 20", "T_min: must be greater than FragLen = 20"},
+        {"geometry.BMid", "too many fragments", "B-: too many fragments"},
+        {"geometry", "would not fit in memory", "The series parameters: would not fit in memory"},
+        {"fragments", "must be from 2 to 5", "The number of fragments: must be from 2 to 5"},
+        {"pattern[1]", "must be from 1 to 21", "The pattern: must be from 1 to 21"},
+        {"letters[0]", "must hold 32 samples", "The letters: must hold 32 samples"},
+        {"truth.positions", "must increase", "The true arrangement: must increase"},
+        {"observable", "samples too large", "The samples: samples too large"},
+        {"something.new", "is wrong", "A value: is wrong"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const InputError e{std::string(c.field), std::string(c.problem)};
+        EXPECT_EQ(ProblemForWindow(e).toStdString(), c.shown);
+        EXPECT_EQ(std::string(e.what()), "field \"" + std::string(c.field) + "\": " + c.problem)
+            << "the tool's line stays as it was";
+    }
+    EXPECT_EQ(ProblemForWindow(std::runtime_error("plain")).toStdString(), "plain");
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,319 @@
+// File > Open Sequence: a user's own samples, read and divided off the window's thread, with the
+// bounds asked for in between in the series parameters dialog.
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "formats/experiment_file.h"
+#include "formats/sequence_file.h"
+#include "io/sound_file.h"
+#include "run/divide_request.h"
+#include "run/experiment.h"
+#include "run/file_bounds.h"
+#include "run/memory_price.h"
+#include "run/presets.h"
+#include "run/shown_certainty.h"
+#include "ui/control_panel.h"
+#include "ui/dialog_templates.h"
+#include "ui/file_io.h"
+#include "ui/messages.h"
+#include "ui/program_state.h"
+#include "ui/run_commands.h"
+#include "ui/sequence_preview_dialog.h"
+#include "ui/series_params_dialog.h"
+#include "ui/shown_problem.h"
+
+namespace quorvane {
+namespace {
+
+/** What Open Sequence takes from the window before its work goes off the window's thread. */
+struct SequenceJob {
+    QString Path;
+    QString TruthPath;
+    bool Known = false;
+    int32_t Fragments = 0;
+    /** The column of samples (from 1); 0: every field. */
+    int32_t Column = 0;
+    /** Word 1 of the Dictionary; absent unless the Dictionary holds exactly one word with letters. */
+    std::optional<std::vector<int32_t>> Pattern;
+    /** The bounds the user accepted for this file; B is its length less the letters'. */
+    SeriesParams Bounds;
+    CertaintyChoice Certainty = CertaintyChoice::Never;
+    /** One's own letters in use; empty for the standard ones. */
+    std::vector<std::vector<int32_t>> Letters;
+    /** How a sound file becomes samples; unused for text. */
+    SoundReading Sound;
+
+    int32_t FragLen() const { return Letters.empty() ? kPresetFragLen : static_cast<int32_t>(Letters.front().size()); }
+};
+
+/** The samples of a sound file, and the summary's note of how they were taken. */
+QString ReadSoundSamples(const SequenceJob& job, DivisionProgress& progress, DivideRequest& request,
+                         std::string& note) {
+    try {
+        SoundSamples sound =
+            ReadSoundFile(job.Path.toStdString(), job.Sound, MemoryBudgetFromEnvironment() / 8, &progress.Cancel);
+        request.Observable = std::move(sound.Samples);
+        note = QFileInfo(job.Path).fileName().toStdString() + ", channel " + std::to_string(sound.Channel) + " of " +
+               std::to_string(sound.Channels) + ", " + std::to_string(sound.Rate) + " Hz" +
+               (sound.Block > 0 ? ", block " + std::to_string(sound.Block) : std::string());
+    } catch (const SoundFileError& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
+
+/**
+ * Reads the samples (and the truth) into `request`, touching nothing of the window's: off its
+ * thread. The message to show, or an empty string; after a cancel `progress` says so.
+ */
+QString ReadSequenceFiles(const SequenceJob& job, DivisionProgress& progress, DivideRequest& request,
+                          std::string& soundNote) {
+    const bool sound = IsSoundFile(job.Path.toStdString());
+    if (sound) {
+        if (QString problem = ReadSoundSamples(job, progress, request, soundNote); !problem.isEmpty()) return problem;
+    }
+    try {
+        std::string text;
+        if (!sound) {
+            if (QString problem = ReadWholeFile(job.Path, text, SequenceTextLimit()); !problem.isEmpty())
+                return problem;
+            if (progress.CancelRequested()) return {};
+            request.Observable = ParseSequenceText(text, job.Column);
+        }
+        if (!job.TruthPath.isEmpty()) {
+            if (QString problem = ReadWholeFile(job.TruthPath, text, SequenceTextLimit()); !problem.isEmpty())
+                return problem;
+            request.Truth = ParseArrangementCsv(text);
+        }
+    } catch (const SequenceFileError& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
+
+/** Why no bounds fit the `n` samples of `name`; empty when some do. */
+QString NoBoundsFit(const QString& name, std::size_t n, int32_t fragLen) {
+    const int64_t shortest = ShortestBoundedLength(fragLen);
+    if (n >= static_cast<std::size_t>(shortest)) return {};
+    return QStringLiteral(
+               "%1 holds %2 samples, too few to divide: with letters of %3 samples T_min must exceed %3 and "
+               "B (the length less %3) must be at least T_min, so no series bounds fit fewer than %4 samples.")
+        .arg(name)
+        .arg(n)
+        .arg(fragLen)
+        .arg(shortest);
+}
+
+/**
+ * Checks and divides the samples read, with the bounds accepted: off the window's thread. The
+ * message to show, or an empty string with `result` filled; a cancelled division also returns an
+ * empty string, with `progress` saying so.
+ */
+QString DivideSequence(const SequenceJob& job, DivideRequest request, DivisionProgress& progress, DivideResult& result,
+                       ShownCertaintyResult& certainty) {
+    request.Pattern = *job.Pattern;
+    request.N = static_cast<int32_t>(request.Observable.size());
+    request.FragLen = job.FragLen();
+    request.TMin = job.Bounds.TMin, request.TMax = job.Bounds.TMax, request.AMin = 0;
+    request.AMid = job.Bounds.AMid, request.BMid = job.Bounds.BMid, request.BMax = request.N - request.FragLen;
+    request.StandardAlphabet = job.Letters.empty();
+    request.Letters = job.Letters;
+    request.Known = job.Known;
+    request.Fragments = job.Known ? job.Fragments : 0;
+    try {
+        std::ostringstream diag;
+        const uint64_t budget = MemoryBudgetFromEnvironment();
+        result = ExecuteDivide(std::move(request), diag, budget, &progress);
+        if (WantsCertainty(job.Certainty, result.Task.N)) {
+            certainty = ShownCertainty(result.Task, job.Known, result.Cost, budget, &progress);
+        }
+        // Moved into the record later, the samples keep their storage and so their summaries.
+        AddExtremes(result.Task);
+    } catch (const WorkCancelled&) {
+        return {};
+    } catch (const std::exception& e) {
+        return QStringLiteral("This sequence cannot be divided with the current pattern and parameters: %1")
+            .arg(ProblemForWindow(e));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<SeriesParams> RunCommands::LastBounds() const {
+    const SeriesTask& task = m_state.Task;
+    const int32_t fragLen = task.Alphabet ? task.Alphabet->LetterLength : kPresetFragLen;
+    // What the panel shows now, though not yet read by a run: a preset picked since the last run counts.
+    const std::string choice =
+        m_state.Panel != nullptr ? m_state.Panel->Controls().Text(kIdParams).toStdString() : kParamsAnother;
+    if (const int32_t presetN = PresetLength(choice); presetN != 0 && fragLen == kPresetFragLen) {
+        SeriesTask preset;
+        preset.SetGeometry(presetN, kPresetTMin, kPresetTMax, kPresetFragLen);
+        return SeriesParams{preset.AMid, preset.BMid, preset.BMax, preset.TMin, preset.TMax};
+    }
+    if (task.TMin <= 0 || task.TMax <= 0) return std::nullopt;
+    return SeriesParams{task.AMid, task.BMid, task.BMax, task.TMin, task.TMax};
+}
+
+std::optional<SeriesParams> RunCommands::AskFileBounds(const QString& name, int32_t n, int32_t fragLen) {
+    const SeriesParams offered = BoundsForLength(n, fragLen, LastBounds());
+    // The dialog checks and stores into a task of this file's length and letters, not the program's.
+    SeriesTask file;
+    file.SetBounds(n, offered.AMid, offered.BMid, offered.TMin, offered.TMax, fragLen);
+    int32_t standardPreset = 0;
+    SeriesParamsDialog dialog(file, 0, standardPreset, m_window);
+    dialog.KeepBMax(
+        QStringLiteral("%1 holds %2 samples: B is that less the letters' %3.").arg(name).arg(n).arg(fragLen));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return SeriesParams{file.AMid, file.BMid, file.BMax, file.TMin, file.TMax};
+}
+
+bool RunCommands::PreviewSequence(const QString& path, SequencePreview& preview, QString& problem) {
+    problem.clear();
+    if (m_work != nullptr) return false;
+    const bool finished = WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()),
+                                        [&](DivisionProgress& progress) {
+                                            std::string text;
+                                            problem = ReadWholeFile(path, text, SequenceTextLimit());
+                                            if (!problem.isEmpty() || progress.CancelRequested()) return;
+                                            try {
+                                                preview = PreviewSequenceText(text);
+                                            } catch (const SequenceFileError& e) {
+                                                problem = QString::fromStdString(e.what());
+                                            }
+                                        });
+    if (!finished) problem.clear();
+    return finished && problem.isEmpty();
+}
+
+QString RunCommands::OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments,
+                                  int32_t column) {
+    if (m_work != nullptr) return {};
+    SequenceJob job;
+    job.Path = path, job.TruthPath = truthPath, job.Known = knownCount, job.Fragments = fragments;
+    job.Column = column;
+    job.Sound = m_soundReading;
+    if (m_state.Dict.WordCount == 1 && m_state.Dict.WordAt(1).Length >= 1) {
+        const Dictionary::WordSlot& word = m_state.Dict.WordAt(1);
+        job.Pattern.emplace(word.Letters.begin() + 1, word.Letters.begin() + 1 + word.Length);
+    }
+    job.Certainty = m_state.Certainty;
+    const SeriesTask& task = m_state.Task;
+    if (task.Alphabet && !IsStandardAlphabet(*task.Alphabet)) job.Letters = LettersOf(*task.Alphabet);
+    const QString name = QFileInfo(path).fileName();
+
+    // Reading and dividing go on a worker, like Create's, so the window repaints and answers
+    // meanwhile; nothing shown changes until the division has completed, so a cancel, or a Cancel
+    // of the bounds between them, leaves everything as it was.
+    DivideRequest request;
+    QString problem;
+    std::string soundNote;
+    if (!WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(name), [&](DivisionProgress& progress) {
+            problem = ReadSequenceFiles(job, progress, request, soundNote);
+        })) {
+        return {};
+    }
+    if (!problem.isEmpty()) return problem;
+    if (!job.Pattern) return QString::fromUtf8(kMsgNoPattern);
+    if (QString tooShort = NoBoundsFit(name, request.Observable.size(), job.FragLen()); !tooShort.isEmpty())
+        return tooShort;
+    const std::optional<SeriesParams> bounds =
+        AskFileBounds(name, static_cast<int32_t>(request.Observable.size()), job.FragLen());
+    if (!bounds) return {};
+    job.Bounds = *bounds;
+
+    DivideResult result;
+    ShownCertaintyResult certainty;
+    if (!WorkOffThread(m_window, QStringLiteral("Dividing %1...").arg(name), [&](DivisionProgress& progress) {
+            problem = DivideSequence(job, std::move(request), progress, result, certainty);
+        })) {
+        return {};
+    }
+    if (!problem.isEmpty()) return problem;
+    ShowFileRun(std::move(result), std::move(certainty), job.TruthPath, job.Known, name, std::move(soundNote));
+    return {};
+}
+
+void RunCommands::ShowFileRun(DivideResult result, ShownCertaintyResult certainty, const QString& truthPath,
+                              bool knownCount, const QString& name, std::string soundNote) {
+    auto run = std::make_shared<CompletedRun>();
+    run->Task = std::move(result.Task);
+    run->KnownCount = knownCount;
+    run->Cost = result.Cost;
+    run->ParamsChoice = kParamsAnother;
+    run->HasTruth = !truthPath.isEmpty();
+    run->Metrics = result.Metrics;
+    run->Tolerance = result.Tolerance;
+    run->Source = name.toStdString();
+    run->SoundNote = std::move(soundNote);
+    run->Certainty = std::move(certainty.Figures);
+    run->CertaintyNote = std::move(certainty.Note);
+    // Create then makes a sequence of the file's length and bounds with the same pattern and count.
+    RunRequest shown = RequestOf(*run);
+    shown.Params = kParamsAnother;
+    shown.Noise = m_state.Panel != nullptr ? m_state.Panel->NoiseLevel : 0;
+    TakeOver(shown, false);
+    Show(std::move(run));
+}
+
+void RunCommands::OnOpenSequence() {
+    const QString path = AskOpenPath(
+        QStringLiteral("Open Sequence"),
+        QStringLiteral("Samples (*.txt *.csv *.dat);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)"));
+    if (path.isEmpty()) return;
+    int32_t column = 0;
+    if (IsSoundFile(path.toStdString())) {
+        if (!AskSoundReading(path)) return;
+    } else {
+        SequencePreview preview;
+        QString problem;
+        if (!PreviewSequence(path, preview, problem)) {
+            if (!problem.isEmpty()) ShowMessage(m_window, problem);
+            return;
+        }
+        SequencePreviewDialog look(preview, QFileInfo(path).fileName(), m_window);
+        if (look.exec() != QDialog::Accepted) return;
+        column = look.Column();
+    }
+    QString truth;
+    if (QMessageBox::question(m_window, QString::fromUtf8(kAppName),
+                              QStringLiteral("Compare the estimation with a file of true positions and series "
+                                             "(fragment,position,series)?")) == QMessageBox::Yes) {
+        truth = AskOpenPath(QStringLiteral("Open True Arrangement of %1").arg(QFileInfo(path).fileName()),
+                            QStringLiteral("CSV (*.csv);;All files (*)"));
+        if (truth.isEmpty()) return;
+    }
+    ControlPanel* panel = m_state.Panel;
+    const bool known = panel != nullptr && panel->Controls().IsChecked(kIdKnown);
+    int fragments = 0;
+    if (known) {
+        bool ok = false;
+        fragments = QInputDialog::getInt(m_window, QStringLiteral("Open Sequence: KNOWN"),
+                                         QStringLiteral("Number of fragments in %1:").arg(QFileInfo(path).fileName()),
+                                         1, 1, 2147483647, 1, &ok);
+        if (!ok) return;
+    }
+    if (const QString refused = OpenSequence(path, truth, known, fragments, column); !refused.isEmpty()) {
+        ShowMessage(m_window, refused);
+    }
+}
+
+bool RunCommands::AskSoundReading(const QString& path) {
+    bool ok = false;
+    const QString name = QFileInfo(path).fileName();
+    const int channel = QInputDialog::getInt(m_window, QStringLiteral("Open Sequence: Sound"),
+                                             QStringLiteral("Channel of %1 to divide:").arg(name), 1, 1, 1024, 1, &ok);
+    if (!ok) return false;
+    const int block = QInputDialog::getInt(m_window, QStringLiteral("Open Sequence: Sound"),
+                                           QStringLiteral("Block of the envelope, in samples (0 for every sample):"), 0,
+                                           0, 1 << 30, 1, &ok);
+    if (!ok) return false;
+    SetSoundReading(channel, block);
+    return true;
+}
+
+}  // namespace quorvane
