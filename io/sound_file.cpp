@@ -1,5 +1,6 @@
 #include "io/sound_file.h"
 
+#include <dlfcn.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -7,12 +8,55 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 namespace quorvane {
 namespace {
 
+[[noreturn]] void Refuse(const std::string& path, std::string problem);
+
+// The sound library is loaded when a sound file is first read or written. Linked into the
+// programs, it and the seven codec libraries it needs cost every start of the command-line tool
+// about a millisecond, which a study run as thousands of commands would pay for every one.
+struct SoundLibrary {
+    decltype(&sf_open) Open;
+    decltype(&sf_close) Close;
+    decltype(&sf_error) Error;
+    decltype(&sf_strerror) Strerror;
+    decltype(&sf_readf_short) ReadShorts;
+    decltype(&sf_readf_double) ReadDoubles;
+    decltype(&sf_writef_short) WriteShorts;
+    decltype(&sf_writef_float) WriteFloats;
+};
+
+template <class F>
+bool Find(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+std::optional<SoundLibrary> LoadSoundLibrary() {
+    void* library = dlopen("libsndfile.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return std::nullopt;
+    SoundLibrary s{};
+    const bool found =
+        Find(library, "sf_open", s.Open) && Find(library, "sf_close", s.Close) && Find(library, "sf_error", s.Error) &&
+        Find(library, "sf_strerror", s.Strerror) && Find(library, "sf_readf_short", s.ReadShorts) &&
+        Find(library, "sf_readf_double", s.ReadDoubles) && Find(library, "sf_writef_short", s.WriteShorts) &&
+        Find(library, "sf_writef_float", s.WriteFloats);
+    if (!found) return std::nullopt;
+    return s;  // kept loaded for the rest of the process
+}
+
+/** The library, loaded once; a file that needs it is refused when it cannot be loaded. */
+const SoundLibrary& Sound(const std::string& path) {
+    static const std::optional<SoundLibrary> library = LoadSoundLibrary();
+    if (!library) Refuse(path, "sound files cannot be read or written: the library libsndfile.so.1 is not installed");
+    return *library;
+}
+
 struct CloseSound {
-    void operator()(SNDFILE* file) const { sf_close(file); }
+    void operator()(SNDFILE* file) const { Sound("").Close(file); }
 };
 using SoundHandle = std::unique_ptr<SNDFILE, CloseSound>;
 
@@ -32,7 +76,7 @@ int32_t FromDouble(double v) {
     return static_cast<int32_t>(std::lround(std::clamp(v * 32767.0, -32767.0, 32767.0)));
 }
 
-[[noreturn]] void Refuse(const std::string& path, std::string problem) {
+void Refuse(const std::string& path, std::string problem) {
     // libsndfile's own messages end with a full stop, or with a line break.
     while (!problem.empty() && (problem.back() == '.' || problem.back() == '\n' || problem.back() == ' ')) {
         problem.pop_back();
@@ -86,9 +130,10 @@ bool IsSoundFile(const std::string& path) {
 
 SoundSamples ReadSoundFile(const std::string& path, const SoundReading& reading, uint64_t budgetBytes,
                            const std::atomic<bool>* stop) {
+    const SoundLibrary& sound = Sound(path);
     SF_INFO info{};
-    SoundHandle file(sf_open(path.c_str(), SFM_READ, &info));
-    if (!file) Refuse(path, std::string("cannot be read as sound: ") + sf_strerror(nullptr));
+    SoundHandle file(sound.Open(path.c_str(), SFM_READ, &info));
+    if (!file) Refuse(path, std::string("cannot be read as sound: ") + sound.Strerror(nullptr));
     if (info.channels < 1) Refuse(path, "it has no channels");
     if (reading.Channel < 1 || reading.Channel > info.channels) {
         Refuse(path, "it has " + std::to_string(info.channels) + " channel(s), so there is no channel " +
@@ -117,9 +162,9 @@ SoundSamples ReadSoundFile(const std::string& path, const SoundReading& reading,
     const std::size_t channel = static_cast<std::size_t>(reading.Channel - 1);
     for (;;) {
         if (stop != nullptr && stop->load(std::memory_order_relaxed)) return out;
-        const sf_count_t got = floating ? sf_readf_double(file.get(), doubles.data(), kFrames)
-                                        : sf_readf_short(file.get(), shorts.data(), kFrames);
-        if (got < 0) Refuse(path, sf_strerror(file.get()));
+        const sf_count_t got = floating ? sound.ReadDoubles(file.get(), doubles.data(), kFrames)
+                                        : sound.ReadShorts(file.get(), shorts.data(), kFrames);
+        if (got < 0) Refuse(path, sound.Strerror(file.get()));
         for (sf_count_t f = 0; f < got; ++f) {
             const std::size_t i = static_cast<std::size_t>(f) * channels + channel;
             envelope.Add(floating ? FromDouble(doubles[i]) : int32_t{shorts[i]}, out.Samples);
@@ -127,7 +172,7 @@ SoundSamples ReadSoundFile(const std::string& path, const SoundReading& reading,
         if (out.Samples.size() > mostValues) Refuse(path, "its samples would not fit in memory");
         if (got < kFrames) break;
     }
-    if (sf_error(file.get()) != SF_ERR_NO_ERROR) Refuse(path, sf_strerror(file.get()));
+    if (sound.Error(file.get()) != SF_ERR_NO_ERROR) Refuse(path, sound.Strerror(file.get()));
     if (out.Samples.empty()) {
         Refuse(path, reading.Block > 0 ? "it holds no whole block of " + std::to_string(reading.Block) + " samples"
                                        : "it holds no samples");
@@ -140,10 +185,11 @@ void WriteSoundFile(const std::string& path, const std::vector<int16_t>& samples
     info.channels = channels;
     info.samplerate = rate;
     info.format = (Lower(path).ends_with(".flac") ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
-    SoundHandle file(sf_open(path.c_str(), SFM_WRITE, &info));
-    if (!file) Refuse(path, std::string("cannot be written: ") + sf_strerror(nullptr));
+    const SoundLibrary& sound = Sound(path);
+    SoundHandle file(sound.Open(path.c_str(), SFM_WRITE, &info));
+    if (!file) Refuse(path, std::string("cannot be written: ") + sound.Strerror(nullptr));
     const sf_count_t frames = static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels));
-    if (sf_writef_short(file.get(), samples.data(), frames) != frames) Refuse(path, sf_strerror(file.get()));
+    if (sound.WriteShorts(file.get(), samples.data(), frames) != frames) Refuse(path, sound.Strerror(file.get()));
 }
 
 void WriteSoundFile(const std::string& path, const std::vector<float>& samples, int32_t channels, int32_t rate) {
@@ -151,10 +197,11 @@ void WriteSoundFile(const std::string& path, const std::vector<float>& samples, 
     info.channels = channels;
     info.samplerate = rate;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SoundHandle file(sf_open(path.c_str(), SFM_WRITE, &info));
-    if (!file) Refuse(path, std::string("cannot be written: ") + sf_strerror(nullptr));
+    const SoundLibrary& sound = Sound(path);
+    SoundHandle file(sound.Open(path.c_str(), SFM_WRITE, &info));
+    if (!file) Refuse(path, std::string("cannot be written: ") + sound.Strerror(nullptr));
     const sf_count_t frames = static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels));
-    if (sf_writef_float(file.get(), samples.data(), frames) != frames) Refuse(path, sf_strerror(file.get()));
+    if (sound.WriteFloats(file.get(), samples.data(), frames) != frames) Refuse(path, sound.Strerror(file.get()));
 }
 
 }  // namespace quorvane
