@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -137,6 +139,19 @@ std::size_t FastEntries(const char*& p, const char* end, std::size_t most, unsig
     return taken;
 }
 
+// Commas counted 64 bytes at a time; the last block's bits past the text are dropped.
+std::size_t CountCommas(std::string_view text) {
+    std::size_t commas = 0;
+    for (std::size_t at = 0; at < text.size(); at += 64) {
+        uint64_t mask = CommaMask(text.data() + at);
+        if (text.size() - at < 64) {
+            mask &= (uint64_t{1} << (text.size() - at)) - 1;
+        }
+        commas += static_cast<std::size_t>(std::popcount(mask));
+    }
+    return commas;
+}
+
 }  // namespace
 
 std::optional<IntArrayExtent> FindIntArray(std::string_view text) {
@@ -153,26 +168,19 @@ std::optional<IntArrayExtent> FindIntArray(std::string_view text) {
     if (first == std::string_view::npos || (inside[first] != '-' && (inside[first] < '0' || inside[first] > '9'))) {
         return std::nullopt;
     }
-    // Commas counted 64 bytes at a time; the last block's bits past the ']' are dropped.
-    std::size_t commas = 0;
-    for (std::size_t at = 0; at < inside.size(); at += 64) {
-        uint64_t mask = CommaMask(inside.data() + at);
-        if (inside.size() - at < 64) {
-            mask &= (uint64_t{1} << (inside.size() - at)) - 1;
-        }
-        commas += static_cast<std::size_t>(std::popcount(mask));
-    }
-    return IntArrayExtent{close + 1, commas + 1};
+    return IntArrayExtent{close + 1, CountCommas(inside) + 1};
 }
 
-bool ParseIntArray(std::string_view text, IntArrayExtent extent, unsigned char* out) {
-    const char* p = text.data() + 1;
-    const char* const end = text.data() + extent.Length - 1;  // its ']'
+namespace {
+
+// The `count` entries from `p` whose last ends at `end` (the array's ']', or the comma where the
+// array was split).
+bool ParseRun(const char* p, const char* end, std::size_t count, unsigned char* out) {
     std::size_t k = 0;
-    // The commas in the array are one fewer than its entries, so every entry but the last can end
-    // at one; the last, and any with blanks or many digits, is read on its own.
-    while (k + 1 < extent.Count) {
-        const std::size_t taken = FastEntries(p, end, extent.Count - 1 - k, out + k * sizeof(int32_t));
+    // The commas are one fewer than the entries, so every entry but the last can end at one; the
+    // last, and any with blanks or many digits, is read on its own.
+    while (k + 1 < count) {
+        const std::size_t taken = FastEntries(p, end, count - 1 - k, out + k * sizeof(int32_t));
         k += taken;
         if (taken == 0) {
             int32_t entry = 0;
@@ -188,6 +196,35 @@ bool ParseIntArray(std::string_view text, IntArrayExtent extent, unsigned char* 
     }
     std::memcpy(out + k * sizeof last, &last, sizeof last);
     return true;
+}
+
+// Arrays of this much text and more are read in two halves side by side: a sequence of millions of
+// samples, whose reading is most of a command's time beside the division.
+constexpr std::size_t kHalvesFrom = std::size_t{1} << 20;
+
+}  // namespace
+
+bool ParseIntArray(std::string_view text, IntArrayExtent extent, unsigned char* out) {
+    const char* begin = text.data() + 1;
+    const char* const end = text.data() + extent.Length - 1;  // its ']'
+    const std::string_view inside(begin, static_cast<std::size_t>(end - begin));
+    const std::size_t split = extent.Length >= kHalvesFrom ? inside.find(',', inside.size() / 2) : inside.npos;
+    if (split == inside.npos) {
+        return ParseRun(begin, end, extent.Count, out);
+    }
+    const std::size_t first = CountCommas(inside.substr(0, split)) + 1;
+    bool secondRead = false;
+    std::thread second;
+    try {
+        second = std::thread([&] {
+            secondRead = ParseRun(begin + split + 1, end, extent.Count - first, out + first * sizeof(int32_t));
+        });
+    } catch (const std::system_error&) {
+        return ParseRun(begin, end, extent.Count, out);  // no thread to be had: one after the other
+    }
+    const bool firstRead = ParseRun(begin, begin + split, first, out);
+    second.join();
+    return firstRead && secondRead;
 }
 
 }  // namespace quorvane

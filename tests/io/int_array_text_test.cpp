@@ -89,5 +89,26 @@ TEST(IntArrayText, LongArraysReadBackTheirValues) {
     }
 }
 
+// An array of megabytes, read in two halves side by side: every value in its place, and a fault in
+// either half, or at the comma between them, refuses the whole.
+TEST(IntArrayText, AnArrayOfMegabytesReadsTheSameInHalves) {
+    std::vector<int32_t> values(400000);
+    std::string text = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = static_cast<int32_t>((i * 7919) % 200001) - 100000;
+        if (i > 0) text += i % 1000 == 0 ? " , " : ",";
+        text += std::to_string(values[i]);
+    }
+    text += "]";
+    ASSERT_GT(text.size(), std::size_t{1} << 21);
+    EXPECT_EQ(Read(text), std::optional(values));
+    const std::size_t middle = text.find(',', (text.size() - 2) / 2 + 1);
+    for (const std::size_t at : {text.size() / 5, middle, middle + 1, text.size() * 4 / 5, text.size() - 2}) {
+        std::string spoiled = text;
+        spoiled[at] = '.';
+        EXPECT_EQ(Read(spoiled), std::nullopt) << at;
+    }
+}
+
 }  // namespace
 }  // namespace quorvane
