@@ -272,7 +272,7 @@ QString RunCommands::SavePicture(const QString& path, PictureContent content, QS
     const int fontPixels = std::clamp(std::min(size.width(), size.height() * 5 / 3) / 100, SvgSurface::kFontPixels, 48);
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         SvgSurface svg(size.width(), size.height(), fontPixels);
-        PaintRunPicture(svg, *run, content);
+        PaintRunPicture(svg, *run, content, m_state.Look);
         const std::string text = svg.Document();
         return WriteFileForUser(path, text);
     }
@@ -281,7 +281,7 @@ QString RunCommands::SavePicture(const QString& path, PictureContent content, QS
     {
         QtSurface surface(&image);
         surface.SetFontPixels(fontPixels);
-        PaintRunPicture(surface, *run, content);
+        PaintRunPicture(surface, *run, content, m_state.Look);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -446,16 +446,25 @@ struct SequenceJob {
     SoundReading Sound;
 };
 
-/** The samples of a sound file, and the summary's note of how they were taken. */
+/** What the record keeps of a sound file: the summary's note, and the rate and block its time ruler reads. */
+struct SoundFacts {
+    std::string Note;
+    int32_t Rate = 0;
+    int32_t Block = 0;
+};
+
+/** The samples of a sound file, and what the record keeps of how they were taken. */
 QString ReadSoundSamples(const SequenceJob& job, DivisionProgress& progress, DivideRequest& request,
-                         std::string& note) {
+                         SoundFacts& facts) {
     try {
         SoundSamples sound =
             ReadSoundFile(job.Path.toStdString(), job.Sound, MemoryBudgetFromEnvironment() / 8, &progress.Cancel);
         request.Observable = std::move(sound.Samples);
-        note = QFileInfo(job.Path).fileName().toStdString() + ", channel " + std::to_string(sound.Channel) + " of " +
-               std::to_string(sound.Channels) + ", " + std::to_string(sound.Rate) + " Hz" +
-               (sound.Block > 0 ? ", block " + std::to_string(sound.Block) : std::string());
+        facts.Rate = sound.Rate;
+        facts.Block = sound.Block;
+        facts.Note = QFileInfo(job.Path).fileName().toStdString() + ", channel " + std::to_string(sound.Channel) +
+                     " of " + std::to_string(sound.Channels) + ", " + std::to_string(sound.Rate) + " Hz" +
+                     (sound.Block > 0 ? ", block " + std::to_string(sound.Block) : std::string());
     } catch (const SoundFileError& e) {
         return QString::fromStdString(e.what());
     }
@@ -468,11 +477,11 @@ QString ReadSoundSamples(const SequenceJob& job, DivisionProgress& progress, Div
  * an empty string, with `progress` saying so.
  */
 QString DivideSequenceFile(const SequenceJob& job, DivisionProgress& progress, DivideResult& result,
-                           ShownCertaintyResult& certainty, std::string& soundNote) {
+                           ShownCertaintyResult& certainty, SoundFacts& soundFacts) {
     DivideRequest request;
     const bool sound = IsSoundFile(job.Path.toStdString());
     if (sound) {
-        if (QString problem = ReadSoundSamples(job, progress, request, soundNote); !problem.isEmpty()) return problem;
+        if (QString problem = ReadSoundSamples(job, progress, request, soundFacts); !problem.isEmpty()) return problem;
     }
     try {
         std::string text;
@@ -564,10 +573,10 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
     DivideResult result;
     ShownCertaintyResult certainty;
     QString problem;
-    std::string soundNote;
+    SoundFacts soundFacts;
     if (!WorkOffThread(m_window, QStringLiteral("Dividing %1...").arg(QFileInfo(path).fileName()),
                        [&](DivisionProgress& progress) {
-                           problem = DivideSequenceFile(job, progress, result, certainty, soundNote);
+                           problem = DivideSequenceFile(job, progress, result, certainty, soundFacts);
                        })) {
         return {};
     }
@@ -581,7 +590,9 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
     run->Metrics = result.Metrics;
     run->Tolerance = result.Tolerance;
     run->Source = QFileInfo(path).fileName().toStdString();
-    run->SoundNote = std::move(soundNote);
+    run->SoundNote = std::move(soundFacts.Note);
+    run->SoundRate = soundFacts.Rate;
+    run->SoundBlock = soundFacts.Block;
     run->Certainty = std::move(certainty.Figures);
     run->CertaintyNote = std::move(certainty.Note);
     // Create then makes a sequence of the file's length and bounds with the same pattern and count.
