@@ -38,8 +38,8 @@ double SampleAtPixel(SampleRange visible, double px, int width) {
 }
 
 int64_t FewestVisibleSamples(int32_t n, int width) {
-    // A quarter of the 32-bit range: the origin lies within (N + 40) * width / span pixels.
-    constexpr int64_t kOriginReach = int64_t{1} << 29;
+    // Half the 32-bit range: the origin lies within (N + 40) * width / span pixels.
+    constexpr int64_t kOriginReach = int64_t{1} << 30;
     const int64_t fits = (int64_t{std::max(n, 0)} + 2 * kMargin) * std::max(width, 1) / kOriginReach + 1;
     return std::min<int64_t>(std::max<int64_t>(kMinVisibleSamples, fits), std::max(n, 0));
 }
