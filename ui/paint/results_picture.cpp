@@ -481,6 +481,13 @@ void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible)
     PaintResults(surface, task, visible, ResultsLook{});
 }
 
+bool RoomForTimeRulers(const Surface& surface) {
+    // The label row's top lies kEstimationPlot.LabelY / 1100 of the height above the bottom edge,
+    // which must hold the label and the ruler's line of text.
+    return int64_t{2} * surface.TextHeight() * kLogicalHeight <=
+           int64_t{surface.ClientHeight()} * kEstimationPlot.LabelY;
+}
+
 int TopTitleRight(const Surface& surface, SampleRange visible) {
     const Axis axis = Axis::Of(visible, surface.ClientWidth());
     return SaturateToInt(std::llround(axis.Pixel(axis.Left + kTitleX))) + surface.TextWidth(kUnobservableTitle);

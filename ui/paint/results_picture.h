@@ -77,6 +77,13 @@ void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible)
 /** The whole sequence: PaintResults(surface, task, WholeSequence(task.N)). */
 void PaintResults(Surface& surface, const SeriesTask& task);
 
+/**
+ * True when a line of text along the client's bottom edge and one along its top edge stay clear of
+ * the plots' position labels (the Estimation's, a label's height under logical y 130, are the
+ * nearer): room for the time rulers, at about 17 text lines of height and more.
+ */
+bool RoomForTimeRulers(const Surface& surface);
+
 /** The client pixel column just right of the top plot's title, as PaintResults places it for `visible`. */
 int TopTitleRight(const Surface& surface, SampleRange visible);
 

@@ -133,6 +133,7 @@ void PaintTimeRulers(Surface& surface, SampleRange visible, int32_t n, std::opti
 void PaintResultsWithRulers(Surface& surface, const SeriesTask& task, SampleRange visible, const ResultsLook& look,
                             std::optional<SampleTiming> timing) {
     PaintResults(surface, task, visible, look);
+    if (!RoomForTimeRulers(surface)) return;
     PaintTimeRulers(surface, visible, task.N, timing, TopTitleRight(surface, visible) + kRulerGap);
 }
 

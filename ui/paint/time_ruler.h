@@ -57,8 +57,8 @@ void PaintTimeRulers(Surface& surface, SampleRange visible, int32_t n, std::opti
 
 /**
  * The results picture as the window shows it and saves it: PaintResults with `look`, then the time
- * rulers (seconds with a timing), the seconds starting right of the top plot's title. Leaves the
- * mapping at client pixels.
+ * rulers (seconds with a timing), the seconds starting right of the top plot's title, when there
+ * is RoomForTimeRulers. Leaves the mapping at client pixels when it draws them.
  */
 void PaintResultsWithRulers(Surface& surface, const SeriesTask& task, SampleRange visible, const ResultsLook& look,
                             std::optional<SampleTiming> timing);

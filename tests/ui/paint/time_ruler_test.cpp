@@ -163,7 +163,7 @@ TEST(TimeRuler, TheWindowsPictureCarriesSamplesAlongTheBottomAndSecondsAlongTheT
     SeriesTask task;
     task.N = 2000;
     const SampleRange whole = WholeSequence(task.N);
-    for (const int height : {600, 120}) {
+    for (const int height : {600, 240}) {
         SCOPED_TRACE(height);
         RecordingSurface s(1040, height);
         PaintResultsWithRulers(s, task, whole, {}, SampleTiming{16000, 80});
@@ -199,13 +199,14 @@ TEST(TimeRuler, TheWindowsPictureCarriesSamplesAlongTheBottomAndSecondsAlongTheT
         EXPECT_EQ(titleRight, std::lround(5.0 * 1040 / 2040) + s.TextWidth("Unobservable Sequence"));
         EXPECT_GT(seconds.front().Pixel, titleRight);
     }
-    // Without a timing only the samples; below four text lines of height no rulers at all; and the
+    // Without a timing only the samples; too low a picture to keep them clear of the position
+    // labels (2 lines of 14 pixels in 130 / 1100 of its height) has no rulers at all; and the
     // picture alone (as the command line draws it) has none.
     RecordingSurface plain(1040, 600);
     PaintResultsWithRulers(plain, task, whole, {}, std::nullopt);
     for (const Primitive& p : RulerPrimitives(plain)) EXPECT_GT(p.y1, 500);
     EXPECT_FALSE(RulerPrimitives(plain).empty());
-    RecordingSurface low(1040, 4 * 14 - 1);
+    RecordingSurface low(1040, 236);
     PaintResultsWithRulers(low, task, whole, {}, SampleTiming{16000, 80});
     EXPECT_TRUE(RulerPrimitives(low).empty());
     RecordingSurface bare(1040, 600);
