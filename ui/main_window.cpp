@@ -23,6 +23,7 @@
 #include "ui/letter_commands.h"
 #include "ui/messages.h"
 #include "ui/paint/readout.h"
+#include "ui/paint/run_picture.h"
 #include "ui/panes.h"
 #include "ui/run_commands.h"
 #include "ui/template_builder.h"
@@ -369,7 +370,7 @@ void MainWindow::ShowReadout(qint64 sample) {
         statusBar()->clearMessage();
         return;
     }
-    statusBar()->showMessage(QString::fromStdString(ReadoutAt(run->Task, sample, run->HasTruth)));
+    statusBar()->showMessage(QString::fromStdString(ReadoutAt(run->Task, sample, run->HasTruth, TimingOf(*run))));
 }
 
 void MainWindow::AddCertaintyToggle(QMenu* view) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QMouseEvent>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -129,6 +132,12 @@ TEST_F(LetterCommandsTest, OwnLettersAreTypedRunAndRecoveredAsTheToolDoes) {
     QFile svg(Path("seq.svg"));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     EXPECT_TRUE(svg.readAll().contains(" s</text>"));
+    ResultsPane& pane = *frame->GetResultsPane();
+    const QPoint middle = pane.ClientRect().center();
+    QMouseEvent move(QEvent::MouseMove, middle, pane.mapToGlobal(middle), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&pane, &move);
+    const std::string readout = frame->statusBar()->currentMessage().toStdString();
+    EXPECT_NE(readout.find(" s: unobservable "), std::string::npos) << readout;
     ASSERT_EQ(frame->Commands()->OpenSequence(Write("seq.txt", samples), QString(), true, run->Task.FragNum),
               QString());
     EXPECT_EQ(TimingOf(*frame->ShownRun()), std::nullopt);

@@ -103,6 +103,15 @@ void DrawMarks(Surface& surface, const std::vector<RulerMark>& marks, int lineFr
 
 }  // namespace
 
+std::string SecondsAt(int64_t sample, SampleTiming timing) {
+    if (timing.Rate <= 0) return {};
+    const double perSecond = static_cast<double>(timing.Rate) / std::max(timing.Block, 1);
+    int decimals = 0;
+    while (decimals < -kFewestSecondDecimals && std::pow(10.0, decimals) < perSecond) ++decimals;
+    const double q = std::round(static_cast<double>(sample) / perSecond * std::pow(10.0, decimals));
+    return Decimal(static_cast<int64_t>(q), -decimals) + " s";
+}
+
 std::vector<RulerMark> SampleMarks(const Surface& surface, SampleRange visible, int32_t n, int width, int from) {
     return Marks(surface, visible, n, width, from, Unit{1.0, 0, ""});
 }

@@ -19,6 +19,12 @@ struct SampleTiming {
     friend bool operator==(const SampleTiming&, const SampleTiming&) = default;
 };
 
+/**
+ * The time of sample `sample` under `timing`, with as many decimals as tell one sample from the
+ * next (3 at 200 samples a second, 5 at 44100), e.g. "6.170 s"; empty without a positive rate.
+ */
+std::string SecondsAt(int64_t sample, SampleTiming timing);
+
 /** One mark of a time ruler: the client pixel column of its line and its label, written right of it. */
 struct RulerMark {
     int Pixel = 0;
