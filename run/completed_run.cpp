@@ -57,7 +57,8 @@ void AddExtremes(SeriesTask& task) {
     for (Signal* signal : {static_cast<Signal*>(&task.Unobservable), static_cast<Signal*>(&task.Observable),
                            static_cast<Signal*>(&task.Estimation)}) {
         signal->Extremes.reset();
-        if (signal->Samples.size() >= kShortest) signal->Extremes = std::make_shared<const ExtremesPyramid>(signal->Samples);
+        if (signal->Samples.size() >= kShortest)
+            signal->Extremes = std::make_shared<const ExtremesPyramid>(signal->Samples);
     }
 }
 
@@ -75,6 +76,9 @@ std::shared_ptr<CompletedRun> CopyCompletedRun(const CompletedRun& run) {
     copy->Source = run.Source;
     copy->Certainty = run.Certainty;
     copy->CertaintyNote = run.CertaintyNote;
+    copy->SoundNote = run.SoundNote;
+    copy->SoundRate = run.SoundRate;
+    copy->SoundBlock = run.SoundBlock;
     return copy;
 }
 

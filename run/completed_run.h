@@ -44,6 +44,12 @@ struct CompletedRun {
     bool CertaintyAsked() const { return Certainty.has_value() || !CertaintyNote.empty(); }
     /** How a sound file became the samples ("a.wav, channel 1 of 2, 16000 Hz, block 80"); empty otherwise. */
     std::string SoundNote;
+    /**
+     * For a sequence read from a sound file: the file's samples per second, and its samples behind
+     * each of the sequence's (the block envelope's block, 0 without one); both 0 otherwise.
+     */
+    int32_t SoundRate = 0;
+    int32_t SoundBlock = 0;
 };
 
 /** A deep copy of `run`, to show it changed (with or without its certainty) while the original stays as it was. */

@@ -8,21 +8,22 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QStatusBar>
-#include <functional>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStatusBar>
+#include <functional>
 
 #include "core/alphabet.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
 #include "ui/control_panel.h"
 #include "ui/dialog_templates.h"
+#include "ui/letter_commands.h"
 #include "ui/messages.h"
 #include "ui/paint/readout.h"
-#include "ui/letter_commands.h"
+#include "ui/paint/run_picture.h"
 #include "ui/panes.h"
 #include "ui/run_commands.h"
 #include "ui/template_builder.h"
@@ -172,6 +173,7 @@ void MainWindow::CreateMenu() {
     AddNavigation(view);
     view->addSeparator();
     AddCertaintyToggle(view);
+    AddOverlayToggle(view);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about = help->addAction(QStringLiteral("&About quorvane..."));
@@ -368,7 +370,7 @@ void MainWindow::ShowReadout(qint64 sample) {
         statusBar()->clearMessage();
         return;
     }
-    statusBar()->showMessage(QString::fromStdString(ReadoutAt(run->Task, sample, run->HasTruth)));
+    statusBar()->showMessage(QString::fromStdString(ReadoutAt(run->Task, sample, run->HasTruth, TimingOf(*run))));
 }
 
 void MainWindow::AddCertaintyToggle(QMenu* view) {
@@ -376,6 +378,16 @@ void MainWindow::AddCertaintyToggle(QMenu* view) {
     m_certaintyToggle->setCheckable(true);
     m_certaintyToggle->setChecked(m_state.Certainty != CertaintyChoice::Never);
     connect(m_certaintyToggle, &QAction::triggered, this, &MainWindow::OnCertaintyToggled);
+}
+
+void MainWindow::AddOverlayToggle(QMenu* view) {
+    m_overlayToggle = view->addAction(QStringLiteral("&Estimated Samples Overlay"));
+    m_overlayToggle->setCheckable(true);
+    m_overlayToggle->setChecked(m_state.Look.EstimatedOverlay);
+    connect(m_overlayToggle, &QAction::toggled, this, [this](bool checked) {
+        m_state.Look.EstimatedOverlay = checked;
+        if (m_results != nullptr) m_results->update();
+    });
 }
 
 void MainWindow::OnCertaintyToggled(bool checked) {

@@ -56,6 +56,8 @@ public:
     CertaintyPane* GetCertaintyPane() const { return m_certainty; }
     /** View > Certainty Strip: checked while the shown run (or, before any, the next) has its certainty. */
     QAction* CertaintyToggle() const { return m_certaintyToggle; }
+    /** View > Estimated Samples Overlay: checked while the Observable plot shows the estimated samples. */
+    QAction* OverlayToggle() const { return m_overlayToggle; }
     /** View's Zoom In, Zoom Out, Show All, Pan Left and Pan Right, in that order. */
     const std::vector<QAction*>& NavigationActions() const { return m_navigation; }
     ControlPanel* GetControlPanel() const { return m_state.Panel; }
@@ -121,6 +123,8 @@ private:
      * Until it is first used, runs of up to kLongestCertainByDefault samples have theirs.
      */
     void AddCertaintyToggle(QMenu* view);
+    /** Adds the toggle of the estimated samples over the Observable plot, off until checked. */
+    void AddOverlayToggle(QMenu* view);
     /** View > Zoom In, Zoom Out, Show All, Pan Left and Pan Right, over the results' plots. */
     void AddNavigation(QMenu* view);
     /** The status bar's readout of the shown run at `sample`, or nothing for -1. */
@@ -140,6 +144,7 @@ private:
     SummaryPane* m_summary = nullptr;
     CertaintyPane* m_certainty = nullptr;
     QAction* m_certaintyToggle = nullptr;
+    QAction* m_overlayToggle = nullptr;
     bool m_resultsView = false;
     ProgramState m_state;
     RunCommands* m_commands = nullptr;

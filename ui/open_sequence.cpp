@@ -50,16 +50,18 @@ struct SequenceJob {
     int32_t FragLen() const { return Letters.empty() ? kPresetFragLen : static_cast<int32_t>(Letters.front().size()); }
 };
 
-/** The samples of a sound file, and the summary's note of how they were taken. */
+/** The samples of a sound file, and what the record keeps of how they were taken. */
 QString ReadSoundSamples(const SequenceJob& job, DivisionProgress& progress, DivideRequest& request,
-                         std::string& note) {
+                         SoundFacts& facts) {
     try {
         SoundSamples sound =
             ReadSoundFile(job.Path.toStdString(), job.Sound, MemoryBudgetFromEnvironment() / 8, &progress.Cancel);
         request.Observable = std::move(sound.Samples);
-        note = QFileInfo(job.Path).fileName().toStdString() + ", channel " + std::to_string(sound.Channel) + " of " +
-               std::to_string(sound.Channels) + ", " + std::to_string(sound.Rate) + " Hz" +
-               (sound.Block > 0 ? ", block " + std::to_string(sound.Block) : std::string());
+        facts.Rate = sound.Rate;
+        facts.Block = sound.Block;
+        facts.Note = QFileInfo(job.Path).fileName().toStdString() + ", channel " + std::to_string(sound.Channel) +
+                     " of " + std::to_string(sound.Channels) + ", " + std::to_string(sound.Rate) + " Hz" +
+                     (sound.Block > 0 ? ", block " + std::to_string(sound.Block) : std::string());
     } catch (const SoundFileError& e) {
         return QString::fromStdString(e.what());
     }
@@ -71,10 +73,10 @@ QString ReadSoundSamples(const SequenceJob& job, DivisionProgress& progress, Div
  * thread. The message to show, or an empty string; after a cancel `progress` says so.
  */
 QString ReadSequenceFiles(const SequenceJob& job, DivisionProgress& progress, DivideRequest& request,
-                          std::string& soundNote) {
+                          SoundFacts& soundFacts) {
     const bool sound = IsSoundFile(job.Path.toStdString());
     if (sound) {
-        if (QString problem = ReadSoundSamples(job, progress, request, soundNote); !problem.isEmpty()) return problem;
+        if (QString problem = ReadSoundSamples(job, progress, request, soundFacts); !problem.isEmpty()) return problem;
     }
     try {
         std::string text;
@@ -211,9 +213,9 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
     // of the bounds between them, leaves everything as it was.
     DivideRequest request;
     QString problem;
-    std::string soundNote;
+    SoundFacts soundFacts;
     if (!WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(name), [&](DivisionProgress& progress) {
-            problem = ReadSequenceFiles(job, progress, request, soundNote);
+            problem = ReadSequenceFiles(job, progress, request, soundFacts);
         })) {
         return {};
     }
@@ -234,12 +236,12 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
         return {};
     }
     if (!problem.isEmpty()) return problem;
-    ShowFileRun(std::move(result), std::move(certainty), job.TruthPath, job.Known, name, std::move(soundNote));
+    ShowFileRun(std::move(result), std::move(certainty), job.TruthPath, job.Known, name, std::move(soundFacts));
     return {};
 }
 
 void RunCommands::ShowFileRun(DivideResult result, ShownCertaintyResult certainty, const QString& truthPath,
-                              bool knownCount, const QString& name, std::string soundNote) {
+                              bool knownCount, const QString& name, SoundFacts sound) {
     auto run = std::make_shared<CompletedRun>();
     run->Task = std::move(result.Task);
     run->KnownCount = knownCount;
@@ -249,7 +251,9 @@ void RunCommands::ShowFileRun(DivideResult result, ShownCertaintyResult certaint
     run->Metrics = result.Metrics;
     run->Tolerance = result.Tolerance;
     run->Source = name.toStdString();
-    run->SoundNote = std::move(soundNote);
+    run->SoundNote = std::move(sound.Note);
+    run->SoundRate = sound.Rate;
+    run->SoundBlock = sound.Block;
     run->Certainty = std::move(certainty.Figures);
     run->CertaintyNote = std::move(certainty.Note);
     // Create then makes a sequence of the file's length and bounds with the same pattern and count.

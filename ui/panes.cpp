@@ -17,7 +17,9 @@
 #include "ui/paint/dictionary_picture.h"
 #include "ui/paint/results_picture.h"
 #include "ui/paint/results_view.h"
+#include "ui/paint/run_picture.h"
 #include "ui/paint/summary_picture.h"
+#include "ui/paint/time_ruler.h"
 #include "ui/qt_surface.h"
 
 namespace quorvane {
@@ -214,7 +216,8 @@ void ResultsPane::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     {
         QtSurface surface(this, ClientRect());
-        PaintResults(surface, ShownTask(m_state), View());
+        const std::shared_ptr<const CompletedRun>& run = m_state.ShownRun();
+        PaintResultsWithRulers(surface, ShownTask(m_state), View(), m_state.Look, run ? TimingOf(*run) : std::nullopt);
     }
     if (m_selection) {
         // The selection is shaded over the whole height, so its bounds can be read on every plot.

@@ -8,6 +8,7 @@
 #include "core/series_task.h"
 #include "run/completed_run.h"
 #include "run/shown_certainty.h"
+#include "ui/paint/results_picture.h"
 
 namespace quorvane {
 
@@ -43,6 +44,8 @@ public:
      * its own layout; ByLength (only runs of at most 10^6 samples) is for callers that want it.
      */
     CertaintyChoice Certainty = CertaintyChoice::Never;
+    /** What the results pane and its saved pictures add over the plots (View > Estimated Samples Overlay). */
+    ResultsLook Look;
     /** Tells the windows the Dictionary changed. */
     void DictionaryEdited() { emit DictionaryChanged(); }
     /** While work runs the panel, the letters and the menu take no input. */

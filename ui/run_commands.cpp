@@ -229,7 +229,7 @@ QString RunCommands::SavePicture(const QString& path, PictureContent content, QS
     const int fontPixels = std::clamp(std::min(size.width(), size.height() * 5 / 3) / 100, SvgSurface::kFontPixels, 48);
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         SvgSurface svg(size.width(), size.height(), fontPixels);
-        PaintRunPicture(svg, *run, content);
+        PaintRunPicture(svg, *run, content, m_state.Look);
         const std::string text = svg.Document();
         return WriteFileForUser(path, text);
     }
@@ -238,7 +238,7 @@ QString RunCommands::SavePicture(const QString& path, PictureContent content, QS
     {
         QtSurface surface(&image);
         surface.SetFontPixels(fontPixels);
-        PaintRunPicture(surface, *run, content);
+        PaintRunPicture(surface, *run, content, m_state.Look);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);

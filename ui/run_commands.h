@@ -45,6 +45,14 @@ struct StudyDefaults;
  * function that does the work from a path, so tests drive them without file dialogs; the menu
  * commands only ask for the path and show what went wrong.
  */
+/** What a run's record keeps of the sound file it was read from: the summary's note, and the rate and block its time
+ * ruler reads. */
+struct SoundFacts {
+    std::string Note;
+    int32_t Rate = 0;
+    int32_t Block = 0;
+};
+
 class RunCommands : public QObject {
     Q_OBJECT
 public:
@@ -163,7 +171,7 @@ private:
     std::optional<SeriesParams> AskFileBounds(const QString& name, int32_t n, int32_t fragLen);
     /** Shows a file's division as the run on show, which Create then repeats (TakeOver). */
     void ShowFileRun(DivideResult result, ShownCertaintyResult certainty, const QString& truthPath, bool knownCount,
-                     const QString& name, std::string soundNote);
+                     const QString& name, SoundFacts sound);
     /** Asks for a sound file's channel and block (SetSoundReading); false when cancelled. */
     bool AskSoundReading(const QString& path);
     void Show(std::shared_ptr<const CompletedRun> run);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QMouseEvent>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -20,7 +23,9 @@
 #include "tests/support/own_letters.h"
 #include "ui/dialog_templates.h"
 #include "ui/paint/results_view.h"
+#include "ui/paint/run_picture.h"
 #include "ui/paint/summary_picture.h"
+#include "ui/paint/time_ruler.h"
 #include "ui/panes.h"
 #include "ui/run_commands.h"
 
@@ -125,6 +130,22 @@ TEST_F(LetterCommandsTest, OwnLettersAreTypedRunAndRecoveredAsTheToolDoes) {
     EXPECT_EQ(Positions(frame->ShownRun()->Task.Estimation), Positions(run->Task.Unobservable));
     const std::vector<std::string> facts = RunFactLines(*frame->ShownRun());
     EXPECT_NE(std::find(facts.begin(), facts.end(), "Sound: seq.wav, channel 2 of 2, 16000 Hz"), facts.end());
+    // The record keeps the file's rate, so the time axis reads in seconds too, in the window and
+    // in a saved picture; a text file's sequence has samples only.
+    EXPECT_EQ(TimingOf(*frame->ShownRun()), (SampleTiming{16000, 1}));
+    ASSERT_EQ(frame->Commands()->SavePicture(Path("seq.svg"), PictureContent::Results, {1600, 600}), QString());
+    QFile svg(Path("seq.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains(" s</text>"));
+    ResultsPane& pane = *frame->GetResultsPane();
+    const QPoint middle = pane.ClientRect().center();
+    QMouseEvent move(QEvent::MouseMove, middle, pane.mapToGlobal(middle), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&pane, &move);
+    const std::string readout = frame->statusBar()->currentMessage().toStdString();
+    EXPECT_NE(readout.find(" s: unobservable "), std::string::npos) << readout;
+    ASSERT_EQ(frame->Commands()->OpenSequence(Write("seq.txt", samples), QString(), true, run->Task.FragNum),
+              QString());
+    EXPECT_EQ(TimingOf(*frame->ShownRun()), std::nullopt);
 
     Letters().UseStandardLetters();
     EXPECT_TRUE(IsStandardAlphabet(*frame->State().Task.Alphabet));

@@ -2,16 +2,25 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "run/completed_run.h"
 #include "tests/support/completed_run.h"
 #include "tests/support/frame_fixture.h"
 #include "ui/paint/readout.h"
+#include "ui/paint/results_picture.h"
 #include "ui/paint/results_view.h"
+#include "ui/paint/run_picture.h"
+#include "ui/run_commands.h"
 
 namespace quorvane {
 namespace {
@@ -142,8 +151,8 @@ TEST_F(ResultsPaneTest, TheViewMenuZoomsAndPansAndTheStatusBarReadsTheSampleUnde
     EXPECT_EQ(Pane().View(), WholeSequence(1200));
 
     const int64_t sample = 600;
-    QMouseEvent move(QEvent::MouseMove, At(PixelOf(sample)), Pane().mapToGlobal(At(PixelOf(sample))),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, At(PixelOf(sample)), Pane().mapToGlobal(At(PixelOf(sample))), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&Pane(), &move);
     const std::string shown = frame->statusBar()->currentMessage().toStdString();
     EXPECT_EQ(shown.rfind("Sample 600: unobservable ", 0), 0u) << shown;
@@ -151,6 +160,51 @@ TEST_F(ResultsPaneTest, TheViewMenuZoomsAndPansAndTheStatusBarReadsTheSampleUnde
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&Pane(), &leave);
     EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+}
+
+std::string ReadWhole(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/** Pixels of `image` in `color` among rows top..bottom. */
+int PixelsOf(const QImage& image, QColor color, int top, int bottom) {
+    int count = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y) {
+        for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == color;
+    }
+    return count;
+}
+
+// View > Estimated Samples Overlay is off until checked, so the plots keep their own look; checked,
+// the pane and a saved picture draw the estimated samples over the Observable plot in red.
+TEST_F(ResultsPaneTest, TheEstimatedSamplesOverlayIsAViewToggleOffByDefault) {
+    QAction* toggle = frame->OverlayToggle();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->text(), QStringLiteral("&Estimated Samples Overlay"));
+    EXPECT_TRUE(toggle->isCheckable());
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(frame->State().Look.EstimatedOverlay);
+    const QColor red(kEstimatedOverlayColor.R, kEstimatedOverlayColor.G, kEstimatedOverlayColor.B);
+    const QRect client = Pane().ClientRect();
+    // The Observable plot's strip, logical y 350..750, in the pane's pixels.
+    const int top = client.top() + client.height() * 350 / 1100;
+    const int bottom = client.top() + client.height() * 750 / 1100;
+    EXPECT_EQ(PixelsOf(Pane().grab().toImage(), red, top, bottom), 0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("run.svg");
+    ASSERT_EQ(frame->Commands()->SavePicture(path, PictureContent::Results, {900, 500}), QString());
+    EXPECT_EQ(ReadWhole(path).find("#dc0000"), std::string::npos);
+
+    toggle->trigger();
+    EXPECT_TRUE(frame->State().Look.EstimatedOverlay);
+    EXPECT_GT(PixelsOf(Pane().grab().toImage(), red, top, bottom), client.width() / 2);
+    ASSERT_EQ(frame->Commands()->SavePicture(path, PictureContent::Results, {900, 500}), QString());
+    EXPECT_NE(ReadWhole(path).find("stroke=\"#dc0000\""), std::string::npos);
+    toggle->trigger();
+    EXPECT_FALSE(frame->State().Look.EstimatedOverlay);
 }
 
 }  // namespace

@@ -37,14 +37,21 @@ std::optional<FragmentAt> FragmentCovering(const SeriesSignal& record, int64_t s
     const auto f = static_cast<int32_t>(after - begin);  // 1-based number of that fragment
     if (sample >= int64_t{record.Pos[static_cast<std::size_t>(f)]} + fragLen) return std::nullopt;
     int32_t series = 1;
-    for (std::size_t s = 1; s < record.SeriesEnd.size() && record.SeriesEnd[s] < f; ++s) series = static_cast<int32_t>(s) + 1;
+    for (std::size_t s = 1; s < record.SeriesEnd.size() && record.SeriesEnd[s] < f; ++s)
+        series = static_cast<int32_t>(s) + 1;
     return FragmentAt{f, series};
 }
 
 std::string ReadoutAt(const SeriesTask& task, int64_t sample, bool hasTruth) {
+    return ReadoutAt(task, sample, hasTruth, std::nullopt);
+}
+
+std::string ReadoutAt(const SeriesTask& task, int64_t sample, bool hasTruth, std::optional<SampleTiming> timing) {
     if (sample < 0 || sample >= task.N) return {};
-    std::string text = "Sample " + std::to_string(sample) + ": " + Value("unobservable", task.Unobservable, sample) +
-                       ", " + Value("observable", task.Observable, sample) + ", " +
+    const std::string at = timing ? SecondsAt(sample, *timing) : std::string();
+    std::string text = "Sample " + std::to_string(sample) + (at.empty() ? "" : " at " + at) + ": " +
+                       Value("unobservable", task.Unobservable, sample) + ", " +
+                       Value("observable", task.Observable, sample) + ", " +
                        Value("estimation", task.Estimation, sample) + "; ";
     if (hasTruth) text += Fragment("true", task.Unobservable, sample, task.FragLen) + ", ";
     return text + Fragment("estimated", task.Estimation, sample, task.FragLen);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/series_task.h"
+#include "ui/paint/time_ruler.h"
 
 namespace quorvane {
 
@@ -27,5 +28,8 @@ std::optional<FragmentAt> FragmentCovering(const SeriesSignal& record, int64_t s
  * estimated fragment 5 (series 2)". Empty for a sample outside 0..N-1.
  */
 std::string ReadoutAt(const SeriesTask& task, int64_t sample, bool hasTruth);
+
+/** The same with the sample's time under `timing`, for a sound file's sequence: "Sample 1234 at 6.170 s: ...". */
+std::string ReadoutAt(const SeriesTask& task, int64_t sample, bool hasTruth, std::optional<SampleTiming> timing);
 
 }  // namespace quorvane

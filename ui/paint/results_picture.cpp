@@ -42,6 +42,7 @@ constexpr int kTickTo = 945;
 constexpr int kLabelShift = 5;
 constexpr int kTitleX = 5;
 constexpr int kEstimationTitleY = 305;
+constexpr const char* kUnobservableTitle = "Unobservable Sequence";
 // Labels closer than this to the one before them on their row are left out.
 constexpr int kLabelGapPixels = 4;
 constexpr int kReadoutRightPixels = 4;
@@ -60,6 +61,7 @@ constexpr Strip kUnobservableStrip{750, kLogicalHeight};
 constexpr Pen kSolidBlack{PenStyle::Solid, 1, kBlack};
 constexpr Pen kSolidBlue{PenStyle::Solid, 1, kBlue};
 constexpr Pen kDottedBlack{PenStyle::Dot, 1, kBlack};
+constexpr Pen kEstimatedOverlay{PenStyle::Solid, 1, kEstimatedOverlayColor};
 
 struct Band {
     int Left;
@@ -169,6 +171,24 @@ void Outline(Surface& surface, int left, int bottom, int right, int top) {
     surface.LineTo(left, bottom);
 }
 
+/** Samples are drawn times Num / Den logical units; 1 / 1 keeps their own values. */
+struct Scale {
+    int64_t Num = 1;
+    int64_t Den = 1;
+};
+
+/** How far a plot's samples may reach from its baseline, up and down, at their own values. */
+struct Reach {
+    int64_t Up;
+    int64_t Down;
+};
+constexpr Reach kUnobservableReach{kUnobservableStrip.Top - kUnobservablePlot.Baseline,
+                                   kUnobservablePlot.Baseline - kUnobservableStrip.Bottom};
+constexpr Reach kObservableReach{kObservableStrip.Top - kObservableBaseline,
+                                 kObservableBaseline - kObservableStrip.Bottom};
+constexpr Reach kEstimationReach{kEstimationStrip.Top - kEstimationPlot.Baseline,
+                                 kEstimationPlot.Baseline - kEstimationStrip.Bottom};
+
 // The least and greatest of samples i..j: from the run's summary when it has one for these very
 // samples, so a column of a million samples costs a few lookups, else by looking at each.
 std::pair<int32_t, int32_t> ColumnExtremes(const Signal& signal, int64_t i, int64_t j) {
@@ -181,33 +201,30 @@ std::pair<int32_t, int32_t> ColumnExtremes(const Signal& signal, int64_t i, int6
 }
 
 /**
+ * The scale of a plot of `signal` over the samples `axis` shows: their own values while they stay
+ * within `reach`, else the larger of Up / highest and Down / -lowest brought down to the smaller,
+ * so the farthest sample lands just on the reach. Samples that recordings, strong noise or one's
+ * own letters give may lie far beyond the built-in letters' 150.
+ */
+Scale PlotScale(const Signal& signal, int32_t n, const Axis& axis, Reach reach) {
+    const int64_t lo = axis.FirstSample();
+    const int64_t hi = std::min(DrawableCount(signal, n) - 1, axis.LastSample());
+    if (lo > hi) return {};
+    const auto [low, high] = ColumnExtremes(signal, lo, hi);
+    const int64_t up = std::max<int64_t>(high, 0);
+    const int64_t down = std::max<int64_t>(-int64_t{low}, 0);
+    if (up <= reach.Up && down <= reach.Down) return {};
+    // Up / up against Down / down, compared without division.
+    if (down == 0 || (up > 0 && reach.Up * down < reach.Down * up)) return {reach.Up, up};
+    return {reach.Down, down};
+}
+
+/**
  * The curve rises from (20, baseline) to the first sample, then runs through every drawable one;
  * a zoomed view starts at the first sample left of the picture instead. A pixel column holding
  * more than two samples gets one vertical line over their span, reached from the column before
  * and left from its last sample, which inks the same pixels as the samples one by one.
  */
-/** Samples are drawn times Num / Den logical units; 1 / 1 keeps their own values. */
-struct Scale {
-    int64_t Num = 1;
-    int64_t Den = 1;
-};
-
-// Half the Observable plot's strip: samples within it are drawn at their own values; larger ones,
-// as a recording's or strong noise's are, scale the plot down so the largest shown just fits.
-constexpr int64_t kObservableReach = (kObservableStrip.Top - kObservableStrip.Bottom) / 2;
-
-/** The Observable plot's scale for the samples `axis` shows. */
-Scale ObservableScale(const Signal& signal, int32_t n, const Axis& axis) {
-    const int64_t lo = axis.FirstSample();
-    const int64_t hi = std::min(DrawableCount(signal, n) - 1, axis.LastSample());
-    int64_t largest = 0;
-    for (int64_t i = lo; i <= hi; ++i) {
-        const int64_t v = signal.Samples[static_cast<std::size_t>(i)];
-        largest = std::max(largest, v < 0 ? -v : v);
-    }
-    return largest > kObservableReach ? Scale{kObservableReach, largest} : Scale{};
-}
-
 void Polyline(Surface& surface, const Signal& signal, int32_t n, int baseline, const Axis& axis, Scale scale = {}) {
     const int64_t lo = axis.FirstSample();
     const int64_t hi = std::min(DrawableCount(signal, n) - 1, axis.LastSample());
@@ -358,15 +375,17 @@ void Ticks(Surface& surface, const SeriesTask& task, const Axis& axis) {
     flush();
 }
 
-void PaintCurvesAndTexts(Surface& surface, const SeriesTask& task, const Axis& axis) {
+void PaintCurvesAndTexts(Surface& surface, const SeriesTask& task, const Axis& axis, const ResultsLook& look) {
     surface.SelectPen(kSolidBlack);
     ClipToStrip(surface, axis, kUnobservableStrip);
-    Polyline(surface, task.Unobservable, task.N, kUnobservablePlot.Baseline, axis);
+    Polyline(surface, task.Unobservable, task.N, kUnobservablePlot.Baseline, axis,
+             PlotScale(task.Unobservable, task.N, axis, kUnobservableReach));
     ClipToStrip(surface, axis, kObservableStrip);
-    const Scale observable = ObservableScale(task.Observable, task.N, axis);
+    const Scale observable = PlotScale(task.Observable, task.N, axis, kObservableReach);
     Polyline(surface, task.Observable, task.N, kObservableBaseline, axis, observable);
     ClipToStrip(surface, axis, kEstimationStrip);
-    Polyline(surface, task.Estimation, task.N, kEstimationPlot.Baseline, axis);
+    Polyline(surface, task.Estimation, task.N, kEstimationPlot.Baseline, axis,
+             PlotScale(task.Estimation, task.N, axis, kEstimationReach));
     for (const auto& [y, strip] : {std::pair{kEstimationPlot.Baseline, kEstimationStrip},
                                    std::pair{kUnobservablePlot.Baseline, kUnobservableStrip},
                                    std::pair{kObservableBaseline, kObservableStrip}}) {
@@ -381,7 +400,7 @@ void PaintCurvesAndTexts(Surface& surface, const SeriesTask& task, const Axis& a
     PositionLabels(surface, task.Estimation, kEstimationPlot.LabelY, axis);
     surface.ClearClip();
     const int titleX = SaturateToInt(axis.Left + kTitleX);
-    surface.TextOut(titleX, 1105, "Unobservable Sequence");
+    surface.TextOut(titleX, 1105, kUnobservableTitle);
     surface.TextOut(titleX, 695, "Observable Sequence");
     surface.TextOut(titleX, kEstimationTitleY, "Estimation");
 
@@ -390,6 +409,11 @@ void PaintCurvesAndTexts(Surface& surface, const SeriesTask& task, const Axis& a
     // The noiseless curve over the Observable one is drawn to the same scale.
     for (const int baseline : kOverlayBaselines) {
         Polyline(surface, task.Unobservable, task.N, baseline, axis, observable);
+    }
+    if (look.EstimatedOverlay) {
+        // One pixel wide over the three-pixel noiseless line, so where they agree both still show.
+        surface.SelectPen(kEstimatedOverlay);
+        Polyline(surface, task.Estimation, task.N, kObservableBaseline, axis, observable);
     }
 }
 
@@ -454,6 +478,22 @@ void PaintResults(Surface& surface, const SeriesTask& task) {
 }
 
 void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible) {
+    PaintResults(surface, task, visible, ResultsLook{});
+}
+
+bool RoomForTimeRulers(const Surface& surface) {
+    // The label row's top lies kEstimationPlot.LabelY / 1100 of the height above the bottom edge,
+    // which must hold the label and the ruler's line of text.
+    return int64_t{2} * surface.TextHeight() * kLogicalHeight <=
+           int64_t{surface.ClientHeight()} * kEstimationPlot.LabelY;
+}
+
+int TopTitleRight(const Surface& surface, SampleRange visible) {
+    const Axis axis = Axis::Of(visible, surface.ClientWidth());
+    return SaturateToInt(std::llround(axis.Pixel(axis.Left + kTitleX))) + surface.TextWidth(kUnobservableTitle);
+}
+
+void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible, const ResultsLook& look) {
     surface.FillClient(kWhite);
     const int w = surface.ClientWidth();
     const int h = surface.ClientHeight();
@@ -474,7 +514,7 @@ void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible)
     }
 
     const Pen original = surface.SelectPen(kSolidBlack);
-    PaintCurvesAndTexts(surface, task, axis);
+    PaintCurvesAndTexts(surface, task, axis, look);
 
     surface.SelectPen(kSolidBlack);
     ClipToStrip(surface, axis, kEstimationStrip);

@@ -29,6 +29,14 @@ struct TimeAxis {
 };
 TimeAxis TimeAxisOf(SampleRange visible, int width);
 
+/** What a results picture may add over its plots, each off unless asked for. */
+struct ResultsLook {
+    /** The estimated samples over the Observable plot, to its scale, in kEstimatedOverlayColor. */
+    bool EstimatedOverlay = false;
+};
+
+inline constexpr Rgb kEstimatedOverlayColor{220, 0, 0};
+
 /**
  * The three stacked plots of the last run, read from `task`: the unobservable sequence with its
  * series bands and admissible-start ticks (top), the observable sequence with the noiseless one
@@ -39,6 +47,13 @@ TimeAxis TimeAxisOf(SampleRange visible, int width);
  * whole sequence shows 0..N+40 with a margin of 20 on either side. A zoomed view also names its
  * range in a small readout at the right end of the estimation's title row, and its titles stay at
  * the left edge.
+ *
+ * Each plot's vertical scale follows the samples it shows: samples within the plot's reach (the
+ * distance from its baseline to the edges of its strip: 150 up and 200 down for the Unobservable,
+ * 200 either way for the Observable, 200 up and 150 down for the Estimation) are drawn at their own
+ * values, as the built-in letters always are; when the samples shown go beyond it, they are drawn
+ * times the one factor that brings the farthest of them just to the reach. The noiseless curve
+ * over the Observable plot, and the estimated one, are drawn to the Observable plot's scale.
  *
  * Each plot is clipped to its own strip of the picture (the estimation below y 350, the observable
  * from 350 to 750, the unobservable above), so a noisy curve never crosses another plot; the
@@ -54,10 +69,23 @@ TimeAxis TimeAxisOf(SampleRange visible, int width);
  * series past the pattern's Count; whatever would need such a read is left out. Coordinates that
  * would leave the 32-bit range saturate. Leaves the surface's pen as it found it, and no clip.
  */
+void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible, const ResultsLook& look);
+
+/** The picture without additions: PaintResults(surface, task, visible, ResultsLook{}). */
 void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible);
 
 /** The whole sequence: PaintResults(surface, task, WholeSequence(task.N)). */
 void PaintResults(Surface& surface, const SeriesTask& task);
+
+/**
+ * True when a line of text along the client's bottom edge and one along its top edge stay clear of
+ * the plots' position labels (the Estimation's, a label's height under logical y 130, are the
+ * nearer): room for the time rulers, at about 17 text lines of height and more.
+ */
+bool RoomForTimeRulers(const Surface& surface);
+
+/** The client pixel column just right of the top plot's title, as PaintResults places it for `visible`. */
+int TopTitleRight(const Surface& surface, SampleRange visible);
 
 /** "samples First–Last of N", the readout of a zoomed view. */
 std::string VisibleRangeText(SampleRange visible, int32_t n);

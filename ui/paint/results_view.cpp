@@ -37,12 +37,19 @@ double SampleAtPixel(SampleRange visible, double px, int width) {
     return (px - std::round(-static_cast<double>(visible.First) * scale)) / scale - kMargin;
 }
 
+int64_t FewestVisibleSamples(int32_t n, int width) {
+    // Half the 32-bit range: the origin lies within (N + 40) * width / span pixels.
+    constexpr int64_t kOriginReach = int64_t{1} << 30;
+    const int64_t fits = (int64_t{std::max(n, 0)} + 2 * kMargin) * std::max(width, 1) / kOriginReach + 1;
+    return std::min<int64_t>(std::max<int64_t>(kMinVisibleSamples, fits), std::max(n, 0));
+}
+
 SampleRange ZoomAround(SampleRange visible, int32_t n, double factor, double px, int width) {
     if (n < 1 || !(factor > 0)) {
         return WholeSequence(n);
     }
     const int64_t span = visible.Last - visible.First + 1;
-    const int64_t least = std::min<int64_t>(kMinVisibleSamples, n);
+    const int64_t least = FewestVisibleSamples(n, width);
     const int64_t newSpan = std::clamp<int64_t>(std::llround(static_cast<double>(span) / factor), least, n);
     const double anchor = SampleAtPixel(visible, px, width);
     const double newScale = static_cast<double>(std::max(width, 1)) / static_cast<double>(newSpan + 2 * kMargin);

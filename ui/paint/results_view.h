@@ -16,9 +16,17 @@ double SamplePixel(SampleRange visible, int64_t sample, int width);
 double SampleAtPixel(SampleRange visible, double px, int width);
 
 /**
+ * The fewest samples a picture `width` pixels wide of a sequence of n samples may show: at least
+ * kMinVisibleSamples (or all n), and, for very long sequences, enough that the device column of
+ * logical x 0 (about First pixels-per-sample to the left) stays well inside 32 bits, which the
+ * surfaces' mappings take it in.
+ */
+int64_t FewestVisibleSamples(int32_t n, int width);
+
+/**
  * `visible` zoomed by `factor` (above 1 shows fewer samples) so that the sample under pixel `px`
  * stays under it, as far as the sequence's ends allow: the result always lies within 0..n-1 and
- * shows at least kMinVisibleSamples (or all n). Any range is whole for n < 1.
+ * shows at least FewestVisibleSamples(n, width). Any range is whole for n < 1.
  */
 SampleRange ZoomAround(SampleRange visible, int32_t n, double factor, double px, int width);
 

@@ -1,5 +1,6 @@
 #include "ui/paint/run_picture.h"
 
+#include <algorithm>
 #include <array>
 
 #include "ui/paint/certainty_picture.h"
@@ -63,22 +64,28 @@ private:
 
 }  // namespace
 
-void PaintRunPicture(Surface& surface, const CompletedRun& run, PictureContent content) {
+std::optional<SampleTiming> TimingOf(const CompletedRun& run) {
+    if (run.SoundRate <= 0) return std::nullopt;
+    return SampleTiming{run.SoundRate, std::max(run.SoundBlock, 1)};
+}
+
+void PaintRunPicture(Surface& surface, const CompletedRun& run, PictureContent content, const ResultsLook& look) {
     const int w = surface.ClientWidth();
     const int h = surface.ClientHeight();
+    const SampleRange whole = WholeSequence(run.Task.N);
     if (content == PictureContent::Results && !run.CertaintyAsked()) {
-        PaintResults(surface, run.Task);
+        PaintResultsWithRulers(surface, run.Task, whole, look, TimingOf(run));
         return;
     }
     const int resultsW = content == PictureContent::Results ? w : w - w / 4;
     const int stripH = run.CertaintyAsked() ? CertaintyStripHeight(h) : 0;
     {
         SubSurface results(surface, 0, 0, resultsW, h - stripH);
-        PaintResults(results, run.Task);
+        PaintResultsWithRulers(results, run.Task, whole, look, TimingOf(run));
     }
     if (stripH > 0) {
         SubSurface strip(surface, 0, h - stripH, resultsW, stripH);
-        PaintCertaintyStrip(strip, run, WholeSequence(run.Task.N));
+        PaintCertaintyStrip(strip, run, whole);
     }
     if (content == PictureContent::Results) {
         return;

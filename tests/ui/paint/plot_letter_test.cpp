@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "tests/support/recording_surface.h"
 
@@ -115,6 +116,29 @@ TEST(PlotLetter, LetterOutsideTheAlphabetDrawsOnlyTheAxes) {
         PlotLetter(s, *alphabet, letter, 0, 150, 200, 450, 0, PenStyle::Solid, 1, 0, 0, 0);
         EXPECT_TRUE(CurveLines(s).empty()) << "letter " << letter;
     }
+}
+
+// One's own letters are drawn to their own range and length: whatever their magnitude (here up to
+// 3000) and however many samples (32), the curve spans the cell's 180 units and its farthest
+// sample just reaches the cell's inner half height, so a large letter is never cut.
+TEST(PlotLetter, OwnLettersFitTheirCellWhateverTheirRangeAndLength) {
+    std::vector<int32_t> samples(32, 0);
+    samples[5] = 3000;
+    samples[20] = -1500;
+    const auto alphabet = OwnAlphabet({samples});
+    RecordingSurface s(200, 300);
+    PlotLetter(s, *alphabet, 1, 0, 150, 200, 450, 0, PenStyle::Solid, 1, 0, 0, 0);
+    const std::vector<Primitive> curve = CurveLines(s);
+    ASSERT_EQ(curve.size(), 33u);
+    int highest = 0, lowest = 1000, right = 0;
+    for (const Primitive& p : curve) {
+        highest = std::max({highest, p.y1, p.y2});
+        lowest = std::min({lowest, p.y1, p.y2});
+        right = std::max({right, p.x1, p.x2});
+    }
+    EXPECT_EQ(highest, 300 + 140);
+    EXPECT_EQ(lowest, 300 - 70);
+    EXPECT_EQ(right, 10 + 31 * 180 / 32);
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ TEST(Readout, FindsTheFragmentAndSeriesUnderASample) {
     const struct {
         int64_t sample;
         std::optional<std::pair<int32_t, int32_t>> at;
-    } cases[] = {{0, {{1, 1}}},  {9, {{1, 1}}},  {10, {{2, 1}}},  {29, {{2, 1}}}, {30, std::nullopt},
-                 {49, std::nullopt}, {50, {{3, 2}}}, {70, {{4, 2}}}, {89, {{4, 2}}}, {90, std::nullopt},
-                 {-1, std::nullopt}};
+    } cases[] = {{0, {{1, 1}}},      {9, {{1, 1}}},      {10, {{2, 1}}},    {29, {{2, 1}}},
+                 {30, std::nullopt}, {49, std::nullopt}, {50, {{3, 2}}},    {70, {{4, 2}}},
+                 {89, {{4, 2}}},     {90, std::nullopt}, {-1, std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sample);
         const std::optional<FragmentAt> at = FragmentCovering(r, c.sample, 20);
@@ -48,9 +48,31 @@ TEST(Readout, NamesTheValuesAndFragmentsUnderTheSample) {
     EXPECT_EQ(ReadoutAt(task, 55, true),
               "Sample 55: unobservable 3, observable 5, estimation 3; true fragment 3 (series 2), estimated "
               "fragment 2 (series 2)");
-    EXPECT_EQ(ReadoutAt(task, 35, false), "Sample 35: unobservable -3, observable 5, estimation -3; no estimated fragment");
+    EXPECT_EQ(ReadoutAt(task, 35, false),
+              "Sample 35: unobservable -3, observable 5, estimation -3; no estimated fragment");
     EXPECT_EQ(ReadoutAt(task, 100, true), "");
     EXPECT_EQ(ReadoutAt(task, -1, true), "");
+    // A sound file's sequence is read in seconds too, to a sample's resolution.
+    EXPECT_EQ(ReadoutAt(task, 55, false, SampleTiming{16000, 80}).substr(0, 24), "Sample 55 at 0.275 s: un");
+    EXPECT_EQ(ReadoutAt(task, 35, false, std::nullopt), ReadoutAt(task, 35, false));
+}
+
+TEST(Readout, SecondsHaveTheDecimalsThatTellOneSampleFromTheNext) {
+    const struct {
+        int64_t sample;
+        SampleTiming timing;
+        const char* text;
+    } cases[] = {
+        {0, {16000, 80}, "0.000 s"},
+        {1, {16000, 80}, "0.005 s"},
+        {12345, {44100, 1}, "0.27993 s"},
+        {8, {8, 1}, "1.0 s"},
+        {3, {1, 7}, "21 s"},
+        {100000000, {48000, 1}, "2083.33333 s"},
+        {7, {100000, 0}, "0.00007 s"},
+        {5, {0, 1}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SecondsAt(c.sample, c.timing), c.text) << c.sample;
 }
 
 }  // namespace

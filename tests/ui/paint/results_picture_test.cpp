@@ -18,9 +18,9 @@
 
 #include "algorithms/sets.h"
 #include "core/lcg.h"
+#include "run/completed_run.h"
 #include "run/experiment.h"
 #include "tests/support/completed_run.h"
-#include "run/completed_run.h"
 #include "tests/support/recording_surface.h"
 #include "ui/paint/results_view.h"
 
@@ -331,13 +331,17 @@ TEST(ResultsPictureTest, CurvesStopAtTheShortestOfNLengthAndStorage) {
     }
 }
 
-TEST(ResultsPictureTest, ExtremeSamplesSaturateInsteadOfOverflowing) {
+// The extremes of 32 bits scale each plot without overflowing: the farther of them lands on the
+// plot's reach (150 up and 200 down for the Unobservable, 200 up and 150 down for the Estimation).
+TEST(ResultsPictureTest, ExtremeSamplesScaleInsteadOfOverflowing) {
     SeriesTask task = HandMade(3, 1);
-    task.Unobservable.Length = 3;
-    task.Unobservable.Samples = {INT32_MAX, INT32_MIN, 0};
+    for (Signal* signal : {static_cast<Signal*>(&task.Unobservable), static_cast<Signal*>(&task.Estimation)}) {
+        signal->Length = 3;
+        signal->Samples = {INT32_MAX, INT32_MIN, 0};
+    }
     const RecordingSurface s = Paint(task);
-    EXPECT_TRUE(HasLine(s, 20, 950, 20, INT32_MAX, kBlackPen));
-    EXPECT_TRUE(HasLine(s, 20, INT32_MAX, 21, INT32_MIN + 950, kBlackPen));
+    EXPECT_EQ(CurveSamples(s, 950, kBlackPen), (std::vector<int64_t>{150, -150, 0}));
+    EXPECT_EQ(CurveSamples(s, 150, kBlackPen), (std::vector<int64_t>{149, -150, 0}));
 }
 
 // Samples beyond the built-in letters' reach scale the Observable plot so the largest shown fits
