@@ -143,7 +143,9 @@ TEST_F(LetterCommandsTest, OwnLettersAreTypedRunAndRecoveredAsTheToolDoes) {
     QApplication::sendEvent(&pane, &move);
     const std::string readout = frame->statusBar()->currentMessage().toStdString();
     EXPECT_NE(readout.find(" s: unobservable "), std::string::npos) << readout;
-    ASSERT_EQ(frame->Commands()->OpenSequence(Write("seq.txt", samples), QString(), true, run->Task.FragNum),
+    ASSERT_EQ(testing::AcceptingBounds([&] {
+                  return frame->Commands()->OpenSequence(Write("seq.txt", samples), QString(), true, run->Task.FragNum);
+              }),
               QString());
     EXPECT_EQ(TimingOf(*frame->ShownRun()), std::nullopt);
 
