@@ -5,6 +5,7 @@
 
 #include "algorithms/certainty_common.h"
 #include "algorithms/tables.h"
+#include "algorithms/kernels/profile_lanes.h"
 
 namespace quorvane {
 namespace certainty {
@@ -64,14 +65,17 @@ long double PeakBytes(long double rows, long double S, int64_t tMin, int64_t tMa
     if (knownCount) {
         pass = costs + knownPass;
     } else {
-        // The admissible flags, a block's local costs and forward values with the TMax rows before
-        // it, those rows kept for every block, g + B of at most 2 (TMin + 1) positions, and a
-        // window per series each way.
+        // A block's local costs by series and by position, its forward values with the rows
+        // before it, those rows kept for every block (all in whole rows of lanes), the two
+        // windows' rings and the lanes' bounds.
         const long double block = std::min<long double>(certainty::kProfileBlockRows, std::max<long double>(rows, 1));
         const long double blocks = std::ceil(rows / block);
-        const long double history = std::max<int64_t>(tMax, 0);
-        pass = rows + (block + history + block) * S * sizeof(int64_t) + blocks * history * S * sizeof(int64_t) +
-               2 * (tMin + 1.0L) * (S + 1) * sizeof(int64_t) + (2 * S + 3) * window + S * sizeof(PositionRange);
+        const int32_t reach = profile_lanes::WindowReach(static_cast<int32_t>(tMin), static_cast<int32_t>(tMax));
+        const long double history = std::max(reach, 1);
+        const int32_t lanes = profile_lanes::LanesFor(static_cast<int32_t>(S));
+        pass = (block * S + (block + history + block + blocks * history) * lanes) * sizeof(int64_t) +
+               2 * profile_lanes::RingBytes(reach, lanes) + 3.0L * lanes * sizeof(int64_t) +
+               S * sizeof(PositionRange);
     }
     // A layer of the counts' pass holds at most every row, whichever counts are priced.
     const long double countPass = costs + 2 * rows * S * sizeof(int64_t) + (S + 1) * window;

@@ -1,0 +1,394 @@
+// The unknown-count profile's rows (see algorithms/kernels/profile_lanes.h). The body is written
+// once over vectors of eight 64-bit lanes; it is compiled for the build's own instructions and, on
+// x86-64, for AVX2 and AVX-512, chosen by the active kernel set. Every set gives the same values.
+
+#include "algorithms/kernels/profile_lanes.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "algorithms/kernels/kernel_set.h"
+#include "algorithms/sets.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+namespace quorvane::profile_lanes {
+namespace {
+
+#define QUORVANE_KERNEL [[gnu::always_inline]] inline
+
+// Eight lanes in plain arrays, each operation a loop the compiler may vectorize for the set it
+// compiles the rows for. A mask lane is all ones or zero.
+struct PlainOps {
+    struct V {
+        int64_t x[8];
+    };
+    using M = V;
+
+    QUORVANE_KERNEL static V Load(const int64_t* from) {
+        V v;
+        std::memcpy(v.x, from, sizeof(v.x));
+        return v;
+    }
+    QUORVANE_KERNEL static void Store(int64_t* to, const V& v) { std::memcpy(to, v.x, sizeof(v.x)); }
+    QUORVANE_KERNEL static V Splat(int64_t a) {
+        V v;
+        for (int64_t& lane : v.x) {
+            lane = a;
+        }
+        return v;
+    }
+    template <class Op>
+    QUORVANE_KERNEL static V Each(const V& a, const V& b, Op op) {
+        V v;
+        for (int j = 0; j < 8; ++j) {
+            v.x[j] = op(a.x[j], b.x[j]);
+        }
+        return v;
+    }
+    QUORVANE_KERNEL static V Min(const V& a, const V& b) {
+        return Each(a, b, [](int64_t p, int64_t q) { return p < q ? p : q; });
+    }
+    QUORVANE_KERNEL static M Ge(const V& a, const V& b) {
+        return Each(a, b, [](int64_t p, int64_t q) { return p >= q ? int64_t{-1} : int64_t{0}; });
+    }
+    QUORVANE_KERNEL static M Le(const V& a, const V& b) {
+        return Each(a, b, [](int64_t p, int64_t q) { return p <= q ? int64_t{-1} : int64_t{0}; });
+    }
+    QUORVANE_KERNEL static M And(const M& a, const M& b) {
+        return Each(a, b, [](int64_t p, int64_t q) { return p & q; });
+    }
+    QUORVANE_KERNEL static M Or(const M& a, const M& b) {
+        return Each(a, b, [](int64_t p, int64_t q) { return p | q; });
+    }
+    /** A mask of lane `lane` alone; none when it is outside 0..7. */
+    QUORVANE_KERNEL static M Lane(int32_t lane) {
+        M m;
+        for (int j = 0; j < 8; ++j) {
+            m.x[j] = j == lane ? -1 : 0;
+        }
+        return m;
+    }
+    QUORVANE_KERNEL static M All(bool on) { return Splat(on ? -1 : 0); }
+    /** `a` in the mask's lanes, `b` elsewhere. */
+    QUORVANE_KERNEL static V Select(const M& m, const V& a, const V& b) {
+        V v;
+        for (int j = 0; j < 8; ++j) {
+            v.x[j] = (a.x[j] & m.x[j]) | (b.x[j] & ~m.x[j]);
+        }
+        return v;
+    }
+    /** `value` in the mask's lanes, kNoValue elsewhere. */
+    QUORVANE_KERNEL static V Keep(const V& value, const M& m) { return Select(m, value, Splat(kNoValue)); }
+    /** The lanes whose `from` <= mark <= `to`. */
+    QUORVANE_KERNEL static M Within(const V& mark, const int64_t* from, const int64_t* to) {
+        return And(Ge(mark, Load(from)), Le(mark, Load(to)));
+    }
+    /** a + b where both hold a value, else kNoValue. */
+    QUORVANE_KERNEL static V Plus(const V& a, const V& b) {
+        return Each(a, b, [](int64_t p, int64_t q) {
+            // Unsigned, so a sum beside a missing value wraps instead of overflowing before it is dropped.
+            const int64_t sum = static_cast<int64_t>(static_cast<uint64_t>(p) + static_cast<uint64_t>(q));
+            return p == kNoValue || q == kNoValue ? kNoValue : sum;
+        });
+    }
+    QUORVANE_KERNEL static int64_t Least(const V& a) {
+        int64_t least = a.x[0];
+        for (int j = 1; j < 8; ++j) {
+            least = std::min(least, a.x[j]);
+        }
+        return least;
+    }
+};
+
+constexpr int32_t kWide = 8;
+
+QUORVANE_KERNEL int64_t Width(const View& v) {
+    return std::max(int64_t{v.TMax} - v.TMin + 1, int64_t{1});
+}
+
+// Rows back to a window's first: TMax, or TMin when the window is cut to one row.
+QUORVANE_KERNEL int64_t Reach(const View& v) {
+    return int64_t{v.TMin} + Width(v) - 1;
+}
+
+QUORVANE_KERNEL int64_t Stride(const View& v) {
+    return int64_t{v.Lanes} + kRowLead;
+}
+
+QUORVANE_KERNEL int64_t* RowOf(int64_t* base, const View& v, const Ring& ring, int64_t index) {
+    return base + static_cast<int64_t>(static_cast<std::size_t>(index) & ring.Mask) * Stride(v) + kRowLead;
+}
+
+QUORVANE_KERNEL bool Holds(Span s, int32_t n) {
+    return n >= s.From && n <= s.To;
+}
+
+// Pushes `value` (Lanes words) at ring index `index`: the slot's key, and its head from the slot
+// before unless a block starts here. At a block's end every slot of the block gets its tail.
+template <class Ops>
+QUORVANE_KERNEL void Push(const View& v, Ring& ring, int64_t index, const int64_t* value) {
+    const int64_t width = Width(v);
+    int64_t* keys = RowOf(ring.Keys, v, ring, index);
+    int64_t* heads = RowOf(ring.Heads, v, ring, index);
+    const int64_t* before = RowOf(ring.Heads, v, ring, index - 1);
+    const bool starts = ring.Phase == 0;
+    for (int32_t k = 0; k < v.Lanes; k += kWide) {
+        const typename Ops::V x = Ops::Load(value + k);
+        Ops::Store(keys + k, x);
+        Ops::Store(heads + k, starts ? x : Ops::Min(Ops::Load(before + k), x));
+    }
+    if (ring.Phase == width - 1) {
+        for (int32_t k = 0; k < v.Lanes; k += kWide) {
+            typename Ops::V best = Ops::Splat(kNoValue);
+            for (int64_t back = 0; back < width; ++back) {
+                int64_t* slot = RowOf(ring.Keys, v, ring, index - back) + k;
+                best = Ops::Min(best, Ops::Load(slot));
+                Ops::Store(slot, best);
+            }
+        }
+    }
+    ring.Phase = ring.Phase + 1 == width ? 0 : ring.Phase + 1;
+}
+
+// Admissibility of positions n..n + count - 1, in a loop of its own that vectorizes.
+QUORVANE_KERNEL void Admitted(const View& v, int32_t n, int32_t count, bool* admitted) {
+    for (int32_t i = 0; i < count; ++i) {
+        admitted[i] = IsAdmissiblePosition(n + i, v.AMin, v.AMid, v.BMid, v.BMax, v.TMin, v.TMax);
+    }
+}
+
+constexpr int32_t kRun = 256;
+
+// Series 1 at an admissible n from `before`, the least F of its own predecessors.
+QUORVANE_KERNEL int64_t SeriesOne(const View& v, int32_t n, int64_t g, int64_t before) {
+    if (Holds(v.First, n)) {
+        return g;
+    }
+    if (Holds(v.Either, n)) {
+        // A chain costing exactly 0 so far is as good as none: either way the sum is g.
+        return g + (before != kNoValue && before <= 0 ? before : 0);
+    }
+    if (Holds(v.Next, n)) {
+        return before == kNoValue ? kNoValue : g + before;
+    }
+    return kNoValue;
+}
+
+// F of position n (row fn) as a predecessor, each lane from its Lo on, pushed at ring index u:
+// written into the ring's own row, so Push reads whole rows.
+template <class Ops>
+QUORVANE_KERNEL void PushPredecessor(const View& v, Ring& ring, const int64_t* fn, int32_t n, int64_t u) {
+    const typename Ops::V mark = Ops::Splat(n);
+    int64_t* keys = RowOf(ring.Keys, v, ring, u);
+    for (int32_t k = 0; k < v.Lanes; k += kWide) {
+        Ops::Store(keys + k, Ops::Keep(Ops::Load(fn + k), Ops::Ge(mark, Ops::Load(v.Lo + k))));
+    }
+    Push<Ops>(v, ring, u, keys);
+}
+
+template <class Ops>
+QUORVANE_KERNEL void PushPredecessorsBody(const View& v, Ring& ring, const int64_t* f, int32_t from, int32_t to,
+                                          int64_t index) {
+    for (int32_t n = from; n <= to; ++n) {
+        PushPredecessor<Ops>(v, ring, f + int64_t{n - from} * v.Lanes, n, index + (n - from));
+    }
+}
+
+template <class Ops>
+QUORVANE_KERNEL void ForwardBody(const View& v, Ring& ring, const int64_t* g, int64_t* f, int32_t from, int32_t to,
+                                 int64_t index) {
+    using V = typename Ops::V;
+    bool admitted[kRun];
+    for (int32_t n = from; n <= to; ++n) {
+        const int32_t i = n - from;
+        if (i % kRun == 0) {
+            Admitted(v, n, std::min(kRun, to - n + 1), admitted);
+        }
+        const int64_t u = index + i;
+        const int64_t* tails = RowOf(ring.Keys, v, ring, u - Reach(v));
+        const int64_t* heads = RowOf(ring.Heads, v, ring, u - v.TMin);
+        const int64_t* gn = g + int64_t{i} * v.Lanes;
+        int64_t* fn = f + int64_t{i} * v.Lanes;
+        const bool admissible = admitted[i % kRun];
+        const int64_t first = admissible ? SeriesOne(v, n, gn[0], std::min(tails[0], heads[0])) : kNoValue;
+        const V mark = Ops::Splat(n);
+        const typename Ops::M admit = Ops::All(admissible);
+        for (int32_t k = 0; k < v.Lanes; k += kWide) {
+            // Opening after the series before (lane k - 1, none left of lane 0) or continuing its own.
+            const V best = Ops::Min(Ops::Min(Ops::Load(tails + k - 1), Ops::Load(heads + k - 1)),
+                                    Ops::Min(Ops::Load(tails + k), Ops::Load(heads + k)));
+            const typename Ops::M visit = Ops::And(admit, Ops::Within(mark, v.VisitFrom + k, v.VisitTo + k));
+            const V value = Ops::Keep(Ops::Plus(Ops::Load(gn + k), best), visit);
+            Ops::Store(fn + k, Ops::Select(Ops::Lane(-k), Ops::Splat(first), value));
+        }
+        PushPredecessor<Ops>(v, ring, fn, n, u);
+    }
+}
+
+template <class Ops>
+QUORVANE_KERNEL void BackwardBody(const View& v, Ring& ring, const int64_t* g, const int64_t* f, int64_t* profile,
+                                  int32_t from, int32_t to, int64_t top) {
+    using V = typename Ops::V;
+    using M = typename Ops::M;
+    bool admitted[kRun];
+    int32_t runFrom = to + 1;  // the first position of the run whose admissibility is at hand
+    for (int32_t n = to; n >= from; --n) {
+        const int32_t i = n - from;
+        if (n < runFrom) {
+            runFrom = std::max(from, n - kRun + 1);
+            Admitted(v, runFrom, n - runFrom + 1, admitted);
+        }
+        const bool admissible = admitted[n - runFrom];
+        const int64_t u = top - n;
+        const int64_t* tails = RowOf(ring.Keys, v, ring, u - Reach(v));
+        const int64_t* heads = RowOf(ring.Heads, v, ring, u - v.TMin);
+        const int64_t* gn = g + int64_t{i} * v.Lanes;
+        const int64_t* fn = f + int64_t{i} * v.Lanes;
+        const bool firstFollows = admissible && (Holds(v.Either, n) || Holds(v.Next, n));
+        const bool ends = n >= v.BMid && n <= v.BMax;
+        const V mark = Ops::Splat(n);
+        const M admit = Ops::All(admissible);
+        V best = Ops::Splat(kNoValue);
+        int64_t* after = RowOf(ring.Keys, v, ring, u);
+        for (int32_t k = 0; k < v.Lanes; k += kWide) {
+            // A successor continuing the series or opening the next (lane k + 1, none past the last).
+            const V next = Ops::Min(Ops::Min(Ops::Load(tails + k), Ops::Load(heads + k)),
+                                    Ops::Min(Ops::Load(tails + k + 1), Ops::Load(heads + k + 1)));
+            V rest = Ops::Keep(next, Ops::Ge(mark, Ops::Load(v.Lo + k)));
+            // Or the chain ends here: series S in the last window.
+            rest = Ops::Min(rest, Ops::Keep(Ops::Splat(0), Ops::Lane(ends ? v.S - 1 - k : -1)));
+            best = Ops::Min(best, Ops::Plus(Ops::Load(fn + k), rest));
+            // Lane 0 visits nothing by the lanes' bounds: its own sets decide.
+            const M follows = Ops::Or(Ops::Lane(firstFollows ? -k : -1),
+                                      Ops::And(admit, Ops::Within(mark, v.VisitFrom + k, v.VisitTo + k)));
+            Ops::Store(after + k, Ops::Keep(Ops::Plus(Ops::Load(gn + k), rest), follows));
+        }
+        profile[i] = Ops::Least(best);
+        Push<Ops>(v, ring, u, after);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUORVANE_WIDER_KERNEL 1
+#define QUORVANE_AVX2 [[gnu::target("avx2")]]
+#define QUORVANE_AVX512 [[gnu::target("avx512f,avx512vl,avx512dq,avx512bw")]]
+// Not forced inline: the bodies calling them are inlined into the AVX-512 rows first, where these follow.
+#define QUORVANE_AVX512_OP [[gnu::target("avx512f,avx512vl,avx512dq,avx512bw")]] inline
+
+// GCC 12 takes the intrinsics' own undefined placeholder operands for uninitialised variables
+// once they are inlined here.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// The same operations in AVX-512 registers, masks in mask registers.
+struct Avx512Ops {
+    using V = __m512i;
+    using M = __mmask8;
+
+    QUORVANE_AVX512_OP static V Load(const int64_t* from) { return _mm512_loadu_si512(from); }
+    QUORVANE_AVX512_OP static void Store(int64_t* to, V v) { _mm512_storeu_si512(to, v); }
+    QUORVANE_AVX512_OP static V Splat(int64_t a) { return _mm512_set1_epi64(a); }
+    QUORVANE_AVX512_OP static V Min(V a, V b) { return _mm512_min_epi64(a, b); }
+    QUORVANE_AVX512_OP static M Ge(V a, V b) { return _mm512_cmpge_epi64_mask(a, b); }
+    QUORVANE_AVX512_OP static M Le(V a, V b) { return _mm512_cmple_epi64_mask(a, b); }
+    QUORVANE_AVX512_OP static M And(M a, M b) { return static_cast<M>(a & b); }
+    QUORVANE_AVX512_OP static M Or(M a, M b) { return static_cast<M>(a | b); }
+    QUORVANE_AVX512_OP static M Lane(int32_t lane) {
+        return lane >= 0 && lane < 8 ? static_cast<M>(1u << lane) : M{0};
+    }
+    QUORVANE_AVX512_OP static M All(bool on) { return on ? M{0xFF} : M{0}; }
+    QUORVANE_AVX512_OP static V Select(M m, V a, V b) { return _mm512_mask_blend_epi64(m, b, a); }
+    QUORVANE_AVX512_OP static V Keep(V value, M m) { return _mm512_mask_blend_epi64(m, Splat(kNoValue), value); }
+    QUORVANE_AVX512_OP static M Within(V mark, const int64_t* from, const int64_t* to) {
+        return _mm512_mask_cmple_epi64_mask(_mm512_cmpge_epi64_mask(mark, Load(from)), mark, Load(to));
+    }
+    QUORVANE_AVX512_OP static V Plus(V a, V b) {
+        const V none = Splat(kNoValue);
+        const M both = static_cast<M>(_mm512_cmpneq_epi64_mask(a, none) & _mm512_cmpneq_epi64_mask(b, none));
+        return _mm512_mask_add_epi64(none, both, a, b);
+    }
+    QUORVANE_AVX512_OP static int64_t Least(V a) { return _mm512_reduce_min_epi64(a); }
+};
+
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
+// One function per pass and kernel set, each the same body compiled for its instructions.
+#define QUORVANE_PROFILE_SET(Suffix, Attribute, Ops)                                                          \
+    Attribute void PushPredecessors##Suffix(const View& v, Ring& ring, const int64_t* f, int32_t from,        \
+                                            int32_t to, int64_t index) {                                      \
+        PushPredecessorsBody<Ops>(v, ring, f, from, to, index);                                               \
+    }                                                                                                          \
+    Attribute void Forward##Suffix(const View& v, Ring& ring, const int64_t* g, int64_t* f, int32_t from,     \
+                                   int32_t to, int64_t index) {                                               \
+        ForwardBody<Ops>(v, ring, g, f, from, to, index);                                                     \
+    }                                                                                                          \
+    Attribute void Backward##Suffix(const View& v, Ring& ring, const int64_t* g, const int64_t* f,            \
+                                    int64_t* profile, int32_t from, int32_t to, int64_t top) {                \
+        BackwardBody<Ops>(v, ring, g, f, profile, from, to, top);                                             \
+    }
+
+QUORVANE_PROFILE_SET(Portable, , PlainOps)
+#if defined(QUORVANE_WIDER_KERNEL)
+QUORVANE_PROFILE_SET(Avx2, QUORVANE_AVX2, PlainOps)
+QUORVANE_PROFILE_SET(Avx512, QUORVANE_AVX512, Avx512Ops)
+#endif
+
+}  // namespace
+
+int64_t RingSlots(int32_t reach) {
+    int64_t slots = 1;
+    while (slots < int64_t{reach} + 1) {
+        slots *= 2;
+    }
+    return slots;
+}
+
+long double RingBytes(int32_t reach, int32_t lanes) {
+    // Keys and heads, each a lead past the last row, which lane k + 1 of the last lane reads.
+    return 2.0L * (static_cast<long double>(RingSlots(reach)) * (lanes + kRowLead) + kRowLead) * sizeof(int64_t);
+}
+
+void Restart(const View& v, Ring& ring) {
+    const std::size_t words = (ring.Mask + 1) * static_cast<std::size_t>(Stride(v)) + kRowLead;
+    std::fill_n(ring.Keys, words, kNoValue);
+    std::fill_n(ring.Heads, words, kNoValue);
+    ring.Phase = 0;
+}
+
+#if defined(QUORVANE_WIDER_KERNEL)
+#define QUORVANE_DISPATCH(Name, ...)                  \
+    switch (ActiveKernelSet()) {                      \
+        case KernelSet::Avx512:                       \
+            return Name##Avx512(__VA_ARGS__);         \
+        case KernelSet::Avx2:                         \
+            return Name##Avx2(__VA_ARGS__);           \
+        case KernelSet::Portable:                     \
+            break;                                    \
+    }                                                 \
+    return Name##Portable(__VA_ARGS__)
+#else
+#define QUORVANE_DISPATCH(Name, ...) return Name##Portable(__VA_ARGS__)
+#endif
+
+void PushPredecessors(const View& v, Ring& ring, const int64_t* f, int32_t from, int32_t to, int64_t index) {
+    QUORVANE_DISPATCH(PushPredecessors, v, ring, f, from, to, index);
+}
+
+void Forward(const View& v, Ring& ring, const int64_t* g, int64_t* f, int32_t from, int32_t to, int64_t index) {
+    QUORVANE_DISPATCH(Forward, v, ring, g, f, from, to, index);
+}
+
+void Backward(const View& v, Ring& ring, const int64_t* g, const int64_t* f, int64_t* profile, int32_t from, int32_t to,
+              int64_t top) {
+    QUORVANE_DISPATCH(Backward, v, ring, g, f, profile, from, to, top);
+}
+
+}  // namespace quorvane::profile_lanes
