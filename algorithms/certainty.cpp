@@ -74,7 +74,7 @@ long double PeakBytes(long double rows, long double S, int64_t tMin, int64_t tMa
         const long double history = std::max(reach, 1);
         const int32_t lanes = profile_lanes::LanesFor(static_cast<int32_t>(S));
         pass = (block * S + (block + history + block + blocks * history) * lanes) * sizeof(int64_t) +
-               2 * profile_lanes::RingBytes(reach, lanes) + 3.0L * lanes * sizeof(int64_t) +
+               2 * profile_lanes::RingBytes(reach, lanes) + 1.0L * lanes * sizeof(int64_t) +
                S * sizeof(PositionRange);
     }
     // A layer of the counts' pass holds at most every row, whichever counts are priced.

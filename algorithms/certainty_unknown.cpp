@@ -31,26 +31,16 @@ class Chains {
 public:
     Chains(const SeriesTask& task, int32_t S, int32_t lastRow) : lanes_(LanesFor(S)) {
         const std::size_t L = static_cast<std::size_t>(lanes_);
-        words_.assign(3 * L, 0);
+        // The padding's lanes never count as predecessors and visit no position. OmegaFree's
+        // lower bound grows with the series, as the lanes need.
+        words_.assign(L, kNoValue);
         int64_t* lo = words_.data();
-        int64_t* visitFrom = lo + L;
-        int64_t* visitTo = visitFrom + L;
-        for (std::size_t k = 0; k < L; ++k) {
-            // The padding's lanes never count as predecessors and visit no position.
-            lo[k] = kNoValue;
-            visitFrom[k] = 1;
-            visitTo[k] = 0;
-        }
         for (int32_t t = 1; t <= S; ++t) {
             int32_t left = 0;
             int32_t right = -1;
             OmegaFree(task, t, left, right);
             const std::size_t k = static_cast<std::size_t>(t - 1);
             lo[k] = left;
-            if (t >= 2) {
-                visitFrom[k] = left;
-                visitTo[k] = task.BMax;
-            }
         }
         profile_lanes::View& v = view_;
         v.S = S;
@@ -70,8 +60,6 @@ public:
         found = OmegaNext(task, left, right);
         v.Next = SpanOf(SetRange(found, left, right, lastRow));
         v.Lo = lo;
-        v.VisitFrom = visitFrom;
-        v.VisitTo = visitTo;
     }
     Chains(const Chains&) = delete;
     Chains& operator=(const Chains&) = delete;
@@ -198,8 +186,9 @@ std::vector<int64_t> Profile(const SeriesTask& task, const Chains& c, int32_t la
 std::vector<int64_t> UnknownProfile(const SeriesTask& task, DivisionProgress* progress, int32_t blockRows) {
     const int32_t S = task.Pattern ? task.Pattern->Count : 0;
     const int32_t lastRow = static_cast<int32_t>(std::max<int64_t>(int64_t{task.N} - task.FragLen, -1));
-    // A window starts at least a row back; the division refuses the rest too.
-    if (S < 1 || lastRow < 0 || !task.Alphabet || task.TMin < 1) {
+    // A window starts at least a row back, and an arrangement holds at least S fragments: the
+    // division refuses the rest too.
+    if (S < 1 || S > task.KMax || lastRow < 0 || !task.Alphabet || task.TMin < 1) {
         return std::vector<int64_t>(static_cast<std::size_t>(lastRow + 1), kNoValue);
     }
     const Chains chains(task, S, lastRow);

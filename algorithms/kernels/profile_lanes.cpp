@@ -63,15 +63,14 @@ struct PlainOps {
     QUORVANE_KERNEL static M Or(const M& a, const M& b) {
         return Each(a, b, [](int64_t p, int64_t q) { return p | q; });
     }
-    /** A mask of lane `lane` alone; none when it is outside 0..7. */
-    QUORVANE_KERNEL static M Lane(int32_t lane) {
+    /** A mask of the lanes lo..hi - 1 among 0..7. */
+    QUORVANE_KERNEL static M Lanes(int32_t lo, int32_t hi) {
         M m;
         for (int j = 0; j < 8; ++j) {
-            m.x[j] = j == lane ? -1 : 0;
+            m.x[j] = j >= lo && j < hi ? -1 : 0;
         }
         return m;
     }
-    QUORVANE_KERNEL static M All(bool on) { return Splat(on ? -1 : 0); }
     /** `a` in the mask's lanes, `b` elsewhere. */
     QUORVANE_KERNEL static V Select(const M& m, const V& a, const V& b) {
         V v;
@@ -82,10 +81,6 @@ struct PlainOps {
     }
     /** `value` in the mask's lanes, kNoValue elsewhere. */
     QUORVANE_KERNEL static V Keep(const V& value, const M& m) { return Select(m, value, Splat(kNoValue)); }
-    /** The lanes whose `from` <= mark <= `to`. */
-    QUORVANE_KERNEL static M Within(const V& mark, const int64_t* from, const int64_t* to) {
-        return And(Ge(mark, Load(from)), Le(mark, Load(to)));
-    }
     /** a + b where both hold a value, else kNoValue. */
     QUORVANE_KERNEL static V Plus(const V& a, const V& b) {
         return Each(a, b, [](int64_t p, int64_t q) {
@@ -126,20 +121,20 @@ QUORVANE_KERNEL bool Holds(Span s, int32_t n) {
     return n >= s.From && n <= s.To;
 }
 
-// Pushes `value` (Lanes words) at ring index `index`: the slot's key, and its head from the slot
-// before unless a block starts here. At a block's end every slot of the block gets its tail.
+// Pushes lanes k..k + 7 of a row at a ring index: the slot's key (`keys`), and its head (`heads`)
+// from the slot before (`before`) unless a block starts here.
 template <class Ops>
-QUORVANE_KERNEL void Push(const View& v, Ring& ring, int64_t index, const int64_t* value) {
+QUORVANE_KERNEL void PushLanes(int64_t* keys, int64_t* heads, const int64_t* before, bool starts,
+                               typename Ops::V x) {
+    Ops::Store(keys, x);
+    Ops::Store(heads, starts ? x : Ops::Min(Ops::Load(before), x));
+}
+
+// After a row's lanes are pushed at ring index `index`: at a block's end, every slot of the block
+// gets its tail, leftward.
+template <class Ops>
+QUORVANE_KERNEL void EndPush(const View& v, Ring& ring, int64_t index) {
     const int64_t width = Width(v);
-    int64_t* keys = RowOf(ring.Keys, v, ring, index);
-    int64_t* heads = RowOf(ring.Heads, v, ring, index);
-    const int64_t* before = RowOf(ring.Heads, v, ring, index - 1);
-    const bool starts = ring.Phase == 0;
-    for (int32_t k = 0; k < v.Lanes; k += kWide) {
-        const typename Ops::V x = Ops::Load(value + k);
-        Ops::Store(keys + k, x);
-        Ops::Store(heads + k, starts ? x : Ops::Min(Ops::Load(before + k), x));
-    }
     if (ring.Phase == width - 1) {
         for (int32_t k = 0; k < v.Lanes; k += kWide) {
             typename Ops::V best = Ops::Splat(kNoValue);
@@ -151,6 +146,18 @@ QUORVANE_KERNEL void Push(const View& v, Ring& ring, int64_t index, const int64_
         }
     }
     ring.Phase = ring.Phase + 1 == width ? 0 : ring.Phase + 1;
+}
+
+// The lanes whose Lo is at most n, from `c` lanes at a neighbouring position: Lo never falls from
+// lane to lane, so they are the first ones.
+QUORVANE_KERNEL int32_t Reached(const View& v, int32_t n, int32_t c) {
+    while (c < v.S && v.Lo[c] <= n) {
+        ++c;
+    }
+    while (c > 0 && v.Lo[c - 1] > n) {
+        --c;
+    }
+    return c;
 }
 
 // Admissibility of positions n..n + count - 1, in a loop of its own that vectorizes.
@@ -177,24 +184,30 @@ QUORVANE_KERNEL int64_t SeriesOne(const View& v, int32_t n, int64_t g, int64_t b
     return kNoValue;
 }
 
-// F of position n (row fn) as a predecessor, each lane from its Lo on, pushed at ring index u:
-// written into the ring's own row, so Push reads whole rows.
-template <class Ops>
-QUORVANE_KERNEL void PushPredecessor(const View& v, Ring& ring, const int64_t* fn, int32_t n, int64_t u) {
-    const typename Ops::V mark = Ops::Splat(n);
-    int64_t* keys = RowOf(ring.Keys, v, ring, u);
-    for (int32_t k = 0; k < v.Lanes; k += kWide) {
-        Ops::Store(keys + k, Ops::Keep(Ops::Load(fn + k), Ops::Ge(mark, Ops::Load(v.Lo + k))));
-    }
-    Push<Ops>(v, ring, u, keys);
-}
-
 template <class Ops>
 QUORVANE_KERNEL void PushPredecessorsBody(const View& v, Ring& ring, const int64_t* f, int32_t from, int32_t to,
                                           int64_t index) {
     for (int32_t n = from; n <= to; ++n) {
-        PushPredecessor<Ops>(v, ring, f + int64_t{n - from} * v.Lanes, n, index + (n - from));
+        const int64_t u = index + (n - from);
+        const int64_t* fn = f + int64_t{n - from} * v.Lanes;
+        const typename Ops::V mark = Ops::Splat(n);
+        int64_t* keys = RowOf(ring.Keys, v, ring, u);
+        int64_t* heads = RowOf(ring.Heads, v, ring, u);
+        const int64_t* before = RowOf(ring.Heads, v, ring, u - 1);
+        for (int32_t k = 0; k < v.Lanes; k += kWide) {
+            // F as a predecessor: each lane from its Lo on.
+            const typename Ops::V x = Ops::Keep(Ops::Load(fn + k), Ops::Ge(mark, Ops::Load(v.Lo + k)));
+            PushLanes<Ops>(keys + k, heads + k, before + k, ring.Phase == 0, x);
+        }
+        EndPush<Ops>(v, ring, u);
     }
+}
+
+// Lanes 1..S - 1 take a fragment at an admissible n <= BMax from their Lo on: the first
+// Reached(n) lanes but lane 0, whose own sets decide for it.
+template <class Ops>
+QUORVANE_KERNEL typename Ops::M Visiting(int32_t k, int32_t visitTo) {
+    return Ops::Lanes(1 - k, visitTo - k);
 }
 
 template <class Ops>
@@ -202,11 +215,13 @@ QUORVANE_KERNEL void ForwardBody(const View& v, Ring& ring, const int64_t* g, in
                                  int64_t index) {
     using V = typename Ops::V;
     bool admitted[kRun];
+    int32_t reached = 0;
     for (int32_t n = from; n <= to; ++n) {
         const int32_t i = n - from;
         if (i % kRun == 0) {
             Admitted(v, n, std::min(kRun, to - n + 1), admitted);
         }
+        reached = Reached(v, n, reached);
         const int64_t u = index + i;
         const int64_t* tails = RowOf(ring.Keys, v, ring, u - Reach(v));
         const int64_t* heads = RowOf(ring.Heads, v, ring, u - v.TMin);
@@ -214,17 +229,23 @@ QUORVANE_KERNEL void ForwardBody(const View& v, Ring& ring, const int64_t* g, in
         int64_t* fn = f + int64_t{i} * v.Lanes;
         const bool admissible = admitted[i % kRun];
         const int64_t first = admissible ? SeriesOne(v, n, gn[0], std::min(tails[0], heads[0])) : kNoValue;
-        const V mark = Ops::Splat(n);
-        const typename Ops::M admit = Ops::All(admissible);
+        // Series 1's F counts as a predecessor from its Lo on; the other lanes' only exist there.
+        const int64_t firstKey = n >= v.Lo[0] ? first : kNoValue;
+        const int32_t visitTo = admissible && n <= v.BMax ? reached : 0;
+        int64_t* keys = RowOf(ring.Keys, v, ring, u);
+        int64_t* newHeads = RowOf(ring.Heads, v, ring, u);
+        const int64_t* before = RowOf(ring.Heads, v, ring, u - 1);
+        const bool starts = ring.Phase == 0;
         for (int32_t k = 0; k < v.Lanes; k += kWide) {
             // Opening after the series before (lane k - 1, none left of lane 0) or continuing its own.
             const V best = Ops::Min(Ops::Min(Ops::Load(tails + k - 1), Ops::Load(heads + k - 1)),
                                     Ops::Min(Ops::Load(tails + k), Ops::Load(heads + k)));
-            const typename Ops::M visit = Ops::And(admit, Ops::Within(mark, v.VisitFrom + k, v.VisitTo + k));
-            const V value = Ops::Keep(Ops::Plus(Ops::Load(gn + k), best), visit);
-            Ops::Store(fn + k, Ops::Select(Ops::Lane(-k), Ops::Splat(first), value));
+            const V value = Ops::Keep(Ops::Plus(Ops::Load(gn + k), best), Visiting<Ops>(k, visitTo));
+            const typename Ops::M lane0 = Ops::Lanes(-k, 1 - k);
+            Ops::Store(fn + k, Ops::Select(lane0, Ops::Splat(first), value));
+            PushLanes<Ops>(keys + k, newHeads + k, before + k, starts, Ops::Select(lane0, Ops::Splat(firstKey), value));
         }
-        PushPredecessor<Ops>(v, ring, fn, n, u);
+        EndPush<Ops>(v, ring, u);
     }
 }
 
@@ -235,12 +256,14 @@ QUORVANE_KERNEL void BackwardBody(const View& v, Ring& ring, const int64_t* g, c
     using M = typename Ops::M;
     bool admitted[kRun];
     int32_t runFrom = to + 1;  // the first position of the run whose admissibility is at hand
+    int32_t reached = v.S;
     for (int32_t n = to; n >= from; --n) {
         const int32_t i = n - from;
         if (n < runFrom) {
             runFrom = std::max(from, n - kRun + 1);
             Admitted(v, runFrom, n - runFrom + 1, admitted);
         }
+        reached = Reached(v, n, reached);
         const bool admissible = admitted[n - runFrom];
         const int64_t u = top - n;
         const int64_t* tails = RowOf(ring.Keys, v, ring, u - Reach(v));
@@ -248,26 +271,30 @@ QUORVANE_KERNEL void BackwardBody(const View& v, Ring& ring, const int64_t* g, c
         const int64_t* gn = g + int64_t{i} * v.Lanes;
         const int64_t* fn = f + int64_t{i} * v.Lanes;
         const bool firstFollows = admissible && (Holds(v.Either, n) || Holds(v.Next, n));
-        const bool ends = n >= v.BMid && n <= v.BMax;
-        const V mark = Ops::Splat(n);
-        const M admit = Ops::All(admissible);
+        const int32_t visitTo = admissible && n <= v.BMax ? reached : 0;
+        // Below its Lo series 1 has no successor. The other lanes have neither F nor a
+        // predecessor there, so what follows them is never read.
+        const int32_t successorsFrom = n < v.Lo[0] ? 1 : 0;
+        const int32_t endLane = n >= v.BMid && n <= v.BMax ? v.S - 1 : -1;
         V best = Ops::Splat(kNoValue);
         int64_t* after = RowOf(ring.Keys, v, ring, u);
+        int64_t* newHeads = RowOf(ring.Heads, v, ring, u);
+        const int64_t* before = RowOf(ring.Heads, v, ring, u - 1);
+        const bool starts = ring.Phase == 0;
         for (int32_t k = 0; k < v.Lanes; k += kWide) {
             // A successor continuing the series or opening the next (lane k + 1, none past the last).
             const V next = Ops::Min(Ops::Min(Ops::Load(tails + k), Ops::Load(heads + k)),
                                     Ops::Min(Ops::Load(tails + k + 1), Ops::Load(heads + k + 1)));
-            V rest = Ops::Keep(next, Ops::Ge(mark, Ops::Load(v.Lo + k)));
+            V rest = Ops::Keep(next, Ops::Lanes(successorsFrom - k, kWide));
             // Or the chain ends here: series S in the last window.
-            rest = Ops::Min(rest, Ops::Keep(Ops::Splat(0), Ops::Lane(ends ? v.S - 1 - k : -1)));
+            rest = Ops::Min(rest, Ops::Keep(Ops::Splat(0), Ops::Lanes(endLane - k, endLane - k + 1)));
             best = Ops::Min(best, Ops::Plus(Ops::Load(fn + k), rest));
-            // Lane 0 visits nothing by the lanes' bounds: its own sets decide.
-            const M follows = Ops::Or(Ops::Lane(firstFollows ? -k : -1),
-                                      Ops::And(admit, Ops::Within(mark, v.VisitFrom + k, v.VisitTo + k)));
-            Ops::Store(after + k, Ops::Keep(Ops::Plus(Ops::Load(gn + k), rest), follows));
+            const M follows = Ops::Or(Ops::Lanes(firstFollows ? -k : kWide, 1 - k), Visiting<Ops>(k, visitTo));
+            PushLanes<Ops>(after + k, newHeads + k, before + k, starts,
+                           Ops::Keep(Ops::Plus(Ops::Load(gn + k), rest), follows));
         }
         profile[i] = Ops::Least(best);
-        Push<Ops>(v, ring, u, after);
+        EndPush<Ops>(v, ring, u);
     }
 }
 
@@ -298,15 +325,13 @@ struct Avx512Ops {
     QUORVANE_AVX512_OP static M Le(V a, V b) { return _mm512_cmple_epi64_mask(a, b); }
     QUORVANE_AVX512_OP static M And(M a, M b) { return static_cast<M>(a & b); }
     QUORVANE_AVX512_OP static M Or(M a, M b) { return static_cast<M>(a | b); }
-    QUORVANE_AVX512_OP static M Lane(int32_t lane) {
-        return lane >= 0 && lane < 8 ? static_cast<M>(1u << lane) : M{0};
+    QUORVANE_AVX512_OP static M Lanes(int32_t lo, int32_t hi) {
+        const uint32_t below = (1u << std::clamp(hi, 0, 8)) - 1;
+        const uint32_t skipped = (1u << std::clamp(lo, 0, 8)) - 1;
+        return static_cast<M>(below & ~skipped);
     }
-    QUORVANE_AVX512_OP static M All(bool on) { return on ? M{0xFF} : M{0}; }
     QUORVANE_AVX512_OP static V Select(M m, V a, V b) { return _mm512_mask_blend_epi64(m, b, a); }
     QUORVANE_AVX512_OP static V Keep(V value, M m) { return _mm512_mask_blend_epi64(m, Splat(kNoValue), value); }
-    QUORVANE_AVX512_OP static M Within(V mark, const int64_t* from, const int64_t* to) {
-        return _mm512_mask_cmple_epi64_mask(_mm512_cmpge_epi64_mask(mark, Load(from)), mark, Load(to));
-    }
     QUORVANE_AVX512_OP static V Plus(V a, V b) {
         const V none = Splat(kNoValue);
         const M both = static_cast<M>(_mm512_cmpneq_epi64_mask(a, none) & _mm512_cmpneq_epi64_mask(b, none));

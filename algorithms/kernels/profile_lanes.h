@@ -62,11 +62,10 @@ struct View {
     int32_t AMin = 0, AMid = 0, BMid = 0, BMax = 0, TMin = 1, TMax = 1;
     // Series 1's starting sets: a chain's first fragment only, first or following, following only.
     Span First, Either, Next;
-    // Lane k's value counts as a predecessor (and has successors) from Lo[k] on.
+    // Lane k's value counts as a predecessor (and has successors) from Lo[k] on, kNoValue in the
+    // padding; Lo never falls from lane to lane. Lanes 1..S-1 hold a fragment at an admissible
+    // n from their Lo to BMax; lane 0 where series 1's sets allow it.
     const int64_t* Lo = nullptr;
-    // Lanes 1..S-1 hold a fragment at an admissible n within VisitFrom..VisitTo; lane 0 by its sets.
-    const int64_t* VisitFrom = nullptr;
-    const int64_t* VisitTo = nullptr;
 };
 
 /** Bytes of a ring whose windows reach `reach` rows back, for `lanes` lanes. */
