@@ -185,8 +185,11 @@ QUORVANE_KERNEL int64_t SeriesOne(const View& v, int32_t n, int64_t g, int64_t b
 }
 
 template <class Ops>
-QUORVANE_KERNEL void PushPredecessorsBody(const View& v, Ring& ring, const int64_t* f, int32_t from, int32_t to,
+QUORVANE_KERNEL void PushPredecessorsBody(const View& view, Ring& shared, const int64_t* f, int32_t from, int32_t to,
                                           int64_t index) {
+    // Copies the compiler knows no store of the rows can change, so they stay in registers.
+    const View v = view;
+    Ring ring = shared;
     for (int32_t n = from; n <= to; ++n) {
         const int64_t u = index + (n - from);
         const int64_t* fn = f + int64_t{n - from} * v.Lanes;
@@ -201,6 +204,7 @@ QUORVANE_KERNEL void PushPredecessorsBody(const View& v, Ring& ring, const int64
         }
         EndPush<Ops>(v, ring, u);
     }
+    shared.Phase = ring.Phase;
 }
 
 // Lanes 1..S - 1 take a fragment at an admissible n <= BMax from their Lo on: the first
@@ -211,8 +215,11 @@ QUORVANE_KERNEL typename Ops::M Visiting(int32_t k, int32_t visitTo) {
 }
 
 template <class Ops>
-QUORVANE_KERNEL void ForwardBody(const View& v, Ring& ring, const int64_t* g, int64_t* f, int32_t from, int32_t to,
+QUORVANE_KERNEL void ForwardBody(const View& view, Ring& shared, const int64_t* g, int64_t* f, int32_t from, int32_t to,
                                  int64_t index) {
+    // Copies the compiler knows no store of the rows can change, so they stay in registers.
+    const View v = view;
+    Ring ring = shared;
     using V = typename Ops::V;
     bool admitted[kRun];
     int32_t reached = 0;
@@ -247,11 +254,15 @@ QUORVANE_KERNEL void ForwardBody(const View& v, Ring& ring, const int64_t* g, in
         }
         EndPush<Ops>(v, ring, u);
     }
+    shared.Phase = ring.Phase;
 }
 
 template <class Ops>
-QUORVANE_KERNEL void BackwardBody(const View& v, Ring& ring, const int64_t* g, const int64_t* f, int64_t* profile,
+QUORVANE_KERNEL void BackwardBody(const View& view, Ring& shared, const int64_t* g, const int64_t* f, int64_t* profile,
                                   int32_t from, int32_t to, int64_t top) {
+    // Copies the compiler knows no store of the rows can change, so they stay in registers.
+    const View v = view;
+    Ring ring = shared;
     using V = typename Ops::V;
     using M = typename Ops::M;
     bool admitted[kRun];
@@ -296,6 +307,7 @@ QUORVANE_KERNEL void BackwardBody(const View& v, Ring& ring, const int64_t* g, c
         profile[i] = Ops::Least(best);
         EndPush<Ops>(v, ring, u);
     }
+    shared.Phase = ring.Phase;
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
