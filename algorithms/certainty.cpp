@@ -57,10 +57,10 @@ namespace {
 // `knownPass` bytes: the local costs with the profile and either pass, and the bookkeeping.
 long double PeakBytes(long double rows, long double S, int64_t tMin, int64_t tMax, long double kMax, bool knownCount,
                       long double knownPass) {
-    // A LastValuesMin keeps two runs of the window's width.
-    const long double window = 2.0L * certainty::WindowWidth(tMin, tMax) * sizeof(int64_t);
     const long double costs = rows * (S + 1) * sizeof(int64_t);
     const long double profile = rows * sizeof(int64_t);
+    const int32_t reach = profile_lanes::WindowReach(static_cast<int32_t>(tMin), static_cast<int32_t>(tMax));
+    const int32_t lanes = profile_lanes::LanesFor(static_cast<int32_t>(S));
     long double pass = 0;
     if (knownCount) {
         pass = costs + knownPass;
@@ -70,15 +70,14 @@ long double PeakBytes(long double rows, long double S, int64_t tMin, int64_t tMa
         // windows' rings and the lanes' bounds.
         const long double block = std::min<long double>(certainty::kProfileBlockRows, std::max<long double>(rows, 1));
         const long double blocks = std::ceil(rows / block);
-        const int32_t reach = profile_lanes::WindowReach(static_cast<int32_t>(tMin), static_cast<int32_t>(tMax));
         const long double history = std::max(reach, 1);
-        const int32_t lanes = profile_lanes::LanesFor(static_cast<int32_t>(S));
         pass = (block * S + (block + history + block + blocks * history) * lanes) * sizeof(int64_t) +
                2 * profile_lanes::RingBytes(reach, lanes) + 1.0L * lanes * sizeof(int64_t) +
                S * sizeof(PositionRange);
     }
-    // A layer of the counts' pass holds at most every row, whichever counts are priced.
-    const long double countPass = costs + 2 * rows * S * sizeof(int64_t) + (S + 1) * window;
+    // A layer of the counts' pass holds at most every row, whichever counts are priced; its
+    // windows are one ring.
+    const long double countPass = costs + 2 * rows * S * sizeof(int64_t) + profile_lanes::RingBytes(reach, lanes);
     // Beside the tables: the windows' and ranges' own records and the sets' bounds, a few hundred
     // bytes a series, and the costs of the counts and the margins, at most KMax each.
     const long double bookkeeping = 4096 + 512 * (S + 1) + (kMax + 1.0L) * 3 * sizeof(int64_t);

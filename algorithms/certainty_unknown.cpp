@@ -115,33 +115,15 @@ private:
     std::vector<int64_t> rows_;     // [n - from][lane]
 };
 
-// A window ring of the rows (profile_lanes::Ring) and its words.
-class WindowRing {
-public:
-    static int32_t Reach(const profile_lanes::View& v) { return profile_lanes::WindowReach(v.TMin, v.TMax); }
-
-    explicit WindowRing(const profile_lanes::View& v)
-        : words_(static_cast<std::size_t>(profile_lanes::RingBytes(Reach(v), v.Lanes) / sizeof(int64_t))) {
-        ring_.Keys = words_.data();
-        ring_.Heads = words_.data() + words_.size() / 2;
-        ring_.Mask = static_cast<std::size_t>(profile_lanes::RingSlots(Reach(v)) - 1);
-        profile_lanes::Restart(v, ring_);
-    }
-    profile_lanes::Ring& Ring() { return ring_; }
-
-private:
-    std::vector<int64_t> words_;
-    profile_lanes::Ring ring_;
-};
-
 // F over the block from..to, rows `history` on in `f`, from the `history` rows before it (positions
 // from - history..from - 1) in its first rows, which the block's windows read.
-void ForwardBlock(const profile_lanes::View& v, WindowRing& ring, const CostBlock& g, int64_t history, int32_t from,
+void ForwardBlock(const profile_lanes::View& v, profile_lanes::RingOf& ring, const CostBlock& g, int64_t history, int32_t from,
                   int32_t to, std::vector<int64_t>& f) {
-    profile_lanes::Restart(v, ring.Ring());
+    // The rows before the block fill every slot its windows read.
+    ring.Get().Phase = 0;
     const int32_t first = static_cast<int32_t>(from - history);
-    profile_lanes::PushPredecessors(v, ring.Ring(), f.data(), first, from - 1, 0);
-    profile_lanes::Forward(v, ring.Ring(), g.Rows(), f.data() + history * v.Lanes, from, to, history);
+    profile_lanes::PushPredecessors(v, ring.Get(), f.data(), first, from - 1, 0);
+    profile_lanes::Forward(v, ring.Get(), g.Rows(), f.data() + history * v.Lanes, from, to, history);
 }
 
 // Forward once over every block, keeping only the TMax rows before each; then block by block from
@@ -156,7 +138,7 @@ std::vector<int64_t> Profile(const SeriesTask& task, const Chains& c, int32_t la
     std::vector<int64_t> f(CheckedCells({history + blockRows, L}, sizeof(int64_t)), kNoValue);
     std::vector<int64_t> kept(CheckedCells({blocks, history, L}, sizeof(int64_t)));
     const std::ptrdiff_t keptRows = static_cast<std::ptrdiff_t>(history * L);
-    WindowRing ring(v);
+    profile_lanes::RingOf ring(v);
     for (int64_t b = 0; b < blocks; ++b) {
         const int32_t from = static_cast<int32_t>(b * blockRows);
         const int32_t to = static_cast<int32_t>(std::min<int64_t>(from + int64_t{blockRows} - 1, lastRow));
@@ -170,7 +152,7 @@ std::vector<int64_t> Profile(const SeriesTask& task, const Chains& c, int32_t la
     }
     division::StepDone(progress);
     std::vector<int64_t> profile(static_cast<std::size_t>(lastRow + 1), kNoValue);
-    WindowRing back(v);
+    profile_lanes::RingOf back(v);
     for (int64_t b = blocks - 1; b >= 0; --b) {
         const int32_t from = static_cast<int32_t>(b * blockRows);
         const int32_t to = static_cast<int32_t>(std::min<int64_t>(from + int64_t{blockRows} - 1, lastRow));
@@ -178,7 +160,7 @@ std::vector<int64_t> Profile(const SeriesTask& task, const Chains& c, int32_t la
         std::copy_n(kept.begin() + static_cast<std::ptrdiff_t>(b) * keptRows, keptRows, f.begin());
         g.Fill(from, to, progress);
         ForwardBlock(v, ring, g, history, from, to, f);
-        profile_lanes::Backward(v, back.Ring(), g.Rows(), f.data() + history * L, profile.data() + from, from, to,
+        profile_lanes::Backward(v, back.Get(), g.Rows(), f.data() + history * L, profile.data() + from, from, to,
                                 lastRow);
     }
     division::StepDone(progress);

@@ -33,6 +33,20 @@ struct PlainOps {
         return v;
     }
     QUORVANE_KERNEL static void Store(int64_t* to, const V& v) { std::memcpy(to, v.x, sizeof(v.x)); }
+    /** The first `count` words at `from` (all 8 when count >= 8), `fill` in the other lanes. */
+    QUORVANE_KERNEL static V LoadFirst(const int64_t* from, int32_t count, int64_t fill) {
+        V v;
+        for (int j = 0; j < 8; ++j) {
+            v.x[j] = j < count ? from[j] : fill;
+        }
+        return v;
+    }
+    /** The first `count` lanes (all 8 when count >= 8) to `to`. */
+    QUORVANE_KERNEL static void StoreFirst(int64_t* to, int32_t count, const V& v) {
+        for (int j = 0; j < 8 && j < count; ++j) {
+            to[j] = v.x[j];
+        }
+    }
     QUORVANE_KERNEL static V Splat(int64_t a) {
         V v;
         for (int64_t& lane : v.x) {
@@ -310,6 +324,53 @@ QUORVANE_KERNEL void BackwardBody(const View& view, Ring& shared, const int64_t*
     shared.Phase = ring.Phase;
 }
 
+// Pushes row m of a layer of S words a row (`rows` its positions), kNoValue outside them, at ring
+// index `index`.
+template <class Ops>
+QUORVANE_KERNEL void PushLayerRow(const View& v, Ring& ring, const int64_t* layer, Span rows, int64_t m,
+                                  int64_t index) {
+    const bool inside = m >= rows.From && m <= rows.To;
+    const int64_t* row = inside ? layer + (m - rows.From) * v.S : nullptr;
+    int64_t* keys = RowOf(ring.Keys, v, ring, index);
+    int64_t* heads = RowOf(ring.Heads, v, ring, index);
+    const int64_t* before = RowOf(ring.Heads, v, ring, index - 1);
+    for (int32_t k = 0; k < v.Lanes; k += kWide) {
+        const typename Ops::V x = inside ? Ops::LoadFirst(row + k, v.S - k, kNoValue) : Ops::Splat(kNoValue);
+        PushLanes<Ops>(keys + k, heads + k, before + k, ring.Phase == 0, x);
+    }
+    EndPush<Ops>(v, ring, index);
+}
+
+template <class Ops>
+QUORVANE_KERNEL void LayerBody(const View& view, Ring& shared, const int64_t* g, int64_t gStride,
+                               const int64_t* prev, Span prevRows, int64_t* cur, Span rows) {
+    const View v = view;
+    Ring ring = shared;
+    // Every slot a window reads is pushed here, from the first predecessor of rows.From on.
+    ring.Phase = 0;
+    const int64_t base = int64_t{rows.From} - Reach(v);
+    for (int64_t m = base; m < int64_t{rows.From} - v.TMin; ++m) {
+        PushLayerRow<Ops>(v, ring, prev, prevRows, m, m - base);
+    }
+    for (int32_t n = rows.From; n <= rows.To; ++n) {
+        const int64_t m = int64_t{n} - v.TMin;
+        PushLayerRow<Ops>(v, ring, prev, prevRows, m, m - base);
+        const int64_t u = n - base;
+        const int64_t* tails = RowOf(ring.Keys, v, ring, u - Reach(v));
+        const int64_t* heads = RowOf(ring.Heads, v, ring, u - v.TMin);
+        const int64_t* gn = g + int64_t{n} * gStride;
+        int64_t* out = cur + int64_t{n - rows.From} * v.S;
+        for (int32_t k = 0; k < v.Lanes; k += kWide) {
+            // Opening series k + 1 after series k, or continuing it: the layer before holds
+            // nothing in the series it cannot reach, so no lane needs a bound of its own.
+            const typename Ops::V best = Ops::Min(Ops::Min(Ops::Load(tails + k - 1), Ops::Load(heads + k - 1)),
+                                                  Ops::Min(Ops::Load(tails + k), Ops::Load(heads + k)));
+            Ops::StoreFirst(out + k, v.S - k, Ops::Plus(Ops::LoadFirst(gn + k, v.S - k, 0), best));
+        }
+    }
+    shared.Phase = ring.Phase;
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QUORVANE_WIDER_KERNEL 1
 #define QUORVANE_AVX2 [[gnu::target("avx2")]]
@@ -331,6 +392,12 @@ struct Avx512Ops {
 
     QUORVANE_AVX512_OP static V Load(const int64_t* from) { return _mm512_loadu_si512(from); }
     QUORVANE_AVX512_OP static void Store(int64_t* to, V v) { _mm512_storeu_si512(to, v); }
+    QUORVANE_AVX512_OP static V LoadFirst(const int64_t* from, int32_t count, int64_t fill) {
+        return _mm512_mask_loadu_epi64(Splat(fill), Lanes(0, count), from);
+    }
+    QUORVANE_AVX512_OP static void StoreFirst(int64_t* to, int32_t count, V v) {
+        _mm512_mask_storeu_epi64(to, Lanes(0, count), v);
+    }
     QUORVANE_AVX512_OP static V Splat(int64_t a) { return _mm512_set1_epi64(a); }
     QUORVANE_AVX512_OP static V Min(V a, V b) { return _mm512_min_epi64(a, b); }
     QUORVANE_AVX512_OP static M Ge(V a, V b) { return _mm512_cmpge_epi64_mask(a, b); }
@@ -370,6 +437,10 @@ struct Avx512Ops {
     Attribute void Backward##Suffix(const View& v, Ring& ring, const int64_t* g, const int64_t* f,            \
                                     int64_t* profile, int32_t from, int32_t to, int64_t top) {                \
         BackwardBody<Ops>(v, ring, g, f, profile, from, to, top);                                             \
+    }                                                                                                          \
+    Attribute void Layer##Suffix(const View& v, Ring& ring, const int64_t* g, int64_t gStride,                \
+                                 const int64_t* prev, Span prevRows, int64_t* cur, Span rows) {               \
+        LayerBody<Ops>(v, ring, g, gStride, prev, prevRows, cur, rows);                                       \
     }
 
 QUORVANE_PROFILE_SET(Portable, , PlainOps)
@@ -426,6 +497,11 @@ void Forward(const View& v, Ring& ring, const int64_t* g, int64_t* f, int32_t fr
 void Backward(const View& v, Ring& ring, const int64_t* g, const int64_t* f, int64_t* profile, int32_t from, int32_t to,
               int64_t top) {
     QUORVANE_DISPATCH(Backward, v, ring, g, f, profile, from, to, top);
+}
+
+void Layer(const View& v, Ring& ring, const int64_t* g, int64_t gStride, const int64_t* prev, Span prevRows,
+           int64_t* cur, Span rows) {
+    QUORVANE_DISPATCH(Layer, v, ring, g, gStride, prev, prevRows, cur, rows);
 }
 
 }  // namespace quorvane::profile_lanes

@@ -1,6 +1,7 @@
 #pragma once
 
-// The unknown-count profile's rows with every series side by side: the forward values F (the
+// The certainty's rows with every series side by side: the unknown-count profile's, and the layers
+// of the cost by count. For the profile: the forward values F (the
 // least cost of a chain ending with a fragment at n in series s, its cost included), and the
 // backward pass that meets them, giving at each position the least cost of a whole chain through
 // it. Each step of a row (window minima, the choice of predecessor or successor, the sums, the
@@ -16,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "algorithms/tables.h"
 
@@ -74,6 +76,25 @@ long double RingBytes(int32_t reach, int32_t lanes);
 /** Fills every slot of `ring` with kNoValue and starts a block at the next push. */
 void Restart(const View& v, Ring& ring);
 
+/** A ring for the windows of `v` and its words, every slot and lead kNoValue. */
+class RingOf {
+public:
+    explicit RingOf(const View& v)
+        : words_(static_cast<std::size_t>(RingBytes(WindowReach(v.TMin, v.TMax), v.Lanes) / sizeof(int64_t))) {
+        ring_.Keys = words_.data();
+        ring_.Heads = words_.data() + words_.size() / 2;
+        ring_.Mask = static_cast<std::size_t>(RingSlots(WindowReach(v.TMin, v.TMax)) - 1);
+        Restart(v, ring_);
+    }
+    RingOf(const RingOf&) = delete;
+    RingOf& operator=(const RingOf&) = delete;
+    Ring& Get() { return ring_; }
+
+private:
+    std::vector<int64_t> words_;
+    Ring ring_;
+};
+
 /**
  * Pushes F of positions from..to (rows of `f`, Lanes apart; ring index of `from` is `index`), each
  * lane cut to the positions where it counts as a predecessor: the rows before a block.
@@ -95,5 +116,15 @@ void Forward(const View& v, Ring& ring, const int64_t* g, int64_t* f, int32_t fr
  */
 void Backward(const View& v, Ring& ring, const int64_t* g, const int64_t* f, int64_t* profile, int32_t from, int32_t to,
               int64_t top);
+
+/**
+ * A layer of the known-count fill, fragment c, over the positions `rows`: cur[(n - rows.From) * S + s - 1]
+ * = g(n, s) + the least of series s and s - 1 in the layer before (`prev`, S words a row, over
+ * `prevRows`) within n - TMax..n - TMin, kNoValue without one. g(n, s) is g[n * gStride + s - 1].
+ * The layer before holds kNoValue in every series fragment c - 1 cannot reach, so series c + 1
+ * on stay without a value. Only S, Lanes, TMin and TMax of `v` are read.
+ */
+void Layer(const View& v, Ring& ring, const int64_t* g, int64_t gStride, const int64_t* prev, Span prevRows,
+           int64_t* cur, Span rows);
 
 }  // namespace quorvane::profile_lanes
