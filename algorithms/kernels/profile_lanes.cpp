@@ -348,13 +348,21 @@ QUORVANE_KERNEL void LayerBody(const View& view, Ring& shared, const int64_t* g,
     Ring ring = shared;
     // Every slot a window reads is pushed here, from the first predecessor of rows.From on.
     ring.Phase = 0;
+    // The layer before is known whole, so its rows go in `ahead` rows before a window first
+    // reads them: a row read just after its store could not take the stored lanes at an offset
+    // of one. The ring keeps more than Reach rows, so `ahead` up to TMin overwrites no slot a
+    // window still reads.
+    const int64_t ahead = std::clamp<int64_t>(v.TMin, 0, kWide);
     const int64_t base = int64_t{rows.From} - Reach(v);
-    for (int64_t m = base; m < int64_t{rows.From} - v.TMin; ++m) {
-        PushLayerRow<Ops>(v, ring, prev, prevRows, m, m - base);
+    const int64_t last = int64_t{rows.To} - v.TMin;
+    int64_t next = base;
+    for (; next < int64_t{rows.From} - v.TMin + ahead && next <= last; ++next) {
+        PushLayerRow<Ops>(v, ring, prev, prevRows, next, next - base);
     }
     for (int32_t n = rows.From; n <= rows.To; ++n) {
-        const int64_t m = int64_t{n} - v.TMin;
-        PushLayerRow<Ops>(v, ring, prev, prevRows, m, m - base);
+        for (; next <= std::min(last, int64_t{n} - v.TMin + ahead); ++next) {
+            PushLayerRow<Ops>(v, ring, prev, prevRows, next, next - base);
+        }
         const int64_t u = n - base;
         const int64_t* tails = RowOf(ring.Keys, v, ring, u - Reach(v));
         const int64_t* heads = RowOf(ring.Heads, v, ring, u - v.TMin);
