@@ -90,17 +90,7 @@ public:
     void Fill(int32_t from, int32_t to, const DivisionProgress* progress) {
         const std::size_t stride = static_cast<std::size_t>(to - from + 1);
         LocalCostColumns(task_, y_, ranges_.data(), from, to, columns_.data(), stride, largest_, progress);
-        // Row by row, so each row's cache lines are written once; the columns are read as
-        // S streams side by side.
-        const std::size_t L = static_cast<std::size_t>(lanes_);
-        const std::size_t S = static_cast<std::size_t>(S_);
-        const int64_t* columns = columns_.data();
-        int64_t* rows = rows_.data();
-        for (std::size_t i = 0; i < stride; ++i) {
-            for (std::size_t s = 0; s < S; ++s) {
-                rows[i * L + s] = columns[s * stride + i];
-            }
-        }
+        profile_lanes::Transpose(columns_.data(), stride, S_, static_cast<int32_t>(stride), rows_.data(), lanes_);
     }
     const int64_t* Rows() const { return rows_.data(); }
 

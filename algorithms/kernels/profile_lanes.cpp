@@ -379,6 +379,16 @@ QUORVANE_KERNEL void LayerBody(const View& view, Ring& shared, const int64_t* g,
     shared.Phase = ring.Phase;
 }
 
+// Row by row, so each row's cache lines are written once; the columns are read as S streams.
+QUORVANE_KERNEL void TransposeBody(const int64_t* columns, std::size_t stride, int32_t S, int32_t count,
+                                   int64_t* rows, int32_t lanes) {
+    for (std::size_t n = 0; n < static_cast<std::size_t>(count); ++n) {
+        for (std::size_t s = 0; s < static_cast<std::size_t>(S); ++s) {
+            rows[n * static_cast<std::size_t>(lanes) + s] = columns[s * stride + n];
+        }
+    }
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QUORVANE_WIDER_KERNEL 1
 #define QUORVANE_AVX2 [[gnu::target("avx2")]]
@@ -427,6 +437,44 @@ struct Avx512Ops {
     QUORVANE_AVX512_OP static int64_t Least(V a) { return _mm512_reduce_min_epi64(a); }
 };
 
+// Eight positions of eight series at a time, turned round in registers: pairs of 64-bit lanes,
+// then pairs of 128-bit blocks, then the halves.
+QUORVANE_AVX512 void TransposeAvx512(const int64_t* columns, std::size_t stride, int32_t S, int32_t count,
+                                     int64_t* rows, int32_t lanes) {
+    for (int32_t n0 = 0; n0 < count; n0 += kWide) {
+        const __mmask8 positions = Avx512Ops::Lanes(0, count - n0);
+        for (int32_t s0 = 0; s0 < S; s0 += kWide) {
+            __m512i r[8];
+            for (int32_t j = 0; j < 8; ++j) {
+                r[j] = s0 + j < S ? _mm512_maskz_loadu_epi64(positions, columns + (s0 + j) * stride + n0)
+                                  : _mm512_setzero_si512();
+            }
+            __m512i t[8];
+            for (int32_t j = 0; j < 8; j += 2) {
+                t[j] = _mm512_unpacklo_epi64(r[j], r[j + 1]);
+                t[j + 1] = _mm512_unpackhi_epi64(r[j], r[j + 1]);
+            }
+            const __m512i u0 = _mm512_shuffle_i64x2(t[0], t[2], 0x88);
+            const __m512i u1 = _mm512_shuffle_i64x2(t[0], t[2], 0xDD);
+            const __m512i u2 = _mm512_shuffle_i64x2(t[1], t[3], 0x88);
+            const __m512i u3 = _mm512_shuffle_i64x2(t[1], t[3], 0xDD);
+            const __m512i u4 = _mm512_shuffle_i64x2(t[4], t[6], 0x88);
+            const __m512i u5 = _mm512_shuffle_i64x2(t[4], t[6], 0xDD);
+            const __m512i u6 = _mm512_shuffle_i64x2(t[5], t[7], 0x88);
+            const __m512i u7 = _mm512_shuffle_i64x2(t[5], t[7], 0xDD);
+            const __m512i out[8] = {_mm512_shuffle_i64x2(u0, u4, 0x88), _mm512_shuffle_i64x2(u2, u6, 0x88),
+                                    _mm512_shuffle_i64x2(u1, u5, 0x88), _mm512_shuffle_i64x2(u3, u7, 0x88),
+                                    _mm512_shuffle_i64x2(u0, u4, 0xDD), _mm512_shuffle_i64x2(u2, u6, 0xDD),
+                                    _mm512_shuffle_i64x2(u1, u5, 0xDD), _mm512_shuffle_i64x2(u3, u7, 0xDD)};
+            // Whole rows of lanes: the series past S land in the padding, which no pass reads.
+            for (int32_t p = 0; p < 8 && n0 + p < count; ++p) {
+                _mm512_storeu_si512(rows + static_cast<std::size_t>(n0 + p) * static_cast<std::size_t>(lanes) + s0,
+                                    out[p]);
+            }
+        }
+    }
+}
+
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -452,8 +500,18 @@ struct Avx512Ops {
     }
 
 QUORVANE_PROFILE_SET(Portable, , PlainOps)
+
+void TransposePortable(const int64_t* columns, std::size_t stride, int32_t S, int32_t count, int64_t* rows,
+                       int32_t lanes) {
+    TransposeBody(columns, stride, S, count, rows, lanes);
+}
 #if defined(QUORVANE_WIDER_KERNEL)
 QUORVANE_PROFILE_SET(Avx2, QUORVANE_AVX2, PlainOps)
+
+QUORVANE_AVX2 void TransposeAvx2(const int64_t* columns, std::size_t stride, int32_t S, int32_t count, int64_t* rows,
+                                 int32_t lanes) {
+    TransposeBody(columns, stride, S, count, rows, lanes);
+}
 QUORVANE_PROFILE_SET(Avx512, QUORVANE_AVX512, Avx512Ops)
 #endif
 
@@ -510,6 +568,10 @@ void Backward(const View& v, Ring& ring, const int64_t* g, const int64_t* f, int
 void Layer(const View& v, Ring& ring, const int64_t* g, int64_t gStride, const int64_t* prev, Span prevRows,
            int64_t* cur, Span rows) {
     QUORVANE_DISPATCH(Layer, v, ring, g, gStride, prev, prevRows, cur, rows);
+}
+
+void Transpose(const int64_t* columns, std::size_t stride, int32_t S, int32_t count, int64_t* rows, int32_t lanes) {
+    QUORVANE_DISPATCH(Transpose, columns, stride, S, count, rows, lanes);
 }
 
 }  // namespace quorvane::profile_lanes

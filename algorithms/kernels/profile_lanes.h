@@ -127,4 +127,10 @@ void Backward(const View& v, Ring& ring, const int64_t* g, const int64_t* f, int
 void Layer(const View& v, Ring& ring, const int64_t* g, int64_t gStride, const int64_t* prev, Span prevRows,
            int64_t* cur, Span rows);
 
+/**
+ * columns[s * stride + n] (series s + 1 at position n, n < count) into rows[n * lanes + s]; the
+ * padding lanes of each row may be overwritten with zeros.
+ */
+void Transpose(const int64_t* columns, std::size_t stride, int32_t S, int32_t count, int64_t* rows, int32_t lanes);
+
 }  // namespace quorvane::profile_lanes
