@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "algorithms/certainty_common.h"
-#include "algorithms/tables.h"
 #include "algorithms/kernels/profile_lanes.h"
+#include "algorithms/tables.h"
 
 namespace quorvane {
 namespace certainty {
@@ -72,8 +72,7 @@ long double PeakBytes(long double rows, long double S, int64_t tMin, int64_t tMa
         const long double blocks = std::ceil(rows / block);
         const long double history = std::max(reach, 1);
         pass = (block * S + (block + history + block + blocks * history) * lanes) * sizeof(int64_t) +
-               2 * profile_lanes::RingBytes(reach, lanes) + 1.0L * lanes * sizeof(int64_t) +
-               S * sizeof(PositionRange);
+               2 * profile_lanes::RingBytes(reach, lanes) + 1.0L * lanes * sizeof(int64_t) + S * sizeof(PositionRange);
     }
     // A layer of the counts' pass holds at most every row, whichever counts are priced; its
     // windows are one ring.

@@ -107,8 +107,8 @@ private:
 
 // F over the block from..to, rows `history` on in `f`, from the `history` rows before it (positions
 // from - history..from - 1) in its first rows, which the block's windows read.
-void ForwardBlock(const profile_lanes::View& v, profile_lanes::RingOf& ring, const CostBlock& g, int64_t history, int32_t from,
-                  int32_t to, std::vector<int64_t>& f) {
+void ForwardBlock(const profile_lanes::View& v, profile_lanes::RingOf& ring, const CostBlock& g, int64_t history,
+                  int32_t from, int32_t to, std::vector<int64_t>& f) {
     // The rows before the block fill every slot its windows read.
     ring.Get().Phase = 0;
     const int32_t first = static_cast<int32_t>(from - history);

@@ -138,8 +138,7 @@ QUORVANE_KERNEL bool Holds(Span s, int32_t n) {
 // Pushes lanes k..k + 7 of a row at a ring index: the slot's key (`keys`), and its head (`heads`)
 // from the slot before (`before`) unless a block starts here.
 template <class Ops>
-QUORVANE_KERNEL void PushLanes(int64_t* keys, int64_t* heads, const int64_t* before, bool starts,
-                               typename Ops::V x) {
+QUORVANE_KERNEL void PushLanes(int64_t* keys, int64_t* heads, const int64_t* before, bool starts, typename Ops::V x) {
     Ops::Store(keys, x);
     Ops::Store(heads, starts ? x : Ops::Min(Ops::Load(before), x));
 }
@@ -342,8 +341,8 @@ QUORVANE_KERNEL void PushLayerRow(const View& v, Ring& ring, const int64_t* laye
 }
 
 template <class Ops>
-QUORVANE_KERNEL void LayerBody(const View& view, Ring& shared, const int64_t* g, int64_t gStride,
-                               const int64_t* prev, Span prevRows, int64_t* cur, Span rows) {
+QUORVANE_KERNEL void LayerBody(const View& view, Ring& shared, const int64_t* g, int64_t gStride, const int64_t* prev,
+                               Span prevRows, int64_t* cur, Span rows) {
     const View v = view;
     Ring ring = shared;
     // Every slot a window reads is pushed here, from the first predecessor of rows.From on.
@@ -380,8 +379,8 @@ QUORVANE_KERNEL void LayerBody(const View& view, Ring& shared, const int64_t* g,
 }
 
 // Row by row, so each row's cache lines are written once; the columns are read as S streams.
-QUORVANE_KERNEL void TransposeBody(const int64_t* columns, std::size_t stride, int32_t S, int32_t count,
-                                   int64_t* rows, int32_t lanes) {
+QUORVANE_KERNEL void TransposeBody(const int64_t* columns, std::size_t stride, int32_t S, int32_t count, int64_t* rows,
+                                   int32_t lanes) {
     for (std::size_t n = 0; n < static_cast<std::size_t>(count); ++n) {
         for (std::size_t s = 0; s < static_cast<std::size_t>(S); ++s) {
             rows[n * static_cast<std::size_t>(lanes) + s] = columns[s * stride + n];
@@ -481,22 +480,22 @@ QUORVANE_AVX512 void TransposeAvx512(const int64_t* columns, std::size_t stride,
 #endif
 
 // One function per pass and kernel set, each the same body compiled for its instructions.
-#define QUORVANE_PROFILE_SET(Suffix, Attribute, Ops)                                                          \
-    Attribute void PushPredecessors##Suffix(const View& v, Ring& ring, const int64_t* f, int32_t from,        \
-                                            int32_t to, int64_t index) {                                      \
-        PushPredecessorsBody<Ops>(v, ring, f, from, to, index);                                               \
-    }                                                                                                          \
-    Attribute void Forward##Suffix(const View& v, Ring& ring, const int64_t* g, int64_t* f, int32_t from,     \
-                                   int32_t to, int64_t index) {                                               \
-        ForwardBody<Ops>(v, ring, g, f, from, to, index);                                                     \
-    }                                                                                                          \
-    Attribute void Backward##Suffix(const View& v, Ring& ring, const int64_t* g, const int64_t* f,            \
-                                    int64_t* profile, int32_t from, int32_t to, int64_t top) {                \
-        BackwardBody<Ops>(v, ring, g, f, profile, from, to, top);                                             \
-    }                                                                                                          \
-    Attribute void Layer##Suffix(const View& v, Ring& ring, const int64_t* g, int64_t gStride,                \
-                                 const int64_t* prev, Span prevRows, int64_t* cur, Span rows) {               \
-        LayerBody<Ops>(v, ring, g, gStride, prev, prevRows, cur, rows);                                       \
+#define QUORVANE_PROFILE_SET(Suffix, Attribute, Ops)                                                                  \
+    Attribute void PushPredecessors##Suffix(const View& v, Ring& ring, const int64_t* f, int32_t from, int32_t to,    \
+                                            int64_t index) {                                                          \
+        PushPredecessorsBody<Ops>(v, ring, f, from, to, index);                                                       \
+    }                                                                                                                 \
+    Attribute void Forward##Suffix(const View& v, Ring& ring, const int64_t* g, int64_t* f, int32_t from, int32_t to, \
+                                   int64_t index) {                                                                   \
+        ForwardBody<Ops>(v, ring, g, f, from, to, index);                                                             \
+    }                                                                                                                 \
+    Attribute void Backward##Suffix(const View& v, Ring& ring, const int64_t* g, const int64_t* f, int64_t* profile,  \
+                                    int32_t from, int32_t to, int64_t top) {                                          \
+        BackwardBody<Ops>(v, ring, g, f, profile, from, to, top);                                                     \
+    }                                                                                                                 \
+    Attribute void Layer##Suffix(const View& v, Ring& ring, const int64_t* g, int64_t gStride, const int64_t* prev,   \
+                                 Span prevRows, int64_t* cur, Span rows) {                                            \
+        LayerBody<Ops>(v, ring, g, gStride, prev, prevRows, cur, rows);                                               \
     }
 
 QUORVANE_PROFILE_SET(Portable, , PlainOps)
@@ -538,15 +537,15 @@ void Restart(const View& v, Ring& ring) {
 }
 
 #if defined(QUORVANE_WIDER_KERNEL)
-#define QUORVANE_DISPATCH(Name, ...)                  \
-    switch (ActiveKernelSet()) {                      \
-        case KernelSet::Avx512:                       \
-            return Name##Avx512(__VA_ARGS__);         \
-        case KernelSet::Avx2:                         \
-            return Name##Avx2(__VA_ARGS__);           \
-        case KernelSet::Portable:                     \
-            break;                                    \
-    }                                                 \
+#define QUORVANE_DISPATCH(Name, ...)          \
+    switch (ActiveKernelSet()) {              \
+        case KernelSet::Avx512:               \
+            return Name##Avx512(__VA_ARGS__); \
+        case KernelSet::Avx2:                 \
+            return Name##Avx2(__VA_ARGS__);   \
+        case KernelSet::Portable:             \
+            break;                            \
+    }                                         \
     return Name##Portable(__VA_ARGS__)
 #else
 #define QUORVANE_DISPATCH(Name, ...) return Name##Portable(__VA_ARGS__)

@@ -1,12 +1,11 @@
 #pragma once
 
-// The certainty's rows with every series side by side: the unknown-count profile's, and the layers
-// of the cost by count. For the profile: the forward values F (the
-// least cost of a chain ending with a fragment at n in series s, its cost included), and the
-// backward pass that meets them, giving at each position the least cost of a whole chain through
-// it. Each step of a row (window minima, the choice of predecessor or successor, the sums, the
-// windows' running minima) is the same branch-free operation over all lanes, which the compiler
-// turns into vector instructions of the active kernel set.
+// The certainty's rows with every series side by side: the unknown-count profile's and the cost
+// by count's layers. The profile's forward rows give F, the least cost of a chain ending with a
+// fragment at n in series s, its cost included; its backward rows meet them, giving at each
+// position the least cost of a whole chain through it. Each step of a row (window minima, the
+// choice of predecessor or successor, the sums, the windows' running minima) is the same
+// branch-free operation over all lanes, in vector instructions of the active kernel set.
 //
 // A window of predecessors (n - TMax..n - TMin) or of successors (n + TMin..n + TMax) is the last
 // TMax - TMin + 1 values of a stream pushed one row at a time, TMin rows back. The stream is kept
@@ -23,7 +22,8 @@
 
 namespace quorvane::profile_lanes {
 
-/** Lanes of a row for S series: one lane more than S (a neighbour that is always kNoValue), in whole AVX-512 registers. */
+/** Lanes of a row for S series: one lane more than S (a neighbour that is always kNoValue), in whole AVX-512 registers.
+ */
 inline int32_t LanesFor(int32_t S) {
     return (S + 8) / 8 * 8;
 }

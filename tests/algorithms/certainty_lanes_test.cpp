@@ -93,8 +93,8 @@ std::vector<int64_t> StraightProfile(const SeriesTask& task) {
             }
             profile[At(n)] = std::min(profile[At(n)], Sum(f[cell(n, s)], rest));
             const bool admissible = IsAdmissible(task, n);
-            const bool follows = s == 1 ? admissible && (In(either, n) || In(next, n))
-                                        : admissible && n >= lo[At(s)] && n <= task.BMax;
+            const bool follows =
+                s == 1 ? admissible && (In(either, n) || In(next, n)) : admissible && n >= lo[At(s)] && n <= task.BMax;
             after[cell(n, s)] = follows ? Sum(g(n, s), rest) : kNoValue;
         }
     }
