@@ -19,100 +19,46 @@ namespace {
 
 #define QUORVANE_KERNEL [[gnu::always_inline]] inline
 
-// Eight lanes in plain arrays, each operation a loop the compiler may vectorize for the set it
-// compiles the rows for. A mask lane is all ones or zero.
-struct PlainOps {
-    struct V {
-        int64_t x[8];
-    };
-    using M = V;
+// One lane at a time in plain integers: the lane loops of the bodies become loops the compiler
+// may vectorize for the set it compiles them for. A mask is a bool.
+struct ScalarOps {
+    using V = int64_t;
+    using M = bool;
+    static constexpr int32_t Width = 1;
 
-    QUORVANE_KERNEL static V Load(const int64_t* from) {
-        V v;
-        std::memcpy(v.x, from, sizeof(v.x));
-        return v;
-    }
-    QUORVANE_KERNEL static void Store(int64_t* to, const V& v) { std::memcpy(to, v.x, sizeof(v.x)); }
-    /** The first `count` words at `from` (all 8 when count >= 8), `fill` in the other lanes. */
+    QUORVANE_KERNEL static V Load(const int64_t* from) { return *from; }
+    QUORVANE_KERNEL static void Store(int64_t* to, V v) { *to = v; }
+    /** The first `count` words at `from` (all of them when count >= Width), `fill` in the other lanes. */
     QUORVANE_KERNEL static V LoadFirst(const int64_t* from, int32_t count, int64_t fill) {
-        V v;
-        for (int j = 0; j < 8; ++j) {
-            v.x[j] = j < count ? from[j] : fill;
-        }
-        return v;
+        return count > 0 ? *from : fill;
     }
-    /** The first `count` lanes (all 8 when count >= 8) to `to`. */
-    QUORVANE_KERNEL static void StoreFirst(int64_t* to, int32_t count, const V& v) {
-        for (int j = 0; j < 8 && j < count; ++j) {
-            to[j] = v.x[j];
+    /** The first `count` lanes (all of them when count >= Width) to `to`. */
+    QUORVANE_KERNEL static void StoreFirst(int64_t* to, int32_t count, V v) {
+        if (count > 0) {
+            *to = v;
         }
     }
-    QUORVANE_KERNEL static V Splat(int64_t a) {
-        V v;
-        for (int64_t& lane : v.x) {
-            lane = a;
-        }
-        return v;
-    }
-    template <class Op>
-    QUORVANE_KERNEL static V Each(const V& a, const V& b, Op op) {
-        V v;
-        for (int j = 0; j < 8; ++j) {
-            v.x[j] = op(a.x[j], b.x[j]);
-        }
-        return v;
-    }
-    QUORVANE_KERNEL static V Min(const V& a, const V& b) {
-        return Each(a, b, [](int64_t p, int64_t q) { return p < q ? p : q; });
-    }
-    QUORVANE_KERNEL static M Ge(const V& a, const V& b) {
-        return Each(a, b, [](int64_t p, int64_t q) { return p >= q ? int64_t{-1} : int64_t{0}; });
-    }
-    QUORVANE_KERNEL static M Le(const V& a, const V& b) {
-        return Each(a, b, [](int64_t p, int64_t q) { return p <= q ? int64_t{-1} : int64_t{0}; });
-    }
-    QUORVANE_KERNEL static M And(const M& a, const M& b) {
-        return Each(a, b, [](int64_t p, int64_t q) { return p & q; });
-    }
-    QUORVANE_KERNEL static M Or(const M& a, const M& b) {
-        return Each(a, b, [](int64_t p, int64_t q) { return p | q; });
-    }
-    /** A mask of the lanes lo..hi - 1 among 0..7. */
-    QUORVANE_KERNEL static M Lanes(int32_t lo, int32_t hi) {
-        M m;
-        for (int j = 0; j < 8; ++j) {
-            m.x[j] = j >= lo && j < hi ? -1 : 0;
-        }
-        return m;
-    }
+    QUORVANE_KERNEL static V Splat(int64_t a) { return a; }
+    QUORVANE_KERNEL static V Min(V a, V b) { return a < b ? a : b; }
+    QUORVANE_KERNEL static M Ge(V a, V b) { return a >= b; }
+    QUORVANE_KERNEL static M And(M a, M b) { return a && b; }
+    QUORVANE_KERNEL static M Or(M a, M b) { return a || b; }
+    /** A mask of the lanes lo..hi - 1 among 0..Width - 1. */
+    QUORVANE_KERNEL static M Lanes(int32_t lo, int32_t hi) { return lo <= 0 && hi > 0; }
     /** `a` in the mask's lanes, `b` elsewhere. */
-    QUORVANE_KERNEL static V Select(const M& m, const V& a, const V& b) {
-        V v;
-        for (int j = 0; j < 8; ++j) {
-            v.x[j] = (a.x[j] & m.x[j]) | (b.x[j] & ~m.x[j]);
-        }
-        return v;
-    }
+    QUORVANE_KERNEL static V Select(M m, V a, V b) { return m ? a : b; }
     /** `value` in the mask's lanes, kNoValue elsewhere. */
-    QUORVANE_KERNEL static V Keep(const V& value, const M& m) { return Select(m, value, Splat(kNoValue)); }
+    QUORVANE_KERNEL static V Keep(V value, M m) { return m ? value : kNoValue; }
     /** a + b where both hold a value, else kNoValue. */
-    QUORVANE_KERNEL static V Plus(const V& a, const V& b) {
-        return Each(a, b, [](int64_t p, int64_t q) {
-            // Unsigned, so a sum beside a missing value wraps instead of overflowing before it is dropped.
-            const int64_t sum = static_cast<int64_t>(static_cast<uint64_t>(p) + static_cast<uint64_t>(q));
-            return p == kNoValue || q == kNoValue ? kNoValue : sum;
-        });
-    }
-    QUORVANE_KERNEL static int64_t Least(const V& a) {
-        int64_t least = a.x[0];
-        for (int j = 1; j < 8; ++j) {
-            least = std::min(least, a.x[j]);
-        }
-        return least;
-    }
+    QUORVANE_KERNEL static V Plus(V a, V b) { return a == kNoValue || b == kNoValue ? kNoValue : a + b; }
+    QUORVANE_KERNEL static int64_t Least(V a) { return a; }
 };
 
+// Lanes of an AVX-512 register.
 constexpr int32_t kWide = 8;
+
+// Rows a layer of the cost by count pushes ahead of its windows.
+constexpr int64_t kAhead = 8;
 
 QUORVANE_KERNEL int64_t Width(const View& v) {
     return std::max(int64_t{v.TMax} - v.TMin + 1, int64_t{1});
@@ -135,7 +81,14 @@ QUORVANE_KERNEL bool Holds(Span s, int32_t n) {
     return n >= s.From && n <= s.To;
 }
 
-// Pushes lanes k..k + 7 of a row at a ring index: the slot's key (`keys`), and its head (`heads`)
+// The lanes a set's loops go over: the series in whole registers of the set. The lanes past them
+// are never written, so they keep the kNoValue the rings and rows start with.
+template <class Ops>
+QUORVANE_KERNEL int32_t Used(const View& v) {
+    return (v.S + Ops::Width - 1) / Ops::Width * Ops::Width;
+}
+
+// Pushes lanes k..k + Width - 1 of a row at a ring index: the slot's key (`keys`), and its head (`heads`)
 // from the slot before (`before`) unless a block starts here.
 template <class Ops>
 QUORVANE_KERNEL void PushLanes(int64_t* keys, int64_t* heads, const int64_t* before, bool starts, typename Ops::V x) {
@@ -149,7 +102,7 @@ template <class Ops>
 QUORVANE_KERNEL void EndPush(const View& v, Ring& ring, int64_t index) {
     const int64_t width = Width(v);
     if (ring.Phase == width - 1) {
-        for (int32_t k = 0; k < v.Lanes; k += kWide) {
+        for (int32_t k = 0; k < Used<Ops>(v); k += Ops::Width) {
             typename Ops::V best = Ops::Splat(kNoValue);
             for (int64_t back = 0; back < width; ++back) {
                 int64_t* slot = RowOf(ring.Keys, v, ring, index - back) + k;
@@ -210,7 +163,7 @@ QUORVANE_KERNEL void PushPredecessorsBody(const View& view, Ring& shared, const 
         int64_t* keys = RowOf(ring.Keys, v, ring, u);
         int64_t* heads = RowOf(ring.Heads, v, ring, u);
         const int64_t* before = RowOf(ring.Heads, v, ring, u - 1);
-        for (int32_t k = 0; k < v.Lanes; k += kWide) {
+        for (int32_t k = 0; k < Used<Ops>(v); k += Ops::Width) {
             // F as a predecessor: each lane from its Lo on.
             const typename Ops::V x = Ops::Keep(Ops::Load(fn + k), Ops::Ge(mark, Ops::Load(v.Lo + k)));
             PushLanes<Ops>(keys + k, heads + k, before + k, ring.Phase == 0, x);
@@ -256,7 +209,7 @@ QUORVANE_KERNEL void ForwardBody(const View& view, Ring& shared, const int64_t* 
         int64_t* newHeads = RowOf(ring.Heads, v, ring, u);
         const int64_t* before = RowOf(ring.Heads, v, ring, u - 1);
         const bool starts = ring.Phase == 0;
-        for (int32_t k = 0; k < v.Lanes; k += kWide) {
+        for (int32_t k = 0; k < Used<Ops>(v); k += Ops::Width) {
             // Opening after the series before (lane k - 1, none left of lane 0) or continuing its own.
             const V best = Ops::Min(Ops::Min(Ops::Load(tails + k - 1), Ops::Load(heads + k - 1)),
                                     Ops::Min(Ops::Load(tails + k), Ops::Load(heads + k)));
@@ -305,15 +258,15 @@ QUORVANE_KERNEL void BackwardBody(const View& view, Ring& shared, const int64_t*
         int64_t* newHeads = RowOf(ring.Heads, v, ring, u);
         const int64_t* before = RowOf(ring.Heads, v, ring, u - 1);
         const bool starts = ring.Phase == 0;
-        for (int32_t k = 0; k < v.Lanes; k += kWide) {
+        for (int32_t k = 0; k < Used<Ops>(v); k += Ops::Width) {
             // A successor continuing the series or opening the next (lane k + 1, none past the last).
             const V next = Ops::Min(Ops::Min(Ops::Load(tails + k), Ops::Load(heads + k)),
                                     Ops::Min(Ops::Load(tails + k + 1), Ops::Load(heads + k + 1)));
-            V rest = Ops::Keep(next, Ops::Lanes(successorsFrom - k, kWide));
+            V rest = Ops::Keep(next, Ops::Lanes(successorsFrom - k, Ops::Width));
             // Or the chain ends here: series S in the last window.
             rest = Ops::Min(rest, Ops::Keep(Ops::Splat(0), Ops::Lanes(endLane - k, endLane - k + 1)));
             best = Ops::Min(best, Ops::Plus(Ops::Load(fn + k), rest));
-            const M follows = Ops::Or(Ops::Lanes(firstFollows ? -k : kWide, 1 - k), Visiting<Ops>(k, visitTo));
+            const M follows = Ops::Or(Ops::Lanes(firstFollows ? -k : Ops::Width, 1 - k), Visiting<Ops>(k, visitTo));
             PushLanes<Ops>(after + k, newHeads + k, before + k, starts,
                            Ops::Keep(Ops::Plus(Ops::Load(gn + k), rest), follows));
         }
@@ -333,7 +286,7 @@ QUORVANE_KERNEL void PushLayerRow(const View& v, Ring& ring, const int64_t* laye
     int64_t* keys = RowOf(ring.Keys, v, ring, index);
     int64_t* heads = RowOf(ring.Heads, v, ring, index);
     const int64_t* before = RowOf(ring.Heads, v, ring, index - 1);
-    for (int32_t k = 0; k < v.Lanes; k += kWide) {
+    for (int32_t k = 0; k < Used<Ops>(v); k += Ops::Width) {
         const typename Ops::V x = inside ? Ops::LoadFirst(row + k, v.S - k, kNoValue) : Ops::Splat(kNoValue);
         PushLanes<Ops>(keys + k, heads + k, before + k, ring.Phase == 0, x);
     }
@@ -351,7 +304,7 @@ QUORVANE_KERNEL void LayerBody(const View& view, Ring& shared, const int64_t* g,
     // reads them: a row read just after its store could not take the stored lanes at an offset
     // of one. The ring keeps more than Reach rows, so `ahead` up to TMin overwrites no slot a
     // window still reads.
-    const int64_t ahead = std::clamp<int64_t>(v.TMin, 0, kWide);
+    const int64_t ahead = std::clamp<int64_t>(v.TMin, 0, kAhead);
     const int64_t base = int64_t{rows.From} - Reach(v);
     const int64_t last = int64_t{rows.To} - v.TMin;
     int64_t next = base;
@@ -367,7 +320,7 @@ QUORVANE_KERNEL void LayerBody(const View& view, Ring& shared, const int64_t* g,
         const int64_t* heads = RowOf(ring.Heads, v, ring, u - v.TMin);
         const int64_t* gn = g + int64_t{n} * gStride;
         int64_t* out = cur + int64_t{n - rows.From} * v.S;
-        for (int32_t k = 0; k < v.Lanes; k += kWide) {
+        for (int32_t k = 0; k < Used<Ops>(v); k += Ops::Width) {
             // Opening series k + 1 after series k, or continuing it: the layer before holds
             // nothing in the series it cannot reach, so no lane needs a bound of its own.
             const typename Ops::V best = Ops::Min(Ops::Min(Ops::Load(tails + k - 1), Ops::Load(heads + k - 1)),
@@ -402,10 +355,53 @@ QUORVANE_KERNEL void TransposeBody(const int64_t* columns, std::size_t stride, i
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+#define QUORVANE_AVX2_OP [[gnu::target("avx2")]] inline
+
+// Four lanes in AVX2 registers, masks as lanes of all ones or zero.
+struct Avx2Ops {
+    using V = __m256i;
+    using M = __m256i;
+    static constexpr int32_t Width = 4;
+
+    QUORVANE_AVX2_OP static V Load(const int64_t* from) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    }
+    QUORVANE_AVX2_OP static void Store(int64_t* to, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v); }
+    QUORVANE_AVX2_OP static V Splat(int64_t a) { return _mm256_set1_epi64x(a); }
+    QUORVANE_AVX2_OP static M Lanes(int32_t lo, int32_t hi) {
+        const __m256i lane = _mm256_set_epi64x(3, 2, 1, 0);
+        return _mm256_andnot_si256(_mm256_cmpgt_epi64(Splat(lo), lane), _mm256_cmpgt_epi64(Splat(hi), lane));
+    }
+    QUORVANE_AVX2_OP static V LoadFirst(const int64_t* from, int32_t count, int64_t fill) {
+        const M m = Lanes(0, count);
+        return Select(m, _mm256_maskload_epi64(reinterpret_cast<const long long*>(from), m), Splat(fill));
+    }
+    QUORVANE_AVX2_OP static void StoreFirst(int64_t* to, int32_t count, V v) {
+        _mm256_maskstore_epi64(reinterpret_cast<long long*>(to), Lanes(0, count), v);
+    }
+    QUORVANE_AVX2_OP static V Min(V a, V b) { return Select(_mm256_cmpgt_epi64(a, b), b, a); }
+    QUORVANE_AVX2_OP static M Ge(V a, V b) { return _mm256_xor_si256(_mm256_cmpgt_epi64(b, a), Splat(-1)); }
+    QUORVANE_AVX2_OP static M And(M a, M b) { return _mm256_and_si256(a, b); }
+    QUORVANE_AVX2_OP static M Or(M a, M b) { return _mm256_or_si256(a, b); }
+    QUORVANE_AVX2_OP static V Select(M m, V a, V b) { return _mm256_blendv_epi8(b, a, m); }
+    QUORVANE_AVX2_OP static V Keep(V value, M m) { return Select(m, value, Splat(kNoValue)); }
+    QUORVANE_AVX2_OP static V Plus(V a, V b) {
+        const V none = Splat(kNoValue);
+        const M missing = _mm256_or_si256(_mm256_cmpeq_epi64(a, none), _mm256_cmpeq_epi64(b, none));
+        return Select(missing, none, _mm256_add_epi64(a, b));
+    }
+    QUORVANE_AVX2_OP static int64_t Least(V a) {
+        alignas(32) int64_t lanes[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), a);
+        return std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+    }
+};
+
 // The same operations in AVX-512 registers, masks in mask registers.
 struct Avx512Ops {
     using V = __m512i;
     using M = __mmask8;
+    static constexpr int32_t Width = kWide;
 
     QUORVANE_AVX512_OP static V Load(const int64_t* from) { return _mm512_loadu_si512(from); }
     QUORVANE_AVX512_OP static void Store(int64_t* to, V v) { _mm512_storeu_si512(to, v); }
@@ -498,14 +494,14 @@ QUORVANE_AVX512 void TransposeAvx512(const int64_t* columns, std::size_t stride,
         LayerBody<Ops>(v, ring, g, gStride, prev, prevRows, cur, rows);                                               \
     }
 
-QUORVANE_PROFILE_SET(Portable, , PlainOps)
+QUORVANE_PROFILE_SET(Portable, , ScalarOps)
 
 void TransposePortable(const int64_t* columns, std::size_t stride, int32_t S, int32_t count, int64_t* rows,
                        int32_t lanes) {
     TransposeBody(columns, stride, S, count, rows, lanes);
 }
 #if defined(QUORVANE_WIDER_KERNEL)
-QUORVANE_PROFILE_SET(Avx2, QUORVANE_AVX2, PlainOps)
+QUORVANE_PROFILE_SET(Avx2, QUORVANE_AVX2, Avx2Ops)
 
 QUORVANE_AVX2 void TransposeAvx2(const int64_t* columns, std::size_t stride, int32_t S, int32_t count, int64_t* rows,
                                  int32_t lanes) {
