@@ -1,11 +1,11 @@
-// The unknown-count profile's rows (see algorithms/kernels/profile_lanes.h). The body is written
-// once over vectors of eight 64-bit lanes; it is compiled for the build's own instructions and, on
-// x86-64, for AVX2 and AVX-512, chosen by the active kernel set. Every set gives the same values.
+// The certainty's rows (see algorithms/kernels/profile_lanes.h). Each body is written once over a
+// set's operations on a few 64-bit lanes: one at a time in plain integers for the portable set,
+// four in AVX2 registers, eight in AVX-512 ones with masks in mask registers; the active kernel
+// set chooses. Every set gives the same values.
 
 #include "algorithms/kernels/profile_lanes.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "algorithms/kernels/kernel_set.h"
 #include "algorithms/sets.h"
