@@ -298,16 +298,27 @@ QUORVANE_KERNEL void LayerBody(const View& view, Ring& shared, const int64_t* g,
                                Span prevRows, int64_t* cur, Span rows) {
     const View v = view;
     Ring ring = shared;
-    // Every slot a window reads is pushed here, from the first predecessor of rows.From on.
-    ring.Phase = 0;
-    // The layer before is known whole, so its rows go in `ahead` rows before a window first
+    // Every slot a window reads is written here, from the first predecessor of rows.From on. The
+    // layer before is known whole, so its rows go in `ahead` rows before a window first
     // reads them: a row read just after its store could not take the stored lanes at an offset
     // of one. The ring keeps more than Reach rows, so `ahead` up to TMin overwrites no slot a
     // window still reads.
     const int64_t ahead = std::clamp<int64_t>(v.TMin, 0, kAhead);
     const int64_t base = int64_t{rows.From} - Reach(v);
     const int64_t last = int64_t{rows.To} - v.TMin;
+    // The rows before the layer before's hold no value: their slots are cleared rather than
+    // pushed. Blocks count from the first row pushed: a window reaching into the cleared rows
+    // ends within that block, whose head holds all it has of values.
     int64_t next = base;
+    for (; next < std::min<int64_t>(prevRows.From, last + 1); ++next) {
+        int64_t* keys = RowOf(ring.Keys, v, ring, next - base);
+        int64_t* heads = RowOf(ring.Heads, v, ring, next - base);
+        for (int32_t k = 0; k < Used<Ops>(v); k += Ops::Width) {
+            Ops::Store(keys + k, Ops::Splat(kNoValue));
+            Ops::Store(heads + k, Ops::Splat(kNoValue));
+        }
+    }
+    ring.Phase = 0;
     for (; next < int64_t{rows.From} - v.TMin + ahead && next <= last; ++next) {
         PushLayerRow<Ops>(v, ring, prev, prevRows, next, next - base);
     }
