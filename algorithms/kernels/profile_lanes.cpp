@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "algorithms/kernels/kernel_set.h"
+#include "algorithms/kernels/profile_ops.h"
 #include "algorithms/sets.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -18,41 +19,6 @@ namespace quorvane::profile_lanes {
 namespace {
 
 #define QUORVANE_KERNEL [[gnu::always_inline]] inline
-
-// One lane at a time in plain integers: the lane loops of the bodies become loops the compiler
-// may vectorize for the set it compiles them for. A mask is a bool.
-struct ScalarOps {
-    using V = int64_t;
-    using M = bool;
-    static constexpr int32_t Width = 1;
-
-    QUORVANE_KERNEL static V Load(const int64_t* from) { return *from; }
-    QUORVANE_KERNEL static void Store(int64_t* to, V v) { *to = v; }
-    /** The first `count` words at `from` (all of them when count >= Width), `fill` in the other lanes. */
-    QUORVANE_KERNEL static V LoadFirst(const int64_t* from, int32_t count, int64_t fill) {
-        return count > 0 ? *from : fill;
-    }
-    /** The first `count` lanes (all of them when count >= Width) to `to`. */
-    QUORVANE_KERNEL static void StoreFirst(int64_t* to, int32_t count, V v) {
-        if (count > 0) {
-            *to = v;
-        }
-    }
-    QUORVANE_KERNEL static V Splat(int64_t a) { return a; }
-    QUORVANE_KERNEL static V Min(V a, V b) { return a < b ? a : b; }
-    QUORVANE_KERNEL static M Ge(V a, V b) { return a >= b; }
-    QUORVANE_KERNEL static M And(M a, M b) { return a && b; }
-    QUORVANE_KERNEL static M Or(M a, M b) { return a || b; }
-    /** A mask of the lanes lo..hi - 1 among 0..Width - 1. */
-    QUORVANE_KERNEL static M Lanes(int32_t lo, int32_t hi) { return lo <= 0 && hi > 0; }
-    /** `a` in the mask's lanes, `b` elsewhere. */
-    QUORVANE_KERNEL static V Select(M m, V a, V b) { return m ? a : b; }
-    /** `value` in the mask's lanes, kNoValue elsewhere. */
-    QUORVANE_KERNEL static V Keep(V value, M m) { return m ? value : kNoValue; }
-    /** a + b where both hold a value, else kNoValue. */
-    QUORVANE_KERNEL static V Plus(V a, V b) { return a == kNoValue || b == kNoValue ? kNoValue : a + b; }
-    QUORVANE_KERNEL static int64_t Least(V a) { return a; }
-};
 
 // Lanes of an AVX-512 register.
 constexpr int32_t kWide = 8;
@@ -356,8 +322,6 @@ QUORVANE_KERNEL void TransposeBody(const int64_t* columns, std::size_t stride, i
 #define QUORVANE_WIDER_KERNEL 1
 #define QUORVANE_AVX2 [[gnu::target("avx2")]]
 #define QUORVANE_AVX512 [[gnu::target("avx512f,avx512vl,avx512dq,avx512bw")]]
-// Not forced inline: the bodies calling them are inlined into the AVX-512 rows first, where these follow.
-#define QUORVANE_AVX512_OP [[gnu::target("avx512f,avx512vl,avx512dq,avx512bw")]] inline
 
 // GCC 12 takes the intrinsics' own undefined placeholder operands for uninitialised variables
 // once they are inlined here.
@@ -365,83 +329,6 @@ QUORVANE_KERNEL void TransposeBody(const int64_t* columns, std::size_t stride, i
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-
-#define QUORVANE_AVX2_OP [[gnu::target("avx2")]] inline
-
-// Four lanes in AVX2 registers, masks as lanes of all ones or zero.
-struct Avx2Ops {
-    using V = __m256i;
-    using M = __m256i;
-    static constexpr int32_t Width = 4;
-
-    QUORVANE_AVX2_OP static V Load(const int64_t* from) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-    }
-    QUORVANE_AVX2_OP static void Store(int64_t* to, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v); }
-    QUORVANE_AVX2_OP static V Splat(int64_t a) { return _mm256_set1_epi64x(a); }
-    QUORVANE_AVX2_OP static M Lanes(int32_t lo, int32_t hi) {
-        const __m256i lane = _mm256_set_epi64x(3, 2, 1, 0);
-        return _mm256_andnot_si256(_mm256_cmpgt_epi64(Splat(lo), lane), _mm256_cmpgt_epi64(Splat(hi), lane));
-    }
-    QUORVANE_AVX2_OP static V LoadFirst(const int64_t* from, int32_t count, int64_t fill) {
-        const M m = Lanes(0, count);
-        return Select(m, _mm256_maskload_epi64(reinterpret_cast<const long long*>(from), m), Splat(fill));
-    }
-    QUORVANE_AVX2_OP static void StoreFirst(int64_t* to, int32_t count, V v) {
-        _mm256_maskstore_epi64(reinterpret_cast<long long*>(to), Lanes(0, count), v);
-    }
-    QUORVANE_AVX2_OP static V Min(V a, V b) { return Select(_mm256_cmpgt_epi64(a, b), b, a); }
-    QUORVANE_AVX2_OP static M Ge(V a, V b) { return _mm256_xor_si256(_mm256_cmpgt_epi64(b, a), Splat(-1)); }
-    QUORVANE_AVX2_OP static M And(M a, M b) { return _mm256_and_si256(a, b); }
-    QUORVANE_AVX2_OP static M Or(M a, M b) { return _mm256_or_si256(a, b); }
-    QUORVANE_AVX2_OP static V Select(M m, V a, V b) { return _mm256_blendv_epi8(b, a, m); }
-    QUORVANE_AVX2_OP static V Keep(V value, M m) { return Select(m, value, Splat(kNoValue)); }
-    QUORVANE_AVX2_OP static V Plus(V a, V b) {
-        const V none = Splat(kNoValue);
-        const M missing = _mm256_or_si256(_mm256_cmpeq_epi64(a, none), _mm256_cmpeq_epi64(b, none));
-        return Select(missing, none, _mm256_add_epi64(a, b));
-    }
-    QUORVANE_AVX2_OP static int64_t Least(V a) {
-        alignas(32) int64_t lanes[4];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), a);
-        return std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
-    }
-};
-
-// The same operations in AVX-512 registers, masks in mask registers.
-struct Avx512Ops {
-    using V = __m512i;
-    using M = __mmask8;
-    static constexpr int32_t Width = kWide;
-
-    QUORVANE_AVX512_OP static V Load(const int64_t* from) { return _mm512_loadu_si512(from); }
-    QUORVANE_AVX512_OP static void Store(int64_t* to, V v) { _mm512_storeu_si512(to, v); }
-    QUORVANE_AVX512_OP static V LoadFirst(const int64_t* from, int32_t count, int64_t fill) {
-        return _mm512_mask_loadu_epi64(Splat(fill), Lanes(0, count), from);
-    }
-    QUORVANE_AVX512_OP static void StoreFirst(int64_t* to, int32_t count, V v) {
-        _mm512_mask_storeu_epi64(to, Lanes(0, count), v);
-    }
-    QUORVANE_AVX512_OP static V Splat(int64_t a) { return _mm512_set1_epi64(a); }
-    QUORVANE_AVX512_OP static V Min(V a, V b) { return _mm512_min_epi64(a, b); }
-    QUORVANE_AVX512_OP static M Ge(V a, V b) { return _mm512_cmpge_epi64_mask(a, b); }
-    QUORVANE_AVX512_OP static M Le(V a, V b) { return _mm512_cmple_epi64_mask(a, b); }
-    QUORVANE_AVX512_OP static M And(M a, M b) { return static_cast<M>(a & b); }
-    QUORVANE_AVX512_OP static M Or(M a, M b) { return static_cast<M>(a | b); }
-    QUORVANE_AVX512_OP static M Lanes(int32_t lo, int32_t hi) {
-        const uint32_t below = (1u << std::clamp(hi, 0, 8)) - 1;
-        const uint32_t skipped = (1u << std::clamp(lo, 0, 8)) - 1;
-        return static_cast<M>(below & ~skipped);
-    }
-    QUORVANE_AVX512_OP static V Select(M m, V a, V b) { return _mm512_mask_blend_epi64(m, b, a); }
-    QUORVANE_AVX512_OP static V Keep(V value, M m) { return _mm512_mask_blend_epi64(m, Splat(kNoValue), value); }
-    QUORVANE_AVX512_OP static V Plus(V a, V b) {
-        const V none = Splat(kNoValue);
-        const M both = static_cast<M>(_mm512_cmpneq_epi64_mask(a, none) & _mm512_cmpneq_epi64_mask(b, none));
-        return _mm512_mask_add_epi64(none, both, a, b);
-    }
-    QUORVANE_AVX512_OP static int64_t Least(V a) { return _mm512_reduce_min_epi64(a); }
-};
 
 // Eight positions of eight series at a time, turned round in registers: pairs of 64-bit lanes,
 // then pairs of 128-bit blocks, then the halves.
