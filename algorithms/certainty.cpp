@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "algorithms/certainty_common.h"
+#include "algorithms/kernels/profile_lanes.h"
 #include "algorithms/tables.h"
 
 namespace quorvane {
@@ -56,25 +57,26 @@ namespace {
 // `knownPass` bytes: the local costs with the profile and either pass, and the bookkeeping.
 long double PeakBytes(long double rows, long double S, int64_t tMin, int64_t tMax, long double kMax, bool knownCount,
                       long double knownPass) {
-    // A LastValuesMin keeps two runs of the window's width.
-    const long double window = 2.0L * certainty::WindowWidth(tMin, tMax) * sizeof(int64_t);
     const long double costs = rows * (S + 1) * sizeof(int64_t);
     const long double profile = rows * sizeof(int64_t);
+    const int32_t reach = profile_lanes::WindowReach(static_cast<int32_t>(tMin), static_cast<int32_t>(tMax));
+    const int32_t lanes = profile_lanes::LanesFor(static_cast<int32_t>(S));
     long double pass = 0;
     if (knownCount) {
         pass = costs + knownPass;
     } else {
-        // The admissible flags, a block's local costs and forward values with the TMax rows before
-        // it, those rows kept for every block, g + B of at most 2 (TMin + 1) positions, and a
-        // window per series each way.
+        // A block's local costs by series and by position, its forward values with the rows
+        // before it, those rows kept for every block (all in whole rows of lanes), the two
+        // windows' rings and the lanes' bounds.
         const long double block = std::min<long double>(certainty::kProfileBlockRows, std::max<long double>(rows, 1));
         const long double blocks = std::ceil(rows / block);
-        const long double history = std::max<int64_t>(tMax, 0);
-        pass = rows + (block + history + block) * S * sizeof(int64_t) + blocks * history * S * sizeof(int64_t) +
-               2 * (tMin + 1.0L) * (S + 1) * sizeof(int64_t) + (2 * S + 3) * window + S * sizeof(PositionRange);
+        const long double history = std::max(reach, 1);
+        pass = (block * S + (block + history + block + blocks * history) * lanes) * sizeof(int64_t) +
+               2 * profile_lanes::RingBytes(reach, lanes) + 1.0L * lanes * sizeof(int64_t) + S * sizeof(PositionRange);
     }
-    // A layer of the counts' pass holds at most every row, whichever counts are priced.
-    const long double countPass = costs + 2 * rows * S * sizeof(int64_t) + (S + 1) * window;
+    // A layer of the counts' pass holds at most every row, whichever counts are priced; its
+    // windows are one ring.
+    const long double countPass = costs + 2 * rows * S * sizeof(int64_t) + profile_lanes::RingBytes(reach, lanes);
     // Beside the tables: the windows' and ranges' own records and the sets' bounds, a few hundred
     // bytes a series, and the costs of the counts and the margins, at most KMax each.
     const long double bookkeeping = 4096 + 512 * (S + 1) + (kMax + 1.0L) * 3 * sizeof(int64_t);

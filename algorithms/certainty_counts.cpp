@@ -8,6 +8,7 @@
 
 #include "algorithms/certainty.h"
 #include "algorithms/certainty_common.h"
+#include "algorithms/kernels/profile_lanes.h"
 #include "algorithms/local_costs.h"
 
 namespace quorvane::certainty {
@@ -36,35 +37,18 @@ int64_t Length(PositionRange r) {
     return r.Empty() ? 0 : int64_t{r.To} - r.From + 1;
 }
 
-// F of layer c from F of layer c - 1: fragment c at n, continuing series s or opening it. The
-// predecessors n - TMax..n - TMin within the previous layer are the last TMax - TMin + 1 values of
-// a stream that receives, at each n, F at n - TMin (none outside the previous layer).
-void FillLayer(const SeriesTask& task, const Table2D<int64_t>& g, int32_t c, PositionRange prevRows,
-               const std::vector<int64_t>& prev, PositionRange rows, std::vector<int64_t>& cur,
-               std::vector<LastValuesMin>& window, RowTicker& ticker) {
-    const int32_t S = static_cast<int32_t>(window.size()) - 1;
-    const int32_t top = std::min(c - 1, S);
-    const auto predecessor = [&](int64_t m, int32_t t) {
-        return m < prevRows.From || m > prevRows.To ? kNoValue : prev[Cell(m - prevRows.From, S, t - 1)];
-    };
-    for (int32_t t = 1; t <= top; ++t) {
-        LastValuesMin& w = window[static_cast<std::size_t>(t)];
-        w.Restart();
-        for (int64_t m = int64_t{rows.From} - task.TMax; m < int64_t{rows.From} - task.TMin; ++m) {
-            w.Push(predecessor(m, t));
-        }
-    }
-    for (int32_t n = rows.From; n <= rows.To; ++n) {
-        for (int32_t t = 1; t <= top; ++t) {
-            window[static_cast<std::size_t>(t)].Push(predecessor(int64_t{n} - task.TMin, t));
-        }
-        for (int32_t s = 1; s <= S; ++s) {
-            const int64_t open = s > 1 && s <= c ? window[static_cast<std::size_t>(s - 1)].Least() : kNoValue;
-            const int64_t stay = s < c ? window[static_cast<std::size_t>(s)].Least() : kNoValue;
-            cur[Cell(int64_t{n} - rows.From, S, s - 1)] = Plus(g(n, s), std::min(open, stay));
-        }
-        ticker.Row();
-    }
+// The view of the layers' rows: only the series and the gaps are read.
+profile_lanes::View LayerView(const SeriesTask& task, int32_t S) {
+    profile_lanes::View v;
+    v.S = S;
+    v.Lanes = profile_lanes::LanesFor(S);
+    v.TMin = task.TMin;
+    v.TMax = task.TMax;
+    return v;
+}
+
+profile_lanes::Span SpanOf(PositionRange r) {
+    return {r.From, r.To};
 }
 
 }  // namespace
@@ -84,9 +68,10 @@ std::vector<CountCost> CostByCount(const SeriesTask& task, int32_t lo, int32_t h
     }
     std::vector<int64_t> prev(CheckedCells({widest, S}, sizeof(int64_t)), kNoValue);
     std::vector<int64_t> cur(prev.size(), kNoValue);
-    std::vector<LastValuesMin> window(static_cast<std::size_t>(S) + 1,
-                                      LastValuesMin(WindowWidth(task.TMin, task.TMax)));
-    RowTicker ticker(progress);
+    const profile_lanes::View view = LayerView(task, S);
+    profile_lanes::RingOf ring(view);
+    // g(n, s) for s = 1..S lie side by side, S + 1 words a row.
+    const int64_t* local = &g(0, 1);
     PositionRange prevRows{0, -1};
     for (int32_t c = 1; c <= hi; ++c) {
         const PositionRange rows = Band(BandsOf(task), c, lo, hi, lastRow);
@@ -96,7 +81,8 @@ std::vector<CountCost> CostByCount(const SeriesTask& task, int32_t lo, int32_t h
                 cur[Cell(int64_t{n} - rows.From, S, 0)] = g(n, 1);
             }
         } else {
-            FillLayer(task, g, c, prevRows, prev, rows, cur, window, ticker);
+            profile_lanes::Layer(view, ring.Get(), local, g.Cols(), prev.data(), SpanOf(prevRows), cur.data(),
+                                 SpanOf(rows));
         }
         if (c >= lo) {
             int64_t best = kNoValue;
