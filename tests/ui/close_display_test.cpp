@@ -38,20 +38,22 @@ protected:
         }
     }
 
-    /** Word 3 8 and bounds of the user's own for a sequence of `samples` samples. */
-    void PrepareRun(int32_t samples) {
+    /** Word 3 8 and bounds of the user's own for a sequence of `samples` samples, fragments at most `tMax` apart. */
+    void PrepareRun(int32_t samples, int32_t tMax = 135) {
         ProgramRandom().Seed(4242);
         TypeWord({3, 8});
         Panel().PutBackSettings(10, kParamsAnother, false);
         SeriesTask& task = Task();
-        task.AMid = 115, task.BMid = samples - 155, task.BMax = samples - 20, task.TMin = 40, task.TMax = 135;
+        task.AMid = 115, task.BMid = samples - 155, task.BMax = samples - 20, task.TMin = 40, task.TMax = tMax;
     }
 
     void PressCreate() { qobject_cast<QAbstractButton*>(Panel().Controls().Get(kIdCreate))->click(); }
 };
 
 TEST_F(DisplayTest, ACloseFromTheWindowManagerDuringARunCancelsItAndClosesWithinASecond) {
-    PrepareRun(3000000);
+    // Long enough that the run is still working when its progress dialog shows, in every build:
+    // wider bounds keep its fragments within what the generator places.
+    PrepareRun(10000000, 400);
     QPointer<MainWindow> watch(frame);
     QElapsedTimer sinceRequest;
     QTimer poll;

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
@@ -25,8 +26,10 @@ void WatchForForgottenModals(QTimer& watchdog) {
             return;
         }
         if (since.elapsed() < kLongestModalMs) return;
+        const auto* box = qobject_cast<QMessageBox*>(modal);
         ADD_FAILURE() << "a modal " << modal->metaObject()->className() << " (\"" << modal->windowTitle().toStdString()
-                      << "\") was left open for " << kLongestModalMs / 1000 << " s with nothing to answer it";
+                      << "\") was left open for " << kLongestModalMs / 1000 << " s with nothing to answer it"
+                      << (box != nullptr ? ": " + box->text().toStdString() : std::string());
         if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             dialog->reject();
         } else {
