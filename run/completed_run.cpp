@@ -57,7 +57,8 @@ void AddExtremes(SeriesTask& task) {
     for (Signal* signal : {static_cast<Signal*>(&task.Unobservable), static_cast<Signal*>(&task.Observable),
                            static_cast<Signal*>(&task.Estimation)}) {
         signal->Extremes.reset();
-        if (signal->Samples.size() >= kShortest) signal->Extremes = std::make_shared<const ExtremesPyramid>(signal->Samples);
+        if (signal->Samples.size() >= kShortest)
+            signal->Extremes = std::make_shared<const ExtremesPyramid>(signal->Samples);
     }
 }
 
@@ -75,6 +76,8 @@ std::shared_ptr<CompletedRun> CopyCompletedRun(const CompletedRun& run) {
     copy->Source = run.Source;
     copy->Certainty = run.Certainty;
     copy->CertaintyNote = run.CertaintyNote;
+    copy->SoundNote = run.SoundNote;
+    copy->Ratios = run.Ratios;
     return copy;
 }
 
@@ -93,6 +96,7 @@ std::shared_ptr<CompletedRun> RecordCompletedRun(SeriesTask&& task, const RunOut
     run->ParamsChoice = paramsChoice;
     run->Tolerance = DefaultTolerance(run->Task.FragLen);
     run->Metrics = MeasureShownRun(run->Task, run->Tolerance, run->Cost, knownCount);
+    run->Ratios = ComputeNoiseRatios(run->Task);
     AddExtremes(run->Task);
     return run;
 }

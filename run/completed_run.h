@@ -6,6 +6,7 @@
 #include <string>
 
 #include "algorithms/certainty.h"
+#include "core/ratios.h"
 #include "core/series_task.h"
 #include "run/experiment.h"
 #include "run/metrics.h"
@@ -44,6 +45,11 @@ struct CompletedRun {
     bool CertaintyAsked() const { return Certainty.has_value() || !CertaintyNote.empty(); }
     /** How a sound file became the samples ("a.wav, channel 1 of 2, 16000 Hz, block 80"); empty otherwise. */
     std::string SoundNote;
+    /**
+     * The summary's noise ratios of Task, worked out where the record is made so that a paint never
+     * sums the sequences; absent when they were not, and then the summary works them out itself.
+     */
+    std::optional<NoiseRatios> Ratios;
 };
 
 /** A deep copy of `run`, to show it changed (with or without its certainty) while the original stays as it was. */

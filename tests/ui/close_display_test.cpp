@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "run/presets.h"
@@ -44,7 +45,9 @@ protected:
         TypeWord({3, 8});
         Panel().PutBackSettings(10, kParamsAnother, false);
         SeriesTask& task = Task();
-        task.AMid = 115, task.BMid = samples - 155, task.BMax = samples - 20, task.TMin = 40, task.TMax = 135;
+        // The generator places at most 32768 fragments: a longer run has longer gaps.
+        const int32_t tMax = std::max<int32_t>(135, samples / 30000 + 1);
+        task.AMid = 115, task.BMid = samples - 155, task.BMax = samples - 20, task.TMin = 40, task.TMax = tMax;
     }
 
     void PressCreate() { qobject_cast<QAbstractButton*>(Panel().Controls().Get(kIdCreate))->click(); }
@@ -74,26 +77,46 @@ TEST_F(DisplayTest, ACloseFromTheWindowManagerDuringARunCancelsItAndClosesWithin
     if (watch.isNull()) frame = nullptr;  // deleted on close
 }
 
+/** The longest silences of the window's event loop in one step, split where a run was put on show. */
+struct Silences {
+    int64_t Before = 0;  // until the run was shown: the work with its progress
+    // From the last tick before the showing to the step's return: the hand-over, and the first
+    // paint too when the toolkit paints before the step returns.
+    int64_t Across = 0;
+    int64_t After = 0;  // once shown: its first paint and whatever follows
+    bool Shown = false;
+    int64_t Longest() const { return std::max({Before, Across, After}); }
+};
+
 /**
- * The longest time, in milliseconds, the window's event loop went without serving a 10 ms timer
- * while `step` ran and in the 300 ms after it, when the first paint of what it showed happens.
+ * The times, in milliseconds, the window's event loop went without serving a 10 ms timer while
+ * `step` ran and in the 300 ms after it, when the first paint of what it showed happens.
  */
-int64_t LongestSilenceMs(const std::function<void()>& step) {
+Silences SilencesOf(ProgramState& state, const std::function<void()>& step) {
     QElapsedTimer clock;
     clock.start();
-    int64_t last = 0, longest = 0;
+    int64_t last = 0;
+    std::optional<int64_t> shownAt;
+    Silences found;
     const auto tick = [&] {
         const int64_t now = clock.elapsed();
+        int64_t& longest = !shownAt ? found.Before : last <= *shownAt ? found.Across : found.After;
         longest = std::max(longest, now - last);
         last = now;
     };
+    const QMetaObject::Connection shown =
+        QObject::connect(&state, &ProgramState::RunShown, [&] { shownAt = clock.elapsed(); });
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, tick);
     timer.start(10);
     step();
+    // The step has handed over what it made: what the loop does next is the first paint.
+    tick();
     QTest::qWait(300);
     tick();
-    return longest;
+    QObject::disconnect(shown);
+    found.Shown = shownAt.has_value();
+    return found;
 }
 
 // The figures go to the standard output; the bound is only there to catch a window that freezes
@@ -105,20 +128,37 @@ TEST_F(DisplayTest, TheWindowKeepsAnsweringAroundALargeRun) {
     PrepareRun(samples);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("large.json"));
+    // View's Zoom In, Zoom Out, Show All, Pan Left and Pan Right, as the menu triggers them.
+    const auto view = [&](std::size_t action) {
+        return [this, action] { frame->NavigationActions().at(action)->trigger(); };
+    };
     struct Phase {
         const char* name;
         std::function<void()> step;
     };
     const Phase phases[] = {
         {"Create", [&] { PressCreate(); }},
+        {"Zoom In", view(0)},
+        {"Zoom In again", view(0)},
+        {"Zoom In a third time", view(0)},
+        {"Pan Left", view(3)},
+        {"Pan Right", view(4)},
+        {"Zoom Out", view(1)},
+        {"Show All", view(2)},
         {"Create with a large run shown", [&] { PressCreate(); }},
         {"Save Experiment", [&] { EXPECT_EQ(frame->Commands()->SaveExperiment(path), QString()); }},
         {"Open Experiment", [&] { EXPECT_EQ(frame->Commands()->OpenExperiment(path), QString()); }},
     };
     for (const Phase& phase : phases) {
-        const int64_t silence = LongestSilenceMs(phase.step);
-        std::cout << "longest silence, " << phase.name << " of " << samples << " samples: " << silence << " ms\n";
-        EXPECT_LT(silence, 2000) << phase.name;
+        const Silences silence = SilencesOf(frame->State(), phase.step);
+        std::cout << "longest silence, " << phase.name << " of " << samples << " samples: " << silence.Longest()
+                  << " ms";
+        if (silence.Shown) {
+            std::cout << " (working " << silence.Before << ", handing over " << silence.Across << ", afterwards "
+                      << silence.After << ")";
+        }
+        std::cout << "\n";
+        EXPECT_LT(silence.Longest(), 2000) << phase.name;
         ASSERT_NE(frame->ShownRun(), nullptr);
         EXPECT_EQ(frame->ShownRun()->Task.N, samples);
     }

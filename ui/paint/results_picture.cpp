@@ -200,11 +200,10 @@ constexpr int64_t kObservableReach = (kObservableStrip.Top - kObservableStrip.Bo
 Scale ObservableScale(const Signal& signal, int32_t n, const Axis& axis) {
     const int64_t lo = axis.FirstSample();
     const int64_t hi = std::min(DrawableCount(signal, n) - 1, axis.LastSample());
-    int64_t largest = 0;
-    for (int64_t i = lo; i <= hi; ++i) {
-        const int64_t v = signal.Samples[static_cast<std::size_t>(i)];
-        largest = std::max(largest, v < 0 ? -v : v);
-    }
+    if (lo > hi) return {};
+    // From the summary like a column, so a long view costs a few lookups rather than a scan.
+    const auto [low, high] = ColumnExtremes(signal, lo, hi);
+    const int64_t largest = std::max<int64_t>({0, -int64_t{low}, int64_t{high}});
     return largest > kObservableReach ? Scale{kObservableReach, largest} : Scale{};
 }
 
