@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
-#include <optional>
 #include <string>
 
 #include "run/presets.h"
@@ -79,13 +78,11 @@ TEST_F(DisplayTest, ACloseFromTheWindowManagerDuringARunCancelsItAndClosesWithin
 
 /** The longest silences of the window's event loop in one step, split where a run was put on show. */
 struct Silences {
-    int64_t Before = 0;  // until the run was shown: the work with its progress
-    // From the last tick before the showing to the step's return: the hand-over, and the first
-    // paint too when the toolkit paints before the step returns.
-    int64_t Across = 0;
-    int64_t After = 0;  // once shown: its first paint and whatever follows
-    bool Shown = false;
-    int64_t Longest() const { return std::max({Before, Across, After}); }
+    int64_t Working = 0;   // until the run's end: the work under its progress dialog
+    int64_t HandOver = 0;  // the stretch the run was shown in, cut where the window had taken it
+    int64_t Shown = 0;     // afterwards: the first paint of what was shown, and whatever follows
+    bool RunShown = false;
+    int64_t Longest() const { return std::max({Working, HandOver, Shown}); }
 };
 
 /**
@@ -96,26 +93,27 @@ Silences SilencesOf(ProgramState& state, const std::function<void()>& step) {
     QElapsedTimer clock;
     clock.start();
     int64_t last = 0;
-    std::optional<int64_t> shownAt;
     Silences found;
     const auto tick = [&] {
         const int64_t now = clock.elapsed();
-        int64_t& longest = !shownAt ? found.Before : last <= *shownAt ? found.Across : found.After;
+        int64_t& longest = found.RunShown ? found.Shown : found.Working;
         longest = std::max(longest, now - last);
         last = now;
     };
-    const QMetaObject::Connection shown =
-        QObject::connect(&state, &ProgramState::RunShown, [&] { shownAt = clock.elapsed(); });
+    // Connected after the window's own handlers, so it runs once they have taken the run.
+    const QMetaObject::Connection shown = QObject::connect(&state, &ProgramState::RunShown, [&] {
+        const int64_t now = clock.elapsed();
+        found.HandOver = std::max(found.HandOver, now - last);
+        last = now;
+        found.RunShown = true;
+    });
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, tick);
     timer.start(10);
     step();
-    // The step has handed over what it made: what the loop does next is the first paint.
-    tick();
     QTest::qWait(300);
     tick();
     QObject::disconnect(shown);
-    found.Shown = shownAt.has_value();
     return found;
 }
 
@@ -153,9 +151,9 @@ TEST_F(DisplayTest, TheWindowKeepsAnsweringAroundALargeRun) {
         const Silences silence = SilencesOf(frame->State(), phase.step);
         std::cout << "longest silence, " << phase.name << " of " << samples << " samples: " << silence.Longest()
                   << " ms";
-        if (silence.Shown) {
-            std::cout << " (working " << silence.Before << ", handing over " << silence.Across << ", afterwards "
-                      << silence.After << ")";
+        if (silence.RunShown) {
+            std::cout << " (working " << silence.Working << ", handing over " << silence.HandOver
+                      << ", first paint and after " << silence.Shown << ")";
         }
         std::cout << "\n";
         EXPECT_LT(silence.Longest(), 2000) << phase.name;
