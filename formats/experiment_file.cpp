@@ -135,6 +135,7 @@ std::shared_ptr<CompletedRun> RecordFrom(const nlohmann::json& doc, const Alphab
     if (estimation.at("cost").is_number_integer()) run->Cost = estimation.at("cost").get<int64_t>();
     run->Tolerance = request.Tolerance.value_or(DefaultTolerance(task.FragLen));
     run->Metrics = MeasureShownRun(task, run->Tolerance, run->Cost, run->KnownCount);
+    run->Ratios = ComputeNoiseRatios(task);
     AddExtremes(task);
     return run;
 }

@@ -79,6 +79,7 @@ std::shared_ptr<CompletedRun> CopyCompletedRun(const CompletedRun& run) {
     copy->SoundNote = run.SoundNote;
     copy->SoundRate = run.SoundRate;
     copy->SoundBlock = run.SoundBlock;
+    copy->Ratios = run.Ratios;
     return copy;
 }
 
@@ -97,6 +98,7 @@ std::shared_ptr<CompletedRun> RecordCompletedRun(SeriesTask&& task, const RunOut
     run->ParamsChoice = paramsChoice;
     run->Tolerance = DefaultTolerance(run->Task.FragLen);
     run->Metrics = MeasureShownRun(run->Task, run->Tolerance, run->Cost, knownCount);
+    run->Ratios = ComputeNoiseRatios(run->Task);
     AddExtremes(run->Task);
     return run;
 }

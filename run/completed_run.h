@@ -6,6 +6,7 @@
 #include <string>
 
 #include "algorithms/certainty.h"
+#include "core/ratios.h"
 #include "core/series_task.h"
 #include "run/experiment.h"
 #include "run/metrics.h"
@@ -50,6 +51,11 @@ struct CompletedRun {
      */
     int32_t SoundRate = 0;
     int32_t SoundBlock = 0;
+    /**
+     * The summary's noise ratios of Task, worked out where the record is made so that a paint never
+     * sums the sequences; absent when they were not, and then the summary works them out itself.
+     */
+    std::optional<NoiseRatios> Ratios;
 };
 
 /** A deep copy of `run`, to show it changed (with or without its certainty) while the original stays as it was. */

@@ -339,7 +339,8 @@ SummaryPane::SummaryPane(QWidget* parent, const ProgramState& state) : Pane(pare
 void SummaryPane::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QtSurface surface(this, ClientRect());
-    PaintSummary(surface, ShownTask(m_state));
+    const std::shared_ptr<const CompletedRun>& run = m_state.ShownRun();
+    PaintSummary(surface, ShownTask(m_state), run && run->Ratios ? &*run->Ratios : nullptr);
     if (m_state.ShownRun()) {
         PaintRunFacts(surface, *m_state.ShownRun());
     }

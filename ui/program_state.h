@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <memory>
+#include <thread>
 
 #include "core/dictionary.h"
 #include "core/lcg.h"
@@ -25,6 +26,8 @@ class ProgramState : public QObject {
     Q_OBJECT
 public:
     ProgramState();
+    /** Waits for a record given up meanwhile to be freed. */
+    ~ProgramState() override;
 
     /** The program's one task and one generator (Task(), ProgramRandom()). */
     SeriesTask& Task;
@@ -70,7 +73,14 @@ signals:
     void LettersChanged();
 
 private:
+    /**
+     * Frees `run`, a record no longer shown, on a thread of its own when nothing else holds it:
+     * giving back the memory of a long run's sequences takes a good part of a second.
+     */
+    void Release(std::shared_ptr<const CompletedRun> run);
+
     std::shared_ptr<const CompletedRun> m_shownRun;
+    std::thread m_release;
 };
 
 }  // namespace quorvane

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/lcg.h"
+#include "core/ratios.h"
 #include "formats/run_document.h"
 #include "formats/sequence_file.h"
 #include "run/memory_price.h"
@@ -60,6 +61,13 @@ TEST(ExperimentFileTest, SavedOpenedAndSavedAgainGivesTheSameFileAndRunRepeatsIt
         EXPECT_EQ(opened->Task.FragLen, request.LetterLength());
         ASSERT_TRUE(opened->Metrics.has_value());
         EXPECT_EQ(opened->Metrics->Found, run->Metrics->Found);
+        // The summary's ratios come with the record, as its sequences give them.
+        ASSERT_TRUE(opened->Ratios.has_value());
+        const NoiseRatios scanned = ComputeNoiseRatios(opened->Task);
+        EXPECT_TRUE(opened->Ratios->All.NoiseEnergy == scanned.All.NoiseEnergy &&
+                    opened->Ratios->InsideFragments.SignalEnergy == scanned.InsideFragments.SignalEnergy);
+        EXPECT_EQ(FormatRatio("NSR", opened->Ratios->InsideFragments),
+                  FormatRatio("NSR", run->Ratios->InsideFragments));
 
         const nlohmann::json doc = nlohmann::json::parse(saved);
         EXPECT_EQ(ReadRunRequest(doc["input"]), request);

@@ -38,12 +38,14 @@ protected:
         }
     }
 
-    /** Word 3 8 and bounds of the user's own for a sequence of `samples` samples, fragments at most `tMax` apart. */
-    void PrepareRun(int32_t samples, int32_t tMax = 135) {
+    /** Word 3 8 and bounds of the user's own for a sequence of `samples` samples. */
+    void PrepareRun(int32_t samples) {
         ProgramRandom().Seed(4242);
         TypeWord({3, 8});
         Panel().PutBackSettings(10, kParamsAnother, false);
         SeriesTask& task = Task();
+        // The generator places at most 32768 fragments: a longer run has longer gaps.
+        const int32_t tMax = std::max<int32_t>(135, samples / 30000 + 1);
         task.AMid = 115, task.BMid = samples - 155, task.BMax = samples - 20, task.TMin = 40, task.TMax = tMax;
     }
 
@@ -51,9 +53,8 @@ protected:
 };
 
 TEST_F(DisplayTest, ACloseFromTheWindowManagerDuringARunCancelsItAndClosesWithinASecond) {
-    // Long enough that the run is still working when its progress dialog shows, in every build:
-    // wider bounds keep its fragments within what the generator places.
-    PrepareRun(10000000, 400);
+    // Long enough that the run is still working when its progress dialog shows, in every build.
+    PrepareRun(10000000);
     QPointer<MainWindow> watch(frame);
     QElapsedTimer sinceRequest;
     QTimer poll;
@@ -76,26 +77,45 @@ TEST_F(DisplayTest, ACloseFromTheWindowManagerDuringARunCancelsItAndClosesWithin
     if (watch.isNull()) frame = nullptr;  // deleted on close
 }
 
+/** The longest silences of the window's event loop in one step, split where a run was put on show. */
+struct Silences {
+    int64_t Working = 0;   // until the run's end: the work under its progress dialog
+    int64_t HandOver = 0;  // the stretch the run was shown in, cut where the window had taken it
+    int64_t Shown = 0;     // afterwards: the first paint of what was shown, and whatever follows
+    bool RunShown = false;
+    int64_t Longest() const { return std::max({Working, HandOver, Shown}); }
+};
+
 /**
- * The longest time, in milliseconds, the window's event loop went without serving a 10 ms timer
- * while `step` ran and in the 300 ms after it, when the first paint of what it showed happens.
+ * The times, in milliseconds, the window's event loop went without serving a 10 ms timer while
+ * `step` ran and in the 300 ms after it, when the first paint of what it showed happens.
  */
-int64_t LongestSilenceMs(const std::function<void()>& step) {
+Silences SilencesOf(ProgramState& state, const std::function<void()>& step) {
     QElapsedTimer clock;
     clock.start();
-    int64_t last = 0, longest = 0;
+    int64_t last = 0;
+    Silences found;
     const auto tick = [&] {
         const int64_t now = clock.elapsed();
+        int64_t& longest = found.RunShown ? found.Shown : found.Working;
         longest = std::max(longest, now - last);
         last = now;
     };
+    // Connected after the window's own handlers, so it runs once they have taken the run.
+    const QMetaObject::Connection shown = QObject::connect(&state, &ProgramState::RunShown, [&] {
+        const int64_t now = clock.elapsed();
+        found.HandOver = std::max(found.HandOver, now - last);
+        last = now;
+        found.RunShown = true;
+    });
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, tick);
     timer.start(10);
     step();
     QTest::qWait(300);
     tick();
-    return longest;
+    QObject::disconnect(shown);
+    return found;
 }
 
 // The figures go to the standard output; the bound is only there to catch a window that freezes
@@ -107,20 +127,37 @@ TEST_F(DisplayTest, TheWindowKeepsAnsweringAroundALargeRun) {
     PrepareRun(samples);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("large.json"));
+    // View's Zoom In, Zoom Out, Show All, Pan Left and Pan Right, as the menu triggers them.
+    const auto view = [&](std::size_t action) {
+        return [this, action] { frame->NavigationActions().at(action)->trigger(); };
+    };
     struct Phase {
         const char* name;
         std::function<void()> step;
     };
     const Phase phases[] = {
         {"Create", [&] { PressCreate(); }},
+        {"Zoom In", view(0)},
+        {"Zoom In again", view(0)},
+        {"Zoom In a third time", view(0)},
+        {"Pan Left", view(3)},
+        {"Pan Right", view(4)},
+        {"Zoom Out", view(1)},
+        {"Show All", view(2)},
         {"Create with a large run shown", [&] { PressCreate(); }},
         {"Save Experiment", [&] { EXPECT_EQ(frame->Commands()->SaveExperiment(path), QString()); }},
         {"Open Experiment", [&] { EXPECT_EQ(frame->Commands()->OpenExperiment(path), QString()); }},
     };
     for (const Phase& phase : phases) {
-        const int64_t silence = LongestSilenceMs(phase.step);
-        std::cout << "longest silence, " << phase.name << " of " << samples << " samples: " << silence << " ms\n";
-        EXPECT_LT(silence, 2000) << phase.name;
+        const Silences silence = SilencesOf(frame->State(), phase.step);
+        std::cout << "longest silence, " << phase.name << " of " << samples << " samples: " << silence.Longest()
+                  << " ms";
+        if (silence.RunShown) {
+            std::cout << " (working " << silence.Working << ", handing over " << silence.HandOver
+                      << ", first paint and after " << silence.Shown << ")";
+        }
+        std::cout << "\n";
+        EXPECT_LT(silence.Longest(), 2000) << phase.name;
         ASSERT_NE(frame->ShownRun(), nullptr);
         EXPECT_EQ(frame->ShownRun()->Task.N, samples);
     }

@@ -5,11 +5,15 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
+#include <algorithm>
+#include <memory>
 
+#include "run/completed_run.h"
 #include "run/presets.h"
 #include "tests/support/frame_fixture.h"
 #include "tests/support/modal_driver.h"
 #include "ui/dialog_templates.h"
+#include "ui/program_state.h"
 
 namespace quorvane {
 namespace {
@@ -86,6 +90,54 @@ TEST_F(RunJobTest, ARunLeftAloneCompletesAndIsShown) {
     EXPECT_EQ(frame->ShownRun()->Task.N, 20000);
     EXPECT_EQ(frame->ShownRun()->Seed, 4242u);
     EXPECT_EQ(Task().N, 20000) << "the run's task was handed back";
+}
+
+/** A record of n samples, each of its sequences all `value`: long enough to span many pages. */
+std::shared_ptr<CompletedRun> FilledRecord(int32_t n, int32_t value) {
+    auto run = std::make_shared<CompletedRun>();
+    run->Task.N = n;
+    SeriesTask& task = run->Task;
+    for (Signal* signal : {static_cast<Signal*>(&task.Unobservable), &task.Observable, &task.Noise,
+                           static_cast<Signal*>(&task.Estimation)}) {
+        signal->Length = n;
+        signal->Samples.assign(static_cast<std::size_t>(n), value);
+    }
+    return run;
+}
+
+bool AllAre(const CompletedRun& run, int32_t value) {
+    const auto same = [value](const Signal& s) {
+        return std::all_of(s.Samples.begin(), s.Samples.end(), [value](int32_t v) { return v == value; });
+    };
+    return same(run.Task.Unobservable) && same(run.Task.Observable) && same(run.Task.Noise) &&
+           same(run.Task.Estimation);
+}
+
+// A record put out of show is freed off the window's thread; one that someone still holds (a save
+// reading it) keeps every sample, whichever way it left the show.
+TEST(ProgramStateTest, ARecordNoLongerShownIsFreedUnlessStillHeld) {
+    constexpr int32_t kSamples = 1 << 22;
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "ReplaceShownRun" : "ShowRun");
+        const auto put = [replaced](ProgramState& state, std::shared_ptr<const CompletedRun> run) {
+            replaced ? state.ReplaceShownRun(std::move(run)) : state.ShowRun(std::move(run));
+        };
+        std::weak_ptr<const CompletedRun> alone;
+        const std::shared_ptr<const CompletedRun> held = FilledRecord(kSamples, 7);
+        {
+            ProgramState state;
+            put(state, held);
+            put(state, FilledRecord(10, 1));
+            EXPECT_EQ(held.use_count(), 1) << "the state let go of it";
+            std::shared_ptr<CompletedRun> mine = FilledRecord(kSamples, 5);
+            alone = mine;
+            put(state, std::move(mine));
+            put(state, FilledRecord(10, 2));
+            ASSERT_EQ(state.ShownRun()->Task.N, 10);
+        }  // the state waits for what it was freeing
+        EXPECT_TRUE(alone.expired());
+        EXPECT_TRUE(AllAre(*held, 7));
+    }
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ void PaintRunPicture(Surface& surface, const CompletedRun& run, PictureContent c
         return;
     }
     SubSurface summary(surface, resultsW, 0, w - resultsW, h);
-    PaintSummary(summary, run.Task);
+    PaintSummary(summary, run.Task, run.Ratios ? &*run.Ratios : nullptr);
     PaintRunFacts(summary, run);
 }
 

@@ -52,7 +52,7 @@ std::string LettersLine(const Alphabet* alphabet) {
            std::to_string(alphabet->LetterCount) + " of " + std::to_string(alphabet->LetterLength) + " samples";
 }
 
-void PaintSummary(Surface& surface, const SeriesTask& task) {
+void PaintSummary(Surface& surface, const SeriesTask& task, const NoiseRatios* known) {
     surface.FillClient(kWhite);
     const int32_t letters = task.Pattern ? task.Pattern->Count : 0;
     const int w = surface.ClientWidth();
@@ -60,7 +60,7 @@ void PaintSummary(Surface& surface, const SeriesTask& task) {
     surface.SetMapping(SaturateToInt(int64_t{kCellWidth} * std::max(letters, 1)), kLogicalHeight, w, -h, 0, h);
     surface.SetTransparentBackground();
 
-    const NoiseRatios ratios = ComputeNoiseRatios(task);
+    const NoiseRatios ratios = known != nullptr ? *known : ComputeNoiseRatios(task);
     surface.TextOut(kTextX, 1150, Formatted("N = %d ", task.N));
     surface.TextOut(kTextX, 1100, Formatted("T_min = %d", task.TMin));
     surface.TextOut(kTextX, 1050, Formatted("T_max = %d", task.TMax));

@@ -14,9 +14,11 @@ namespace quorvane {
  * the task's alphabet as texts at the left, and the pattern's letters in equal cells side by side.
  * Logical x runs 0..200 per letter (200 for a pattern of no letters), logical y 0..1200 upward.
  * Letters the pattern's storage does not hold are not drawn; a task without an alphabet shows
- * size 0 and draws each letter's axes only. Leaves the surface's pen as it found it.
+ * size 0 and draws each letter's axes only. Leaves the surface's pen as it found it. `ratios`, when
+ * given, are the task's noise ratios already worked out (CompletedRun::Ratios); else they are
+ * summed from its sequences here.
  */
-void PaintSummary(Surface& surface, const SeriesTask& task);
+void PaintSummary(Surface& surface, const SeriesTask& task, const NoiseRatios* ratios = nullptr);
 
 /**
  * The lines a completed run adds below the letter cells: its seed, noise level and count, the true

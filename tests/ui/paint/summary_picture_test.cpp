@@ -10,7 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/ratios.h"
+#include "run/completed_run.h"
 #include "run/experiment.h"
+#include "run/presets.h"
 #include "tests/support/completed_run.h"
 #include "tests/support/recording_surface.h"
 #include "tests/support/task_builders.h"
@@ -133,6 +136,32 @@ TEST(SummaryPictureTest, RatiosFollowTheSamplesThatExist) {
         EXPECT_EQ(texts[3], c.nsr);
         EXPECT_EQ(texts[4], c.allNsr);
     }
+}
+
+// A record sums its ratios once where it is made; the summary prints them without the sequences.
+TEST(SummaryPictureTest, ARecordsOwnRatiosAreTheOnesItsSequencesGive) {
+    SeriesTask noisy = CompletedRun({4, 9}, false, 60, kPreset600, 20261214);
+    const std::vector<std::string> scanned = Paint(noisy).Texts();
+    ASSERT_EQ(scanned.size(), 6u);
+    EXPECT_NE(scanned[3], "NSR = 0.000000");
+    const auto record = RecordCompletedRun(noisy, RunOutcome{}, false, kPreset600);
+    ASSERT_TRUE(record->Ratios.has_value());
+    record->SoundNote = "a.wav, channel 1 of 2, 16000 Hz, block 80";
+    for (const auto& run : {record, CopyCompletedRun(*record)}) {
+        ASSERT_TRUE(run->Ratios.has_value());
+        EXPECT_EQ(run->SoundNote, record->SoundNote);
+        RecordingSurface s(600, 400);
+        PaintSummary(s, run->Task, &*run->Ratios);
+        EXPECT_EQ(s.Texts(), scanned);
+    }
+    // Given ratios are what is printed, whatever the task's sequences would give.
+    const NoiseRatios small = ComputeNoiseRatios(SmallRun());
+    RecordingSurface s(600, 400);
+    PaintSummary(s, noisy, &small);
+    const std::vector<std::string> texts = s.Texts();
+    ASSERT_EQ(texts.size(), 6u);
+    EXPECT_EQ(texts[3], "NSR = 0.280000");
+    EXPECT_EQ(texts[4], "All NSR = 0.340000");
 }
 
 TEST(SummaryPictureTest, PatternLettersFillEqualCellsAcrossTheWidth) {
