@@ -21,7 +21,7 @@ namespace {
 #define QUORVANE_KERNEL [[gnu::always_inline]] inline
 
 // Lanes of an AVX-512 register.
-constexpr int32_t kWide = 8;
+[[maybe_unused]] constexpr int32_t kWide = 8;
 
 // Rows a layer of the cost by count pushes ahead of its windows.
 constexpr int64_t kAhead = 8;
@@ -318,7 +318,10 @@ QUORVANE_KERNEL void TransposeBody(const int64_t* columns, std::size_t stride, i
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+// The wider sets are built by GCC, which compiles the bodies written once over a set's operations
+// into each set's target. Clang (it builds only the fuzzers) refuses vector arguments in a body
+// without the set's target, so its builds run the portable rows whichever set is active.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define QUORVANE_WIDER_KERNEL 1
 #define QUORVANE_AVX2 [[gnu::target("avx2")]]
 #define QUORVANE_AVX512 [[gnu::target("avx512f,avx512vl,avx512dq,avx512bw")]]
