@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -20,6 +21,10 @@ constexpr uint64_t kEveryByte(uint8_t b) {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 const char* SkipBlanks(const char* p, const char* end) {
@@ -63,37 +68,17 @@ int32_t Signed(bool negative, uint32_t magnitude) {
     return static_cast<int32_t>((magnitude ^ flip) - flip);
 }
 
-// A number of eight or more digits, rare in a sequence: digit by digit, within 32 bits.
-const char* LongNumber(const char* p, const char* end, bool negative, int32_t& out) {
-    int64_t v = 0;
-    int digits = 0;
-    while (p < end && *p >= '0' && *p <= '9') {
-        v = v * 10 + (*p - '0');
-        ++p;
-        if (++digits > 10) {
-            return nullptr;
-        }
-    }
-    const int64_t signedValue = negative ? -v : v;
-    if (signedValue < INT32_MIN || signedValue > INT32_MAX) {
-        return nullptr;
-    }
-    out = static_cast<int32_t>(signedValue);
-    return p;
-}
-
 // One entry of any form JSON allows here, blanks around it, and what must follow: a comma, or the
 // array's ']' for its last entry. Where it ends, or null if it is not such an entry.
 const char* SlowEntry(const char* p, const char* end, bool last, int32_t& out) {
     p = SkipBlanks(p, end);
-    const bool negative = p < end && *p == '-';
-    p += negative ? 1 : 0;
-    if (p >= end || *p < '0' || *p > '9' || (*p == '0' && p + 1 < end && p[1] >= '0' && p[1] <= '9')) {
+    const char* digits = p < end && *p == '-' ? p + 1 : p;
+    if (digits >= end || !IsDigit(*digits) || (*digits == '0' && digits + 1 < end && IsDigit(digits[1]))) {
         return nullptr;  // no number, or a leading zero JSON forbids
     }
-    p = LongNumber(p, end, negative, out);
-    if (p == nullptr) return nullptr;
-    p = SkipBlanks(p, end);
+    const auto [after, problem] = std::from_chars(p, end, out);
+    if (problem != std::errc()) return nullptr;  // beyond 32 bits
+    p = SkipBlanks(after, end);
     if (last ? p != end : (p >= end || *p != ',')) {
         return nullptr;  // a fraction, an exponent or anything else leaves the array to the parser
     }
@@ -139,6 +124,10 @@ std::size_t FastEntries(const char*& p, const char* end, std::size_t most, unsig
     return taken;
 }
 
+// Arrays of this much text and more are read in two halves side by side: a sequence of millions of
+// samples, whose reading is most of a command's time beside the division.
+constexpr std::size_t kHalvesFrom = std::size_t{1} << 20;
+
 // Commas counted 64 bytes at a time; the last block's bits past the text are dropped.
 std::size_t CountCommas(std::string_view text) {
     std::size_t commas = 0;
@@ -164,11 +153,20 @@ std::optional<IntArrayExtent> FindIntArray(std::string_view text) {
     }
     const std::string_view inside = text.substr(0, close).substr(1);
     // An array whose first entry cannot be a number is not counted, nor priced, at all.
-    const std::size_t first = inside.find_first_not_of(" \t\n\r");
-    if (first == std::string_view::npos || (inside[first] != '-' && (inside[first] < '0' || inside[first] > '9'))) {
+    const char* first = SkipBlanks(inside.data(), inside.data() + inside.size());
+    if (first == inside.data() + inside.size() || (*first != '-' && !IsDigit(*first))) {
         return std::nullopt;
     }
-    return IntArrayExtent{close + 1, CountCommas(inside) + 1};
+    IntArrayExtent extent{close + 1, 0, 0, 0};
+    const std::size_t split = extent.Length >= kHalvesFrom ? inside.find(',', inside.size() / 2) : inside.npos;
+    if (split == inside.npos) {
+        extent.Count = CountCommas(inside) + 1;
+    } else {
+        extent.Split = split;
+        extent.FirstHalfCount = CountCommas(inside.substr(0, split)) + 1;
+        extent.Count = extent.FirstHalfCount + CountCommas(inside.substr(split + 1)) + 1;
+    }
+    return extent;
 }
 
 namespace {
@@ -198,31 +196,25 @@ bool ParseRun(const char* p, const char* end, std::size_t count, unsigned char* 
     return true;
 }
 
-// Arrays of this much text and more are read in two halves side by side: a sequence of millions of
-// samples, whose reading is most of a command's time beside the division.
-constexpr std::size_t kHalvesFrom = std::size_t{1} << 20;
-
 }  // namespace
 
 bool ParseIntArray(std::string_view text, IntArrayExtent extent, unsigned char* out) {
     const char* begin = text.data() + 1;
     const char* const end = text.data() + extent.Length - 1;  // its ']'
-    const std::string_view inside(begin, static_cast<std::size_t>(end - begin));
-    const std::size_t split = extent.Length >= kHalvesFrom ? inside.find(',', inside.size() / 2) : inside.npos;
-    if (split == inside.npos) {
+    if (extent.Split == 0) {
         return ParseRun(begin, end, extent.Count, out);
     }
-    const std::size_t first = CountCommas(inside.substr(0, split)) + 1;
+    const std::size_t first = extent.FirstHalfCount;
     bool secondRead = false;
     std::thread second;
     try {
         second = std::thread([&] {
-            secondRead = ParseRun(begin + split + 1, end, extent.Count - first, out + first * sizeof(int32_t));
+            secondRead = ParseRun(begin + extent.Split + 1, end, extent.Count - first, out + first * sizeof(int32_t));
         });
     } catch (const std::system_error&) {
         return ParseRun(begin, end, extent.Count, out);  // no thread to be had: one after the other
     }
-    const bool firstRead = ParseRun(begin, begin + split, first, out);
+    const bool firstRead = ParseRun(begin, begin + extent.Split, first, out);
     second.join();
     return firstRead && secondRead;
 }

@@ -18,6 +18,9 @@ inline constexpr std::size_t kIntArrayReadAhead = 64;
 struct IntArrayExtent {
     std::size_t Length = 0;  ///< from its '[' up to and including its first ']'
     std::size_t Count = 0;   ///< the entries its commas make
+    /** Where a long array is read in two halves: the offset of the comma between them; 0 when it is read whole. */
+    std::size_t Split = 0;
+    std::size_t FirstHalfCount = 0;  ///< the entries before that comma
 };
 
 /**
