@@ -26,7 +26,7 @@ std::string CheckSeriesParams(const SeriesParams& p, int32_t aMin, int32_t fragL
         k0 = ToCount(std::floor((static_cast<double>(p.BMid) - p.AMid + p.TMax - 1) / p.TMax));
     }
     if (k1 < k0) {
-        return "Параметры некорректны";
+        return kMsgBadParams;
     }
     if (p.AMid > p.BMax || p.AMid < 0) {
         return "Параметры некорректны: значение AMid недопустимо";

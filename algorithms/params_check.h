@@ -15,6 +15,9 @@ struct SeriesParams {
     friend bool operator==(const SeriesParams&, const SeriesParams&) = default;
 };
 
+/** The words every refusal of CheckSeriesParams starts with, alone when the counts cannot fit. */
+inline constexpr const char* kMsgBadParams = "Параметры некорректны";
+
 /**
  * The series parameters dialog's chain of checks, in its order. Returns the message of the first
  * check that fails ("Параметры некорректны..."), or an empty string when the parameters are

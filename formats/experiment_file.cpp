@@ -6,6 +6,7 @@
 #include "formats/run_document.h"
 #include "formats/task_json.h"
 #include "io/json_input.h"
+#include "run/file_bounds.h"
 #include "run/presets.h"
 
 namespace quorvane {
@@ -147,7 +148,7 @@ RunRequest RequestOf(const CompletedRun& run) {
     RunRequest request;
     request.Params = IsParamsChoice(run.ParamsChoice) ? run.ParamsChoice : kParamsAnother;
     if (request.Params == kParamsAnother) {
-        request.Geometry = SeriesParams{task.AMid, task.BMid, task.BMax, task.TMin, task.TMax};
+        request.Geometry = BoundsOf(task);
     }
     if (task.Pattern) {
         for (int32_t j = 1; j <= task.Pattern->Count; ++j) {

@@ -8,6 +8,16 @@
 
 namespace quorvane {
 
+SeriesParams BoundsOf(const SeriesTask& task) {
+    return {task.AMid, task.BMid, task.BMax, task.TMin, task.TMax};
+}
+
+SeriesParams PresetBounds(int32_t n) {
+    SeriesTask preset;
+    preset.SetGeometry(n, kPresetTMin, kPresetTMax, kPresetFragLen);
+    return BoundsOf(preset);
+}
+
 int64_t ShortestBoundedLength(int32_t fragLen) {
     return 2 * int64_t{fragLen} + 1;
 }
@@ -18,7 +28,7 @@ SeriesParams DefaultBounds(int32_t n, int32_t fragLen) {
     const int64_t tMax = std::clamp<int64_t>(int64_t{fragLen} * kPresetTMax / kPresetFragLen, tMin, bMax);
     SeriesTask layout;
     layout.SetGeometry(n, static_cast<int32_t>(tMin), static_cast<int32_t>(tMax), fragLen);
-    return {layout.AMid, layout.BMid, layout.BMax, layout.TMin, layout.TMax};
+    return BoundsOf(layout);
 }
 
 std::string RefuseBounds(const SeriesParams& bounds, int32_t fragLen) {

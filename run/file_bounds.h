@@ -8,6 +8,14 @@
 
 namespace quorvane {
 
+struct SeriesTask;
+
+/** The bounds `task` holds, as the series parameters dialog shows them. */
+SeriesParams BoundsOf(const SeriesTask& task);
+
+/** The bounds of the preset of `n` samples (200, 600 or 1200) with the standard letters. */
+SeriesParams PresetBounds(int32_t n);
+
 /**
  * The fewest samples any bounds fit with letters of `fragLen` samples: T_min must exceed the
  * letters' length and B = N - fragLen must be at least T_min, so N >= 2 fragLen + 1.

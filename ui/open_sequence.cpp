@@ -153,12 +153,10 @@ std::optional<SeriesParams> RunCommands::LastBounds() const {
     const std::string choice =
         m_state.Panel != nullptr ? m_state.Panel->Controls().Text(kIdParams).toStdString() : kParamsAnother;
     if (const int32_t presetN = PresetLength(choice); presetN != 0 && fragLen == kPresetFragLen) {
-        SeriesTask preset;
-        preset.SetGeometry(presetN, kPresetTMin, kPresetTMax, kPresetFragLen);
-        return SeriesParams{preset.AMid, preset.BMid, preset.BMax, preset.TMin, preset.TMax};
+        return PresetBounds(presetN);
     }
     if (task.TMin <= 0 || task.TMax <= 0) return std::nullopt;
-    return SeriesParams{task.AMid, task.BMid, task.BMax, task.TMin, task.TMax};
+    return BoundsOf(task);
 }
 
 std::optional<SeriesParams> RunCommands::AskFileBounds(const QString& name, int32_t n, int32_t fragLen) {
@@ -171,7 +169,7 @@ std::optional<SeriesParams> RunCommands::AskFileBounds(const QString& name, int3
     dialog.KeepBMax(
         QStringLiteral("%1 holds %2 samples: B is that less the letters' %3.").arg(name).arg(n).arg(fragLen));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return SeriesParams{file.AMid, file.BMid, file.BMax, file.TMin, file.TMax};
+    return BoundsOf(file);
 }
 
 bool RunCommands::PreviewSequence(const QString& path, SequencePreview& preview, QString& problem) {

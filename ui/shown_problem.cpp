@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "algorithms/params_check.h"
 #include "core/input_error.h"
 
 namespace quorvane {
@@ -47,8 +48,7 @@ bool Names(std::string_view field, std::string_view name) {
 }
 
 bool IsDialogRefusal(const std::string& problem) {
-    static const std::string kDialog = "Параметры некорректны";
-    return problem.compare(0, kDialog.size(), kDialog) == 0;
+    return problem.starts_with(kMsgBadParams);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "formats/study_document.h"
 #include "io/json_input.h"
 #include "run/admission.h"
+#include "run/file_bounds.h"
 #include "run/metrics.h"
 #include "run/presets.h"
 #include "ui/messages.h"
@@ -102,8 +103,7 @@ void StudyDialog::ShowGeometry() {
     if (n == 0) {
         std::copy(std::begin(m_own), std::end(m_own), std::begin(shown));
     } else {
-        SeriesTask preset;
-        preset.SetGeometry(n, kPresetTMin, kPresetTMax, kPresetFragLen);
+        const SeriesParams preset = PresetBounds(n);
         const int32_t bounds[5] = {preset.AMid, preset.BMid, preset.BMax, preset.TMin, preset.TMax};
         std::copy(std::begin(bounds), std::end(bounds), std::begin(shown));
     }
