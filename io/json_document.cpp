@@ -11,12 +11,13 @@
 
 #include "io/int_array_text.h"
 #include "io/json_input.h"
+#include "io/lifted_int_arrays.h"
 #include "io/packed_ints.h"
 
-// Reading a whole JSON document: its text into memory, within the budget, then simdjson's
-// On-Demand parser into the tree the field readers take, long arrays of integers packed. Text that
-// simdjson refuses, or that its indexes would not fit beside, is read by nlohmann's parser, whose
-// messages are the ones every refusal has always given.
+// Reading a whole JSON document: its text into memory, within the budget; its arrays of integers
+// read straight from the text, packed; then simdjson's On-Demand parser over what is left, into the
+// tree the field readers take. Text that simdjson refuses, or that its indexes would not fit beside,
+// is read by nlohmann's parser, whose messages are the ones every refusal has always given.
 namespace quorvane {
 
 using nlohmann::json;
@@ -125,8 +126,9 @@ struct SimdRefused {};
 // packed. Every error of simdjson ends it: the text is then read by the library.
 class SimdBuilder {
 public:
-    /** `text`: the whole document, with at least kIntArrayReadAhead readable bytes after it. */
-    SimdBuilder(TreeMeter& meter, std::string_view text) : meter_(meter), text_(text) {}
+    /** `skeleton`: the text simdjson reads; `lifted`: the arrays taken out of it, each left there as "[]". */
+    SimdBuilder(TreeMeter& meter, std::string_view skeleton, std::vector<LiftedIntArrays::Array>& lifted)
+        : meter_(meter), skeleton_(skeleton), lifted_(lifted) {}
 
     static constexpr int kDeepest = 64;
 
@@ -142,9 +144,11 @@ public:
                 break;
             }
             case simdjson::ondemand::json_type::array: {
+                std::string_view token;
+                Check(doc.raw_json_token().get(token));
                 simdjson::ondemand::array array;
                 Check(doc.get_array().get(array));
-                out = Array(array);
+                out = ArrayAt(token, array);
                 break;
             }
             default:
@@ -155,7 +159,7 @@ public:
         // Past the root's end there must be nothing but blanks: simdjson says so by having no
         // place left to point at.
         const char* rest = nullptr;
-        if (doc.current_location().get(rest) == simdjson::SUCCESS) {
+        if (doc.current_location().get(rest) == simdjson::SUCCESS || next_ != lifted_.size()) {
             throw SimdRefused{};
         }
         return out;
@@ -185,41 +189,27 @@ private:
             return Object(object);
         }
         if (type == simdjson::ondemand::json_type::array) {
-            if (std::optional<json> ints = IntArray(value)) {
-                return std::move(*ints);
-            }
+            const std::string_view token = value.raw_json_token();
             simdjson::ondemand::array array;
             Check(value.get_array().get(array));
-            return Array(array);
+            return ArrayAt(token, array);
         }
         return Scalar(value, type);
     }
 
-    // An array of 32-bit integers read straight from its text, packed, and passed over by simdjson,
-    // whose walk must end where the text's does; nullopt, with nothing taken, for any other array.
-    std::optional<json> IntArray(simdjson::ondemand::value& value) {
-        const char* start = value.raw_json_token().data();
-        const std::string_view rest(start, static_cast<std::size_t>(text_.data() + text_.size() - start));
-        const std::optional<IntArrayExtent> extent = FindIntArray(rest);
-        if (!extent) {
-            return std::nullopt;
+    // The array whose text starts `token`: the lifted array that stood there, if one did, else
+    // the array simdjson reads.
+    json ArrayAt(std::string_view token, simdjson::ondemand::array& array) {
+        const auto at = static_cast<std::size_t>(token.data() - skeleton_.data());
+        if (next_ < lifted_.size() && lifted_[next_].At == at) {
+            // Its "[]" is passed over as the empty array it is.
+            for (auto element : array) {
+                (void)element;
+                throw SimdRefused{};
+            }
+            return json::binary(std::move(lifted_[next_++].Packed), kPackedInts);
         }
-        const uint64_t price = TreeMeter::kPackedBytes * extent->Count;
-        meter_.Charge(price);
-        std::vector<std::uint8_t> packed(extent->Count * sizeof(int32_t));
-        if (!ParseIntArray(rest, *extent, packed.data())) {
-            meter_.Refund(price);
-            return std::nullopt;
-        }
-        simdjson::ondemand::array array;
-        Check(value.get_array().get(array));
-        std::string_view walked;
-        Check(array.raw_json().get(walked));
-        if (walked.data() != start || walked.size() < extent->Length ||
-            walked.find_first_not_of(" \t\n\r", extent->Length) != std::string_view::npos) {
-            throw SimdRefused{};
-        }
-        return json::binary(std::move(packed), kPackedInts);
+        return Array(array);
     }
 
     json Scalar(simdjson::ondemand::value value, simdjson::ondemand::json_type type) {
@@ -342,7 +332,9 @@ private:
     };
 
     TreeMeter& meter_;
-    std::string_view text_;
+    std::string_view skeleton_;
+    std::vector<LiftedIntArrays::Array>& lifted_;
+    std::size_t next_ = 0;  // the first of lifted_ not yet met
     int depth_ = 0;
 };
 
@@ -537,21 +529,24 @@ json ParseHeldText(std::string& text, uint64_t budgetBytes) {
     text.resize(size + simdjson::SIMDJSON_PADDING, ' ');
     text.resize(size);
     const uint64_t held = text.capacity();
-    // simdjson's indexes are taken only where they fit beside the text and a tree as large as the
-    // text; otherwise, and where the tree outgrows what they leave, the library reads the text as
-    // it lies, needing nothing beside it.
-    if (held + SimdParserBytes(text.size()) + held <= budgetBytes) {
-        try {
-            TreeMeter meter(budgetBytes, held + SimdParserBytes(text.size()), true);
-            simdjson::ondemand::parser parser;
-            simdjson::ondemand::document doc;
-            const simdjson::padded_string_view view(text.data(), text.size(), text.capacity());
-            if (parser.iterate(view).get(doc) == simdjson::SUCCESS) {
-                return SimdBuilder(meter, std::string_view(text.data(), size)).Document(doc);
-            }
-        } catch (const SimdRefused&) {
-        } catch (const TreeMeter::Retry&) {
+    static_assert(simdjson::SIMDJSON_PADDING >= kIntArrayReadAhead);
+    // The arrays of integers are read first, straight from the text, and simdjson reads what is
+    // left, all of it priced as the tree; where the tree outgrows what the budget leaves, or
+    // simdjson refuses the text, the library reads the text as it lies, needing nothing beside it.
+    try {
+        TreeMeter meter(budgetBytes, held, true);
+        LiftedIntArrays lifted = LiftIntArrays(std::string_view(text.data(), size), simdjson::SIMDJSON_PADDING,
+                                               [&meter](uint64_t bytes) { meter.Charge(bytes); });
+        const std::string& skeleton = lifted.Arrays.empty() ? text : lifted.Skeleton;
+        meter.Charge(SimdParserBytes(skeleton.size()));
+        simdjson::ondemand::parser parser;
+        simdjson::ondemand::document doc;
+        const simdjson::padded_string_view view(skeleton.data(), skeleton.size(), skeleton.capacity());
+        if (parser.iterate(view).get(doc) == simdjson::SUCCESS) {
+            return SimdBuilder(meter, skeleton, lifted.Arrays).Document(doc);
         }
+    } catch (const SimdRefused&) {
+    } catch (const TreeMeter::Retry&) {
     }
     TreeMeter meter(budgetBytes, held, false);
     return ReadWithLibrary(text, meter);

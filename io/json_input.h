@@ -19,8 +19,8 @@ nlohmann::json ParseDocument(const std::string& text);
 
 /**
  * One JSON document read from `stream`: its whole text first (refused beyond `budgetBytes`, or
- * holding a NUL byte), then parsed by simdjson where its indexes fit the budget beside the text, else
- * by the library, with the syntax errors ParseDocument gives; `what` names the
+ * holding a NUL byte), then its arrays of integers read from the text and the rest parsed by
+ * simdjson where its indexes fit the budget beside the text, else the whole by the library, with the syntax errors ParseDocument gives; `what` names the
  * input in a read error ("input: standard input", "file \"in.json\""). Every non-empty array of
  * integers that all fit in 32 bits is kept packed, four bytes an entry, where a tree would take 16
  * and more: IsArray, ReadIntArray and ObjectReader::IntArray read it as the array it was. Refuses,

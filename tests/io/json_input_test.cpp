@@ -248,6 +248,22 @@ TEST(ReadDocument, TheReaderAgreesWithTheLibrary) {
         "// comment\n[1]",
         "[1] // trailing",
         "{\"a\": 1} \x01",
+        // Arrays of integers beside strings that hold brackets, quotes and backslashes.
+        R"({"s": "[1,2]", "a": [3, 4], "t": "]"})",
+        R"({"s": "x\"[1,2]\"", "a": [3]})",
+        R"({"s": "\\", "a": [5,6], "t": "\\\"[7]", "u": "\\\\"})",
+        R"(["a\\", [1,2], "\\\"[3]", [4]])",
+        R"({"k[1]": [1], "[2]": "[3]", "a": [1, "]"], "b": [1, [2]], "c": [[1], [2, 3], []]})",
+        R"({"a": [1, 2], "a": [3, 4]})",
+        "\\[1,2]",
+        "[\\\"[1,2]]",
+        "[\"a\" [1,2]]",
+        "{\"a\": [1,2]} [3]",
+        "\"[1,2]",
+        "[1,2] \"",
+        "[\"\\\\\", [1]]",
+        "[ 1 , 2 ]",
+        "[1,2",
     };
     // Each array above again, after a run of integers and with room after the document, so packing
     // is met ending on every kind of entry.
