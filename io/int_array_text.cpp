@@ -1,14 +1,15 @@
 #include "io/int_array_text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstring>
 #include <system_error>
 #include <thread>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace quorvane {
@@ -124,6 +125,129 @@ std::size_t FastEntries(const char*& p, const char* end, std::size_t most, unsig
     return taken;
 }
 
+// The same entries eight at a time, in 512-bit registers: the commas' places taken out of their
+// mask at once, each entry's last eight bytes gathered into a lane of its own, checked and turned
+// into a number there. Stops before the first entry that is not one to eight bytes of an optional
+// '-' and digits with no leading zero, which the caller reads on its own.
+#if defined(__x86_64__)
+// GCC 12 takes the intrinsics' own undefined placeholder operands for uninitialised variables
+// once they are inlined here.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#define QUORVANE_WIDE [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi,avx512vbmi2,bmi2,popcnt")]]
+// One bit for each 64-bit lane of a byte mask, set where any of the lane's bytes is.
+QUORVANE_WIDE unsigned AnyInLane(uint64_t bytes) {
+    bytes |= bytes >> 4;
+    bytes |= bytes >> 2;
+    bytes |= bytes >> 1;
+    return static_cast<unsigned>(_pext_u64(bytes, 0x0101010101010101));
+}
+
+QUORVANE_WIDE std::size_t WideEntries(const char*& p, const char* end, std::size_t most, unsigned char* out) {
+    const auto room = static_cast<std::size_t>(end - p);
+    const __m512i block = _mm512_loadu_si512(p);
+    uint64_t commas = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(','));
+    if (room < 64) {
+        commas &= (uint64_t{1} << room) - 1;
+    }
+    if (most < 64) {
+        commas = _pdep_u64((uint64_t{1} << most) - 1, commas);  // the first `most` of them
+    }
+    if (commas == 0) {
+        return 0;
+    }
+    const auto n = static_cast<std::size_t>(_mm_popcnt_u64(commas));
+    // Byte k of `past`: the place past the k-th comma, where the next entry starts; of `starts`:
+    // where the k-th entry starts, the first at 0.
+    const __m512i iota =
+        _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40,
+                        39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
+                        15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const __m512i one = _mm512_set1_epi8(1);
+    const __m512i past = _mm512_maskz_compress_epi8(commas, _mm512_add_epi8(iota, one));
+    const __m512i starts = _mm512_maskz_permutexvar_epi8(~uint64_t{1}, _mm512_sub_epi8(iota, one), past);
+    // Byte j of each 64-bit lane holds j; every byte of lane i holds i.
+    const __m512i j = _mm512_set1_epi64(0x0706050403020100);
+    const __m512i lane =
+        _mm512_set_epi64(0x0707070707070707, 0x0606060606060606, 0x0505050505050505, 0x0404040404040404,
+                         0x0303030303030303, 0x0202020202020202, 0x0101010101010101, 0);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i nine = _mm512_set1_epi8(9);
+    const __m512i eight = _mm512_set1_epi8(8);
+    std::size_t taken = 0;
+    for (std::size_t g = 0; g < n; g += 8) {
+        const std::size_t lanes = std::min<std::size_t>(8, n - g);
+        const __m512i pick = _mm512_add_epi8(lane, _mm512_set1_epi8(static_cast<char>(g)));
+        const __m512i entryPast = _mm512_permutexvar_epi8(pick, past);
+        const __m512i length = _mm512_sub_epi8(_mm512_sub_epi8(entryPast, _mm512_permutexvar_epi8(pick, starts)), one);
+        // Lane i, byte j: the text at (its comma - 8 + j); the entry is the lane's last `length` bytes.
+        const __m512i w = _mm512_permutexvar_epi8(_mm512_add_epi8(entryPast, _mm512_sub_epi8(j, nine)), block);
+        const __m512i reach = _mm512_add_epi8(j, length);
+        const uint64_t kept = _mm512_cmpge_epu8_mask(reach, eight);
+        const uint64_t first = _mm512_cmpeq_epi8_mask(reach, eight);
+        const uint64_t minus = _mm512_mask_cmpeq_epi8_mask(first, w, _mm512_set1_epi8('-'));
+        const uint64_t digits = kept & ~minus;
+        const __m512i d = _mm512_sub_epi8(w, _mm512_set1_epi8('0'));
+        const uint64_t notDigit = _mm512_mask_cmpgt_epu8_mask(digits, d, nine);
+        // A leading zero: the first digit 0 and not the lane's last byte.
+        const uint64_t firstDigit = ((first & ~minus) | (minus << 1)) & ~uint64_t{0x8080808080808080};
+        const uint64_t leadingZero = _mm512_mask_cmpeq_epi8_mask(firstDigit, d, zero);
+        const uint64_t badLength = _mm512_cmpgt_epu8_mask(length, eight) | _mm512_cmpeq_epi8_mask(length, zero);
+        const unsigned bad =
+            (~AnyInLane(digits) & 0xFFu) | AnyInLane(notDigit | leadingZero | badLength) | (~0u << lanes);
+        const auto good = static_cast<std::size_t>(std::countr_zero(bad));
+        // Digits weighed in pairs, then fours, then the two fours of a lane; zeros stand before them.
+        const __m512i pairs = _mm512_maddubs_epi16(_mm512_maskz_mov_epi8(digits, d), _mm512_set1_epi16(0x010A));
+        const __m512i fours = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00010064));
+        __m512i value =
+            _mm512_add_epi64(_mm512_mul_epu32(fours, _mm512_set1_epi64(10000)), _mm512_srli_epi64(fours, 32));
+        value = _mm512_mask_sub_epi64(value, static_cast<__mmask8>(AnyInLane(minus)), zero, value);
+        _mm256_mask_storeu_epi32(out + (taken * sizeof(int32_t)), static_cast<__mmask8>((1u << good) - 1),
+                                 _mm512_cvtepi64_epi32(value));
+        taken += good;
+        if (good < lanes) {
+            // The entry that is not read here starts past the comma before it, or where the block does.
+            const std::size_t k = g + good;
+            p += k == 0 ? 0 : static_cast<std::size_t>(std::countr_zero(_pdep_u64(uint64_t{1} << (k - 1), commas))) + 1;
+            return taken;
+        }
+    }
+    p += static_cast<std::size_t>(64 - std::countl_zero(commas));
+    return taken;
+}
+#undef QUORVANE_WIDE
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
+// Which of the two reads the entries: the wide one where this processor has its instructions.
+using EntriesReader = std::size_t (*)(const char*&, const char*, std::size_t, unsigned char*);
+
+bool WideAvailable() {
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+#else
+    return false;
+#endif
+}
+
+EntriesReader ReaderFor(IntArrayReading reading) {
+#if defined(__x86_64__)
+    if (reading == IntArrayReading::Wide) {
+        return WideEntries;
+    }
+#endif
+    return FastEntries;
+}
+
+std::atomic<IntArrayReading> gReading{WideAvailable() ? IntArrayReading::Wide : IntArrayReading::Portable};
+
 // Arrays of this much text and more are read in two halves side by side: a sequence of millions of
 // samples, whose reading is most of a command's time beside the division.
 constexpr std::size_t kHalvesFrom = std::size_t{1} << 20;
@@ -174,11 +298,12 @@ namespace {
 // The `count` entries from `p` whose last ends at `end` (the array's ']', or the comma where the
 // array was split).
 bool ParseRun(const char* p, const char* end, std::size_t count, unsigned char* out) {
+    const EntriesReader entries = ReaderFor(gReading.load(std::memory_order_relaxed));
     std::size_t k = 0;
     // The commas are one fewer than the entries, so every entry but the last can end at one; the
     // last, and any with blanks or many digits, is read on its own.
     while (k + 1 < count) {
-        const std::size_t taken = FastEntries(p, end, count - 1 - k, out + k * sizeof(int32_t));
+        const std::size_t taken = entries(p, end, count - 1 - k, out + k * sizeof(int32_t));
         k += taken;
         if (taken == 0) {
             int32_t entry = 0;
@@ -217,6 +342,18 @@ bool ParseIntArray(std::string_view text, IntArrayExtent extent, unsigned char* 
     const bool firstRead = ParseRun(begin, begin + extent.Split, first, out);
     second.join();
     return firstRead && secondRead;
+}
+
+bool IntArrayReadingAvailable(IntArrayReading reading) {
+    return reading == IntArrayReading::Portable || WideAvailable();
+}
+
+bool UseIntArrayReading(IntArrayReading reading) {
+    if (!IntArrayReadingAvailable(reading)) {
+        return false;
+    }
+    gReading.store(reading, std::memory_order_relaxed);
+    return true;
 }
 
 }  // namespace quorvane

@@ -41,4 +41,17 @@ std::optional<IntArrayExtent> FindIntArray(std::string_view text);
  */
 bool ParseIntArray(std::string_view text, IntArrayExtent extent, unsigned char* out);
 
+/**
+ * How ParseIntArray reads the entries: one at a time, or eight at a time in the 512-bit registers
+ * of processors that have them. Both give the same answers; the wider is taken where it runs, as the
+ * JSON parser takes its own widest.
+ */
+enum class IntArrayReading { Portable, Wide };
+
+/** True when this processor runs `reading`. */
+bool IntArrayReadingAvailable(IntArrayReading reading);
+
+/** Makes `reading` the one used from now on, for tests; false, and nothing changed, where it does not run. */
+bool UseIntArrayReading(IntArrayReading reading);
+
 }  // namespace quorvane

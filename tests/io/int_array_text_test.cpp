@@ -1,5 +1,5 @@
 // Arrays of integers read straight from their text: every entry exactly, and everything that is not
-// such an array left to the general parser.
+// such an array left to the general parser, by each way of reading this processor runs.
 
 #include "io/int_array_text.h"
 
@@ -28,7 +28,27 @@ std::optional<std::vector<int32_t>> Read(const std::string& text) {
     return entries;
 }
 
-TEST(IntArrayText, ReadsEveryLengthAndSignExactly) {
+// Each test runs once for each way of reading the entries this processor has.
+class IntArrayText : public ::testing::TestWithParam<IntArrayReading> {
+protected:
+    void SetUp() override {
+        if (!UseIntArrayReading(GetParam())) {
+            GTEST_SKIP() << "this processor does not run the wide reading";
+        }
+    }
+    void TearDown() override {
+        if (!UseIntArrayReading(IntArrayReading::Wide)) {
+            UseIntArrayReading(IntArrayReading::Portable);
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Readings, IntArrayText, ::testing::Values(IntArrayReading::Portable, IntArrayReading::Wide),
+                         [](const ::testing::TestParamInfo<IntArrayReading>& param) {
+                             return param.param == IntArrayReading::Wide ? "Wide" : "Portable";
+                         });
+
+TEST_P(IntArrayText, ReadsEveryLengthAndSignExactly) {
     struct Case {
         const char* Text;
         std::vector<int32_t> Entries;
@@ -41,6 +61,12 @@ TEST(IntArrayText, ReadsEveryLengthAndSignExactly) {
         {"[1234567,-1234567,12345678,-12345678,123456789]", {1234567, -1234567, 12345678, -12345678, 123456789}},
         {"[2147483647,-2147483648,1000000000,-999999999]", {2147483647, INT32_MIN, 1000000000, -999999999}},
         {"[10,20,0,100]", {10, 20, 0, 100}},
+        // Eight bytes and nine, with and without a sign, among short ones.
+        {"[-1234567,12345678,-12345678,123456789,1,-1,0,-0,99999999,-99999999,5]",
+         {-1234567, 12345678, -12345678, 123456789, 1, -1, 0, 0, 99999999, -99999999, 5}},
+        {"[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33]",
+         {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+          18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -48,12 +74,44 @@ TEST(IntArrayText, ReadsEveryLengthAndSignExactly) {
     }
 }
 
-TEST(IntArrayText, LeavesAnythingElseToTheParser) {
-    for (const char* text : {"[]",     "[ ]",     "[1,]",         "[,1]",          "[1,,2]",        "[01]",  "[-01]",
-                             "[00]",   "[-]",     "[- 1]",        "[+5]",          "[--5]",         "[1.5]", "[1.]",
-                             "[1e5]",  "[1E5]",   "[2147483648]", "[-2147483649]", "[12345678901]", "[1 2]", "[\"a\"]",
-                             "[[1]]",  "[1,[2]]", "[1,{}]",       "[true]",        "[null]",        "[1",    "1]",
-                             "[0x10]", "[1,2,3",  "[\x01]",       "[1\x00]"}) {
+TEST_P(IntArrayText, LeavesAnythingElseToTheParser) {
+    for (const char* text : {"[]",
+                             "[ ]",
+                             "[1,]",
+                             "[,1]",
+                             "[1,,2]",
+                             "[01]",
+                             "[-01]",
+                             "[00]",
+                             "[-]",
+                             "[- 1]",
+                             "[+5]",
+                             "[--5]",
+                             "[1.5]",
+                             "[1.]",
+                             "[1e5]",
+                             "[1E5]",
+                             "[2147483648]",
+                             "[-2147483649]",
+                             "[12345678901]",
+                             "[1 2]",
+                             "[\"a\"]",
+                             "[[1]]",
+                             "[1,[2]]",
+                             "[1,{}]",
+                             "[true]",
+                             "[null]",
+                             "[1",
+                             "1]",
+                             "[0x10]",
+                             "[1,2,3",
+                             "[\x01]",
+                             "[1\x00]",
+                             "[1,2,3,4,5,6,7,-,9]",
+                             "[1,2,3,4,5,6,7,8,9,07,1]",
+                             "[1,-05,2]",
+                             "[1,2,3,4,5,6,7,8,-00,1]",
+                             "[1,2,3,4,5,6,7,8,1-2,3]"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(Read(text), std::nullopt);
     }
@@ -62,7 +120,7 @@ TEST(IntArrayText, LeavesAnythingElseToTheParser) {
 // Long arrays, whose entries cross the blocks the reader looks at in one go, with blanks and
 // every length of number, held to the values they were written from; and the same arrays
 // spoiled once at every place of a short stretch.
-TEST(IntArrayText, LongArraysReadBackTheirValues) {
+TEST_P(IntArrayText, LongArraysReadBackTheirValues) {
     uint32_t state = 2024;
     const auto draw = [&state](uint32_t n) {
         state = state * 1664525u + 1013904223u;
@@ -91,7 +149,7 @@ TEST(IntArrayText, LongArraysReadBackTheirValues) {
 
 // An array of megabytes, read in two halves side by side: every value in its place, and a fault in
 // either half, or at the comma between them, refuses the whole.
-TEST(IntArrayText, AnArrayOfMegabytesReadsTheSameInHalves) {
+TEST_P(IntArrayText, AnArrayOfMegabytesReadsTheSameInHalves) {
     std::vector<int32_t> values(400000);
     std::string text = "[";
     for (std::size_t i = 0; i < values.size(); ++i) {
