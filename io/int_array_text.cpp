@@ -248,10 +248,6 @@ EntriesReader ReaderFor(IntArrayReading reading) {
 
 std::atomic<IntArrayReading> gReading{WideAvailable() ? IntArrayReading::Wide : IntArrayReading::Portable};
 
-// Arrays of this much text and more are read in two halves side by side: a sequence of millions of
-// samples, whose reading is most of a command's time beside the division.
-constexpr std::size_t kHalvesFrom = std::size_t{1} << 20;
-
 // Commas counted 64 bytes at a time; the last block's bits past the text are dropped.
 std::size_t CountCommas(std::string_view text) {
     std::size_t commas = 0;
@@ -267,7 +263,7 @@ std::size_t CountCommas(std::string_view text) {
 
 }  // namespace
 
-std::optional<IntArrayExtent> FindIntArray(std::string_view text) {
+std::optional<IntArrayExtent> FindIntArray(std::string_view text, std::size_t halvesFrom) {
     if (text.empty() || text.front() != '[') {
         return std::nullopt;
     }
@@ -282,7 +278,7 @@ std::optional<IntArrayExtent> FindIntArray(std::string_view text) {
         return std::nullopt;
     }
     IntArrayExtent extent{close + 1, 0, 0, 0};
-    const std::size_t split = extent.Length >= kHalvesFrom ? inside.find(',', inside.size() / 2) : inside.npos;
+    const std::size_t split = extent.Length >= halvesFrom ? inside.find(',', inside.size() / 2) : inside.npos;
     if (split == inside.npos) {
         extent.Count = CountCommas(inside) + 1;
     } else {

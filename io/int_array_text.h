@@ -24,12 +24,19 @@ struct IntArrayExtent {
 };
 
 /**
- * The extent of the array that `text` starts with (its first byte is '['), if it is an array of
- * numbers: up to its first ']'. Nullopt when there is no ']', the array is empty or its first entry
- * cannot be a number, whose reading is left to the general parser. At least kIntArrayReadAhead bytes past the ']' must
- * be readable.
+ * Arrays of this much text and more are read in two halves side by side. A second thread costs a
+ * fresh process about a millisecond to start, which only the reading of a few million entries
+ * wins back: a million samples are read sooner by one thread.
  */
-std::optional<IntArrayExtent> FindIntArray(std::string_view text);
+inline constexpr std::size_t kIntArrayHalvesFrom = std::size_t{16} << 20;
+
+/**
+ * The extent of the array that `text` starts with (its first byte is '['), if it is an array of
+ * numbers: up to its first ']', split in two halves when it is `halvesFrom` bytes or longer. Nullopt
+ * when there is no ']', the array is empty or its first entry cannot be a number, whose reading is
+ * left to the general parser. At least kIntArrayReadAhead bytes past the ']' must be readable.
+ */
+std::optional<IntArrayExtent> FindIntArray(std::string_view text, std::size_t halvesFrom = kIntArrayHalvesFrom);
 
 /**
  * Reads the array `extent` found at the start of `text` into `out` (room for `extent.Count`

@@ -17,9 +17,9 @@ namespace {
 // The entries of the array `text` starts with, or nullopt where it is left to the parser; the text
 // is followed by the bytes the reader may look at, which hold a ']' and commas to show they are
 // never taken.
-std::optional<std::vector<int32_t>> Read(const std::string& text) {
+std::optional<std::vector<int32_t>> Read(const std::string& text, std::size_t halvesFrom = kIntArrayHalvesFrom) {
     const std::string held = text + std::string(kIntArrayReadAhead, ',') + "]";
-    const std::optional<IntArrayExtent> extent = FindIntArray(held);
+    const std::optional<IntArrayExtent> extent = FindIntArray(held, halvesFrom);
     if (!extent) return std::nullopt;
     std::vector<unsigned char> bytes(extent->Count * sizeof(int32_t));
     if (!ParseIntArray(held, *extent, bytes.data())) return std::nullopt;
@@ -158,13 +158,15 @@ TEST_P(IntArrayText, AnArrayOfMegabytesReadsTheSameInHalves) {
         text += std::to_string(values[i]);
     }
     text += "]";
-    ASSERT_GT(text.size(), std::size_t{1} << 21);
-    EXPECT_EQ(Read(text), std::optional(values));
+    const std::size_t halvesFrom = std::size_t{1} << 20;
+    ASSERT_GT(text.size(), 2 * halvesFrom);
+    ASSERT_NE(FindIntArray(text + std::string(kIntArrayReadAhead, ' '), halvesFrom)->Split, 0u);
+    EXPECT_EQ(Read(text, halvesFrom), std::optional(values));
     const std::size_t middle = text.find(',', (text.size() - 2) / 2 + 1);
     for (const std::size_t at : {text.size() / 5, middle, middle + 1, text.size() * 4 / 5, text.size() - 2}) {
         std::string spoiled = text;
         spoiled[at] = '.';
-        EXPECT_EQ(Read(spoiled), std::nullopt) << at;
+        EXPECT_EQ(Read(spoiled, halvesFrom), std::nullopt) << at;
     }
 }
 
