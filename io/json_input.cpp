@@ -65,6 +65,9 @@ std::vector<int32_t> ReadIntArray(const json& value, const std::string& path, in
         if (!out.empty()) {
             std::memcpy(out.data(), bytes.data(), out.size() * sizeof(int32_t));
         }
+        if (lo <= INT32_MIN && hi >= INT32_MAX) {
+            return out;  // every packed entry is within 32 bits
+        }
         int32_t least = INT32_MAX;
         int32_t greatest = INT32_MIN;
         for (const int32_t entry : out) {
