@@ -237,16 +237,16 @@ bool WideAvailable() {
 #endif
 }
 
-EntriesReader ReaderFor(IntArrayReading reading) {
+EntriesReader ReaderFor(IntArrayWidth reading) {
 #if defined(__x86_64__)
-    if (reading == IntArrayReading::Wide) {
+    if (reading == IntArrayWidth::Wide) {
         return WideEntries;
     }
 #endif
     return FastEntries;
 }
 
-std::atomic<IntArrayReading> gReading{WideAvailable() ? IntArrayReading::Wide : IntArrayReading::Portable};
+std::atomic<IntArrayWidth> gWidth{WideAvailable() ? IntArrayWidth::Wide : IntArrayWidth::Portable};
 
 // Commas counted 64 bytes at a time; the last block's bits past the text are dropped.
 std::size_t CountCommas(std::string_view text) {
@@ -294,7 +294,7 @@ namespace {
 // The `count` entries from `p` whose last ends at `end` (the array's ']', or the comma where the
 // array was split).
 bool ParseRun(const char* p, const char* end, std::size_t count, unsigned char* out) {
-    const EntriesReader entries = ReaderFor(gReading.load(std::memory_order_relaxed));
+    const EntriesReader entries = ReaderFor(gWidth.load(std::memory_order_relaxed));
     std::size_t k = 0;
     // The commas are one fewer than the entries, so every entry but the last can end at one; the
     // last, and any with blanks or many digits, is read on its own.
@@ -340,15 +340,19 @@ bool ParseIntArray(std::string_view text, IntArrayExtent extent, unsigned char* 
     return firstRead && secondRead;
 }
 
-bool IntArrayReadingAvailable(IntArrayReading reading) {
-    return reading == IntArrayReading::Portable || WideAvailable();
+bool IntArrayWidthAvailable(IntArrayWidth reading) {
+    return reading == IntArrayWidth::Portable || WideAvailable();
 }
 
-bool UseIntArrayReading(IntArrayReading reading) {
-    if (!IntArrayReadingAvailable(reading)) {
+IntArrayWidth ActiveIntArrayWidth() {
+    return gWidth.load(std::memory_order_relaxed);
+}
+
+bool UseIntArrayWidth(IntArrayWidth reading) {
+    if (!IntArrayWidthAvailable(reading)) {
         return false;
     }
-    gReading.store(reading, std::memory_order_relaxed);
+    gWidth.store(reading, std::memory_order_relaxed);
     return true;
 }
 

@@ -49,16 +49,19 @@ std::optional<IntArrayExtent> FindIntArray(std::string_view text, std::size_t ha
 bool ParseIntArray(std::string_view text, IntArrayExtent extent, unsigned char* out);
 
 /**
- * How ParseIntArray reads the entries: one at a time, or eight at a time in the 512-bit registers
- * of processors that have them. Both give the same answers; the wider is taken where it runs, as the
- * JSON parser takes its own widest.
+ * How arrays of integers are read (ParseIntArray) and written (OutDocument): one entry at a time,
+ * or eight at a time in the 512-bit registers of processors that have them. Both give the same
+ * answers; the wider is taken where it runs, as the JSON parser takes its own widest.
  */
-enum class IntArrayReading { Portable, Wide };
+enum class IntArrayWidth { Portable, Wide };
 
-/** True when this processor runs `reading`. */
-bool IntArrayReadingAvailable(IntArrayReading reading);
+/** True when this processor runs `width`. */
+bool IntArrayWidthAvailable(IntArrayWidth width);
 
-/** Makes `reading` the one used from now on, for tests; false, and nothing changed, where it does not run. */
-bool UseIntArrayReading(IntArrayReading reading);
+/** The width in use. */
+IntArrayWidth ActiveIntArrayWidth();
+
+/** Makes `width` the one used from now on, for tests; false, and nothing changed, where it does not run. */
+bool UseIntArrayWidth(IntArrayWidth width);
 
 }  // namespace quorvane

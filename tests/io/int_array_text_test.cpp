@@ -29,23 +29,23 @@ std::optional<std::vector<int32_t>> Read(const std::string& text, std::size_t ha
 }
 
 // Each test runs once for each way of reading the entries this processor has.
-class IntArrayText : public ::testing::TestWithParam<IntArrayReading> {
+class IntArrayText : public ::testing::TestWithParam<IntArrayWidth> {
 protected:
     void SetUp() override {
-        if (!UseIntArrayReading(GetParam())) {
+        if (!UseIntArrayWidth(GetParam())) {
             GTEST_SKIP() << "this processor does not run the wide reading";
         }
     }
     void TearDown() override {
-        if (!UseIntArrayReading(IntArrayReading::Wide)) {
-            UseIntArrayReading(IntArrayReading::Portable);
+        if (!UseIntArrayWidth(IntArrayWidth::Wide)) {
+            UseIntArrayWidth(IntArrayWidth::Portable);
         }
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Readings, IntArrayText, ::testing::Values(IntArrayReading::Portable, IntArrayReading::Wide),
-                         [](const ::testing::TestParamInfo<IntArrayReading>& param) {
-                             return param.param == IntArrayReading::Wide ? "Wide" : "Portable";
+INSTANTIATE_TEST_SUITE_P(Readings, IntArrayText, ::testing::Values(IntArrayWidth::Portable, IntArrayWidth::Wide),
+                         [](const ::testing::TestParamInfo<IntArrayWidth>& param) {
+                             return param.param == IntArrayWidth::Wide ? "Wide" : "Portable";
                          });
 
 TEST_P(IntArrayText, ReadsEveryLengthAndSignExactly) {

@@ -12,6 +12,7 @@
 
 #include "core/lcg.h"
 #include "formats/run_document.h"
+#include "io/int_array_text.h"
 #include "run/presets.h"
 #include "run/run_request.h"
 
@@ -72,6 +73,51 @@ TEST(OutDocument, StreamedTextIsTheDumpOfTheTree) {
     }
     EXPECT_EQ(Streamed(cases[2].Doc),
               R"({"past the end":[-7,0],"before the start":[5],"empty range":[],"empty array":[],"no array":[]})");
+}
+
+// Arrays of every length up to a few groups of eight, and long ones, with entries of every number of
+// digits and both signs, the 32-bit limits and runs of nine digits among them, written each way
+// this processor runs: the text is the dump's.
+TEST(OutDocument, IntegerArraysStreamAsTheTreeDumpsAtEitherWidth) {
+    uint32_t state = 99;
+    const auto draw = [&state](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    const int32_t scales[] = {0, 9, 99, 999, 9999, 99999, 999999, 9999999, 99999999, 999999999, INT32_MAX};
+    std::vector<std::vector<int32_t>> arrays;
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (int round = 0; round < 4; ++round) {
+            std::vector<int32_t> values(length);
+            for (int32_t& v : values) {
+                const int32_t scale = scales[draw(11)];
+                v = static_cast<int32_t>(draw(static_cast<uint32_t>(scale) + 1u)) * (draw(2) == 0 ? -1 : 1);
+            }
+            arrays.push_back(values);
+        }
+    }
+    arrays.push_back({INT32_MIN, INT32_MAX, -99999999, 99999999, -100000000, 100000000, 0, -1, 10, -10, 7, 0});
+    arrays.push_back({10, 100, 1000, 10000, 100000, 1000000, 10000000, 99990000, -10000, 20000, -1000000, 50000000, 100,
+                      9999, 10001, 0});
+    std::vector<int32_t> longOne(100000);
+    for (int32_t& v : longOne) {
+        v = static_cast<int32_t>(draw(2001)) - 1000;
+    }
+    arrays.push_back(longOne);
+    for (const IntArrayWidth width : {IntArrayWidth::Portable, IntArrayWidth::Wide}) {
+        if (!UseIntArrayWidth(width)) {
+            continue;
+        }
+        for (const std::vector<int32_t>& values : arrays) {
+            OutDocument doc;
+            doc.Add("a", IntSlice{&values, 0, static_cast<int64_t>(values.size()) - 1});
+            doc.Add("b", IntSlice{&values, 1, static_cast<int64_t>(values.size()) - 2});
+            ASSERT_EQ(Streamed(doc), Dumped(doc)) << (width == IntArrayWidth::Wide ? "wide" : "portable");
+        }
+    }
+    if (!UseIntArrayWidth(IntArrayWidth::Wide)) {
+        UseIntArrayWidth(IntArrayWidth::Portable);
+    }
 }
 
 TEST(OutDocument, RunDocumentStreamsAsTheTreeDumps) {
