@@ -24,26 +24,69 @@ using nlohmann::json;
 
 namespace {
 
-// The text of the document, read a block at a time and refused as soon as it passes `limit` bytes
-// or holds a NUL byte, which nlohmann's parser takes for the end of its input. A file that grows
-// while it is read, a device or a pipe are bounded as they are read; the size a file claims is only
-// a hint for the first allocation. Keeps simdjson's padding free behind the text.
-// Refuses `text` when its bytes from `from` on hold a NUL, which nlohmann's parser takes for the
-// end of its input, or when it has grown past `limit`.
-void CheckText(const std::string& text, std::size_t from, const std::string& what, uint64_t limit) {
-    if (const void* nul = std::memchr(text.data() + from, 0, text.size() - from)) {
-        const auto place = static_cast<uint64_t>(static_cast<const char*>(nul) - text.data());
+// Refuses the bytes read last, `added`, which follow `before` bytes of the text, when they hold a
+// NUL, which nlohmann's parser takes for the end of its input, or take the text past `limit`.
+void CheckRead(std::string_view added, uint64_t before, const std::string& what, uint64_t limit) {
+    if (const void* nul = std::memchr(added.data(), 0, added.size())) {
+        const auto place = before + static_cast<uint64_t>(static_cast<const char*>(nul) - added.data());
         throw InputError("input: not valid JSON: a NUL byte at byte " + std::to_string(place + 1));
     }
-    if (text.size() > limit) {
+    if (before + added.size() > limit) {
         throw InputError(what + ": would not fit in memory: more than " + Mebibytes(limit) + " of text, at most " +
                          Mebibytes(limit) + " may be used");
     }
 }
 
-std::string ReadText(std::streambuf* source, const std::string& what, uint64_t limit) {
-    constexpr std::size_t kBlock = std::size_t{1} << 16;
+// The bytes a single read asks for.
+constexpr std::size_t kBlock = std::size_t{1} << 16;
+
+// A text whose size nothing tells, read from a pipe or a device: a megabyte at a time, each held
+// whole, then put together once in a string of the size it came to. Growing one string instead
+// would take and fill every doubling of it, and the memory of the last is half unused.
+std::string ReadUnsized(std::streambuf* source, const std::string& what, uint64_t limit) {
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    std::vector<std::string> chunks;
+    uint64_t total = 0;
+    for (bool ended = source == nullptr; !ended;) {
+        std::string chunk(kChunk, '\0');
+        std::size_t filled = 0;
+        while (filled < kChunk) {
+            std::streamsize got = 0;
+            try {
+                got = source->sgetn(chunk.data() + filled,
+                                    static_cast<std::streamsize>(std::min(kBlock, kChunk - filled)));
+            } catch (const std::ios_base::failure& e) {
+                const std::string reason = e.code() ? e.code().message() : std::string("read error");
+                throw InputError(what + ": cannot be read: " + OneLine(reason));
+            }
+            if (got <= 0) {
+                ended = true;
+                break;
+            }
+            CheckRead(std::string_view(chunk).substr(filled, static_cast<std::size_t>(got)), total + filled, what,
+                      limit);
+            filled += static_cast<std::size_t>(got);
+        }
+        chunk.resize(filled);
+        total += filled;
+        chunks.push_back(std::move(chunk));
+    }
     std::string text;
+    text.reserve(static_cast<std::size_t>(total) + simdjson::SIMDJSON_PADDING);
+    for (std::string& chunk : chunks) {
+        text += chunk;
+        chunk = std::string();
+    }
+    return text;
+}
+
+// The text of the document, read a block at a time and refused as soon as it passes `limit` bytes
+// or holds a NUL byte. A file that grows while it is read, a device or a pipe are bounded as they
+// are read; the size a file claims is only a hint for the first allocation. Keeps simdjson's padding
+// free behind the text.
+std::string ReadText(std::streambuf* source, const std::string& what, uint64_t limit) {
+    std::string text;
+    bool sized = false;
     if (source != nullptr) {
         const std::streampos at = source->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
         const std::streampos end = source->pubseekoff(0, std::ios_base::end, std::ios_base::in);
@@ -51,7 +94,11 @@ std::string ReadText(std::streambuf* source, const std::string& what, uint64_t l
             const auto claimed = static_cast<uint64_t>(end - at);
             // Room for a last read that finds the end, so a file read whole is never moved.
             text.reserve(static_cast<std::size_t>(std::min(claimed, limit)) + kBlock + simdjson::SIMDJSON_PADDING);
+            sized = true;
         }
+    }
+    if (!sized) {
+        return ReadUnsized(source, what, limit);
     }
     for (;;) {
         const std::size_t used = text.size();
@@ -68,7 +115,7 @@ std::string ReadText(std::streambuf* source, const std::string& what, uint64_t l
             throw InputError(what + ": cannot be read: " + OneLine(reason));
         }
         text.resize(used + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
-        CheckText(text, used, what, limit);
+        CheckRead(std::string_view(text).substr(used), used, what, limit);
         if (got <= 0) {
             return text;
         }
@@ -560,7 +607,7 @@ json ReadDocument(std::istream& stream, const std::string& what, uint64_t budget
 }
 
 json ReadDocumentText(std::string text, const std::string& what, uint64_t budgetBytes) {
-    CheckText(text, 0, what, budgetBytes);
+    CheckRead(text, 0, what, budgetBytes);
     return ParseHeldText(text, budgetBytes);
 }
 
