@@ -8,9 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "io/wide_int_arrays.h"
 
 namespace quorvane {
 
@@ -130,13 +128,7 @@ std::size_t FastEntries(const char*& p, const char* end, std::size_t most, unsig
 // into a number there. Stops before the first entry that is not one to eight bytes of an optional
 // '-' and digits with no leading zero, which the caller reads on its own.
 #if defined(__x86_64__)
-// GCC 12 takes the intrinsics' own undefined placeholder operands for uninitialised variables
-// once they are inlined here.
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#define QUORVANE_WIDE [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi,avx512vbmi2,bmi2,popcnt")]]
+QUORVANE_WIDE_BEGIN
 // One bit for each 64-bit lane of a byte mask, set where any of the lane's bytes is.
 QUORVANE_WIDE unsigned AnyInLane(uint64_t bytes) {
     bytes |= bytes >> 4;
@@ -217,10 +209,7 @@ QUORVANE_WIDE std::size_t WideEntries(const char*& p, const char* end, std::size
     p += static_cast<std::size_t>(64 - std::countl_zero(commas));
     return taken;
 }
-#undef QUORVANE_WIDE
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+QUORVANE_WIDE_END
 #endif
 
 // Which of the two reads the entries: the wide one where this processor has its instructions.

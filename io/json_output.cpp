@@ -9,10 +9,7 @@
 #include <utility>
 
 #include "io/int_array_text.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "io/wide_int_arrays.h"
 
 namespace quorvane {
 namespace {
@@ -29,13 +26,7 @@ std::pair<int64_t, int64_t> Bounds(const IntSlice& slice) {
 }
 
 #if defined(__x86_64__)
-// GCC 12 takes the intrinsics' own undefined placeholder operands for uninitialised variables
-// once they are inlined here.
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#define QUORVANE_WIDE [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi,avx512vbmi2,bmi2,popcnt")]]
+QUORVANE_WIDE_BEGIN
 
 /** Bytes WideEights may write past what it returns. */
 constexpr std::size_t kWideSlack = 64;
@@ -91,10 +82,7 @@ QUORVANE_WIDE std::size_t WideEights(const int32_t* values, char* out) {
     return written;
 }
 
-#undef QUORVANE_WIDE
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+QUORVANE_WIDE_END
 #endif
 
 }  // namespace
