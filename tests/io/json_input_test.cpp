@@ -186,6 +186,25 @@ std::string Library(const std::string& text) {
     }
 }
 
+// A pipe's text of megabytes, which comes in many reads: the same document as from a file, a NUL
+// named by its place in the whole text, and a text past the budget refused as it passes it.
+TEST(ReadDocument, ALongPipeReadsAsAFile) {
+    std::string text = R"({"s": "x", "a": [)";
+    for (int i = 0; i < 500000; ++i) {
+        text += std::to_string(i % 2001 - 1000) + ",";
+    }
+    text += "7]}";
+    ASSERT_GT(text.size(), std::size_t{2} << 20);
+    EXPECT_EQ(Outcome(text, true), Outcome(text, false));
+    std::string withNul = text;
+    withNul[2100000] = '\0';
+    EXPECT_EQ(Outcome(withNul, true), "refused input: not valid JSON: a NUL byte at byte 2100001");
+    PipeBuffer buffer(text);
+    std::istream in(&buffer);
+    EXPECT_EQ(Refusal([&] { ReadDocument(in, "input: standard input", 2 * kMiB); }),
+              "input: standard input: would not fit in memory: more than 2 MiB of text, at most 2 MiB may be used");
+}
+
 // The reader of a file or string, and of a pipe, against the library's own parse, on the values,
 // numbers, strings and mistakes a JSON text can hold and on thousands of damaged copies of them.
 TEST(ReadDocument, TheReaderAgreesWithTheLibrary) {
