@@ -582,8 +582,10 @@ json ParseHeldText(std::string& text, uint64_t budgetBytes) {
     // simdjson refuses the text, the library reads the text as it lies, needing nothing beside it.
     try {
         TreeMeter meter(budgetBytes, held, true);
-        LiftedIntArrays lifted = LiftIntArrays(std::string_view(text.data(), size), simdjson::SIMDJSON_PADDING,
-                                               [&meter](uint64_t bytes) { meter.Charge(bytes); });
+        const LiftPricing pricing{[&meter](uint64_t bytes) { meter.Charge(bytes); },
+                                  [&meter](uint64_t bytes) { meter.Refund(bytes); }};
+        LiftedIntArrays lifted =
+            LiftIntArrays(std::string_view(text.data(), size), simdjson::SIMDJSON_PADDING, pricing);
         const std::string& skeleton = lifted.Arrays.empty() ? text : lifted.Skeleton;
         meter.Charge(SimdParserBytes(skeleton.size()));
         simdjson::ondemand::parser parser;

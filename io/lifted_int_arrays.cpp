@@ -67,15 +67,17 @@ private:
 
 // The array of integers `text` holds at `open` up to its first ']' at `close`, packed, or nullopt.
 std::optional<std::vector<std::uint8_t>> ReadArray(std::string_view text, std::size_t open, std::size_t close,
-                                                   const std::function<void(uint64_t)>& charge) {
+                                                   const LiftPricing& pricing) {
     const std::string_view array = text.substr(open, close - open + 1);
     const std::optional<IntArrayExtent> extent = FindIntArray(array);
     if (!extent) {
         return std::nullopt;
     }
-    charge(LiftedArrayBytes(extent->Count));
+    const uint64_t price = LiftedArrayBytes(extent->Count);
+    pricing.Charge(price);
     std::vector<std::uint8_t> packed(extent->Count * sizeof(int32_t));
     if (!ParseIntArray(array, *extent, packed.data())) {
+        pricing.Refund(price);  // the parser reads it instead, at its own price
         return std::nullopt;
     }
     return packed;
@@ -87,7 +89,7 @@ uint64_t LiftedArrayBytes(std::size_t count) {
     return 64 + 2 * sizeof(int32_t) * static_cast<uint64_t>(count);
 }
 
-LiftedIntArrays LiftIntArrays(std::string_view text, std::size_t padding, const std::function<void(uint64_t)>& charge) {
+LiftedIntArrays LiftIntArrays(std::string_view text, std::size_t padding, const LiftPricing& pricing) {
     LiftedIntArrays out;
     std::vector<std::size_t> ends;  // where each lifted array's text ends, past its ']'
     Scan scan(text);
@@ -106,7 +108,7 @@ LiftedIntArrays LiftIntArrays(std::string_view text, std::size_t padding, const 
             at = open + 1;
             if (close != kNone && (nextOpen == kNone || close < nextOpen) &&
                 (nextQuote == kNone || close < nextQuote)) {
-                if (std::optional<std::vector<std::uint8_t>> packed = ReadArray(text, open, close, charge)) {
+                if (std::optional<std::vector<std::uint8_t>> packed = ReadArray(text, open, close, pricing)) {
                     out.Arrays.push_back({open, std::move(*packed)});
                     ends.push_back(close + 1);
                     at = close + 1;
@@ -134,7 +136,7 @@ LiftedIntArrays LiftIntArrays(std::string_view text, std::size_t padding, const 
     for (std::size_t i = 0; i < ends.size(); ++i) {
         size -= ends[i] - out.Arrays[i].At - 2;
     }
-    charge(size + padding);
+    pricing.Charge(size + padding);
     out.Skeleton.reserve(size + padding);
     std::size_t copied = 0;  // text before this is in the skeleton
     for (std::size_t i = 0; i < ends.size(); ++i) {

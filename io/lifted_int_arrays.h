@@ -34,11 +34,16 @@ struct LiftedIntArrays {
  * JSON writes them (as ParseIntArray reads them), and leaves everything else, valid JSON or not, to
  * the parser of the skeleton: strings are told by their unescaped quotes as a JSON parser tells them,
  * so the skeleton is valid JSON exactly when `text` is, with the same values where they stood.
- * `charge` is told the bytes an array, and then the skeleton, will take before they are taken,
- * and may throw to stop. At least kIntArrayReadAhead bytes past the end of `text` must be readable.
+ * `pricing` is told the bytes an array, and then the skeleton, will take before they are taken
+ * (its Charge may throw to stop), and the bytes of an array given back when its entries turn out not
+ * to be such integers. At least kIntArrayReadAhead bytes past the end of `text` must be readable.
  * Linear in the text.
  */
-LiftedIntArrays LiftIntArrays(std::string_view text, std::size_t padding, const std::function<void(uint64_t)>& charge);
+struct LiftPricing {
+    std::function<void(uint64_t)> Charge;
+    std::function<void(uint64_t)> Refund;
+};
+LiftedIntArrays LiftIntArrays(std::string_view text, std::size_t padding, const LiftPricing& pricing);
 
 /** What LiftIntArrays charges for an array of `count` entries: its packed bytes, twice over, and its record. */
 uint64_t LiftedArrayBytes(std::size_t count);

@@ -27,8 +27,9 @@ struct Lifted {
 Lifted Lift(const std::string& text) {
     const std::string held = text + std::string(kIntArrayReadAhead, ' ');
     Lifted out;
-    LiftedIntArrays lifted =
-        LiftIntArrays(std::string_view(held.data(), text.size()), 8, [&](uint64_t bytes) { out.Charged += bytes; });
+    const LiftPricing pricing{[&](uint64_t bytes) { out.Charged += bytes; },
+                              [&](uint64_t bytes) { out.Charged -= bytes; }};
+    LiftedIntArrays lifted = LiftIntArrays(std::string_view(held.data(), text.size()), 8, pricing);
     out.Skeleton = lifted.Arrays.empty() ? text : lifted.Skeleton;
     for (const LiftedIntArrays::Array& a : lifted.Arrays) {
         out.At.push_back(a.At);
@@ -73,7 +74,11 @@ TEST(LiftIntArrays, ChargesEveryArrayAndTheSkeletonBeforeTakingThem) {
     EXPECT_EQ(lifted.Charged, LiftedArrayBytes(3) + LiftedArrayBytes(1) + lifted.Skeleton.size() + 8);
     const std::string text = R"({"a": [1, 2, 3]})";
     const std::string held = text + std::string(kIntArrayReadAhead, ' ');
-    EXPECT_THROW(LiftIntArrays(std::string_view(held.data(), text.size()), 0, [](uint64_t) { throw 1; }), int);
+    EXPECT_THROW(
+        LiftIntArrays(std::string_view(held.data(), text.size()), 0, {[](uint64_t) { throw 1; }, [](uint64_t) {}}),
+        int);
+    // An array that starts as integers but is not one is given back whole, for the parser prices it again.
+    EXPECT_EQ(Lift("[1, 2, 3.5] [4, 2147483648]").Charged, 0u);
 }
 
 // Texts that open many arrays and strings, read in time proportional to their length: each would
