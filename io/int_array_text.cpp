@@ -226,9 +226,9 @@ bool WideAvailable() {
 #endif
 }
 
-EntriesReader ReaderFor(IntArrayWidth reading) {
+EntriesReader ReaderFor(IntArrayWidth width) {
 #if defined(__x86_64__)
-    if (reading == IntArrayWidth::Wide) {
+    if (width == IntArrayWidth::Wide) {
         return WideEntries;
     }
 #endif
@@ -329,19 +329,19 @@ bool ParseIntArray(std::string_view text, IntArrayExtent extent, unsigned char* 
     return firstRead && secondRead;
 }
 
-bool IntArrayWidthAvailable(IntArrayWidth reading) {
-    return reading == IntArrayWidth::Portable || WideAvailable();
+bool IntArrayWidthAvailable(IntArrayWidth width) {
+    return width == IntArrayWidth::Portable || WideAvailable();
 }
 
 IntArrayWidth ActiveIntArrayWidth() {
     return gWidth.load(std::memory_order_relaxed);
 }
 
-bool UseIntArrayWidth(IntArrayWidth reading) {
-    if (!IntArrayWidthAvailable(reading)) {
+bool UseIntArrayWidth(IntArrayWidth width) {
+    if (!IntArrayWidthAvailable(width)) {
         return false;
     }
-    gWidth.store(reading, std::memory_order_relaxed);
+    gWidth.store(width, std::memory_order_relaxed);
     return true;
 }
 

@@ -40,6 +40,35 @@ void CheckRead(std::string_view added, uint64_t before, const std::string& what,
 // The bytes a single read asks for.
 constexpr std::size_t kBlock = std::size_t{1} << 16;
 
+// Up to `count` bytes from `source` into `into`, the `before` bytes read so far, checked by
+// CheckRead; how many came, 0 at the end.
+std::size_t ReadSome(std::streambuf* source, char* into, std::size_t count, uint64_t before, const std::string& what,
+                     uint64_t limit) {
+    std::streamsize got = 0;
+    try {
+        got = source->sgetn(into, static_cast<std::streamsize>(count));
+    } catch (const std::ios_base::failure& e) {
+        const std::string reason = e.code() ? e.code().message() : std::string("read error");
+        throw InputError(what + ": cannot be read: " + OneLine(reason));
+    }
+    const auto came = static_cast<std::size_t>(std::max<std::streamsize>(got, 0));
+    CheckRead(std::string_view(into, came), before, what, limit);
+    return came;
+}
+
+// What is left of the text from where `source` stands, as far as it can tell.
+std::optional<uint64_t> ClaimedSize(std::streambuf* source) {
+    if (source == nullptr) {
+        return std::nullopt;
+    }
+    const std::streampos at = source->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    const std::streampos end = source->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+    if (at == std::streampos(-1) || end == std::streampos(-1) || source->pubseekpos(at, std::ios_base::in) != at) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(end - at);
+}
+
 // A text whose size nothing tells, read from a pipe or a device: a megabyte at a time, each held
 // whole, then put together once in a string of the size it came to. Growing one string instead
 // would take and fill every doubling of it, and the memory of the last is half unused.
@@ -51,21 +80,13 @@ std::string ReadUnsized(std::streambuf* source, const std::string& what, uint64_
         std::string chunk(kChunk, '\0');
         std::size_t filled = 0;
         while (filled < kChunk) {
-            std::streamsize got = 0;
-            try {
-                got = source->sgetn(chunk.data() + filled,
-                                    static_cast<std::streamsize>(std::min(kBlock, kChunk - filled)));
-            } catch (const std::ios_base::failure& e) {
-                const std::string reason = e.code() ? e.code().message() : std::string("read error");
-                throw InputError(what + ": cannot be read: " + OneLine(reason));
-            }
-            if (got <= 0) {
+            const std::size_t came =
+                ReadSome(source, chunk.data() + filled, std::min(kBlock, kChunk - filled), total + filled, what, limit);
+            if (came == 0) {
                 ended = true;
                 break;
             }
-            CheckRead(std::string_view(chunk).substr(filled, static_cast<std::size_t>(got)), total + filled, what,
-                      limit);
-            filled += static_cast<std::size_t>(got);
+            filled += came;
         }
         chunk.resize(filled);
         total += filled;
@@ -85,21 +106,13 @@ std::string ReadUnsized(std::streambuf* source, const std::string& what, uint64_
 // are read; the size a file claims is only a hint for the first allocation. Keeps simdjson's padding
 // free behind the text.
 std::string ReadText(std::streambuf* source, const std::string& what, uint64_t limit) {
-    std::string text;
-    bool sized = false;
-    if (source != nullptr) {
-        const std::streampos at = source->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
-        const std::streampos end = source->pubseekoff(0, std::ios_base::end, std::ios_base::in);
-        if (at != std::streampos(-1) && end != std::streampos(-1) && source->pubseekpos(at, std::ios_base::in) == at) {
-            const auto claimed = static_cast<uint64_t>(end - at);
-            // Room for a last read that finds the end, so a file read whole is never moved.
-            text.reserve(static_cast<std::size_t>(std::min(claimed, limit)) + kBlock + simdjson::SIMDJSON_PADDING);
-            sized = true;
-        }
-    }
-    if (!sized) {
+    const std::optional<uint64_t> claimed = ClaimedSize(source);
+    if (!claimed) {
         return ReadUnsized(source, what, limit);
     }
+    std::string text;
+    // Room for a last read that finds the end, so a file read whole is never moved.
+    text.reserve(static_cast<std::size_t>(std::min(*claimed, limit)) + kBlock + simdjson::SIMDJSON_PADDING);
     for (;;) {
         const std::size_t used = text.size();
         if (text.capacity() < used + kBlock + simdjson::SIMDJSON_PADDING) {
@@ -107,16 +120,9 @@ std::string ReadText(std::streambuf* source, const std::string& what, uint64_t l
             text.reserve(static_cast<std::size_t>(std::min(grown, limit + kBlock)) + simdjson::SIMDJSON_PADDING);
         }
         text.resize(used + kBlock);
-        std::streamsize got = 0;
-        try {
-            got = source != nullptr ? source->sgetn(text.data() + used, static_cast<std::streamsize>(kBlock)) : 0;
-        } catch (const std::ios_base::failure& e) {
-            const std::string reason = e.code() ? e.code().message() : std::string("read error");
-            throw InputError(what + ": cannot be read: " + OneLine(reason));
-        }
-        text.resize(used + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
-        CheckRead(std::string_view(text).substr(used), used, what, limit);
-        if (got <= 0) {
+        const std::size_t came = ReadSome(source, text.data() + used, kBlock, used, what, limit);
+        text.resize(used + came);
+        if (came == 0) {
             return text;
         }
     }

@@ -120,6 +120,11 @@ public:
         }
         used_ = static_cast<std::size_t>(std::to_chars(buffer_ + used_, buffer_ + sizeof buffer_, value).ptr - buffer_);
     }
+    /** An entry with the comma that follows it. */
+    void PutEntry(int32_t value) {
+        PutInt(value);
+        Put(',');
+    }
     /** `count` entries from `values`, a comma between each two. */
     void PutInts(const int32_t* values, std::size_t count) {
         std::size_t i = 0;
@@ -133,8 +138,7 @@ public:
                 const std::size_t written = WideEights(values + i, buffer_ + used_);
                 if (written == 0) {
                     for (std::size_t k = i; k < i + 8; ++k) {
-                        PutInt(values[k]);
-                        Put(',');
+                        PutEntry(values[k]);
                     }
                     continue;
                 }
@@ -143,8 +147,7 @@ public:
         }
 #endif
         for (; i < count; ++i) {
-            PutInt(values[i]);
-            Put(',');
+            PutEntry(values[i]);
         }
         if (count > 0) {
             --used_;  // the last comma, still in the buffer: every entry is put with its own
