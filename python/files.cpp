@@ -13,13 +13,13 @@
 #include "cli/divide_files.h"
 #include "core/alphabet.h"
 #include "core/input_error.h"
+#include "core/series_task.h"
 #include "formats/letter_file.h"
 #include "formats/sequence_file.h"
 #include "io/sound_file.h"
+#include "python/docstrings.h"
 #include "run/file_bounds.h"
 #include "run/memory_price.h"
-#include "core/series_task.h"
-#include "python/docstrings.h"
 
 namespace py = pybind11;
 
@@ -77,8 +77,8 @@ std::string ReadText(const std::string& what, const std::string& path, uint64_t 
     return std::move(text).str();
 }
 
-py::tuple ReadSequence(const py::object& pathObject, const py::object& columnObject,
-                       const py::object& channelObject, const py::object& blockObject) {
+py::tuple ReadSequence(const py::object& pathObject, const py::object& columnObject, const py::object& channelObject,
+                       const py::object& blockObject) {
     const std::string path = PathArgument(pathObject);
     const std::optional<int32_t> column = Positive("column", columnObject);
     const std::optional<int32_t> channel = Positive("channel", channelObject);
@@ -186,8 +186,8 @@ Int32Vector CutLetters(const Int32Vector& samples, const std::vector<int64_t>& s
     const int64_t n = samples.size();
     for (std::size_t i = 0; i < starts.size(); ++i) {
         if (starts[i] < 0 || starts[i] + length > n) {
-            throw py::value_error("starts[" + std::to_string(i) + "]: " + std::to_string(starts[i]) +
-                                  " leaves no " + std::to_string(length) + " samples within the " + std::to_string(n) +
+            throw py::value_error("starts[" + std::to_string(i) + "]: " + std::to_string(starts[i]) + " leaves no " +
+                                  std::to_string(length) + " samples within the " + std::to_string(n) +
                                   " given (from 0 to " + std::to_string(n - length) + ")");
         }
     }
