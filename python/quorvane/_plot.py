@@ -25,21 +25,24 @@ def _field(result, name):
 def _certainty(result):
     if hasattr(result, "profile"):
         return None if result.profile is None else (result.profile, result.cost)
-    doc = result.get("estimation", result)
-    certainty = doc.get("certainty") if isinstance(doc, dict) else None
+    # divide's dict holds its certainty beside its cost; run's beside the estimation that holds the cost.
+    certainty = result.get("certainty")
     if not certainty:
         return None
+    cost = result["estimation"]["cost"] if "estimation" in result else result["cost"]
     profile = np.array([np.nan if v is None else v for v in list(certainty["profile"])], dtype=np.float64)
-    return profile, doc["cost"]
+    return profile, cost
 
 
-def plot(result, observable=None, truth=None, ax=None):
+def plot(result, observable=None, truth=None, ax=None, frag_len=None):
     """Draws a division as the window's results pane shows it and returns the axes.
 
     result      a Division, or the dict divide or run returns
     observable  the samples divided (a Division and run's dict hold their own)
     truth       {"positions", "series_ends"} (run's dict holds its own): drawn as dashed lines
     ax          the matplotlib axes to draw on; None: a new figure's
+    frag_len    the letters' length, for divide's dict without certainty (a Division and run's
+                dict know it)
 
     Drawn: the observable (grey), the estimate (blue), a band under each series, a box around each
     fragment, the true starts, and below, where the certainty was computed, its strip: the least
@@ -56,7 +59,7 @@ def plot(result, observable=None, truth=None, ax=None):
     samples = np.asarray(_field(result, "samples"))
     positions = np.asarray(_field(result, "positions"))
     series_ends = np.asarray(_field(result, "series_ends"))
-    frag_len = getattr(result, "frag_len", None)
+    frag_len = getattr(result, "frag_len", frag_len)
     if frag_len is None:
         frag_len = len(samples) - len(_certainty(result)[0]) + 1 if _certainty(result) else _frag_len_of(result)
     t = np.arange(len(samples)) * scale
@@ -100,7 +103,7 @@ def _frag_len_of(result):
     geometry = result.get("geometry") if isinstance(result, dict) else None
     if geometry and "FragLen" in geometry:
         return geometry["FragLen"]
-    raise ValueError("result: give a Division, or run's dict, whose letters' length is known")
+    raise ValueError("frag_len: give the letters' length to draw divide's dict without its certainty")
 
 
 STUDY_PANELS = (
