@@ -207,14 +207,15 @@ class Divider:
         if self.certainty is not None:
             doc["certainty"] = self.certainty
         if truth is not None:
-            doc["truth"] = truth
+            # A generated series or run's dict serves as it is: its true arrangement is taken.
+            doc["truth"] = {"positions": truth["positions"], "series_ends": truth["series_ends"]}
         if self.tolerance is not None:
             doc["tolerance"] = self.tolerance
         return doc
 
     def fit(self, x, truth=None):
-        """Divides `x` (integer samples); returns a Division. With `truth` ({"positions",
-        "series_ends"} as generate gives them) the Division also holds the tool's metrics."""
+        """Divides `x` (integer samples); returns a Division. With `truth` (a dict holding the true
+        "positions" and "series_ends", such as generate's) the Division also holds the tool's metrics."""
         doc = self.document(x, truth)
         return Division(divide(**doc), doc["observable"], self.pattern, self.frag_len, self.fs)
 
