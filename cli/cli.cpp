@@ -18,7 +18,7 @@
 #include "cli/divide_files.h"
 #include "cli/interrupt.h"
 #include "cli/study_files.h"
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 #include "run/admission.h"
 
 namespace quorvane::cli {

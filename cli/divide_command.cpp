@@ -11,7 +11,7 @@
 #include "formats/task_json.h"
 #include "run/admission.h"
 #include "run/divide_request.h"
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 
 namespace quorvane::cli {
 namespace {

@@ -13,8 +13,8 @@
 #include "core/input_error.h"
 #include "formats/letter_file.h"
 #include "formats/sequence_file.h"
-#include "io/json_input.h"
-#include "io/sound_file.h"
+#include "io/json/json_input.h"
+#include "formats/sound_file.h"
 
 namespace quorvane::cli {
 std::ifstream OpenWithinBudget(const std::string& what, const std::string& path, uint64_t budgetBytes) {

@@ -8,7 +8,7 @@
 #include "core/series_generator.h"
 #include "formats/run_document.h"
 #include "formats/task_json.h"
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 #include "run/memory_price.h"
 #include "run/task_setup.h"
 

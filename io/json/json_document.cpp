@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "io/int_array_text.h"
-#include "io/json_input.h"
-#include "io/lifted_int_arrays.h"
-#include "io/packed_ints.h"
+#include "io/json/int_array_text.h"
+#include "io/json/json_input.h"
+#include "io/json/lifted_int_arrays.h"
+#include "io/json/packed_ints.h"
 
 // Reading a whole JSON document: its text into memory, within the budget; its arrays of integers
 // read straight from the text, packed; then simdjson's On-Demand parser over what is left, into the
