@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "cli/commands.h"
-#include "cli/divide_files.h"
+#include "formats/divide_files.h"
 #include "cli/interrupt.h"
 #include "cli/study_files.h"
 #include "io/json/json_input.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace quorvane::cli {
+namespace quorvane {
 
 /** The files `divide` may take by flag in place of fields of its document. */
 struct DivideFiles {
@@ -36,4 +36,4 @@ std::ifstream OpenWithinBudget(const std::string& what, const std::string& path,
  */
 void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budgetBytes);
 
-}  // namespace quorvane::cli
+}  // namespace quorvane

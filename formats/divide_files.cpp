@@ -1,4 +1,4 @@
-#include "cli/divide_files.h"
+#include "formats/divide_files.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,10 +13,10 @@
 #include "core/input_error.h"
 #include "formats/letter_file.h"
 #include "formats/sequence_file.h"
-#include "io/json/json_input.h"
 #include "formats/sound_file.h"
+#include "io/json/json_input.h"
 
-namespace quorvane::cli {
+namespace quorvane {
 std::ifstream OpenWithinBudget(const std::string& what, const std::string& path, uint64_t budgetBytes) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
@@ -139,4 +139,4 @@ void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budge
     CompleteGeometry(doc, sampleCount);
 }
 
-}  // namespace quorvane::cli
+}  // namespace quorvane
