@@ -16,6 +16,7 @@
 
 #include "cli/commands.h"
 #include "formats/divide_files.h"
+#include "io/files/budget_text.h"
 #include "cli/interrupt.h"
 #include "cli/study_files.h"
 #include "io/json/json_input.h"
