@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/divide_files.h"
 #include "core/alphabet.h"
 #include "core/input_error.h"
 #include "core/series_task.h"
 #include "formats/letter_file.h"
 #include "formats/sequence_file.h"
-#include "io/sound_file.h"
+#include "formats/sound_file.h"
+#include "io/files/budget_text.h"
 #include "python/docstrings.h"
 #include "run/file_bounds.h"
 #include "run/memory_price.h"
@@ -68,7 +68,7 @@ std::optional<int32_t> Positive(const char* name, const py::object& value) {
 // The whole text file, refused as the tool refuses it: a directory, a file that cannot be opened
 // and one beyond the memory budget name the path.
 std::string ReadText(const std::string& what, const std::string& path, uint64_t budgetBytes) {
-    std::ifstream file = cli::OpenWithinBudget(what, path, budgetBytes);
+    std::ifstream file = OpenWithinBudget(what, path, budgetBytes);
     std::ostringstream text;
     text << file.rdbuf();
     if (file.bad()) {
