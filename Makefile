@@ -28,12 +28,13 @@ test: deps
 	cmake --build --preset debug
 	ctest --preset debug
 
-# The same build, then every test but the long randomised sweeps (label `slow`) and the run of the
-# real program under Xvfb (label `display`): the check to run after each change.
+# The same build, then every test but the long randomised sweeps (label `slow`), the run of the
+# real program under Xvfb (label `display`) and the one-node Slurm (label `cluster`): the check to
+# run after each change.
 test-fast: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug
-	ctest --preset debug -LE "slow|display"
+	ctest --preset debug -LE "slow|display|cluster"
 
 asan: deps
 	cmake --preset asan >/dev/null
