@@ -402,9 +402,8 @@ struct Avx512Rows {
                 int64_t* headsOut = row(v.Heads, u);
                 const bool admissible = admitted[i];
                 int64_t code1 = 0;
-                const int64_t first = admissible ? SeriesOne(v, n, g8[0], std::min(tails[0], heads[0]),
-                                                             posMaskScalar, code1)
-                                                 : kMissing;
+                const int64_t first =
+                    admissible ? SeriesOne(v, n, g8[0], std::min(tails[0], heads[0]), posMaskScalar, code1) : kMissing;
                 const int64_t firstKey = v.KeysOfFirst.Holds(n) ? first : kMissing;
                 const __mmask8 admit = admissible ? __mmask8{0xFF} : __mmask8{0};
                 const __m512i mark = _mm512_set1_epi64(n);
@@ -424,10 +423,10 @@ struct Avx512Rows {
                     const __mmask8 cells = _mm512_cmpge_epi64_mask(mark, cellFrom[g]) &
                                            _mm512_cmple_epi64_mask(mark, cellTo[g]) & firstLane[g];
                     const __mmask8 active = cells & admit & _mm512_cmpneq_epi64_mask(from, missing);
-                    __m512i key = _mm512_add_epi64(
-                        _mm512_add_epi64(_mm512_andnot_si512(posMask, from),
-                                         _mm512_sll_epi64(_mm512_load_si512(g8 + 8 * g), shift)),
-                        mark);
+                    __m512i key =
+                        _mm512_add_epi64(_mm512_add_epi64(_mm512_andnot_si512(posMask, from),
+                                                          _mm512_sll_epi64(_mm512_load_si512(g8 + 8 * g), shift)),
+                                         mark);
                     key = _mm512_mask_blend_epi64(active, missing, key);
                     // 1 + 2 (offset - predecessor) + (1 for Opens, 0 for Continues).
                     const __m512i base =
@@ -450,8 +449,9 @@ struct Avx512Rows {
                 if (v.LastWindow.Holds(n)) {
                     // Series 1's own total, not only where it counts as a predecessor.
                     const int64_t key =
-                        S == 1 ? first
-                               : _mm_cvtsi128_si64(_mm512_castsi512_si128(_mm512_permutexvar_epi64(lastLane, lastKeys)));
+                        S == 1
+                            ? first
+                            : _mm_cvtsi128_si64(_mm512_castsi512_si128(_mm512_permutexvar_epi64(lastLane, lastKeys)));
                     lastKey = n == v.LastWindow.From ? key : std::min(lastKey, key);
                 }
                 if (phase == v.Width - 1) {
