@@ -4,14 +4,15 @@
 #include <utility>
 #include <vector>
 
+#include "algorithms/likelihood.h"
 #include "cli/commands.h"
 #include "cli/results_svg.h"
 #include "core/alphabet.h"
 #include "formats/run_document.h"
 #include "formats/task_json.h"
+#include "io/json_input.h"
 #include "run/admission.h"
 #include "run/divide_request.h"
-#include "io/json_input.h"
 
 namespace quorvane::cli {
 namespace {
@@ -116,7 +117,8 @@ CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std:
         doc.Add("metrics", MetricsJson(*result->Metrics));
     }
     if (result->Certainty) {
-        doc.Add("certainty", CertaintyJson(*result->Certainty));
+        // A sequence given to divide carries no noise level: the residual's stands for it.
+        doc.Add("certainty", CertaintyJson(*result->Certainty, result->Cost, ResidualSigma(result->Task)));
     }
     return {std::move(result), std::move(doc)};
 }
