@@ -15,7 +15,7 @@
 #include "core/dictionary.h"
 #include "core/series_task.h"
 #include "formats/study_document.h"
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 #include "run/admission.h"
 #include "run/file_bounds.h"
 #include "run/metrics.h"
