@@ -411,7 +411,7 @@ Recognition Run(SeriesTask& task, const Shape& shape, const std::vector<int32_t>
     } else {
         cellBytes == 2 ? fill(recognize::WideKeys{}, uint16_t{}) : fill(recognize::WideKeys{}, uint32_t{});
     }
-    recognize::Finish(task, shape, letters, chain, out);
+    recognize::Finish(task, shape, letters, chain, out.Word, out.FragmentLetters);
     return out;
 }
 
@@ -462,7 +462,7 @@ Recognition Recognize(SeriesTask& task, bool knownCount, const OpenWord& open, c
     if (!task.Alphabet || letters.empty() || shape.Groups < 1 || task.TMin < 1 || !countFits) {
         Recognition none;
         none.Cost = kNoValue;
-        recognize::Finish(task, shape, letters, Chain{}, none);
+        recognize::Finish(task, shape, letters, Chain{}, none.Word, none.FragmentLetters);
         return none;
     }
     LetterCosts costs(task, letters);

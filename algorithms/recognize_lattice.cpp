@@ -26,29 +26,29 @@ void LetterCosts::Compute(int32_t from, int32_t to, const DivisionProgress* prog
 }
 
 void Finish(SeriesTask& task, const Shape& shape, const std::vector<int32_t>& letters, const Chain& chain,
-            Recognition& out) {
+            std::vector<int32_t>& word, std::vector<int32_t>& fragmentLetters) {
     const int32_t m = static_cast<int32_t>(chain.Positions.size());
-    out.Word.clear();
-    out.FragmentLetters.clear();
+    word.clear();
+    fragmentLetters.clear();
     std::vector<int32_t> ends;
     for (int32_t i = 0; i < m; ++i) {
         const int32_t state = chain.States[At(i)];
         const int32_t letter = letters[At(state % shape.Letters)];
-        out.FragmentLetters.push_back(letter);
+        fragmentLetters.push_back(letter);
         // A new series where the series index rises (length form) or the letter changes (free form).
-        const bool opens = i == 0 || (shape.Free ? letter != out.FragmentLetters[At(i - 1)]
+        const bool opens = i == 0 || (shape.Free ? letter != fragmentLetters[At(i - 1)]
                                                  : state / shape.Letters != chain.States[At(i - 1)] / shape.Letters);
         if (opens) {
             if (i > 0) {
                 ends.push_back(i);
             }
-            out.Word.push_back(letter);
+            word.push_back(letter);
         }
     }
     if (m > 0) {
         ends.push_back(m);
     }
-    const int32_t series = static_cast<int32_t>(out.Word.size());
+    const int32_t series = static_cast<int32_t>(word.size());
     SeriesSignal est = division::StartEstimation(task.N, m + 1, series);
     est.FragCount = m;
     for (int32_t i = 0; i < m; ++i) {
@@ -58,8 +58,8 @@ void Finish(SeriesTask& task, const Shape& shape, const std::vector<int32_t>& le
         est.SeriesEnd[At(s)] = ends[At(s - 1)];
     }
     est.Length = task.N;
-    const std::unique_ptr<Word> word = MakeWord(out.Word);
-    RenderSamples(est, *task.Alphabet, *word);
+    const std::unique_ptr<Word> spelled = MakeWord(word);
+    RenderSamples(est, *task.Alphabet, *spelled);
     task.Estimation = std::move(est);
 }
 

@@ -14,7 +14,6 @@
 
 #include "algorithms/division_progress.h"
 #include "algorithms/local_costs.h"
-#include "algorithms/recognize.h"
 #include "algorithms/tables.h"
 #include "core/series_task.h"
 
@@ -248,8 +247,8 @@ struct Chain {
     std::vector<int32_t> States;
 };
 
-/** Fills the estimation, word and fragment letters from a chain. */
+/** Fills the estimation, the word (a letter a series) and the fragments' letters from a chain. */
 void Finish(SeriesTask& task, const Shape& shape, const std::vector<int32_t>& letters, const Chain& chain,
-            Recognition& out);
+            std::vector<int32_t>& word, std::vector<int32_t>& fragmentLetters);
 
 }  // namespace quorvane::recognize
