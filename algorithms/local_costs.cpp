@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "algorithms/kernels/cost_kernels.h"
-#include "algorithms/kernels/kernel_set.h"
+#include "core/kernel_set.h"
 
 namespace quorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "algorithms/kernels/kernel_set.h"
+#include "core/kernel_set.h"
 
 #include <atomic>
 #include <cstdlib>
