@@ -44,11 +44,11 @@ TEST(ProcessorSwitch, DecidesTheWayEveryFollowerRuns) {
         ASSERT_EQ(KernelSetNamed(named), active);
     }
     EXPECT_EQ(IntArraysReadWide(), active == KernelSet::Avx512 && KernelSetHasByteLanes(active));
-    EXPECT_EQ(static_cast<int>(ResolveCostPath(CostPath::Auto)), static_cast<int>(active) + 1);
+    EXPECT_EQ(CostSetOf(std::nullopt), active);
     for (const KernelSet set : {KernelSet::Portable, KernelSet::Avx2, KernelSet::Avx512}) {
         if (!ForceKernelSet(set)) continue;
         EXPECT_EQ(IntArraysReadWide(), set == KernelSet::Avx512 && KernelSetHasByteLanes(set)) << KernelSetName(set);
-        EXPECT_EQ(static_cast<int>(ResolveCostPath(CostPath::Auto)), static_cast<int>(set) + 1) << KernelSetName(set);
+        EXPECT_EQ(CostSetOf(std::nullopt), set) << KernelSetName(set);
     }
     ASSERT_TRUE(ForceKernelSet(active));
 }
