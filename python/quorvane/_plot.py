@@ -127,7 +127,7 @@ def plot_study(summary, axes=None):
     if axes is None:
         import matplotlib.pyplot as plt
 
-        axes = plt.figure(figsize=(10, 7)).subplots(2, 2).ravel()
+        axes = plt.figure(figsize=(10, 7), layout="constrained").subplots(2, 2).ravel()
     axes = list(np.ravel(axes))
     if len(axes) != 4:
         raise ValueError(f"axes: must be four axes, not {len(axes)}")
@@ -154,7 +154,8 @@ def plot_study(summary, axes=None):
     nsr = {level["noise"]: level["nsr"] for level in levels if level["count"] == levels[0]["count"]}
     for ax in axes[2:]:
         ax.set_xticks(noises)
-        ax.set_xticklabels([f"{n:g}\nNSR {nsr[n]:.2f}" if nsr.get(n) is not None else f"{n:g}" for n in noises],
-                           fontsize="small")
+        ax.set_xticklabels([f"{n:g}\n{nsr[n]:.2f}" if nsr.get(n) is not None else f"{n:g}" for n in noises],
+                           fontsize="x-small")
+        ax.set_xlabel("noise level, mean NSR")
     axes[0].figure.suptitle(f"{levels[0]['trials']} trials per level and count")
     return axes
