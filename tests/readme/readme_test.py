@@ -108,7 +108,12 @@ def main():
         if module:
             os.symlink(module, os.path.join(root, "build", "release", "python"))
         os.symlink(scripts, os.path.join(root, "scripts"))
-        driver = ["set -eo pipefail", f"cd {shlex.quote(root)}"]
+        # `python3` in a block is the interpreter the module was built for, as on a Debian machine
+        # where the system's is the only one.
+        bin_dir = os.path.join(work, "bin")
+        os.mkdir(bin_dir)
+        os.symlink(sys.executable, os.path.join(bin_dir, "python3"))
+        driver = ["set -eo pipefail", f"export PATH={shlex.quote(bin_dir)}:\"$PATH\"", f"cd {shlex.quote(root)}"]
         python = shlex.quote(sys.executable)
         said = []
         for n, block in enumerate(blocks):
