@@ -299,8 +299,11 @@ void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t
             const int32_t piece = std::min(kPiece, count - p0);
             for (int32_t v = 0; v < variants; ++v) {
                 VariantInto(task, s, v, length, letter);
+                // A shorter variant's zeros past its end add nothing: they are left out.
+                const std::size_t own =
+                    std::min(w.size(), VariantSamples(*task.Alphabet, LetterOfSeries(task, s), v).size());
                 int64_t* into = v == 0 ? out + p0 : other.data();
-                WaveformColumn(w, y, from + p0, piece, into, progress, path, largestSample);
+                WaveformColumn(w.first(own), y, from + p0, piece, into, progress, path, largestSample);
                 if (v > 0) {
                     LeastInto(out + p0, other.data(), piece);
                 }
@@ -314,9 +317,128 @@ void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t
     }
 }
 
+namespace {
+
+/**
+ * LocalCostColumns for a task whose series have variants or a price, every waveform of every
+ * series in 16-bit pairs of its own length: batches of waveforms of one length share each tile's
+ * narrowed samples, and the leaf keeps each series' least as it goes. False, nothing written,
+ * when some waveform's pairs or sums would not fit.
+ */
+bool VariantColumnsPairs(const SeriesTask& task, std::span<const int32_t> y, const PositionRange* ranges, int32_t from,
+                         int32_t to, int64_t* out, std::size_t stride, int64_t largestSample,
+                         const DivisionProgress* progress, const cost_kernels::Leaves& leaves) {
+    const int32_t S = task.Pattern->Count;
+    const int32_t length = std::max(task.FragLen, 0);
+    const uint64_t limit =
+        largestSample == 0 ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(kInt32Max / largestSample);
+    const auto rangeOf = [&](int32_t s) { return ClampRange(ranges[s - 1].From, ranges[s - 1].To, from, to); };
+    const auto outOf = [&](int32_t s, int32_t n) {
+        return out + static_cast<std::size_t>(s - 1) * stride + static_cast<std::size_t>(n - from);
+    };
+    // Every waveform, with the pairs it needs once the zeros past its end are left out; all must
+    // fit the pairs before anything is written.
+    struct Waveform {
+        int32_t Pairs, Series, Variant;
+    };
+    std::vector<Waveform> waveforms;
+    std::array<int64_t, kPieceMax> w{};
+    for (int32_t s = 1; s <= S; ++s) {
+        if (rangeOf(s).Empty()) {
+            continue;
+        }
+        for (int32_t v = 0; v < VariantsOfSeries(task, s); ++v) {
+            VariantInto(task, s, v, length, w.data());
+            uint64_t weight = 0;
+            int32_t used = 0;
+            for (int32_t j = 0; j < length; ++j) {
+                const uint64_t m = Magnitude(w[static_cast<std::size_t>(j)]);
+                if (m > static_cast<uint64_t>(kInt16Max)) return false;
+                weight += m;
+                used = m != 0 ? j + 1 : used;
+            }
+            if (weight > limit) return false;
+            waveforms.push_back({std::max((used + 1) / 2, 1), s, v});
+        }
+    }
+    std::stable_sort(waveforms.begin(), waveforms.end(),
+                     [](const Waveform& a, const Waveform& b) { return a.Pairs < b.Pairs; });
+    for (int32_t s = 1; s <= S; ++s) {
+        const PositionRange r = rangeOf(s);
+        if (!r.Empty()) std::fill_n(outOf(s, r.From), r.To - r.From + 1, std::numeric_limits<int64_t>::max());
+    }
+    constexpr int32_t kBatch = 32;
+    constexpr int32_t kPairsMax = kPieceMax / 2;
+    alignas(64) uint32_t letterPairs[kBatch][kPairsMax];
+    const uint32_t* letters[kBatch];
+    int32_t series[kBatch];
+    int64_t energies[kBatch];
+    int32_t offsets[kBatch];
+    int32_t counts[kBatch];
+    int64_t* tileOuts[kBatch];
+    for (std::size_t first = 0; first < waveforms.size();) {
+        const int32_t pairs = waveforms[first].Pairs;
+        int32_t batch = 0;
+        int32_t lo = to + 1;
+        int32_t hi = from - 1;
+        for (; first < waveforms.size() && batch < kBatch && waveforms[first].Pairs == pairs; ++first, ++batch) {
+            const Waveform& f = waveforms[first];
+            VariantInto(task, f.Series, f.Variant, length, w.data());
+            int64_t energy = 0;
+            for (int32_t j = 0; j < length; ++j)
+                energy += w[static_cast<std::size_t>(j)] * w[static_cast<std::size_t>(j)];
+            cost_kernels::LetterPairs(w.data(), std::min(length, 2 * pairs), letterPairs[batch]);
+            letters[batch] = letterPairs[batch];
+            series[batch] = f.Series;
+            energies[batch] = energy;
+            const PositionRange r = rangeOf(f.Series);
+            lo = std::min(lo, r.From);
+            hi = std::max(hi, r.To);
+        }
+        for (int32_t t0 = lo; t0 <= hi; t0 += kTile) {
+            division::CheckCancel(progress);
+            const int32_t t1 = std::min(hi, t0 + kTile - 1);
+            for (int32_t l = 0; l < batch; ++l) {
+                const PositionRange r = rangeOf(series[l]);
+                const int32_t a = std::max(r.From, t0);
+                const int32_t b = std::min(r.To, t1);
+                offsets[l] = a - t0;
+                counts[l] = b - a + 1;
+                tileOuts[l] = outOf(series[l], t0);
+            }
+            const SamplesAt read = From(y, t0);
+            leaves.PairsLeast(read.Data, read.Available, letters, pairs, batch, offsets, counts, t1 - t0 + 1, energies,
+                              tileOuts);
+        }
+    }
+    return true;
+}
+
+// Adds the task's price per fragment to every series' costs.
+void AddPrice(const SeriesTask& task, const PositionRange* ranges, int32_t from, int32_t to, int64_t* out,
+              std::size_t stride) {
+    for (int32_t s = 1; s <= task.Pattern->Count; ++s) {
+        const PositionRange r = ClampRange(ranges[s - 1].From, ranges[s - 1].To, from, to);
+        int64_t* column = out + static_cast<std::size_t>(s - 1) * stride;
+        for (int32_t n = r.From; n <= r.To; ++n) column[n - from] += task.FragmentCost;
+    }
+}
+
+}  // namespace
+
 void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const PositionRange* ranges, int32_t from,
                       int32_t to, int64_t* out, std::size_t stride, int64_t largestSample,
                       const DivisionProgress* progress, CostPath path) {
+    if (task.Pattern && task.Alphabet && PricedBeyondLetters(task)) {
+        const cost_kernels::Leaves* many = LeavesOf(ResolveCostPath(path));
+        const int32_t fragLen = std::max(task.FragLen, 0);
+        if (many != nullptr && many->PairsLeast != nullptr && fragLen > 0 && fragLen <= kPieceMax &&
+            largestSample >= 0 && largestSample <= kInt16Max &&
+            VariantColumnsPairs(task, y, ranges, from, to, out, stride, largestSample, progress, *many)) {
+            AddPrice(task, ranges, from, to, out, stride);
+            return;
+        }
+    }
     const int32_t S = task.Pattern ? task.Pattern->Count : 0;
     const int32_t length = std::max(task.FragLen, 0);
     const cost_kernels::Leaves* leaves = LeavesOf(ResolveCostPath(path));

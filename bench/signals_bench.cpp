@@ -123,6 +123,8 @@ BENCHMARK(BM_VariantLocalCosts)->Args({1000000, 10})->ArgNames({"N", "S"})->Unit
 BENCHMARK(BM_VariantDivideUnknown)->Args({1000000, 10})->ArgNames({"N", "S"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunningMedian)
     ->Args({1000000, 217})
+    ->Args({1000000, 511})
+    ->Args({1000000, 513})
     ->Args({1000000, 4001})
     ->Args({1000000, 0})
     ->ArgNames({"N", "W"})

@@ -19,13 +19,23 @@ public:
     void Add(int32_t v) { values_.insert(std::upper_bound(values_.begin(), values_.end(), v), v); }
     void Remove(int32_t v) { values_.erase(std::lower_bound(values_.begin(), values_.end(), v)); }
     void Replace(int32_t out, int32_t in) {
-        auto at = std::lower_bound(values_.begin(), values_.end(), out);
+        // Counting beats a binary search here: no branch to mispredict, and the loop runs in
+        // vector lanes.
+        const std::size_t n = values_.size();
+        const int32_t* v = values_.data();
+        // 32-bit counts keep the lanes as wide as the values (a short window holds few of them).
+        uint32_t below = 0;
+        uint32_t notAbove = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            below += static_cast<uint32_t>(v[i] < out);
+            notAbove += static_cast<uint32_t>(v[i] <= in);
+        }
+        const auto at = values_.begin() + static_cast<std::ptrdiff_t>(below);
+        const auto to = values_.begin() + static_cast<std::ptrdiff_t>(notAbove);
         if (in >= out) {
-            auto to = std::upper_bound(at, values_.end(), in);
             std::move(at + 1, to, at);
             *(to - 1) = in;
         } else {
-            auto to = std::upper_bound(values_.begin(), at, in);
             std::move_backward(to, at, at + 1);
             *to = in;
         }
@@ -111,8 +121,9 @@ std::vector<int32_t> RunningMedian(std::span<const int32_t> y, int64_t window) {
         return out;
     }
     const int64_t half = window / 2;
-    // Past a few thousand values, shifting them costs more than walking a tree over the ranks.
-    constexpr int64_t kSortedMost = 2048;
+    // Past a few hundred values, counting and shifting them costs more than walking a tree over the
+    // ranks.
+    constexpr int64_t kSortedMost = 512;
     if (std::min<int64_t>(window, static_cast<int64_t>(y.size())) <= kSortedMost) {
         SortedWindow sorted;
         sorted.Reserve(static_cast<std::size_t>(std::min<int64_t>(window, static_cast<int64_t>(y.size()))));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -224,6 +225,50 @@ TEST(VariantsExhaustive, BothDivisionsReachTheLeastOverArrangementsAndVariants) 
         }
     }
     EXPECT_GE(checked, 600);  // guards the drawing of problems: most must be usable
+}
+
+TEST(VariantsCosts, SideBySideAndOneByOneGiveTheLeastOverVariantsPlusThePrice) {
+    // Five series of ten variants each: more waveforms than one batch holds, each series over
+    // positions of its own, samples at the edge of the 16-bit pairs and beyond them.
+    for (const int32_t amplitude : {100, 32767, 40000}) {
+        SeriesTask task;
+        Lcg start;
+        task.Alphabet = BuildAlphabet(start);
+        VariantRule rule;
+        rule.Gains = {0.5, 0.75, 1, 1.25, 1.5};
+        rule.Stretches = {0.8, 1.2};
+        ASSERT_TRUE(ApplyVariants(*task.Alphabet, SingleTakes(*task.Alphabet), rule));
+        task.SetBounds(3000, 100, 2800, 40, 135, task.Alphabet->LetterLength);
+        task.Pattern = MakeWord({1, 5, 9, 16, 21});
+        task.FragmentCost = 777;
+        Lcg rng;
+        rng.Seed(static_cast<uint32_t>(amplitude));
+        task.Observable.Length = task.N;
+        task.Observable.Samples.resize(At(task.N));
+        for (int32_t& v : task.Observable.Samples) v = division_fixtures::DrawBetween(rng, -amplitude, amplitude);
+        const std::span<const int32_t> y = CostSamples(task);
+        const int32_t rows = task.N - task.FragLen + 1;
+        const std::vector<PositionRange> ranges = {{0, rows - 1}, {5, 1300}, {700, 2000}, {1299, 1299}, {10, 2900}};
+        const int32_t from = 3;
+        const int32_t to = 2950;
+        const std::size_t stride = At(to - from + 1);
+        std::vector<int64_t> side(stride * 5, -1);
+        LocalCostColumns(task, y, ranges.data(), from, to, side.data(), stride, LargestSample(y));
+        const Table2D<int64_t> g = LocalCosts(task);
+        for (int32_t s = 1; s <= 5; ++s) {
+            const int32_t letter = task.Pattern->Items[At(s)];
+            const PositionRange r{std::max(ranges[At(s - 1)].From, from), std::min(ranges[At(s - 1)].To, to)};
+            for (int32_t n = r.From; n <= r.To; n += 7) {
+                int64_t least = INT64_MAX;
+                for (int32_t v = 0; v < VariantCount(*task.Alphabet, letter); ++v) {
+                    least = std::min(least, VariantCost(VariantSamples(*task.Alphabet, letter, v),
+                                                        task.Observable.Samples, n, task.FragmentCost));
+                }
+                ASSERT_EQ(side[At(s - 1) * stride + At(n - from)], least) << "series " << s << " at " << n;
+                ASSERT_EQ(g(n, s), least) << "series " << s << " at " << n;
+            }
+        }
+    }
 }
 
 // A task in one geometry with the program's letters and a two-letter pattern.

@@ -122,8 +122,8 @@ TEST(RunningMedianTest, AgreesWithSortingEveryWindow) {
     };
     // Short windows shift a sorted array, wide ones walk a tree over the ranks: both, with ties,
     // with extreme values, and windows wider than the sequence.
-    const Case cases[] = {{1, 1, 5},        {2, 3, 5},      {40, 7, 2},           {300, 1, 100},
-                          {301, 299, 3},    {500, 2047, 9}, {3000, 2049, 1000},   {3000, 4097, 3},
+    const Case cases[] = {{1, 1, 5},        {2, 3, 5},      {40, 7, 2},           {300, 1, 100},      {301, 299, 3},
+                          {500, 2047, 9},   {2000, 511, 4}, {2000, 513, 4},       {3000, 2049, 1000}, {3000, 4097, 3},
                           {2500, 9999, 50}, {1000, 0, 7},   {600, 61, 2147483647}};
     for (const Case& c : cases) {
         Lcg rng;
