@@ -104,7 +104,7 @@ inline long double RenderedSamplesBytes(long double samples) {
  * task. */
 inline void FinishEstimation(SeriesTask& task, SeriesSignal& est, int32_t samples) {
     est.Length = samples;
-    ChooseVariants(task, est);
+    ChooseVariants(task, *task.Pattern, est);
     RenderSamples(est, *task.Alphabet, *task.Pattern);
     task.Estimation = std::move(est);
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "algorithms/kernels/cost_kernels.h"
-#include "algorithms/kernels/kernel_set.h"
+#include "core/kernel_set.h"
 
 namespace quorvane {
 namespace {
@@ -61,24 +61,11 @@ uint64_t Magnitude(int64_t v) {
     return v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
 }
 
-// The path of the process's instruction set (ActiveKernelSet), read at every division so that a
-// set forced later takes effect.
-CostPath ActivePath() {
-    switch (ActiveKernelSet()) {
-        case KernelSet::Avx512:
-            return CostPath::Avx512;
+const cost_kernels::Leaves* LeavesOf(KernelSet set) {
+    switch (set) {
         case KernelSet::Avx2:
-            return CostPath::Avx2;
-        default:
-            return CostPath::Portable;
-    }
-}
-
-const cost_kernels::Leaves* LeavesOf(CostPath path) {
-    switch (path) {
-        case CostPath::Avx2:
             return cost_kernels::Avx2Leaves();
-        case CostPath::Avx512:
+        case KernelSet::Avx512:
             return cost_kernels::Avx512Leaves();
         default:
             return nullptr;
@@ -179,36 +166,19 @@ bool SimdColumn(const cost_kernels::Leaves& leaves, std::span<const int64_t> w, 
 
 }  // namespace
 
-bool CostPathAvailable(CostPath path) {
-    switch (path) {
-        case CostPath::Avx2:
-            return KernelSetAvailable(KernelSet::Avx2) && cost_kernels::Avx2Leaves() != nullptr;
-        case CostPath::Avx512:
-            return KernelSetAvailable(KernelSet::Avx512) && cost_kernels::Avx512Leaves() != nullptr;
+bool CostSetAvailable(KernelSet set) {
+    switch (set) {
+        case KernelSet::Avx2:
+            return KernelSetAvailable(set) && cost_kernels::Avx2Leaves() != nullptr;
+        case KernelSet::Avx512:
+            return KernelSetAvailable(set) && cost_kernels::Avx512Leaves() != nullptr;
         default:
             return true;
     }
 }
 
-CostPath ResolveCostPath(CostPath path) {
-    if (path != CostPath::Auto) {
-        return path;
-    }
-    return ActivePath();
-}
-
-bool SetCostPath(CostPath path) {
-    switch (path) {
-        case CostPath::Auto:
-            ResetKernelSet();
-            return true;
-        case CostPath::Avx2:
-            return CostPathAvailable(path) && ForceKernelSet(KernelSet::Avx2);
-        case CostPath::Avx512:
-            return CostPathAvailable(path) && ForceKernelSet(KernelSet::Avx512);
-        default:
-            return ForceKernelSet(KernelSet::Portable);
-    }
+KernelSet CostSetOf(std::optional<KernelSet> set) {
+    return set.value_or(ActiveKernelSet());
 }
 
 CostLanes CostLanesFor(int64_t maxLetter, int64_t maxSample) {
@@ -221,19 +191,6 @@ CostLanes CostLanesFor(int64_t maxLetter, int64_t maxSample) {
     return CostLanes::Wide64;
 }
 
-const char* CostPathName(CostPath path) {
-    switch (path) {
-        case CostPath::Portable:
-            return "portable";
-        case CostPath::Avx2:
-            return "AVX2";
-        case CostPath::Avx512:
-            return "AVX-512";
-        default:
-            return "auto";
-    }
-}
-
 std::span<const int32_t> CostSamples(const SeriesTask& task) {
     const std::vector<int32_t>& samples = task.Observable.Samples;
     return {samples.data(), std::min(samples.size(), static_cast<std::size_t>(std::max(task.N, 0)))};
@@ -241,9 +198,9 @@ std::span<const int32_t> CostSamples(const SeriesTask& task) {
 
 namespace {
 
-// One waveform's costs sum w^2 - 2 sum w y[n+j] for n = from..from+count-1 into out, on `path`.
+// One waveform's costs sum w^2 - 2 sum w y[n+j] for n = from..from+count-1 into out, on `set`.
 void WaveformColumn(std::span<const int64_t> w, std::span<const int32_t> y, int32_t from, int32_t count, int64_t* out,
-                    const DivisionProgress* progress, CostPath path, int64_t largestSample) {
+                    const DivisionProgress* progress, std::optional<KernelSet> set, int64_t largestSample) {
     const int32_t length = static_cast<int32_t>(w.size());
     int64_t energy = 0;
     for (int64_t v : w) {
@@ -254,7 +211,7 @@ void WaveformColumn(std::span<const int64_t> w, std::span<const int32_t> y, int3
         division::CheckCancel(progress);
         return;
     }
-    const cost_kernels::Leaves* leaves = LeavesOf(ResolveCostPath(path));
+    const cost_kernels::Leaves* leaves = LeavesOf(CostSetOf(set));
     if (leaves != nullptr && SimdColumn(*leaves, w, y, from, count, out, progress, largestSample)) {
         return;
     }
@@ -272,7 +229,8 @@ void LeastInto(int64_t* a, const int64_t* b, int32_t count) {
 }  // namespace
 
 void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t s, int32_t from, int32_t to,
-                     int64_t* out, const DivisionProgress* progress, CostPath path, int64_t largestSample) {
+                     int64_t* out, const DivisionProgress* progress, std::optional<KernelSet> set,
+                     int64_t largestSample) {
     const int32_t length = std::max(task.FragLen, 0);
     // A short letter is copied to the stack: a division asks for thousands of columns.
     std::array<int64_t, kLetterOnStack> shortLetter;
@@ -289,7 +247,7 @@ void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t
     const int32_t variants = VariantsOfSeries(task, s);
     if (variants == 1) {
         VariantInto(task, s, 0, length, letter);
-        WaveformColumn(w, y, from, count, out, progress, path, largestSample);
+        WaveformColumn(w, y, from, count, out, progress, set, largestSample);
     } else {
         // Piece by piece of the positions, every variant's costs into a piece on the stack and the
         // least kept: no memory beyond the letter's, and each piece's samples stay in cache.
@@ -303,7 +261,7 @@ void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t
                 const std::size_t own =
                     std::min(w.size(), VariantSamples(*task.Alphabet, LetterOfSeries(task, s), v).size());
                 int64_t* into = v == 0 ? out + p0 : other.data();
-                WaveformColumn(w.first(own), y, from + p0, piece, into, progress, path, largestSample);
+                WaveformColumn(w.first(own), y, from + p0, piece, into, progress, set, largestSample);
                 if (v > 0) {
                     LeastInto(out + p0, other.data(), piece);
                 }
@@ -428,9 +386,9 @@ void AddPrice(const SeriesTask& task, const PositionRange* ranges, int32_t from,
 
 void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const PositionRange* ranges, int32_t from,
                       int32_t to, int64_t* out, std::size_t stride, int64_t largestSample,
-                      const DivisionProgress* progress, CostPath path) {
+                      const DivisionProgress* progress, std::optional<KernelSet> set) {
     if (task.Pattern && task.Alphabet && PricedBeyondLetters(task)) {
-        const cost_kernels::Leaves* many = LeavesOf(ResolveCostPath(path));
+        const cost_kernels::Leaves* many = LeavesOf(CostSetOf(set));
         const int32_t fragLen = std::max(task.FragLen, 0);
         if (many != nullptr && many->PairsLeast != nullptr && fragLen > 0 && fragLen <= kPieceMax &&
             largestSample >= 0 && largestSample <= kInt16Max &&
@@ -441,7 +399,7 @@ void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const 
     }
     const int32_t S = task.Pattern ? task.Pattern->Count : 0;
     const int32_t length = std::max(task.FragLen, 0);
-    const cost_kernels::Leaves* leaves = LeavesOf(ResolveCostPath(path));
+    const cost_kernels::Leaves* leaves = LeavesOf(CostSetOf(set));
     const bool pairs16 = leaves != nullptr && leaves->PairsMany != nullptr && length > 0 && length <= kPieceMax &&
                          largestSample >= 0 && largestSample <= kInt16Max && !PricedBeyondLetters(task);
     const auto rangeOf = [&](int32_t s) { return ClampRange(ranges[s - 1].From, ranges[s - 1].To, from, to); };
@@ -470,7 +428,7 @@ void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const 
                 continue;
             }
             if (!pairs16) {
-                LocalCostColumn(task, y, s, r.From, r.To, outOf(s, r.From), progress, path, largestSample);
+                LocalCostColumn(task, y, s, r.From, r.To, outOf(s, r.From), progress, set, largestSample);
                 continue;
             }
             LetterInto(task, s, length, w.data());
@@ -486,7 +444,7 @@ void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const 
             const uint64_t limit = largestSample == 0 ? std::numeric_limits<uint64_t>::max()
                                                       : static_cast<uint64_t>(kInt32Max / largestSample);
             if (largestLetter > static_cast<uint64_t>(kInt16Max) || weight > limit) {
-                LocalCostColumn(task, y, s, r.From, r.To, outOf(s, r.From), progress, path, largestSample);
+                LocalCostColumn(task, y, s, r.From, r.To, outOf(s, r.From), progress, set, largestSample);
                 continue;
             }
             std::fill_n(outOf(s, r.From), r.To - r.From + 1, energy);
@@ -514,18 +472,19 @@ void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const 
     }
 }
 
-int32_t CheapestVariant(const SeriesTask& task, std::span<const int32_t> y, int32_t s, int32_t n) {
-    const int32_t length = std::max(task.FragLen, 0);
-    std::array<int64_t, kLetterOnStack> shortLetter;
-    std::vector<int64_t> longLetter(length > kLetterOnStack ? static_cast<std::size_t>(length) : 0);
-    const std::span<int64_t> w(length > kLetterOnStack ? longLetter.data() : shortLetter.data(),
-                               static_cast<std::size_t>(length));
+int32_t CheapestVariant(const SeriesTask& task, std::span<const int32_t> y, int32_t letter, int32_t n) {
+    if (!task.Alphabet || letter < 1 || letter > task.Alphabet->LetterCount) {
+        return 0;
+    }
+    const std::size_t length = static_cast<std::size_t>(std::max(task.FragLen, 0));
+    std::vector<int64_t> w;
     int32_t best = 0;
     int64_t bestCost = 0;
-    for (int32_t v = 0; v < VariantsOfSeries(task, s); ++v) {
-        VariantInto(task, s, v, length, w.data());
+    for (int32_t v = 0; v < VariantCount(*task.Alphabet, letter); ++v) {
+        const std::vector<int32_t>& samples = VariantSamples(*task.Alphabet, letter, v);
+        w.assign(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(std::min(length, samples.size())));
         int64_t cost = 0;
-        WaveformColumn(w, y, n, 1, &cost, nullptr, CostPath::Portable, -1);
+        WaveformColumn(w, y, n, 1, &cost, nullptr, KernelSet::Portable, -1);
         if (v == 0 || cost < bestCost) {
             best = v;
             bestCost = cost;
@@ -534,28 +493,29 @@ int32_t CheapestVariant(const SeriesTask& task, std::span<const int32_t> y, int3
     return best;
 }
 
-void ChooseVariants(const SeriesTask& task, SeriesSignal& division) {
+void ChooseVariants(const SeriesTask& task, const Word& pattern, SeriesSignal& division) {
     division.Variant.clear();
-    if (!task.Alphabet || !task.Pattern || task.Alphabet->Variants.empty()) {
+    if (!task.Alphabet || task.Alphabet->Variants.empty()) {
         return;
     }
     const std::span<const int32_t> y = CostSamples(task);
     const int32_t fragments = std::min<int32_t>(division.FragCount, static_cast<int32_t>(division.Pos.size()) - 1);
     division.Variant.assign(static_cast<std::size_t>(std::max(fragments, 0)) + 1, 0);
-    const int32_t S = std::min<int32_t>(task.Pattern->Count, static_cast<int32_t>(division.SeriesEnd.size()) - 1);
+    const int32_t S = std::min<int32_t>(pattern.Count, static_cast<int32_t>(division.SeriesEnd.size()) - 1);
     int32_t s = 1;
-    for (int32_t f = 1; f <= fragments; ++f) {
+    for (int32_t f = 1; f <= fragments && S >= 1; ++f) {
         while (s < S && f > division.SeriesEnd[static_cast<std::size_t>(s)]) {
             ++s;
         }
         const int32_t n = division.Pos[static_cast<std::size_t>(f)];
-        if (s >= 1 && n >= 0 && n <= task.N - task.FragLen) {
-            division.Variant[static_cast<std::size_t>(f)] = CheapestVariant(task, y, s, n);
+        if (n >= 0 && n <= task.N - task.FragLen) {
+            division.Variant[static_cast<std::size_t>(f)] =
+                CheapestVariant(task, y, pattern.Items[static_cast<std::size_t>(s)], n);
         }
     }
 }
 
-Table2D<int64_t> LocalCosts(const SeriesTask& task, CostPath path) {
+Table2D<int64_t> LocalCosts(const SeriesTask& task, std::optional<KernelSet> set) {
     const int32_t length = std::max(task.FragLen, 0);
     const int32_t rows = std::max(task.N - length + 1, 0);
     const int32_t series = task.Pattern ? std::max(task.Pattern->Count, 0) : 0;
@@ -563,7 +523,7 @@ Table2D<int64_t> LocalCosts(const SeriesTask& task, CostPath path) {
     const std::span<const int32_t> y = CostSamples(task);
     std::vector<int64_t> column(static_cast<std::size_t>(rows));
     for (int32_t s = 1; s <= series; ++s) {
-        LocalCostColumn(task, y, s, 0, rows - 1, column.data(), nullptr, path);
+        LocalCostColumn(task, y, s, 0, rows - 1, column.data(), nullptr, set);
         for (int32_t n = 0; n < rows; ++n) {
             g(n, s) = column[static_cast<std::size_t>(n)];
         }

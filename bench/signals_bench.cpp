@@ -17,6 +17,7 @@
 #include "bench/bench_support.h"
 #include "core/alphabet.h"
 #include "core/background.h"
+#include "core/kernel_set.h"
 #include "core/letter_variants.h"
 
 namespace quorvane {
@@ -86,7 +87,7 @@ void BM_VariantLocalCosts(benchmark::State& state) {
     const double with = MedianSeconds([&] { AllColumns(varied, out); }, 5);
     state.counters["today_ms"] = base * 1e3;
     state.counters["times_today"] = with / base;
-    state.SetLabel(CostPathName(ResolveCostPath(CostPath::Auto)));
+    state.SetLabel(KernelSetName(ActiveKernelSet()));
 }
 
 void BM_VariantDivideUnknown(benchmark::State& state) {

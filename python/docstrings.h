@@ -21,7 +21,7 @@ inline constexpr const char* kAlphabet = R"doc(alphabet() -> dict
 The 21 standard letters as a program start builds them: {"letters": int32 array (21, 20)},
 letter 1 first.)doc";
 
-inline constexpr const char* kGenerate = R"doc(generate(**doc) -> dict
+inline constexpr const char* kGenerate = R"doc(generate(*, preset or geometry, pattern, noise, seed) -> dict
 
 Generates one series as a run does, without dividing it (quorvane-cli generate).
 
@@ -36,7 +36,7 @@ Fields:
 Returns geometry (every field of the task's geometry), positions, series_ends, unobservable,
 observable and noise.)doc";
 
-inline constexpr const char* kDivide = R"doc(divide(**doc) -> dict
+inline constexpr const char* kDivide = R"doc(divide(*, geometry, pattern, observable, known, ...) -> dict
 
 Divides a given observable sequence (quorvane-cli divide).
 
@@ -50,12 +50,16 @@ Fields:
   fragments    the count K, only when known
   truth        optional {"positions", "series_ends"}: adds "metrics"
   tolerance    optional, what counts as found (0..FragLen / 2)
-Fields the tool's document gains later pass through unchanged.
+  certainty    optional {"counts": W} ({} for W = 10): adds "certainty", the least cost of each
+               count within W of the estimate's (cost_by_count), the least cost with a fragment
+               starting at each position (profile, None where none can) and each fragment's margin
+Fields the tool's document gains later pass through unchanged. Divider builds this document from
+the data, with the bounds left out derived and bounds in seconds.
 
-Returns cost, positions, series_ends, samples (and metrics with truth). The arrays view the
+Returns cost, positions, series_ends, samples (and metrics with truth, certainty with certainty). The arrays view the
 division's result, which they keep alive.)doc";
 
-inline constexpr const char* kRun = R"doc(run(**doc) -> dict
+inline constexpr const char* kRun = R"doc(run(*, params, pattern, noise, known, seed, ...) -> dict
 
 One experiment as the Create button does it, on a fresh program whose Dictionary holds exactly the
 pattern (quorvane-cli run).
@@ -68,6 +72,8 @@ Fields:
   known      whether the division is told the count of fragments
   seed       0..4294967295
   tolerance  optional, what counts as found
+  letters    optional, the letters of the alphabet in place of the standard 21 (then "Another")
+  certainty  optional, as for divide
 Fields the tool's document gains later pass through unchanged.
 
 Returns status ("Completed" or "Stopped"), message, preset_applied, seed, generate's fields,
@@ -101,5 +107,29 @@ The summary of a study from the CSV files of all its shards (each with its .stud
 the study run whole gives it (quorvane-cli merge). With csv, also writes the rows in trial order
 there; with svg, the curves. Files of different studies, a missing or repeated shard, or one
 unfinished raise ValueError.)doc";
+
+inline constexpr const char* kReadSequence =
+    R"doc(read_sequence(path, column=None, channel=None, block=None) -> tuple[numpy.ndarray, dict]
+
+The samples of a sequence file, read as quorvane-cli divide --sequence and Open Sequence read it.
+
+A text or CSV file: one sample a line or several (commas, semicolons, blanks or tabs), '#'
+comments and a header line of names skipped; column C (from 1) takes only field C of each line.
+A sound file (WAV, FLAC, Ogg, AIFF, ... by its name or first bytes): channel C (from 1, default
+1) as 16-bit values; with block B, one value per whole block of B samples, the mean of their
+magnitudes rounded down (the envelope).
+
+Returns (samples, info): samples an int32 array; info a dict with kind ("text" or "sound"),
+rate (the file's sampling rate in Hz, None for text), channels, channel, block, column, fs (the
+rate of the samples returned: rate / block, or rate; None for text) and samples (their count).
+A file that cannot be read, or a line that holds no whole number within 32 bits, raises ValueError
+naming the path and the line.)doc";
+
+inline constexpr const char* kReadLetters = R"doc(read_letters(path) -> numpy.ndarray
+
+The letters of a letter file, read as quorvane-cli divide --letters and Open Letters read it: one
+letter a line, its integer samples separated by commas, semicolons, blanks or tabs, '#' comments
+skipped; 1 to 300 letters, all of one length from 2 samples. Returns an int32 array (letters,
+samples), letter 1 first; a bad file raises ValueError naming the path and the line.)doc";
 
 }  // namespace quorvane::python::doc

@@ -10,11 +10,13 @@ packages=(
   nlohmann-json3-dev libsimdjson-dev libcli11-dev libexpat1-dev libsndfile1-dev pkg-config
   xvfb xdotool x11-utils imagemagick fonts-dejavu-core
   libx11-dev libxtst-dev
-  parallel locales
+  parallel locales jq
   espeak-ng sox
   slurm-wlm munge procps
   clang-14 libclang-rt-14-dev
   pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
+  python3-pybind11 python3-setuptools python3-wheel python3-pip python3-venv python3-build
+  jupyter-nbconvert python3-nbformat python3-nbclient python3-ipykernel
 )
 
 missing=()

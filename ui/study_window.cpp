@@ -27,7 +27,7 @@
 #include "algorithms/division_bytes.h"
 #include "algorithms/division_progress.h"
 #include "formats/study_csv.h"
-#include "io/append_file.h"
+#include "io/files/append_file.h"
 #include "run/admission.h"
 #include "run/completed_run.h"
 #include "run/run_request.h"
