@@ -14,14 +14,20 @@ NumPy arrays of any integer dtype (or lists); floating-point arrays count only w
 a whole number within int32. Every long integer array comes back as a NumPy int32 array. A bad
 field raises ValueError with the tool's one-line message; Ctrl-C raises KeyboardInterrupt; the
 work runs without the interpreter's lock, so several threads divide at once. QUORVANE_MEMORY_BUDGET_MIB
-and QUORVANE_KERNELS apply as for the tool.)doc";
+and QUORVANE_KERNELS apply as for the tool.
+
+Over them: read_sequence, read_letters, envelope and cut_letters read files and cut letters as
+the tool does; Divider(...).fit(x) divides with the bounds left out derived from the data, or
+given in seconds with fs, and returns a Division (positions, letters and series per fragment,
+the certainty as float arrays, a table, plot() and to_dict()); plot and plot_study draw a result
+and a study with matplotlib.)doc";
 
 inline constexpr const char* kAlphabet = R"doc(alphabet() -> dict
 
 The 21 standard letters as a program start builds them: {"letters": int32 array (21, 20)},
 letter 1 first.)doc";
 
-inline constexpr const char* kGenerate = R"doc(generate(**doc) -> dict
+inline constexpr const char* kGenerate = R"doc(generate(*, preset or geometry, pattern, noise, seed) -> dict
 
 Generates one series as a run does, without dividing it (quorvane-cli generate).
 
@@ -36,7 +42,7 @@ Fields:
 Returns geometry (every field of the task's geometry), positions, series_ends, unobservable,
 observable and noise.)doc";
 
-inline constexpr const char* kDivide = R"doc(divide(**doc) -> dict
+inline constexpr const char* kDivide = R"doc(divide(*, geometry, pattern, observable, known, ...) -> dict
 
 Divides a given observable sequence (quorvane-cli divide).
 
@@ -50,12 +56,16 @@ Fields:
   fragments    the count K, only when known
   truth        optional {"positions", "series_ends"}: adds "metrics"
   tolerance    optional, what counts as found (0..FragLen / 2)
-Fields the tool's document gains later pass through unchanged.
+  certainty    optional {"counts": W} ({} for W = 10): adds "certainty", the least cost of each
+               count within W of the estimate's (cost_by_count), the least cost with a fragment
+               starting at each position (profile, None where none can) and each fragment's margin
+Fields the tool's document gains later pass through unchanged. Divider builds this document from
+the data, with the bounds left out derived and bounds in seconds.
 
-Returns cost, positions, series_ends, samples (and metrics with truth). The arrays view the
+Returns cost, positions, series_ends, samples (and metrics with truth, certainty with certainty). The arrays view the
 division's result, which they keep alive.)doc";
 
-inline constexpr const char* kRun = R"doc(run(**doc) -> dict
+inline constexpr const char* kRun = R"doc(run(*, params, pattern, noise, known, seed, ...) -> dict
 
 One experiment as the Create button does it, on a fresh program whose Dictionary holds exactly the
 pattern (quorvane-cli run).
@@ -68,6 +78,8 @@ Fields:
   known      whether the division is told the count of fragments
   seed       0..4294967295
   tolerance  optional, what counts as found
+  letters    optional, the letters of the alphabet in place of the standard 21 (then "Another")
+  certainty  optional, as for divide
 Fields the tool's document gains later pass through unchanged.
 
 Returns status ("Completed" or "Stopped"), message, preset_applied, seed, generate's fields,
