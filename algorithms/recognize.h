@@ -53,6 +53,13 @@ struct Recognition {
 std::string CheckOpenWord(const OpenWord& open, int32_t letterCount, std::vector<int32_t>& letters);
 
 /**
+ * True when every total a recognition can form on this task fits in 64 bits: at most KMax
+ * fragments, each at the largest local cost of the allowed letters plus the switch price.
+ * Recognize refuses (std::overflow_error) a task where they do not.
+ */
+bool RecognizeTotalsFit(const SeriesTask& task, const OpenWord& open, const std::vector<int32_t>& letters);
+
+/**
  * The division of task.Observable whose word is chosen too, over `letters` (as CheckOpenWord
  * gives them). With `knownCount`, exactly task.FragNum fragments (as DivideKnown places them);
  * otherwise any count whose positions are admissible (as DivideUnknown chooses among). Fills
