@@ -144,6 +144,38 @@ std::optional<int32_t> ReadCertaintyField(ObjectReader& doc) {
     return static_cast<int32_t>(counts.value_or(kDefaultCertaintyCounts));
 }
 
+std::optional<OpenWord> ReadRecognizeField(ObjectReader& doc) {
+    if (!doc.Has("recognize")) {
+        return std::nullopt;
+    }
+    ObjectReader r = doc.Object("recognize");
+    OpenWord open;
+    if (r.Has("length") == r.Has("free")) {
+        FieldError(doc.PathOf("recognize"), "must give either \"length\" or \"free\": true");
+    }
+    if (r.Has("length")) {
+        open.Kind = OpenWord::Form::Length;
+        open.Length = static_cast<int32_t>(r.Int("length", 1, kInt32Max));
+        if (r.Has("switch_cost")) {
+            FieldError(r.PathOf("switch_cost"), "only with \"free\": true");
+        }
+    } else {
+        if (!r.Bool("free")) {
+            FieldError(r.PathOf("free"), "must be true; give \"length\" for a word of L letters");
+        }
+        open.Kind = OpenWord::Form::Free;
+        open.SwitchCost = r.OptionalInt("switch_cost", 0, kInt32Max).value_or(0);
+    }
+    if (r.Has("letters")) {
+        open.Letters = r.IntArray("letters", 1, kInt32Max);
+        if (open.Letters.empty()) {
+            FieldError(r.PathOf("letters"), "must hold at least one letter");
+        }
+    }
+    r.Finish();
+    return open;
+}
+
 OutJson CertaintyJson(const Certainty& certainty) {
     const auto valueOrNull = [](int64_t v) { return v == kNoValue ? OutJson(nullptr) : OutJson(v); };
     OutJson byCount = OutJson::array();
@@ -253,6 +285,11 @@ nlohmann::ordered_json MetricsJson(const RunMetrics& m) {
     j["cost_estimate"] = OptionalJson(m.CostEstimate);
     j["cost_truth"] = OptionalJson(m.CostTruth);
     j["cost_gap"] = OptionalJson(m.CostGap);
+    if (m.WordErrors) {
+        j["word_errors"] = *m.WordErrors;
+        j["word_right"] = m.WordRight.value_or(false);
+        j["letters_right"] = m.LettersRight.value_or(0);
+    }
     return j;
 }
 
