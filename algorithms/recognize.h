@@ -33,6 +33,7 @@ struct OpenWord {
     int64_t SwitchCost = 0;
     /** The letters (alphabet numbers) a series may take; empty: every letter of the alphabet. */
     std::vector<int32_t> Letters;
+    friend bool operator==(const OpenWord&, const OpenWord&) = default;
 };
 
 /** What a recognition found beside the estimation it fills. */

@@ -130,6 +130,10 @@ RunRequest ReadRunRequest(const nlohmann::json& document) {
     request.Seed = static_cast<uint32_t>(doc.Int("seed", 0, kUint32Max));
     request.Tolerance = ReadToleranceField(doc, request.LetterLength());
     request.CertaintyCounts = ReadCertaintyField(doc);
+    request.Recognize = ReadRecognizeField(doc);
+    if (request.Recognize) {
+        CheckRecognizeField(*request.Recognize, letterCount, request.CertaintyCounts.has_value());
+    }
     doc.Finish();
     return request;
 }
@@ -142,6 +146,31 @@ std::optional<int32_t> ReadCertaintyField(ObjectReader& doc) {
     const std::optional<int64_t> counts = certainty.OptionalInt("counts", 0, kInt32Max);
     certainty.Finish();
     return static_cast<int32_t>(counts.value_or(kDefaultCertaintyCounts));
+}
+
+void CheckRecognizeField(const OpenWord& open, int32_t letterCount, bool withCertainty) {
+    std::vector<int32_t> letters;
+    if (const std::string problem = CheckOpenWord(open, letterCount, letters); !problem.empty()) {
+        const bool ofLetters = problem.rfind("letter ", 0) == 0 || problem.find("letters") != std::string::npos;
+        FieldError(ofLetters && !open.Letters.empty() ? "recognize.letters" : "recognize", problem);
+    }
+    if (withCertainty) {
+        FieldError("certainty", "is not worked out for a recognized word");
+    }
+}
+
+OutJson RecognizeJson(const OpenWord& open) {
+    OutJson out = OutJson::object();
+    if (open.Kind == OpenWord::Form::Length) {
+        out["length"] = open.Length;
+    } else {
+        out["free"] = true;
+        out["switch_cost"] = open.SwitchCost;
+    }
+    if (!open.Letters.empty()) {
+        out["letters"] = open.Letters;
+    }
+    return out;
 }
 
 std::optional<OpenWord> ReadRecognizeField(ObjectReader& doc) {
@@ -220,6 +249,9 @@ OutJson RunRequestJson(const RunRequest& request) {
     if (request.CertaintyCounts) {
         doc["certainty"] = {{"counts", *request.CertaintyCounts}};
     }
+    if (request.Recognize) {
+        doc["recognize"] = RecognizeJson(*request.Recognize);
+    }
     if (!request.Letters.empty()) {
         doc["letters"] = request.Letters;
     }
@@ -239,6 +271,10 @@ OutDocument RunResultDocument(const RunResult& result) {
     estimation.Add("positions", PositionsSlice(task.Estimation));
     estimation.Add("series_ends", SeriesEndsSlice(task.Estimation));
     estimation.Add("samples", SamplesSlice(task.Estimation));
+    if (outcome.Recognized) {
+        estimation.Add("word", OutJson(outcome.Recognized->Word));
+        estimation.Add("fragment_letters", OutJson(outcome.Recognized->FragmentLetters));
+    }
     doc.Add("estimation", std::move(estimation));
     const NoiseRatios ratios = ComputeNoiseRatios(task);
     doc.Add("nsr", OptionalJson(ratios.InsideFragments.Value()));

@@ -53,6 +53,15 @@ std::optional<int32_t> ReadCertaintyField(ObjectReader& doc);
  */
 std::optional<OpenWord> ReadRecognizeField(ObjectReader& doc);
 
+/**
+ * Throws the InputError of an open word that cannot be read on `letterCount` letters (naming
+ * "recognize" or "recognize.letters"), or of a certainty asked for beside it.
+ */
+void CheckRecognizeField(const OpenWord& open, int32_t letterCount, bool withCertainty);
+
+/** The `recognize` field as ReadRecognizeField reads it. */
+OutJson RecognizeJson(const OpenWord& open);
+
 /** The certainty as the tools print it: cost_by_count, profile and margins, null where no value. */
 OutJson CertaintyJson(const Certainty& certainty);
 

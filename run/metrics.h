@@ -99,5 +99,4 @@ RunMetrics MeasureRun(const SeriesTask& task, const Arrangement& truth, const Ar
  */
 void CheckCostGap(const RunMetrics& metrics, bool knownCount);
 
-
 }  // namespace quorvane
