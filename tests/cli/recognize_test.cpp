@@ -2,7 +2,11 @@
 // prints, the word's metrics against a truth, and the refusals of an open word that cannot be read.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,6 +95,70 @@ TEST(CliRecognize, AnOpenWordThatCannotBeReadIsRefusedByItsField) {
     const CliResult r = CallCli({"divide", "-"}, withTruth.dump());
     EXPECT_EQ(r.Code, 2);
     EXPECT_NE(r.Err.find("\"pattern\""), std::string::npos) << r.Err;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) {
+        out.push_back(field);
+    }
+    if (!line.empty() && line.back() == ',') {
+        out.emplace_back();
+    }
+    return out;
+}
+
+TEST(CliRecognize, AStudyEndsItsRowsWithTheWordsColumnsAndEachRowIsItsRunAgain) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("quorvane-recognize-study-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string csv = (dir / "rows.csv").string();
+    const json study = json::parse(R"j({"params": "600 (Standard)", "random_pattern_length": 3, "noise": [0, 90],
+        "counts": ["known", "unknown"], "trials": 3, "seed": 4, "recognize": {"free": true, "switch_cost": 300}})j");
+    const CliResult r = CallCli({"study", "-", "--csv", csv}, study.dump());
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    std::ifstream in(csv);
+    std::string header;
+    std::getline(in, header);
+    EXPECT_TRUE(header.ends_with(",cost_gap,word_errors,word_right")) << header;
+    const std::vector<std::string> names = Fields(header);
+    int rows = 0;
+    for (std::string line; std::getline(in, line); ++rows) {
+        const std::vector<std::string> f = Fields(line);
+        ASSERT_EQ(f.size(), names.size()) << line;
+        const auto at = [&](const std::string& name) {
+            return f[static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin())];
+        };
+        std::vector<int32_t> pattern;
+        std::istringstream letters(at("pattern"));
+        for (int32_t v = 0; letters >> v;) {
+            pattern.push_back(v);
+        }
+        const json run = RunOk("run", json{{"params", "600 (Standard)"},
+                                           {"pattern", pattern},
+                                           {"noise", std::stoi(at("noise"))},
+                                           {"known", at("count") == "known"},
+                                           {"seed", std::stoll(at("seed"))},
+                                           {"recognize", study["recognize"]}});
+        const json& m = run["metrics"];
+        EXPECT_EQ(std::to_string(m["word_errors"].get<int>()), at("word_errors")) << line;
+        EXPECT_EQ(m["word_right"].get<bool>() ? "1" : "0", at("word_right")) << line;
+        EXPECT_EQ(std::to_string(m["cost_estimate"].get<int64_t>()), at("cost_estimate")) << line;
+        EXPECT_EQ(std::to_string(m["found"].get<int>()), at("found")) << line;
+        // Without noise a word whose neighbouring letters differ is read back whole.
+        const bool distinct = std::adjacent_find(pattern.begin(), pattern.end()) == pattern.end();
+        if (std::stoi(at("noise")) == 0 && distinct) {
+            EXPECT_EQ(at("word_right"), "1") << line;
+        }
+    }
+    EXPECT_EQ(rows, 12);
+    const json summary = json::parse(r.Out);
+    for (const json& level : summary["levels"]) {
+        EXPECT_TRUE(level.contains("letter_error_rate") && level.contains("word_right")) << level;
+        EXPECT_EQ(level["word_right"]["n"], 3) << level;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
