@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "algorithms/division_progress.h"
-#include "algorithms/kernels/kernel_set.h"
+#include "core/kernel_set.h"
 #include "cli/commands.h"
 #include "core/input_error.h"
 #include "core/malloc_tuning.h"

@@ -1,13 +1,13 @@
 #include "io/json/int_array_text.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstring>
 #include <system_error>
 #include <thread>
 
+#include "core/kernel_set.h"
 #include "io/json/wide_int_arrays.h"
 
 namespace quorvane {
@@ -139,16 +139,37 @@ QUORVANE_WIDE unsigned AnyInLane(uint64_t bytes) {
 
 QUORVANE_WIDE std::size_t WideEntries(const char*& p, const char* end, std::size_t most, unsigned char* out) {
     const auto room = static_cast<std::size_t>(end - p);
-    const __m512i block = _mm512_loadu_si512(p);
-    uint64_t commas = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(','));
-    if (room < 64) {
-        commas &= (uint64_t{1} << room) - 1;
-    }
+    __m512i block = _mm512_loadu_si512(p);
+    const uint64_t inside = room < 64 ? (uint64_t{1} << room) - 1 : ~uint64_t{0};
+    // The commas as they lie in the text, which is where `p` moves on to.
+    const uint64_t allCommas = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(',')) & inside;
+    uint64_t textCommas = allCommas;
     if (most < 64) {
-        commas = _pdep_u64((uint64_t{1} << most) - 1, commas);  // the first `most` of them
+        textCommas = _pdep_u64((uint64_t{1} << most) - 1, textCommas);  // the first `most` of them
     }
-    if (commas == 0) {
+    if (textCommas == 0) {
         return 0;
+    }
+    uint64_t commas = textCommas;
+    const uint64_t blanks =
+        (_mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(' ')) | _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\n')) |
+         _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\r')) |
+         _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\t'))) &
+        inside;
+    if (blanks != 0) {
+        // JSON puts blanks between tokens only: a run of them with a sign or digit (or anything
+        // but a comma) on both sides splits a number, and such a block is left to the entry-by-entry
+        // reading, which refuses it. The run before the block's first byte follows a comma or
+        // the '['; one that reaches the block's end is past every comma read here.
+        const uint64_t solid = ~blanks & ~allCommas & inside;
+        const uint64_t afterSolid = (solid << 1) & blanks;
+        const uint64_t pastRuns = (blanks + afterSolid) & ~blanks;
+        if ((pastRuns & solid) != 0) {
+            return 0;
+        }
+        // With the blanks taken out every entry is its sign and digits right up to its comma.
+        block = _mm512_maskz_compress_epi8(~blanks, block);
+        commas = _pext_u64(textCommas, ~blanks);
     }
     const auto n = static_cast<std::size_t>(_mm_popcnt_u64(commas));
     // Byte k of `past`: the place past the k-th comma, where the next entry starts; of `starts`:
@@ -202,11 +223,12 @@ QUORVANE_WIDE std::size_t WideEntries(const char*& p, const char* end, std::size
         if (good < lanes) {
             // The entry that is not read here starts past the comma before it, or where the block does.
             const std::size_t k = g + good;
-            p += k == 0 ? 0 : static_cast<std::size_t>(std::countr_zero(_pdep_u64(uint64_t{1} << (k - 1), commas))) + 1;
+            p += k == 0 ? 0
+                        : static_cast<std::size_t>(std::countr_zero(_pdep_u64(uint64_t{1} << (k - 1), textCommas))) + 1;
             return taken;
         }
     }
-    p += static_cast<std::size_t>(64 - std::countl_zero(commas));
+    p += static_cast<std::size_t>(64 - std::countl_zero(textCommas));
     return taken;
 }
 QUORVANE_WIDE_END
@@ -215,27 +237,14 @@ QUORVANE_WIDE_END
 // Which of the two reads the entries: the wide one where this processor has its instructions.
 using EntriesReader = std::size_t (*)(const char*&, const char*, std::size_t, unsigned char*);
 
-bool WideAvailable() {
+EntriesReader ActiveReader() {
 #if defined(__x86_64__)
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
-           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-#else
-    return false;
-#endif
-}
-
-EntriesReader ReaderFor(IntArrayWidth width) {
-#if defined(__x86_64__)
-    if (width == IntArrayWidth::Wide) {
+    if (IntArraysReadWide()) {
         return WideEntries;
     }
 #endif
     return FastEntries;
 }
-
-std::atomic<IntArrayWidth> gWidth{WideAvailable() ? IntArrayWidth::Wide : IntArrayWidth::Portable};
 
 // Commas counted 64 bytes at a time; the last block's bits past the text are dropped.
 std::size_t CountCommas(std::string_view text) {
@@ -283,7 +292,7 @@ namespace {
 // The `count` entries from `p` whose last ends at `end` (the array's ']', or the comma where the
 // array was split).
 bool ParseRun(const char* p, const char* end, std::size_t count, unsigned char* out) {
-    const EntriesReader entries = ReaderFor(gWidth.load(std::memory_order_relaxed));
+    const EntriesReader entries = ActiveReader();
     std::size_t k = 0;
     // The commas are one fewer than the entries, so every entry but the last can end at one; the
     // last, and any with blanks or many digits, is read on its own.
@@ -329,20 +338,8 @@ bool ParseIntArray(std::string_view text, IntArrayExtent extent, unsigned char* 
     return firstRead && secondRead;
 }
 
-bool IntArrayWidthAvailable(IntArrayWidth width) {
-    return width == IntArrayWidth::Portable || WideAvailable();
-}
-
-IntArrayWidth ActiveIntArrayWidth() {
-    return gWidth.load(std::memory_order_relaxed);
-}
-
-bool UseIntArrayWidth(IntArrayWidth width) {
-    if (!IntArrayWidthAvailable(width)) {
-        return false;
-    }
-    gWidth.store(width, std::memory_order_relaxed);
-    return true;
+bool IntArraysReadWide() {
+    return KernelSetHasByteLanes(ActiveKernelSet());
 }
 
 }  // namespace quorvane

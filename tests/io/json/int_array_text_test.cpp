@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "algorithms/local_costs.h"
+#include "core/kernel_set.h"
 
 namespace quorvane {
 namespace {
@@ -28,27 +32,28 @@ std::optional<std::vector<int32_t>> Read(const std::string& text, std::size_t ha
     return entries;
 }
 
-// Each test runs once for each way of reading the entries this processor has.
-class IntArrayText : public ::testing::TestWithParam<IntArrayWidth> {
-protected:
-    void SetUp() override {
-        if (!UseIntArrayWidth(GetParam())) {
-            GTEST_SKIP() << "this processor does not run the wide reading";
-        }
-    }
-    void TearDown() override {
-        if (!UseIntArrayWidth(IntArrayWidth::Wide)) {
-            UseIntArrayWidth(IntArrayWidth::Portable);
-        }
-    }
-};
+// CTest runs this binary once per instruction set (QUORVANE_KERNELS), so every reading is held
+// to the same entries whichever way the set makes it read them.
+using IntArrayText = ::testing::Test;
 
-INSTANTIATE_TEST_SUITE_P(Readings, IntArrayText, ::testing::Values(IntArrayWidth::Portable, IntArrayWidth::Wide),
-                         [](const ::testing::TestParamInfo<IntArrayWidth>& param) {
-                             return param.param == IntArrayWidth::Wide ? "Wide" : "Portable";
-                         });
+// The one processor switch decides the reading too: the wide one only under AVX-512 with its byte
+// lanes, so naming a narrower set in the environment takes the divisions and the reading down alike.
+TEST(ProcessorSwitch, DecidesTheWayEveryFollowerRuns) {
+    const KernelSet active = ActiveKernelSet();
+    if (const char* named = std::getenv("QUORVANE_KERNELS")) {
+        ASSERT_EQ(KernelSetNamed(named), active);
+    }
+    EXPECT_EQ(IntArraysReadWide(), active == KernelSet::Avx512 && KernelSetHasByteLanes(active));
+    EXPECT_EQ(CostSetOf(std::nullopt), active);
+    for (const KernelSet set : {KernelSet::Portable, KernelSet::Avx2, KernelSet::Avx512}) {
+        if (!ForceKernelSet(set)) continue;
+        EXPECT_EQ(IntArraysReadWide(), set == KernelSet::Avx512 && KernelSetHasByteLanes(set)) << KernelSetName(set);
+        EXPECT_EQ(CostSetOf(std::nullopt), set) << KernelSetName(set);
+    }
+    ASSERT_TRUE(ForceKernelSet(active));
+}
 
-TEST_P(IntArrayText, ReadsEveryLengthAndSignExactly) {
+TEST_F(IntArrayText, ReadsEveryLengthAndSignExactly) {
     struct Case {
         const char* Text;
         std::vector<int32_t> Entries;
@@ -74,7 +79,7 @@ TEST_P(IntArrayText, ReadsEveryLengthAndSignExactly) {
     }
 }
 
-TEST_P(IntArrayText, LeavesAnythingElseToTheParser) {
+TEST_F(IntArrayText, LeavesAnythingElseToTheParser) {
     for (const char* text : {"[]",
                              "[ ]",
                              "[1,]",
@@ -120,7 +125,7 @@ TEST_P(IntArrayText, LeavesAnythingElseToTheParser) {
 // Long arrays, whose entries cross the blocks the reader looks at in one go, with blanks and
 // every length of number, held to the values they were written from; and the same arrays
 // spoiled once at every place of a short stretch.
-TEST_P(IntArrayText, LongArraysReadBackTheirValues) {
+TEST_F(IntArrayText, LongArraysReadBackTheirValues) {
     uint32_t state = 2024;
     const auto draw = [&state](uint32_t n) {
         state = state * 1664525u + 1013904223u;
@@ -147,9 +152,43 @@ TEST_P(IntArrayText, LongArraysReadBackTheirValues) {
     }
 }
 
+// Long arrays laid out as writers of JSON lay them out (", " after each comma, one entry a line
+// indented, blanks of every kind before and after commas), read back to their values; a blank
+// put inside one of their numbers, or between its sign and its digits, refuses the whole.
+TEST_P(IntArrayText, BlanksBetweenTokensAnywhereInLongArrays) {
+    uint32_t state = 77;
+    const auto draw = [&state](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    const char* const separators[] = {", ", ",\n ", " ,\t", "\r\n,  ", ",\n                                    "};
+    const char* const blanks[] = {" ", "\t", "\n", "\r", "  \n "};
+    for (int round = 0; round < 30; ++round) {
+        const char* const mixed = round % 6 == 5 ? nullptr : separators[round % 6 % 5];
+        std::vector<int32_t> values(1 + draw(500));
+        std::string text = round % 2 == 0 ? "[" : "[\n ";
+        std::vector<std::size_t> numbers;  // where each multi-byte entry starts
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            values[i] = static_cast<int32_t>(draw(2000001)) - 1000000;
+            if (i > 0) text += mixed != nullptr ? mixed : separators[draw(5)];
+            const std::string entry = std::to_string(values[i]);
+            if (entry.size() > 1) numbers.push_back(text.size());
+            text += entry;
+        }
+        text += round % 3 == 0 ? "\n]" : "]";
+        ASSERT_EQ(Read(text), std::optional(values)) << text;
+        for (int spoil = 0; spoil < 4 && !numbers.empty(); ++spoil) {
+            const std::size_t at = numbers[draw(static_cast<uint32_t>(numbers.size()))];
+            std::string spoiled = text;
+            spoiled.insert(at + 1, blanks[draw(5)]);
+            EXPECT_EQ(Read(spoiled), std::nullopt) << spoiled;
+        }
+    }
+}
+
 // An array of megabytes, read in two halves side by side: every value in its place, and a fault in
 // either half, or at the comma between them, refuses the whole.
-TEST_P(IntArrayText, AnArrayOfMegabytesReadsTheSameInHalves) {
+TEST_F(IntArrayText, AnArrayOfMegabytesReadsTheSameInHalves) {
     std::vector<int32_t> values(400000);
     std::string text = "[";
     for (std::size_t i = 0; i < values.size(); ++i) {
