@@ -14,7 +14,13 @@ NumPy arrays of any integer dtype (or lists); floating-point arrays count only w
 a whole number within int32. Every long integer array comes back as a NumPy int32 array. A bad
 field raises ValueError with the tool's one-line message; Ctrl-C raises KeyboardInterrupt; the
 work runs without the interpreter's lock, so several threads divide at once. QUORVANE_MEMORY_BUDGET_MIB
-and QUORVANE_KERNELS apply as for the tool.)doc";
+and QUORVANE_KERNELS apply as for the tool.
+
+Over them: read_sequence, read_letters, envelope and cut_letters read files and cut letters as
+the tool does; Divider(...).fit(x) divides with the bounds left out derived from the data, or
+given in seconds with fs, and returns a Division (positions, letters and series per fragment,
+the certainty as float arrays, a table, plot() and to_dict()); plot and plot_study draw a result
+and a study with matplotlib.)doc";
 
 inline constexpr const char* kAlphabet = R"doc(alphabet() -> dict
 
