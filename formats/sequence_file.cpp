@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 
 #include "core/input_error.h"
 #include "core/shown_field.h"
+#include "io/files/budget_text.h"
 
 namespace quorvane {
 namespace {
@@ -230,7 +232,8 @@ Arrangement ParseArrangementCsv(const std::string& text) {
         if (row.size() != 6) Refuse(number, "a row holds six fields, empty where a side has no such fragment");
         for (const std::string_view field : row) {
             int32_t ignored = 0;
-            if (!field.empty() && ToInt32(field, ignored) != Parsed::Ok) Refuse(number, ShownField(field) + " is not a whole number");
+            if (!field.empty() && ToInt32(field, ignored) != Parsed::Ok)
+                Refuse(number, ShownField(field) + " is not a whole number");
         }
         if (row[1].empty() != row[2].empty()) Refuse(number, "a true fragment has both its position and its series");
         if (row[1].empty()) {
@@ -301,6 +304,38 @@ std::string EstimationCsv(const CompletedRun& run) {
         text += "\n";
     }
     return text;
+}
+
+uint64_t SequenceFileLimit(uint64_t budgetBytes) {
+    return budgetBytes;
+}
+
+SequenceFileSamples ReadSequenceFile(const std::string& path, const std::string& what, const SequenceReading& reading,
+                                     uint64_t budgetBytes, const std::atomic<bool>* stop) {
+    SequenceFileSamples read;
+    if (!IsSoundFile(path)) {
+        read.Samples = ParseSequenceText(ReadFileWithin(what, path, SequenceFileLimit(budgetBytes)), reading.Column);
+        return read;
+    }
+    try {
+        SoundSamples sound = ReadSoundFile(path, reading.Sound, SequenceFileLimit(budgetBytes), stop);
+        read.Samples = std::move(sound.Samples);
+        read.Note = std::filesystem::path(path).filename().string() + ", channel " + std::to_string(sound.Channel) +
+                    " of " + std::to_string(sound.Channels) + ", " + std::to_string(sound.Rate) + " Hz" +
+                    (sound.Block > 0 ? ", block " + std::to_string(sound.Block) : std::string());
+        read.Sound = std::move(sound);
+    } catch (const SoundFileError& e) {
+        throw SequenceFileError(e.what());
+    }
+    return read;
+}
+
+Arrangement ReadTruthFile(const std::string& path, const std::string& what, uint64_t budgetBytes) {
+    return ParseArrangementCsv(ReadFileWithin(what, path, SequenceFileLimit(budgetBytes)));
+}
+
+SequencePreview PreviewSequenceFile(const std::string& path, const std::string& what, uint64_t budgetBytes) {
+    return PreviewSequenceText(ReadFileWithin(what, path, SequenceFileLimit(budgetBytes)));
 }
 
 }  // namespace quorvane
