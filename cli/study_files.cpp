@@ -24,13 +24,16 @@ void WriteWholeFile(const std::string& path, const std::string& text) {
     }
 }
 
-void WriteStudySvg(const StudySummary& summary, const std::optional<std::string>& path) {
-    if (!path) {
-        return;
-    }
+std::string StudySvgText(const StudySummary& summary) {
     SvgSurface surface(kSvgWidth, kSvgHeight);
     PaintStudyCurves(surface, summary);
-    WriteWholeFile(*path, surface.Document());
+    return surface.Document();
+}
+
+void WriteStudySvg(const StudySummary& summary, const std::optional<std::string>& path) {
+    if (path) {
+        WriteWholeFile(*path, StudySvgText(summary));
+    }
 }
 
 RowReplayCheck::RowReplayCheck(const StudyRequest& request, std::string path, uint64_t budgetBytes)

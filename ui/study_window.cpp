@@ -28,6 +28,7 @@
 #include "algorithms/division_progress.h"
 #include "formats/study_csv.h"
 #include "io/append_file.h"
+#include "io/atomic_file.h"
 #include "run/admission.h"
 #include "run/completed_run.h"
 #include "run/run_request.h"
@@ -150,17 +151,19 @@ void StudyWindow::Start() {
     });
 }
 
-void StudyWindow::StartFromFile(const QString& csvPath, const StudyShard& shard) {
+void StudyWindow::StartFromFile(const QString& csvPath, const StudyShard& shard, std::string rowDigests) {
     m_total = ShardTrialCount(m_request, shard);
     m_shard = shard;
     setWindowTitle(QStringLiteral("%1 (from %2)").arg(StudyWindowTitle(m_request), QFileInfo(csvPath).fileName()));
-    StartWorker([this, path = csvPath.toStdString(), shard](const std::function<void(const TrialRows&)>& add) {
+    StartWorker([this, path = csvPath.toStdString(), shard,
+                 digests = std::move(rowDigests)](const std::function<void(const TrialRows&)>& add) {
         std::ifstream in(path, std::ios::binary);
         if (!in) throw InputError("file " + Quote(path) + ": cannot be opened");
-        StudyCsvReader reader(in, path, m_request, shard);
+        StudyCsvReader reader(in, path, m_request, shard, &digests);
         while (!m_cancel.load(std::memory_order_acquire)) {
             const std::optional<TrialRows> trial = reader.Next();
             if (!trial) return reader.Trials() == m_total;
+            reader.CheckDigests();
             add(*trial);
         }
         return false;
@@ -323,9 +326,14 @@ QString StudyWindow::SaveCsv(const QString& path) const {
     QFile rows(m_csvPath);
     if (!rows.open(QIODevice::ReadOnly))
         return QStringLiteral("The study's rows cannot be read: %1").arg(rows.errorString());
-    if (QString problem = WriteFileForUser(path, rows.readAll()); !problem.isEmpty()) return problem;
-    return WriteFileForUser(QString::fromStdString(StudySidecarPath(path.toStdString())),
-                            StudySidecarText(m_request, m_shard));
+    const std::string text = rows.readAll().toStdString();
+    const std::string digests = RowDigests(std::string_view(text).substr(std::min(text.size(), text.find('\n') + 1)));
+    // The rows and the file that records them change together, or neither does.
+    const std::string problem = WriteFilesAtomically(
+        {{StudySidecarPath(path.toStdString()), StudySidecarText(m_request, m_shard, digests)},
+         {path.toStdString(), text}});
+    if (problem.empty()) return {};
+    return QStringLiteral("Cannot save the rows: %1").arg(QString::fromStdString(problem));
 }
 
 QString StudyWindow::SavePicture(const QString& path, QSize size) const {
