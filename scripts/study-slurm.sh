@@ -39,10 +39,13 @@ if [ "$#" -gt 0 ]; then
   extra+=("$@")
 fi
 case "$shards" in ''|*[!0-9]*|0*) fail "SHARDS must be a positive integer" ;; esac
-case "$threads" in ''|*[!0-9]*|0*) fail "THREADS must be a positive integer" ;; esac
+case "$threads" in ''|*[!0-9]*|0*) fail "-t THREADS must be a positive integer" ;; esac
+[ "$threads" -le 1024 ] || fail "-t THREADS must be at most 1024"
 [ -f "$study" ] || fail "no study file $study"
 if [ -z "$cli" ]; then
   cli=$(command -v quorvane-cli) || fail "no quorvane-cli on PATH; give it with -c"
+elif [ -z "$dry" ] && [ ! -x "$cli" ]; then
+  fail "-c $cli is not an executable program"
 fi
 
 # Absolute paths, so the jobs find the files from wherever Slurm starts them; the folder may not
