@@ -34,6 +34,8 @@ StudyOutcome RunStudyDocument(const nlohmann::json& input, int threads, bool row
     }
     StudyRunOptions run;
     run.Threads = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // As the tool does: only as many workers as the budget holds at once, each with its trial.
+    run.Threads = StudyThreads(request, run.Threads, budget);
     run.Cancel = &cancel;
     run.Progress = [&](int64_t done, int64_t total) {
         counters.Total.store(total);
