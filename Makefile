@@ -1,7 +1,7 @@
 # The two commands a new user needs: `make run` and `make test`.
 PRESET ?= release
 
-.PHONY: deps configure build run test test-fast asan bench clean
+.PHONY: deps configure build tools run test test-fast asan bench clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -11,6 +11,11 @@ configure: deps
 
 build: configure
 	cmake --build --preset $(PRESET)
+
+# The optimised tool build/release/cli/quorvane-cli, the desktop program build/release/app/quorvane
+# and the Python module under build/release/python, without the tests and benchmarks.
+tools: configure
+	cmake --build --preset $(PRESET) --target quorvane-cli quorvane quorvane_python
 
 # Builds only the desktop program and starts it; without a display it says how to run it under
 # xvfb-run instead.
@@ -23,12 +28,13 @@ test: deps
 	cmake --build --preset debug
 	ctest --preset debug
 
-# The same build, then every test but the long randomised sweeps (label `slow`) and the run of the
-# real program under Xvfb (label `display`): the check to run after each change.
+# The same build, then every test but the long randomised sweeps (label `slow`), the run of the
+# real program under Xvfb (label `display`) and the one-node Slurm (label `cluster`): the check to
+# run after each change.
 test-fast: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug
-	ctest --preset debug -LE "slow|display"
+	ctest --preset debug -LE "slow|display|cluster"
 
 asan: deps
 	cmake --preset asan >/dev/null

@@ -24,7 +24,7 @@
 
 #include "algorithms/divide.h"
 #include "bench/bench_support.h"
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 
 extern char** environ;
 

@@ -1,8 +1,9 @@
 // Studies against whole experiments, in one run: a study of the 1200 preset with a fresh pattern of
-// 5 letters per trial and both counts, on a pool of 1 or 2 workers, handing its rows to a summary
-// as `quorvane-cli study` does (no file). One experiment is one division of one trial's sequence,
-// so a trial with both counts is two; the "experiments" rate is per second of wall time, sixty
-// times it the experiments per minute, to set beside BM_Experiments1200's.
+// 5 letters per trial and both counts, on a pool of 1, 2, 4 or 8 workers, handing its rows to a
+// summary as `quorvane-cli study` does (no file). One experiment is one division of one trial's
+// sequence, so a trial with both counts is two; the "experiments" rate is per second of wall time,
+// sixty times it the experiments per minute, to set beside BM_Experiments1200's. Under a mask of
+// four processors (taskset -c a-b), 8 workers are twice oversubscribed: fair sharing is the rate of 4.
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +46,14 @@ void BM_Study1200(benchmark::State& state) {
     state.counters["experiments"] = benchmark::Counter(static_cast<double>(experiments), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_Study1200)->ArgNames({"threads"})->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Study1200)
+    ->ArgNames({"threads"})
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // From the cancel flag set to the study returned, with two workers in the middle of a long study
 // of the 1200 preset: at most the trials running have to finish.

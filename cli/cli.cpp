@@ -15,12 +15,13 @@
 #include <utility>
 
 #include "cli/commands.h"
-#include "cli/divide_files.h"
+#include "formats/divide_files.h"
+#include "io/files/budget_text.h"
 #include "cli/interrupt.h"
 #include "cli/study_files.h"
 #include "formats/study_csv.h"
-#include "io/atomic_file.h"
-#include "io/json_input.h"
+#include "io/files/atomic_file.h"
+#include "io/json/json_input.h"
 #include "run/admission.h"
 
 namespace quorvane::cli {

@@ -10,7 +10,7 @@
 
 #include "algorithms/division_progress.h"
 #include "core/input_error.h"
-#include "io/json_output.h"
+#include "io/json/json_output.h"
 #include "study/study_runner.h"
 
 namespace quorvane::cli {

@@ -10,7 +10,7 @@
 #include "core/input_error.h"
 #include "formats/study_csv.h"
 #include "formats/study_document.h"
-#include "io/atomic_file.h"
+#include "io/files/atomic_file.h"
 #include "run/memory_price.h"
 #include "study/study_summary.h"
 

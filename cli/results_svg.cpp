@@ -1,7 +1,7 @@
 #include "cli/results_svg.h"
 
-#include "io/atomic_file.h"
-#include "io/json_input.h"
+#include "io/files/atomic_file.h"
+#include "io/json/json_input.h"
 #include "ui/paint/results_picture.h"
 #include "ui/paint/svg_surface.h"
 

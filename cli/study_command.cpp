@@ -3,18 +3,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/progress_line.h"
 #include "cli/study_files.h"
 #include "core/input_error.h"
+#include "formats/study_csv.h"
 #include "formats/study_document.h"
 #include "run/admission.h"
-#include "formats/study_csv.h"
 #include "study/study_runner.h"
 #include "study/study_summary.h"
+#include "study/study_threads.h"
 
 namespace quorvane::cli {
 namespace {
@@ -88,7 +88,7 @@ int ThreadCount(int asked) {
     if (asked > 0) {
         return asked;
     }
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return DefaultStudyThreads();
 }
 
 }  // namespace

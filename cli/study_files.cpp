@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "cli/results_svg.h"
-#include "io/atomic_file.h"
+#include "io/files/atomic_file.h"
 #include "formats/study_csv.h"
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 #include "study/study_trial.h"
 #include "ui/paint/study_picture.h"
 #include "ui/paint/svg_surface.h"

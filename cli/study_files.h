@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/input_error.h"
-#include "io/append_file.h"
+#include "io/files/append_file.h"
 #include "study/study_request.h"
 #include "study/study_runner.h"
 #include "study/study_summary.h"

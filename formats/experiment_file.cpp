@@ -5,7 +5,7 @@
 #include "core/numeric.h"
 #include "formats/run_document.h"
 #include "formats/task_json.h"
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 #include "run/file_bounds.h"
 #include "run/presets.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/alphabet.h"
-#include "io/json_output.h"
+#include "io/json/json_output.h"
 #include "run/completed_run.h"
 #include "run/memory_price.h"
 #include "run/run_request.h"

@@ -6,8 +6,8 @@
 
 #include "algorithms/certainty.h"
 #include "algorithms/params_check.h"
-#include "io/json_input.h"
-#include "io/json_output.h"
+#include "io/json/json_input.h"
+#include "io/json/json_output.h"
 #include "run/metrics.h"
 #include "run/run_request.h"
 

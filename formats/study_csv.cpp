@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "formats/study_document.h"
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 #include "io/numbers.h"
 #include "run/metrics.h"
 #include "study/study_request.h"

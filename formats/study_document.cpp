@@ -4,7 +4,7 @@
 
 #include "core/dictionary.h"
 #include "formats/run_document.h"
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 #include "run/presets.h"
 #include "run/random_pattern.h"
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/input_error.h"
-#include "io/json_output.h"
+#include "io/json/json_output.h"
 #include "study/study_request.h"
 #include "study/study_summary.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/alphabet.h"
 #include "core/series_task.h"
-#include "io/json_output.h"
+#include "io/json/json_output.h"
 
 namespace quorvane {
 

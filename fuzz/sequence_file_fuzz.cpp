@@ -14,7 +14,7 @@
 #include "fuzz/fuzz_support.h"
 #include "run/completed_run.h"
 #include "run/divide_request.h"
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 #include "formats/sequence_file.h"
 #include "run/memory_price.h"
 

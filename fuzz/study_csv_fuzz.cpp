@@ -11,7 +11,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "formats/study_document.h"
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 #include "study/study_request.h"
 #include "formats/study_csv.h"
 

@@ -8,7 +8,7 @@
 #include "fuzz/fuzz_support.h"
 #include "formats/study_document.h"
 #include "run/admission.h"
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 #include "study/study_request.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "algorithms/division_progress.h"
@@ -17,6 +16,7 @@
 #include "run/memory_price.h"
 #include "study/study_runner.h"
 #include "study/study_summary.h"
+#include "study/study_threads.h"
 
 namespace py = pybind11;
 
@@ -33,7 +33,7 @@ StudyOutcome RunStudyDocument(const nlohmann::json& input, int threads, bool row
         outcome.Csv = StudyCsvHeader(request);
     }
     StudyRunOptions run;
-    run.Threads = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    run.Threads = threads > 0 ? threads : DefaultStudyThreads();
     // As the tool does: only as many workers as the budget holds at once, each with its trial.
     run.Threads = StudyThreads(request, run.Threads, budget);
     run.Cancel = &cancel;

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "io/json_output.h"
+#include "io/json/json_output.h"
 
 namespace quorvane::python {
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <span>
 
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 
 namespace py = pybind11;
 using nlohmann::json;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "io/json_output.h"
+#include "io/json/json_output.h"
 
 namespace quorvane::python {
 

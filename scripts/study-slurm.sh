@@ -7,7 +7,8 @@
 #   scripts/study-slurm.sh [options] STUDY.json SHARDS [-- SBATCH_OPTION...]
 #     -o DIR       output folder on a file system every node sees (default: study-out)
 #     -t THREADS   threads per shard, also asked of Slurm as --cpus-per-task (default: 1)
-#     -c CLI       the quorvane-cli program, at a path every node sees (default: on PATH)
+#     -c CLI       the quorvane-cli program, at a path every node sees (default: quorvane-cli
+#                  beside this script's build, else on PATH)
 #     -a OPTION    one more sbatch option for both jobs, passed as it is (repeatable), e.g.
 #                  -a --partition=short -a --time=01:00:00; the words after -- are passed too
 #     -n           print the commands (paste-able) instead of running them; creates nothing
@@ -18,7 +19,7 @@
 # submitted for DIR.
 set -euo pipefail
 
-usage() { sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 fail() { echo "study-slurm: $*" >&2; exit 2; }
 
 out=study-out threads=1 cli="" dry=""
@@ -43,7 +44,12 @@ case "$threads" in ''|*[!0-9]*|0*) fail "-t THREADS must be a positive integer" 
 [ "$threads" -le 1024 ] || fail "-t THREADS must be at most 1024"
 [ -f "$study" ] || fail "no study file $study"
 if [ -z "$cli" ]; then
-  cli=$(command -v quorvane-cli) || fail "no quorvane-cli on PATH; give it with -c"
+  here=$(cd "$(dirname "$0")/.." && pwd)
+  if [ -x "$here/build/release/cli/quorvane-cli" ]; then
+    cli=$here/build/release/cli/quorvane-cli
+  else
+    cli=$(command -v quorvane-cli) || fail "no quorvane-cli found; give it with -c"
+  fi
 elif [ -z "$dry" ] && [ ! -x "$cli" ]; then
   fail "-c $cli is not an executable program"
 fi
@@ -124,12 +130,20 @@ words() {
     sep=" "
   done
 }
+# What this run created before its first job was accepted: taken back if no job is, so a refused
+# submission leaves the folder as it was.
+made_out="" made_jobs_file=""
+undo() {
+  [ -z "$shards_job$merge_job" ] || return 0
+  if [ -n "$made_jobs_file" ]; then rm -f "$jobs_file" "$study_copy"; fi
+  if [ -n "$made_out" ]; then rmdir "$out" 2>/dev/null || true; fi
+}
 # Each step is a line of shell: printed with -n, run otherwise, so what is printed is what runs.
 step() {
   if [ -n "$dry" ]; then
     printf '%s\n' "$1"
   else
-    eval "$1" || fail "failed: $1"
+    eval "$1" || { undo; fail "failed: $1"; }
   fi
 }
 
@@ -139,14 +153,17 @@ if [ "${#todo[@]}" -eq 0 ] && [ "${#waiting_arrays[@]}" -eq 0 ] && [ "${#stale_m
   exit 0
 fi
 
+[ -n "$dry" ] || command -v sbatch >/dev/null || fail "sbatch not found (run this on the cluster's login node)"
+shards_job="" merge_job=""  # set by the steps that submit them
 if [ ! -f "$jobs_file" ]; then
+  [ -e "$out" ] || made_out=1
+  made_jobs_file=1
   step "mkdir -p $(words "$out") && cp $(words "$study" "$study_copy") && echo 'shards $shards' > $(words "$jobs_file")"
 fi
 for id in "${stale_merges[@]}"; do
   step "scancel $id"
 done
 
-shards_job="" merge_job=""  # set by the steps that submit them
 after=("${waiting_arrays[@]}")
 if [ "${#todo[@]}" -gt 0 ]; then
   # The task's shell expands SLURM_ARRAY_TASK_ID on its node. The shard's JSON stays empty until

@@ -10,12 +10,24 @@
 #include <thread>
 #include <vector>
 
+#include "study/study_threads.h"
+
 namespace quorvane {
 namespace {
 
 // How far workers may run ahead of the trial next handed over, per worker: enough to keep every
 // worker busy while one slow trial holds the line, small enough to keep memory flat.
 constexpr int64_t kAheadPerWorker = 4;
+// And per worker beyond the processors the process may use: such a worker waits a scheduler's
+// slice (milliseconds, dozens of small trials) for its turn while holding a trial, and the others
+// must be able to run that far past it for the pool to do as well as fair sharing of the processors.
+constexpr int64_t kAheadPerSharingWorker = 32;
+
+int64_t ReorderWindow(int threads) {
+    const int64_t sharing = std::max<int64_t>(0, int64_t{threads} - AffinityProcessors());
+    return kAheadPerWorker * threads + kAheadPerSharingWorker * sharing;
+}
+
 // A cancel flag set by a signal handler cannot wake a waiting worker, so waits look at it this often.
 constexpr std::chrono::milliseconds kCancelPoll{20};
 
@@ -27,7 +39,7 @@ public:
           end_(ShardTrialCount(request, options.Shard)),
           next_(std::min(options.SkipTrials, end_)),
           handed_(next_),
-          window_(kAheadPerWorker * options.Threads) {}
+          window_(ReorderWindow(options.Threads)) {}
 
     bool Run(const std::function<void(const TrialRows&)>& sink) {
         const int threads = static_cast<int>(std::clamp<int64_t>(end_ - next_, 1, std::max(options_.Threads, 1)));

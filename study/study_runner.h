@@ -43,8 +43,9 @@ struct StudyRunOptions {
 /**
  * Runs the shard's trials on a pool of Options.Threads workers and hands each trial's rows to
  * `sink` on the calling thread, in trial order whatever the number of threads, so its output is
- * the same bytes for any pool. At most a few trials per worker wait for their turn, so memory
- * does not grow with the number of trials. Returns true when every trial ran, false when
+ * the same bytes for any pool. At most a few trials per worker (a few dozen per worker beyond the
+ * processors the process may use) wait for their turn, so memory does not grow with the number of
+ * trials. Returns true when every trial ran, false when
  * cancelled. An exception of a trial or of `sink` stops the pool and is rethrown here.
  */
 bool RunStudy(const StudyRequest& request, const StudyRunOptions& options,

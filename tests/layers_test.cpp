@@ -37,7 +37,10 @@ const std::vector<Layer>& Layers() {
         return std::vector<Layer>{
             {"core/", core, false},
             // Generic reading and writing knows no type of this program, only how to word a refusal.
-            {"io/", {"io/", "core/input_error.h"}, false},
+            // Files know nothing of JSON; the JSON reader takes its text from them.
+            {"io/files/", {"io/files/", "io/numbers.h", "core/input_error.h"}, false},
+            {"io/json/", {"io/", "core/input_error.h"}, false},
+            {"io/", {"io/numbers.h", "core/input_error.h"}, false},
             {"algorithms/", algorithms, false},
             {"run/", run, false},
             {"study/", study, false},

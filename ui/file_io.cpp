@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "io/atomic_file.h"
+#include "io/files/atomic_file.h"
 #include "run/memory_price.h"
 
 namespace quorvane {

@@ -388,6 +388,18 @@ void MainWindow::AddOverlayToggle(QMenu* view) {
         m_state.Look.EstimatedOverlay = checked;
         if (m_results != nullptr) m_results->update();
     });
+    // Additions to the results picture, off until asked for so the plots stay as they are.
+    const auto addLook = [&](const QString& text, bool ResultsLook::*flag) {
+        QAction* action = view->addAction(text);
+        action->setCheckable(true);
+        action->setChecked(m_state.Look.*flag);
+        connect(action, &QAction::toggled, this, [this, flag](bool checked) {
+            m_state.Look.*flag = checked;
+            if (m_results != nullptr) m_results->update();
+        });
+    };
+    addLook(QStringLiteral("Value &Axes"), &ResultsLook::ValueAxes);
+    addLook(QStringLiteral("Re&sidual"), &ResultsLook::Residual);
 }
 
 void MainWindow::OnCertaintyToggled(bool checked) {

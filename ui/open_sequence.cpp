@@ -9,7 +9,7 @@
 
 #include "formats/experiment_file.h"
 #include "formats/sequence_file.h"
-#include "io/sound_file.h"
+#include "formats/sound_file.h"
 #include "run/divide_request.h"
 #include "run/experiment.h"
 #include "run/file_bounds.h"

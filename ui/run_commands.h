@@ -14,7 +14,7 @@
 #include "algorithms/division_progress.h"
 #include "algorithms/params_check.h"
 #include "formats/sequence_file.h"
-#include "io/sound_file.h"
+#include "formats/sound_file.h"
 #include "run/completed_run.h"
 #include "run/divide_request.h"
 #include "run/run_request.h"

@@ -288,6 +288,193 @@ struct Avx512Lanes {
     }
 };
 
+// The same position loop for rows of at most four registers, with everything it reads kept where
+// the processor finds it fastest. The view is copied to a local whose address no store can reach,
+// so its bounds stay in registers through the stores of keys and cells (a one-byte cell may alias
+// anything reachable). The local costs of a run of positions are transposed eight by eight into a
+// buffer a row of the ring wide, so a position reads its series' costs with plain loads. Each
+// group's head (the least key from its block's start) stays in a register from one position to the
+// next instead of being stored and loaded back, and the block's tail pass keeps its running
+// minima in registers.
+struct Avx512Rows {
+    static constexpr int32_t kChunk = 64;  // positions whose costs are transposed at once
+
+    // Costs of positions 0..count-1 of series 8g..8g+7 from `costs` (a series every `stride`
+    // entries) to out[i * Stride + 8g], eight positions at a time; series past S read as 0.
+    template <int G>
+    QUORVANE_AVX512 static void Transpose(const int64_t* costs, std::size_t stride, int32_t S, int32_t count,
+                                          int64_t* out) {
+        constexpr int32_t kStride = 8 * G;
+        for (int32_t g = 0; g < G; ++g) {
+            for (int32_t i0 = 0; i0 < count; i0 += 8) {
+                const __mmask8 take =
+                    count - i0 >= 8 ? __mmask8{0xFF} : static_cast<__mmask8>((1u << (count - i0)) - 1);
+                __m512i r[8];
+                for (int32_t j = 0; j < 8; ++j) {
+                    const int32_t k = 8 * g + j;
+                    r[j] = k < S ? _mm512_maskz_loadu_epi64(take, costs + static_cast<std::size_t>(k) * stride + i0)
+                                 : _mm512_setzero_si512();
+                }
+                // Pairs of rows, then quarters, then halves: column p holds position i0 + p of the eight series.
+                const __m512i t0 = _mm512_unpacklo_epi64(r[0], r[1]);
+                const __m512i t1 = _mm512_unpackhi_epi64(r[0], r[1]);
+                const __m512i t2 = _mm512_unpacklo_epi64(r[2], r[3]);
+                const __m512i t3 = _mm512_unpackhi_epi64(r[2], r[3]);
+                const __m512i t4 = _mm512_unpacklo_epi64(r[4], r[5]);
+                const __m512i t5 = _mm512_unpackhi_epi64(r[4], r[5]);
+                const __m512i t6 = _mm512_unpacklo_epi64(r[6], r[7]);
+                const __m512i t7 = _mm512_unpackhi_epi64(r[6], r[7]);
+                const __m512i u0 = _mm512_shuffle_i64x2(t0, t2, 0x88);
+                const __m512i u1 = _mm512_shuffle_i64x2(t0, t2, 0xDD);
+                const __m512i u2 = _mm512_shuffle_i64x2(t1, t3, 0x88);
+                const __m512i u3 = _mm512_shuffle_i64x2(t1, t3, 0xDD);
+                const __m512i u4 = _mm512_shuffle_i64x2(t4, t6, 0x88);
+                const __m512i u5 = _mm512_shuffle_i64x2(t4, t6, 0xDD);
+                const __m512i u6 = _mm512_shuffle_i64x2(t5, t7, 0x88);
+                const __m512i u7 = _mm512_shuffle_i64x2(t5, t7, 0xDD);
+                int64_t* o = out + static_cast<std::size_t>(i0) * kStride + 8 * g;
+                _mm512_store_si512(o + 0 * kStride, _mm512_shuffle_i64x2(u0, u4, 0x88));
+                _mm512_store_si512(o + 1 * kStride, _mm512_shuffle_i64x2(u2, u6, 0x88));
+                _mm512_store_si512(o + 2 * kStride, _mm512_shuffle_i64x2(u1, u5, 0x88));
+                _mm512_store_si512(o + 3 * kStride, _mm512_shuffle_i64x2(u3, u7, 0x88));
+                _mm512_store_si512(o + 4 * kStride, _mm512_shuffle_i64x2(u0, u4, 0xDD));
+                _mm512_store_si512(o + 5 * kStride, _mm512_shuffle_i64x2(u2, u6, 0xDD));
+                _mm512_store_si512(o + 6 * kStride, _mm512_shuffle_i64x2(u1, u5, 0xDD));
+                _mm512_store_si512(o + 7 * kStride, _mm512_shuffle_i64x2(u3, u7, 0xDD));
+            }
+        }
+    }
+
+    // The codes of the lanes in `cells`, narrowed in the register, to row[0..7].
+    QUORVANE_AVX512 static void StoreCells(uint8_t* row, __mmask8 cells, __m512i code) {
+        _mm_mask_storeu_epi8(row, static_cast<__mmask16>(cells), _mm512_cvtepi64_epi8(code));
+    }
+    QUORVANE_AVX512 static void StoreCells(uint16_t* row, __mmask8 cells, __m512i code) {
+        _mm_mask_storeu_epi16(row, cells, _mm512_cvtepi64_epi16(code));
+    }
+    QUORVANE_AVX512 static void StoreCells(uint32_t* row, __mmask8 cells, __m512i code) {
+        _mm256_mask_storeu_epi32(row, cells, _mm512_cvtepi64_epi32(code));
+    }
+
+    template <class Cell, int G>
+    QUORVANE_AVX512 static void Rows(View& view, Cell* trace, int32_t n0, int32_t n1) {
+        constexpr int32_t kStride = 8 * G;
+        const View v = view;
+        const int32_t S = v.S;
+        const int64_t posMaskScalar = (int64_t{1} << v.Shift) - 1;
+        const __m512i posMask = _mm512_set1_epi64(posMaskScalar);
+        const __m512i missing = _mm512_set1_epi64(kMissing);
+        const __m512i one = _mm512_set1_epi64(1);
+        const __m128i shift = _mm_cvtsi32_si128(v.Shift);
+        const auto row = [&v](int64_t* ring, int64_t u) {
+            return ring + (static_cast<std::size_t>(u) & v.RingMask) * static_cast<std::size_t>(kStride);
+        };
+        __m512i cellFrom[G];
+        __m512i cellTo[G];
+        __mmask8 firstLane[G];
+        __m512i head[G];
+        for (int32_t g = 0; g < G; ++g) {
+            cellFrom[g] = _mm512_loadu_si512(v.CellFrom + 8 * g);
+            cellTo[g] = _mm512_loadu_si512(v.CellTo + 8 * g);
+            firstLane[g] = static_cast<__mmask8>(g == 0 ? 0xFE : 0xFF);  // series 1 is done alone
+            // Within a block, the head of the position before n0.
+            head[g] = _mm512_loadu_si512(row(v.Heads, int64_t{n0} + v.History - 1) + 8 * g);
+        }
+        const int32_t lastGroup = (S - 1) / 8;
+        const __m512i lastLane = _mm512_set1_epi64((S - 1) % 8);
+        int64_t phase = v.Phase;
+        int64_t lastKey = v.LastKey;
+        alignas(64) int64_t costs[kChunk * kStride];
+        bool admitted[kChunk];
+        for (int32_t c0 = n0; c0 <= n1; c0 += kChunk) {
+            const int32_t count = std::min(n1 - c0 + 1, kChunk);
+            for (int32_t i = 0; i < count; ++i) {
+                admitted[i] = IsAdmissiblePosition(c0 + i, v.AMin, v.AMid, v.BMid, v.BMax, v.TMin, v.TMax);
+            }
+            Transpose<G>(v.Costs + (c0 - n0), static_cast<std::size_t>(v.CostStride), S, count, costs);
+            for (int32_t i = 0; i < count; ++i) {
+                const int32_t n = c0 + i;
+                const int64_t u = int64_t{n} + v.History;
+                const int64_t* tails = row(v.Keys, n);
+                const int64_t* heads = row(v.Heads, int64_t{n} + v.Width - 1);
+                const int64_t* g8 = costs + static_cast<std::size_t>(i) * kStride;
+                int64_t* keysOut = row(v.Keys, u);
+                int64_t* headsOut = row(v.Heads, u);
+                const bool admissible = admitted[i];
+                int64_t code1 = 0;
+                const int64_t first =
+                    admissible ? SeriesOne(v, n, g8[0], std::min(tails[0], heads[0]), posMaskScalar, code1) : kMissing;
+                const int64_t firstKey = v.KeysOfFirst.Holds(n) ? first : kMissing;
+                const __mmask8 admit = admissible ? __mmask8{0xFF} : __mmask8{0};
+                const __m512i mark = _mm512_set1_epi64(n);
+                const __m512i offsetPlus2 = _mm512_set1_epi64((int64_t{n} - v.TMin) * 2 + 2);
+                const bool starts = phase == 0;
+                Cell* cellRow = trace + static_cast<std::size_t>(n) * static_cast<std::size_t>(S);
+                __m512i previous = missing;
+                __m512i lastKeys = missing;
+                for (int32_t g = 0; g < G; ++g) {
+                    const __m512i own =
+                        _mm512_min_epi64(_mm512_loadu_si512(tails + 8 * g), _mm512_loadu_si512(heads + 8 * g));
+                    const __m512i open = _mm512_alignr_epi64(own, previous, 7);
+                    previous = own;
+                    const __mmask8 continues =
+                        _mm512_cmplt_epi64_mask(_mm512_or_si512(own, posMask), _mm512_or_si512(open, posMask));
+                    const __m512i from = _mm512_mask_blend_epi64(continues, open, own);
+                    const __mmask8 cells = _mm512_cmpge_epi64_mask(mark, cellFrom[g]) &
+                                           _mm512_cmple_epi64_mask(mark, cellTo[g]) & firstLane[g];
+                    const __mmask8 active = cells & admit & _mm512_cmpneq_epi64_mask(from, missing);
+                    __m512i key =
+                        _mm512_add_epi64(_mm512_add_epi64(_mm512_andnot_si512(posMask, from),
+                                                          _mm512_sll_epi64(_mm512_load_si512(g8 + 8 * g), shift)),
+                                         mark);
+                    key = _mm512_mask_blend_epi64(active, missing, key);
+                    // 1 + 2 (offset - predecessor) + (1 for Opens, 0 for Continues).
+                    const __m512i base =
+                        _mm512_sub_epi64(offsetPlus2, _mm512_slli_epi64(_mm512_and_si512(from, posMask), 1));
+                    __m512i code = _mm512_maskz_mov_epi64(active, _mm512_mask_sub_epi64(base, continues, base, one));
+                    __mmask8 store = cells;
+                    if (g == 0) {
+                        key = _mm512_mask_blend_epi64(__mmask8{1}, key, _mm512_set1_epi64(firstKey));
+                        code = _mm512_mask_blend_epi64(__mmask8{1}, code, _mm512_set1_epi64(code1));
+                        store = static_cast<__mmask8>(store | 1);
+                    }
+                    _mm512_storeu_si512(keysOut + 8 * g, key);
+                    head[g] = starts ? key : _mm512_min_epi64(head[g], key);
+                    _mm512_storeu_si512(headsOut + 8 * g, head[g]);
+                    StoreCells(cellRow + 8 * g, store, code);
+                    if (g == lastGroup) {
+                        lastKeys = key;
+                    }
+                }
+                if (v.LastWindow.Holds(n)) {
+                    // Series 1's own total, not only where it counts as a predecessor.
+                    const int64_t key =
+                        S == 1
+                            ? first
+                            : _mm_cvtsi128_si64(_mm512_castsi512_si128(_mm512_permutexvar_epi64(lastLane, lastKeys)));
+                    lastKey = n == v.LastWindow.From ? key : std::min(lastKey, key);
+                }
+                if (phase == v.Width - 1) {
+                    __m512i best[G];
+                    for (int32_t g = 0; g < G; ++g) {
+                        best[g] = missing;
+                    }
+                    for (int64_t back = 0; back < v.Width; ++back) {
+                        int64_t* slot = row(v.Keys, u - back);
+                        for (int32_t g = 0; g < G; ++g) {
+                            best[g] = _mm512_min_epi64(best[g], _mm512_loadu_si512(slot + 8 * g));
+                            _mm512_storeu_si512(slot + 8 * g, best[g]);
+                        }
+                    }
+                }
+                phase = phase + 1 == v.Width ? 0 : phase + 1;
+            }
+        }
+        view.Phase = phase;
+        view.LastKey = lastKey;
+    }
+};
+
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -307,7 +494,19 @@ template <class Cell>
 
 template <class Cell>
 [[gnu::target("avx512f,avx512vl,avx512dq,avx512bw")]] void RowsAvx512(View& v, void* trace, int32_t n0, int32_t n1) {
-    RowsBody<Cell, Avx512Lanes>(v, static_cast<Cell*>(trace), n0, n1);
+    Cell* cells = static_cast<Cell*>(trace);
+    switch (v.Stride) {
+        case 8:
+            return Avx512Rows::Rows<Cell, 1>(v, cells, n0, n1);
+        case 16:
+            return Avx512Rows::Rows<Cell, 2>(v, cells, n0, n1);
+        case 24:
+            return Avx512Rows::Rows<Cell, 3>(v, cells, n0, n1);
+        case 32:
+            return Avx512Rows::Rows<Cell, 4>(v, cells, n0, n1);
+        default:
+            return RowsBody<Cell, Avx512Lanes>(v, cells, n0, n1);
+    }
 }
 
 #endif

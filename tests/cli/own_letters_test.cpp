@@ -7,7 +7,7 @@
 
 #include "core/alphabet.h"
 #include "formats/letter_file.h"
-#include "io/sound_file.h"
+#include "formats/sound_file.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace quorvane::cli::testing {

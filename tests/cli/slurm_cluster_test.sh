@@ -8,6 +8,8 @@
 #    names the shard to continue; the script run again runs only that shard, the merge gives one
 #    process's bytes, and the queue is left empty.
 #  - More shards than the cluster's MaxArraySize are refused.
+# Every wait is bounded and checks that the three daemons still run, so a daemon that dies fails
+# the test within seconds, naming it, with the daemons' logs.
 # Skips (status 77) where it cannot run: not root, or no Slurm or munge programs.
 #   slurm_cluster_test.sh QUORVANE_CLI SCRIPTS_DIR
 set -euo pipefail
@@ -25,11 +27,17 @@ work=$(mktemp -d)
 # munged wants every folder above its socket open to all.
 chmod 755 "$work"
 daemons=()
+names=()
 cleanup() {
   local status=$? pid
-  if [ "${#daemons[@]}" -gt 1 ]; then
-    scancel --user=root 2>/dev/null || true
-    for _ in $(seq 30); do [ -z "$(squeue --noheader 2>/dev/null)" ] && break; sleep 1; done
+  # Jobs are cancelled, and their end awaited for at most half a minute, only while every daemon
+  # runs: without its controller or its node a job never leaves the queue.
+  local running=${#daemons[@]}
+  for pid in "${daemons[@]}"; do kill -0 "$pid" 2>/dev/null || running=0; done
+  if [ "$running" -eq 3 ]; then
+    timeout 10 scancel --user=root 2>/dev/null || true
+    local deadline=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$deadline" ] && [ -n "$(timeout 5 squeue --noheader 2>/dev/null)" ]; do sleep 1; done
   fi
   for pid in "${daemons[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${daemons[@]}"; do
@@ -43,6 +51,18 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
+
+# started NAME: records the daemon just started in the background.
+started() { daemons+=($!); names+=("$1"); }
+# Fails naming the first daemon that is no longer running.
+alive() {
+  local i
+  for i in "${!daemons[@]}"; do
+    kill -0 "${daemons[$i]}" 2>/dev/null || fail "${names[$i]} is no longer running${1:+ ($1)}"
+  done
+}
+# A client command given at most `seconds`: with a controller gone, Slurm's clients retry for long.
+bounded() { local seconds=$1; shift; timeout --kill-after=5 "$seconds" "$@"; }
 
 # Two free ports: nothing answers on them.
 port() {
@@ -99,27 +119,32 @@ export SLURM_CONF=$work/slurm.conf
 
 munged --foreground --key-file="$work/munge/munge.key" --socket="$socket" --pid-file="$work/munged.pid" \
   --seed-file="$work/munged.seed" --log-file="$work/munged.log" 2>>"$work/munged.log" &
-daemons+=($!)
-for _ in $(seq 50); do [ -S "$socket" ] && break; sleep 0.1; done
+started munged
+for _ in $(seq 50); do [ -S "$socket" ] && break; alive "starting"; sleep 0.1; done
+[ -S "$socket" ] || fail "munged made no socket within 5 s"
 slurmctld -D -i >>"$work/slurmctld.log" 2>&1 &
-daemons+=($!)
+started slurmctld
 slurmd -D -N localhost >>"$work/slurmd.log" 2>&1 &
-daemons+=($!)
-for _ in $(seq 60); do
-  [ "$(sinfo --noheader --nodes=localhost --format=%T 2>/dev/null)" = idle ] && break
+started slurmd
+node_state() { bounded 10 sinfo --noheader --nodes=localhost --format=%T 2>/dev/null || true; }
+deadline=$((SECONDS + 60))
+until [ "$(node_state)" = idle ]; do
+  alive "waiting for the node"
+  [ "$SECONDS" -lt "$deadline" ] || fail "the node never became idle within 60 s"
   sleep 1
 done
-[ "$(sinfo --noheader --nodes=localhost --format=%T 2>/dev/null)" = idle ] || fail "the node never became idle"
 
 # Waits for the queue to empty; a job that would wait for good fails the test.
 drained() {
-  local what=$1 seconds=$2
-  for _ in $(seq "$seconds"); do
-    [ -z "$(squeue --noheader)" ] && return 0
-    ! squeue --noheader --format=%r | grep -q DependencyNeverSatisfied || break
+  local what=$1 deadline=$((SECONDS + $2)) queue
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    alive "$what"
+    queue=$(bounded 10 squeue --noheader --format=%r) || fail "$what: squeue did not answer"
+    [ -z "$queue" ] && return 0
+    ! grep -q DependencyNeverSatisfied <<<"$queue" || break
     sleep 1
   done
-  squeue --format='%i %j %T %r' >&2
+  bounded 10 squeue --format='%i %j %T %r' >&2 || true
   fail "$what: jobs still in the queue, or waiting for good"
 }
 
@@ -131,9 +156,9 @@ same() {  # same LABEL DIR ONE: DIR's merged files equal the single process's ON
 }
 
 cd "$work"
-submit() { "$scripts/study-slurm.sh" -c "$cli" "$@" > /dev/null; }
-array_job() { squeue --noheader --name=quorvane-study --format=%F | sort -u; }
-in_queue() { squeue --noheader --array --name="$1" | wc -l; }
+submit() { alive "submitting"; bounded 120 "$scripts/study-slurm.sh" -c "$cli" "$@" > /dev/null || fail "submitting $*"; }
+array_job() { bounded 10 squeue --noheader --name=quorvane-study --format=%F | sort -u; }
+in_queue() { bounded 10 squeue --noheader --array --name="$1" | wc -l; }
 task_logs() { find "$1" -name 'slurm-*_*.out' | wc -l; }
 
 cat > small.json <<'JSON'
@@ -143,11 +168,11 @@ JSON
 "$cli" study small.json --csv one_small.csv --svg one_small.svg > one_small.json
 # Held, so that the second run surely finds them waiting.
 submit -o small -a "--comment=two words" small.json 3 -- --hold
-[ "$(squeue --noheader --format=%k | sort -u)" = "two words" ] || fail "an sbatch option was not passed as given"
+[ "$(bounded 10 squeue --noheader --format=%k | sort -u)" = "two words" ] || fail "an sbatch option was not passed as given"
 submit -o small small.json 3
 [ "$(in_queue quorvane-study)" -eq 3 ] || fail "three shards: the second run submitted waiting shards again"
 [ "$(in_queue quorvane-merge)" -eq 1 ] || fail "three shards: the second run left the first merge job waiting"
-scontrol release "$(array_job)"
+bounded 10 scontrol release "$(array_job)"
 drained "three shards" 120
 same "three shards" small one_small
 
@@ -161,9 +186,11 @@ task="$(array_job)_1"
 # Task 1 is stopped once it has kept a trial, so that the cancel finds it mid-study however fast
 # this machine is (Slurm wakes a stopped task before it signals it to end).
 pids=""
-for _ in $(seq 600); do
+deadline=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$deadline" ]; do
+  alive "waiting for task $task"
   if [ -f long/shard-1.csv ] && [ "$(wc -l < long/shard-1.csv)" -ge 2 ]; then
-    pids=$(scontrol listpids "$(squeue --noheader --jobs="$task" --format=%A)" 2>/dev/null |
+    pids=$(bounded 10 scontrol listpids "$(bounded 10 squeue --noheader --jobs="$task" --format=%A)" 2>/dev/null |
            awk 'NR > 1 { print $1 }') || pids=""
     [ -n "$pids" ] && break
   fi
@@ -171,7 +198,7 @@ for _ in $(seq 600); do
 done
 [ -n "$pids" ] || fail "task $task was never seen running with a trial kept"
 kill -STOP $pids || fail "task $task ended before it could be stopped"
-scancel "$task"
+bounded 10 scancel "$task"
 # The merge runs whatever became of the shards, so the queue empties by itself.
 drained "a cancelled shard" 300
 [ ! -s long/shard-1.json ] || fail "shard 1 finished before it was stopped: the study is too short here"
@@ -181,8 +208,8 @@ drained "the cancelled shard continued" 300
 [ "$(task_logs long)" -eq 4 ] || fail "the second run did not submit exactly the unfinished shard"
 same "a cancelled shard continued" long one_long
 
-! "$scripts/study-slurm.sh" -c "$cli" -o big small.json 9 2> big.err || fail "9 shards were submitted past MaxArraySize 8"
+! bounded 60 "$scripts/study-slurm.sh" -c "$cli" -o big small.json 9 2> big.err || fail "9 shards were submitted past MaxArraySize 8"
 grep -q "MaxArraySize is 8" big.err || fail "the refusal does not say the limit: $(cat big.err)"
 [ ! -e big ] || fail "a refused study left its folder"
-[ -z "$(squeue --noheader)" ] || fail "jobs left in the queue"
+[ -z "$(bounded 10 squeue --noheader)" ] || fail "jobs left in the queue"
 echo "slurm cluster: shards merged equal one process, a cancelled shard continued, the limit refused"

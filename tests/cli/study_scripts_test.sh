@@ -3,7 +3,8 @@
 # machine) and through scripts/study-slurm.sh (with a stand-in sbatch that runs the array's tasks
 # here, then the merge; and as the commands it prints with -n, pasted into a shell) must give the
 # bytes one process gives: rows, their study file, the curves and the summary. So must a longer
-# study whose GNU parallel run lost a shard to a kill, once the script is run again.
+# study whose GNU parallel run lost a shard to a kill, once the script is run again. A refused
+# sbatch leaves no folder behind, and without -c both scripts find the build tree's tool.
 #   study_scripts_test.sh QUORVANE_CLI SCRIPTS_DIR
 set -euo pipefail
 cli=$1 scripts=$2
@@ -89,6 +90,30 @@ fi
 if find "$work" -name PWNED | grep -q .; then
   echo "FAIL: a name was run as a command (PWNED exists)" >&2; exit 1
 fi
+
+# An sbatch that refuses (no cluster, a bad option): a new folder is taken back, an existing one
+# is left as it was, and nothing says a job was submitted.
+mkdir refusing existing
+printf '#!/bin/sh\necho "sbatch: error: Batch job submission failed" >&2\nexit 1\n' > refusing/sbatch
+chmod +x refusing/sbatch
+for dir in fresh existing; do
+  if PATH=$PWD/refusing:$PATH "$scripts/study-slurm.sh" -c "$cli" -o "$dir" study.json 3 > refused.out 2>&1; then
+    echo "FAIL (Slurm refused, $dir): the script succeeded" >&2; exit 1
+  fi
+  grep -q "Batch job submission failed" refused.out || { echo "FAIL (Slurm refused, $dir): sbatch's reason not shown" >&2; exit 1; }
+done
+[ ! -e fresh ] || { echo "FAIL (Slurm refused): the new folder was left behind" >&2; exit 1; }
+[ -z "$(ls -A existing)" ] || { echo "FAIL (Slurm refused): left in the existing folder: $(ls -A existing)" >&2; exit 1; }
+
+# Without -c, both scripts take the tool of the build tree beside them.
+mkdir -p tree/scripts tree/build/release/cli
+cp "$scripts"/study-parallel.sh "$scripts"/study-slurm.sh tree/scripts/
+ln -s "$cli" tree/build/release/cli/quorvane-cli
+tree/scripts/study-slurm.sh -n -o found study.json 3 > found.sh
+grep -qF "$work/tree/build/release/cli/quorvane-cli" found.sh ||
+  { echo "FAIL (Slurm, no -c): the build tree's tool is not the one run" >&2; exit 1; }
+tree/scripts/study-parallel.sh -o found study.json 3 > found.json
+cmp -s found.json one.json || { echo "FAIL (parallel, no -c): the build tree's tool gave another summary" >&2; exit 1; }
 
 # Shard 1 is stopped once it has kept a trial, then killed, so that it is cut short however fast
 # this machine is; GNU parallel then ends the other shards too.

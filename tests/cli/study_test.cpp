@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "io/append_file.h"
+#include "io/files/append_file.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace quorvane::cli::testing {

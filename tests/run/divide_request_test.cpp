@@ -11,7 +11,7 @@
 #include "algorithms/division_bytes.h"
 #include "core/alphabet.h"
 #include "run/admission.h"
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 #include "run/task_setup.h"
 
 namespace quorvane {

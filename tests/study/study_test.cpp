@@ -10,7 +10,7 @@
 
 #include "algorithms/division_bytes.h"
 #include "formats/study_document.h"
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 #include "formats/study_csv.h"
 #include "run/memory_price.h"
 #include "study/study_runner.h"

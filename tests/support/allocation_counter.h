@@ -36,7 +36,12 @@ private:
 
 constexpr std::size_t kHeader = 16;
 
-inline void* Allocate(std::size_t size) {
+// The four functions below are kept out of line. Inlined into a caller that writes `new int[2]`,
+// the optimiser would see free() applied 16 bytes before an `operator new` result and take the
+// header read for an out-of-bounds access; out of line, each sees only a pointer it was given,
+// which is what a replacement allocator is.
+
+[[gnu::noinline]] inline void* Allocate(std::size_t size) {
     void* block = std::malloc(size + kHeader);
     if (block == nullptr) {
         return nullptr;
@@ -50,7 +55,7 @@ inline void* Allocate(std::size_t size) {
 }
 
 /** Blocks aligned beyond the header's 16 bytes keep their size just before the returned address. */
-inline void* AllocateAligned(std::size_t size, std::size_t align) {
+[[gnu::noinline]] inline void* AllocateAligned(std::size_t size, std::size_t align) {
     align = align < kHeader ? kHeader : align;
     const std::size_t total = (size + align + align - 1) / align * align;
     void* block = std::aligned_alloc(align, total);
@@ -66,7 +71,7 @@ inline void* AllocateAligned(std::size_t size, std::size_t align) {
     return p;
 }
 
-inline void ReleaseAligned(void* p, std::size_t align) {
+[[gnu::noinline]] inline void ReleaseAligned(void* p, std::size_t align) {
     if (p == nullptr) {
         return;
     }
@@ -75,7 +80,7 @@ inline void ReleaseAligned(void* p, std::size_t align) {
     std::free(static_cast<char*>(p) - align);
 }
 
-inline void Release(void* p) {
+[[gnu::noinline]] inline void Release(void* p) {
     if (p == nullptr) {
         return;
     }

@@ -15,7 +15,7 @@
 
 #include "cli/cli.h"
 #include "formats/letter_file.h"
-#include "io/sound_file.h"
+#include "formats/sound_file.h"
 #include "run/presets.h"
 #include "tests/support/bounds_driver.h"
 #include "tests/support/frame_fixture.h"

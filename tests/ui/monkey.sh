@@ -21,24 +21,16 @@ if ! command -v Xvfb >/dev/null 2>&1; then
   exit 77
 fi
 
-display=""
-for n in $(seq 141 190); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-if [ -z "$display" ]; then echo "SKIPPED: no free X display number"; exit 77; fi
-
+source "$(dirname "$0")/start_xvfb.sh"
 work="$(mktemp -d "${TMPDIR:-/tmp}/quorvane-monkey.XXXXXX")"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
+xvfb=""
 cleanup() {
-  kill "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  [ -n "$xvfb" ] && wait "$xvfb" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY="$display"
-for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-if ! xdpyinfo >/dev/null 2>&1; then echo "SKIPPED: Xvfb could not be started on $display"; exit 77; fi
+start_xvfb 1280x1024x24 "$out/xvfb.log"
 
 mkdir -p "$work/home" "$work/cwd" "$work/tmp" "$work/run"
 chmod 700 "$work/run"

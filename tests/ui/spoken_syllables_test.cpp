@@ -17,7 +17,7 @@
 
 #include "core/alphabet.h"
 #include "formats/letter_file.h"
-#include "io/sound_file.h"
+#include "formats/sound_file.h"
 #include "tests/support/frame_fixture.h"
 #include "tests/support/modal_driver.h"
 #include "ui/dialog_templates.h"

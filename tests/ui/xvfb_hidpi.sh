@@ -23,6 +23,7 @@ for tool in Xvfb xdotool import convert xdpyinfo; do
   fi
 done
 
+source "$(dirname "$0")/start_xvfb.sh"
 xvfb=""
 app=""
 cleanup() {
@@ -73,24 +74,17 @@ ink() {
 # $out-$scale-results.ppm (uncompressed, quick to measure): the selection view, then the results view of letters 1 and 9.
 shoot() {
   local scale=$1
-  local display=""
-  for n in $(seq 141 190); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-  done
-  [ -n "$display" ] || { echo "SKIPPED: no free X display number"; exit 77; }
-  Xvfb "$display" -screen 0 "${W}x${H}x24" -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  export DISPLAY="$display"
-  for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 || { echo "SKIPPED: Xvfb could not be started on $display"; exit 77; }
+  start_xvfb "${W}x${H}x24"
 
   QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb "$program" >"$out-log.txt" 2>&1 &
   app=$!
   local window=""
   for _ in $(seq 1 300); do
     kill -0 "$app" 2>/dev/null || break
-    for candidate in $(xdotool search --name "^Обнаружение фрагментов" 2>/dev/null); do
-      if [ "$(xdotool getwindowname "$candidate" 2>/dev/null)" = "$caption" ]; then window=$candidate; break; fi
+    # The program's windows are found by its process, and their captions read in a UTF-8 locale
+    # of the test's own: in the C locale xdotool can neither match nor print a Cyrillic caption.
+    for candidate in $(xdotool search --pid "$app" 2>/dev/null); do
+      if [ "$(LC_ALL=C.UTF-8 xdotool getwindowname "$candidate" 2>/dev/null)" = "$caption" ]; then window=$candidate; break; fi
     done
     [ -n "$window" ] && break
     sleep 0.1

@@ -26,25 +26,16 @@ for tool in Xvfb xdotool import convert; do
   fi
 done
 
-display=""
-for n in $(seq 91 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-if [ -z "$display" ]; then echo "SKIPPED: no free X display number"; exit 77; fi
-
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/start_xvfb.sh"
+xvfb=""
 app=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
 }
 trap cleanup EXIT
-export DISPLAY="$display"
-
-for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-if ! xdpyinfo >/dev/null 2>&1; then echo "SKIPPED: Xvfb could not be started on $display"; exit 77; fi
+start_xvfb 1280x1024x24
 
 "$program" >"$log" 2>&1 &
 app=$!
@@ -61,8 +52,10 @@ fail() {
 window=""
 for _ in $(seq 1 300); do
   kill -0 "$app" 2>/dev/null || break
-  for candidate in $(xdotool search --name "^Обнаружение фрагментов" 2>/dev/null); do
-    if [ "$(xdotool getwindowname "$candidate" 2>/dev/null)" = "$caption" ]; then window=$candidate; break; fi
+  # The program's windows are found by its process, and their captions read in a UTF-8 locale
+  # of the test's own: in the C locale xdotool can neither match nor print a Cyrillic caption.
+  for candidate in $(xdotool search --pid "$app" 2>/dev/null); do
+    if [ "$(LC_ALL=C.UTF-8 xdotool getwindowname "$candidate" 2>/dev/null)" = "$caption" ]; then window=$candidate; break; fi
   done
   [ -n "$window" ] && break
   sleep 0.1

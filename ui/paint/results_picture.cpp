@@ -10,6 +10,7 @@
 
 #include "algorithms/sets.h"
 #include "core/numeric.h"
+#include "ui/paint/value_axis.h"
 
 namespace quorvane {
 
@@ -206,11 +207,17 @@ std::pair<int32_t, int32_t> ColumnExtremes(const Signal& signal, int64_t i, int6
  * so the farthest sample lands just on the reach. Samples that recordings, strong noise or one's
  * own letters give may lie far beyond the built-in letters' 150.
  */
+Scale ScaleWithin(int64_t low, int64_t high, Reach reach);
+
 Scale PlotScale(const Signal& signal, int32_t n, const Axis& axis, Reach reach) {
     const int64_t lo = axis.FirstSample();
     const int64_t hi = std::min(DrawableCount(signal, n) - 1, axis.LastSample());
     if (lo > hi) return {};
     const auto [low, high] = ColumnExtremes(signal, lo, hi);
+    return ScaleWithin(low, high, reach);
+}
+
+Scale ScaleWithin(int64_t low, int64_t high, Reach reach) {
     const int64_t up = std::max<int64_t>(high, 0);
     const int64_t down = std::max<int64_t>(-int64_t{low}, 0);
     if (up <= reach.Up && down <= reach.Down) return {};
@@ -224,12 +231,15 @@ Scale PlotScale(const Signal& signal, int32_t n, const Axis& axis, Reach reach) 
  * a zoomed view starts at the first sample left of the picture instead. A pixel column holding
  * more than two samples gets one vertical line over their span, reached from the column before
  * and left from its last sample, which inks the same pixels as the samples one by one.
+ * `value(i)` gives sample i, `extremes(i, j)` the least and greatest of samples i..j.
  */
-void Polyline(Surface& surface, const Signal& signal, int32_t n, int baseline, const Axis& axis, Scale scale = {}) {
+template <typename Value, typename ExtremesOf>
+void CurveOf(Surface& surface, int64_t count, int baseline, const Axis& axis, Scale scale, Value value,
+             ExtremesOf extremes) {
     const int64_t lo = axis.FirstSample();
-    const int64_t hi = std::min(DrawableCount(signal, n) - 1, axis.LastSample());
+    const int64_t hi = std::min(count - 1, axis.LastSample());
     const auto at = [&](int64_t v) { return SaturateToInt(int64_t{baseline} + v * scale.Num / scale.Den); };
-    const auto y = [&](int64_t i) { return at(signal.Samples[static_cast<std::size_t>(i)]); };
+    const auto y = [&](int64_t i) { return at(value(i)); };
     if (lo == 0) {
         surface.MoveTo(kMargin, baseline);
     } else if (lo <= hi) {
@@ -238,7 +248,7 @@ void Polyline(Surface& surface, const Signal& signal, int32_t n, int baseline, c
     for (int64_t i = lo == 0 ? 0 : lo + 1; i <= hi;) {
         const int64_t j = axis.ColumnEnd(i, hi);
         if (j - i + 1 > 2) {
-            const auto [low, high] = ColumnExtremes(signal, i, j);
+            const auto [low, high] = extremes(i, j);
             surface.LineTo(X(i), y(i));
             surface.MoveTo(X(i), at(low));
             surface.LineTo(X(i), at(high));
@@ -248,6 +258,16 @@ void Polyline(Surface& surface, const Signal& signal, int32_t n, int baseline, c
         }
         i = j + 1;
     }
+}
+
+void Polyline(Surface& surface, const Signal& signal, int32_t n, int baseline, const Axis& axis, Scale scale = {}) {
+    CurveOf(
+        surface, DrawableCount(signal, n), baseline, axis, scale,
+        [&](int64_t i) { return int64_t{signal.Samples[static_cast<std::size_t>(i)]}; },
+        [&](int64_t i, int64_t j) {
+            const auto [low, high] = ColumnExtremes(signal, i, j);
+            return std::pair<int64_t, int64_t>{low, high};
+        });
 }
 
 void PositionLabels(Surface& surface, const SeriesSignal& record, int y, const Axis& axis) {
@@ -448,6 +468,135 @@ void PaintBoxesAndTicks(Surface& surface, const SeriesTask& task, const Axis& ax
     Ticks(surface, task, axis);
 }
 
+/** The logical rows a picture maps onto its client: y Bottom at the bottom edge, Height units across. */
+struct Rows {
+    int Bottom;
+    int Height;
+    int ClientH;
+
+    static Rows Of(const ResultsLook& look, int clientH) {
+        return look.Residual ? Rows{kResidualStripBottom, kLogicalHeight - kResidualStripBottom, clientH}
+                             : Rows{0, kLogicalHeight, clientH};
+    }
+    /** Device y of logical y 0. */
+    int OrgY() const { return SaturateToInt(int64_t{ClientH} + int64_t{Bottom} * ClientH / Height); }
+    double PixelsPerUnit() const { return static_cast<double>(std::max(ClientH, 0)) / Height; }
+    /** Logical units that `pixels` of height cover. */
+    double Units(double pixels) const { return PixelsPerUnit() > 0 ? pixels / PixelsPerUnit() : 1e9; }
+};
+
+constexpr Strip kResidualStrip{kResidualStripBottom, 0};
+constexpr int kResidualTitleY = kResidualStripBottom + (kEstimationTitleY - kEstimationStrip.Bottom);
+constexpr Reach kResidualReach{kResidualBaseline - kResidualStripBottom, kResidualBaseline - kResidualStripBottom};
+constexpr Rgb kAxisGrey{96, 96, 96};
+constexpr Pen kAxisPen{PenStyle::Solid, 1, kAxisGrey};
+constexpr int kAxisTickPixels = 5;
+constexpr int kAxisLabelPad = 3;
+
+int64_t ResidualCount(const SeriesTask& task) {
+    return std::min(DrawableCount(task.Observable, task.N), DrawableCount(task.Estimation, task.N));
+}
+
+int64_t ResidualAt(const SeriesTask& task, int64_t i) {
+    const auto k = static_cast<std::size_t>(i);
+    return int64_t{task.Observable.Samples[k]} - task.Estimation.Samples[k];
+}
+
+std::pair<int64_t, int64_t> ResidualExtremes(const SeriesTask& task, int64_t i, int64_t j) {
+    int64_t low = ResidualAt(task, i);
+    int64_t high = low;
+    for (int64_t k = i + 1; k <= j; ++k) {
+        const int64_t v = ResidualAt(task, k);
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    return {low, high};
+}
+
+Scale ResidualScale(const SeriesTask& task, const Axis& axis) {
+    const int64_t lo = axis.FirstSample();
+    const int64_t hi = std::min(ResidualCount(task) - 1, axis.LastSample());
+    if (lo > hi) return {};
+    const auto [low, high] = ResidualExtremes(task, lo, hi);
+    return ScaleWithin(low, high, kResidualReach);
+}
+
+void PaintResidual(Surface& surface, const SeriesTask& task, const Axis& axis) {
+    surface.SelectPen(kSolidBlack);
+    ClipToStrip(surface, axis, kResidualStrip);
+    CurveOf(
+        surface, ResidualCount(task), kResidualBaseline, axis, ResidualScale(task, axis),
+        [&](int64_t i) { return ResidualAt(task, i); },
+        [&](int64_t i, int64_t j) { return ResidualExtremes(task, i, j); });
+    surface.MoveTo(kMargin, kResidualBaseline);
+    surface.LineTo(X(task.N), kResidualBaseline);
+    surface.ClearClip();
+    surface.TextOut(SaturateToInt(axis.Left + kTitleX), kResidualTitleY, kResidualTitle);
+}
+
+/** A span of logical y, From <= To. */
+struct Span {
+    double From;
+    double To;
+};
+
+/** Where a value label may not go: title rows, position label rows and the rulers' text lines at both edges. */
+std::vector<Span> TakenRows(const Surface& surface, const Rows& rows) {
+    const double line = rows.Units(surface.TextHeight());
+    std::vector<Span> taken;
+    for (const int y :
+         {kLogicalHeight, 695, kEstimationTitleY, kResidualTitleY, kUnobservablePlot.LabelY, kEstimationPlot.LabelY}) {
+        taken.push_back({y - line, static_cast<double>(y)});
+    }
+    taken.push_back({static_cast<double>(rows.Bottom), rows.Bottom + line});
+    return taken;
+}
+
+/**
+ * One plot's value axis at the client's right edge: a short tick and a label left of it at each
+ * value ValueTicks gives for the plot's scale, two text lines apart at least. A label that would
+ * leave its strip or touch a title, a position label or a ruler's line is left out with its tick.
+ */
+void PaintValueAxis(Surface& surface, const Axis& axis, const Rows& rows, int baseline, Scale scale, Strip strip,
+                    const std::vector<Span>& taken) {
+    const double perUnit = rows.PixelsPerUnit() * static_cast<double>(scale.Num) / static_cast<double>(scale.Den);
+    const double half = rows.Units(surface.TextHeight()) / 2;
+    const auto lowest = static_cast<int64_t>(std::ceil((strip.Bottom - baseline) * double(scale.Den) / scale.Num));
+    const auto highest = static_cast<int64_t>(std::floor((strip.Top - baseline) * double(scale.Den) / scale.Num));
+    const int tickFrom = SaturateToInt(axis.LogicalAt(axis.Width - kAxisTickPixels));
+    const int tickTo = SaturateToInt(axis.LogicalAt(axis.Width));
+    for (const int64_t v : ValueTicks(lowest, highest, perUnit, 2.0 * surface.TextHeight())) {
+        const int y = SaturateToInt(int64_t{baseline} + v * scale.Num / scale.Den);
+        if (y - half < strip.Bottom || y + half > strip.Top) continue;
+        const bool clear = std::none_of(taken.begin(), taken.end(),
+                                        [&](const Span& t) { return y - half < t.To && y + half > t.From; });
+        if (!clear) continue;
+        const std::string text = ValueLabel(v);
+        const double left = axis.Width - kAxisTickPixels - kAxisLabelPad - surface.TextWidth(text);
+        surface.MoveTo(tickFrom, y);
+        surface.LineTo(tickTo, y);
+        surface.TextOut(SaturateToInt(axis.LogicalAt(left)), SaturateToInt(std::llround(y + half)), text);
+    }
+}
+
+void PaintValueAxes(Surface& surface, const SeriesTask& task, const Axis& axis, const Rows& rows,
+                    const ResultsLook& look) {
+    const std::vector<Span> taken = TakenRows(surface, rows);
+    const Pen pen = surface.SelectPen(kAxisPen);
+    const Rgb color = surface.SelectTextColor(kAxisGrey);
+    PaintValueAxis(surface, axis, rows, kUnobservablePlot.Baseline,
+                   PlotScale(task.Unobservable, task.N, axis, kUnobservableReach), kUnobservableStrip, taken);
+    PaintValueAxis(surface, axis, rows, kObservableBaseline, PlotScale(task.Observable, task.N, axis, kObservableReach),
+                   kObservableStrip, taken);
+    PaintValueAxis(surface, axis, rows, kEstimationPlot.Baseline,
+                   PlotScale(task.Estimation, task.N, axis, kEstimationReach), kEstimationStrip, taken);
+    if (look.Residual) {
+        PaintValueAxis(surface, axis, rows, kResidualBaseline, ResidualScale(task, axis), kResidualStrip, taken);
+    }
+    surface.SelectTextColor(color);
+    surface.SelectPen(pen);
+}
+
 bool IsWhole(SampleRange visible, int32_t n) {
     return visible.First <= 0 && visible.Last >= int64_t{n} - 1;
 }
@@ -498,7 +647,8 @@ void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible,
     const int w = surface.ClientWidth();
     const int h = surface.ClientHeight();
     const Axis axis = Axis::Of(visible, w);
-    surface.SetMapping(axis.WindowW, kLogicalHeight, w, -h, axis.OrgX, h);
+    const Rows rows = Rows::Of(look, h);
+    surface.SetMapping(axis.WindowW, rows.Height, w, -h, axis.OrgX, rows.OrgY());
     surface.SetTransparentBackground();
 
     const int32_t seriesCount = task.Pattern ? task.Pattern->Count : 0;
@@ -528,6 +678,8 @@ void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible,
 
     PaintBoxesAndTicks(surface, task, axis);
     surface.ClearClip();
+    if (look.Residual) PaintResidual(surface, task, axis);
+    if (look.ValueAxes) PaintValueAxes(surface, task, axis, rows, look);
     if (!IsWhole(visible, task.N)) {
         PaintReadout(surface, visible, task.N, axis);
     }

@@ -33,7 +33,20 @@ TimeAxis TimeAxisOf(SampleRange visible, int width);
 struct ResultsLook {
     /** The estimated samples over the Observable plot, to its scale, in kEstimatedOverlayColor. */
     bool EstimatedOverlay = false;
+    /** Each plot's value axis at its right edge: ticks and labels in the samples' own units. */
+    bool ValueAxes = false;
+    /**
+     * A fourth plot under the Estimation: the observable minus the estimated samples, titled
+     * kResidualTitle, on a strip of its own below logical y 0 (the picture then maps logical y
+     * kResidualStripBottom..1100 onto the client, the three plots keeping their logical places).
+     */
+    bool Residual = false;
 };
+
+inline constexpr const char* kResidualTitle = "Residual (Observable \u2212 Estimation)";
+/** The residual plot's strip and baseline, below the estimation's strip. */
+inline constexpr int kResidualStripBottom = -400;
+inline constexpr int kResidualBaseline = -200;
 
 inline constexpr Rgb kEstimatedOverlayColor{220, 0, 0};
 

@@ -1,4 +1,4 @@
-#include "io/sound_file.h"
+#include "formats/sound_file.h"
 
 #include <dlfcn.h>
 #include <sndfile.h>

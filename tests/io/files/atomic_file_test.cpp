@@ -1,4 +1,4 @@
-#include "io/atomic_file.h"
+#include "io/files/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/input_error.h"
-#include "io/append_file.h"
+#include "io/files/append_file.h"
 
 namespace quorvane {
 namespace {

@@ -1,7 +1,7 @@
 // Documents written as a stream against the same documents built whole: the command-line tool's
 // output must stay byte for byte what dumping the tree gave.
 
-#include "io/json_output.h"
+#include "io/json/json_output.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "core/lcg.h"
 #include "formats/run_document.h"
-#include "io/int_array_text.h"
+#include "io/json/int_array_text.h"
 #include "run/presets.h"
 #include "run/run_request.h"
 

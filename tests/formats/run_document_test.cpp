@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "formats/run_document.h"
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 #include "tests/algorithms/division_fixtures.h"
 
 namespace quorvane {

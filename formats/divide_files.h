@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace quorvane::cli {
+namespace quorvane {
 
 /** The files `divide` may take by flag in place of fields of its document. */
 struct DivideFiles {
@@ -19,13 +19,6 @@ struct DivideFiles {
 };
 
 /**
- * `path` opened for reading, named `what` in a refusal: a directory, a file that cannot be opened
- * (with the system's reason) and a regular file larger than `budgetBytes` are refused before any
- * of it is read.
- */
-std::ifstream OpenWithinBudget(const std::string& what, const std::string& path, uint64_t budgetBytes);
-
-/**
  * Fills `doc`'s "observable" from files.Sequence (a text or CSV file, or a sound file read with
  * files.Channel and files.Envelope, which are refused for text; a text file's samples are its column
  * files.Column, when given, else every field) and "letters" from files.Letters, refusing a
@@ -36,4 +29,4 @@ std::ifstream OpenWithinBudget(const std::string& what, const std::string& path,
  */
 void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budgetBytes);
 
-}  // namespace quorvane::cli
+}  // namespace quorvane

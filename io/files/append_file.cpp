@@ -1,4 +1,4 @@
-#include "io/append_file.h"
+#include "io/files/append_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "core/input_error.h"
-#include "io/atomic_file.h"
+#include "io/files/atomic_file.h"
 
 namespace quorvane {
 

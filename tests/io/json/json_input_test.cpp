@@ -1,7 +1,7 @@
 // Documents read as their text comes: the same values and the same refusals as parsing the whole
 // text, arrays of integers packed, and the memory budget held while reading.
 
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 
 #include <gtest/gtest.h>
 

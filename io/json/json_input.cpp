@@ -1,4 +1,4 @@
-#include "io/json_input.h"
+#include "io/json/json_input.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "io/packed_ints.h"
+#include "io/json/packed_ints.h"
 
 namespace quorvane {
 

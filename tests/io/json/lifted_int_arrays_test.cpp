@@ -1,7 +1,7 @@
 // Arrays of integers taken out of a document before it is parsed: exactly those outside strings,
 // the rest of the text left where it stood, and the parser's indexes never spent on them.
 
-#include "io/lifted_int_arrays.h"
+#include "io/json/lifted_int_arrays.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "io/int_array_text.h"
-#include "io/json_input.h"
+#include "io/json/int_array_text.h"
+#include "io/json/json_input.h"
 #include "tests/support/allocation_counter.h"
 
 namespace quorvane {

@@ -1,9 +1,9 @@
-#include "io/lifted_int_arrays.h"
+#include "io/json/lifted_int_arrays.h"
 
 #include <cstring>
 #include <optional>
 
-#include "io/int_array_text.h"
+#include "io/json/int_array_text.h"
 
 namespace quorvane {
 

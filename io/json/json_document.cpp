@@ -9,10 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "io/int_array_text.h"
-#include "io/json_input.h"
-#include "io/lifted_int_arrays.h"
-#include "io/packed_ints.h"
+#include "io/files/budget_text.h"
+#include "io/json/int_array_text.h"
+#include "io/json/json_input.h"
+#include "io/json/lifted_int_arrays.h"
+#include "io/json/packed_ints.h"
 
 // Reading a whole JSON document: its text into memory, within the budget; its arrays of integers
 // read straight from the text, packed; then simdjson's On-Demand parser over what is left, into the
@@ -23,110 +24,6 @@ namespace quorvane {
 using nlohmann::json;
 
 namespace {
-
-// Refuses the bytes read last, `added`, which follow `before` bytes of the text, when they hold a
-// NUL, which nlohmann's parser takes for the end of its input, or take the text past `limit`.
-void CheckRead(std::string_view added, uint64_t before, const std::string& what, uint64_t limit) {
-    if (const void* nul = std::memchr(added.data(), 0, added.size())) {
-        const auto place = before + static_cast<uint64_t>(static_cast<const char*>(nul) - added.data());
-        throw InputError("input: not valid JSON: a NUL byte at byte " + std::to_string(place + 1));
-    }
-    if (before + added.size() > limit) {
-        throw InputError(what + ": would not fit in memory: more than " + Mebibytes(limit) + " of text, at most " +
-                         Mebibytes(limit) + " may be used");
-    }
-}
-
-// The bytes a single read asks for.
-constexpr std::size_t kBlock = std::size_t{1} << 16;
-
-// Up to `count` bytes from `source` into `into`, the `before` bytes read so far, checked by
-// CheckRead; how many came, 0 at the end.
-std::size_t ReadSome(std::streambuf* source, char* into, std::size_t count, uint64_t before, const std::string& what,
-                     uint64_t limit) {
-    std::streamsize got = 0;
-    try {
-        got = source->sgetn(into, static_cast<std::streamsize>(count));
-    } catch (const std::ios_base::failure& e) {
-        const std::string reason = e.code() ? e.code().message() : std::string("read error");
-        throw InputError(what + ": cannot be read: " + OneLine(reason));
-    }
-    const auto came = static_cast<std::size_t>(std::max<std::streamsize>(got, 0));
-    CheckRead(std::string_view(into, came), before, what, limit);
-    return came;
-}
-
-// What is left of the text from where `source` stands, as far as it can tell.
-std::optional<uint64_t> ClaimedSize(std::streambuf* source) {
-    if (source == nullptr) {
-        return std::nullopt;
-    }
-    const std::streampos at = source->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
-    const std::streampos end = source->pubseekoff(0, std::ios_base::end, std::ios_base::in);
-    if (at == std::streampos(-1) || end == std::streampos(-1) || source->pubseekpos(at, std::ios_base::in) != at) {
-        return std::nullopt;
-    }
-    return static_cast<uint64_t>(end - at);
-}
-
-// A text whose size nothing tells, read from a pipe or a device: a megabyte at a time, each held
-// whole, then put together once in a string of the size it came to. Growing one string instead
-// would take and fill every doubling of it, and the memory of the last is half unused.
-std::string ReadUnsized(std::streambuf* source, const std::string& what, uint64_t limit) {
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
-    std::vector<std::string> chunks;
-    uint64_t total = 0;
-    for (bool ended = source == nullptr; !ended;) {
-        std::string chunk(kChunk, '\0');
-        std::size_t filled = 0;
-        while (filled < kChunk) {
-            const std::size_t came =
-                ReadSome(source, chunk.data() + filled, std::min(kBlock, kChunk - filled), total + filled, what, limit);
-            if (came == 0) {
-                ended = true;
-                break;
-            }
-            filled += came;
-        }
-        chunk.resize(filled);
-        total += filled;
-        chunks.push_back(std::move(chunk));
-    }
-    std::string text;
-    text.reserve(static_cast<std::size_t>(total) + simdjson::SIMDJSON_PADDING);
-    for (std::string& chunk : chunks) {
-        text += chunk;
-        chunk = std::string();
-    }
-    return text;
-}
-
-// The text of the document, read a block at a time and refused as soon as it passes `limit` bytes
-// or holds a NUL byte. A file that grows while it is read, a device or a pipe are bounded as they
-// are read; the size a file claims is only a hint for the first allocation. Keeps simdjson's padding
-// free behind the text.
-std::string ReadText(std::streambuf* source, const std::string& what, uint64_t limit) {
-    const std::optional<uint64_t> claimed = ClaimedSize(source);
-    if (!claimed) {
-        return ReadUnsized(source, what, limit);
-    }
-    std::string text;
-    // Room for a last read that finds the end, so a file read whole is never moved.
-    text.reserve(static_cast<std::size_t>(std::min(*claimed, limit)) + kBlock + simdjson::SIMDJSON_PADDING);
-    for (;;) {
-        const std::size_t used = text.size();
-        if (text.capacity() < used + kBlock + simdjson::SIMDJSON_PADDING) {
-            const uint64_t grown = std::max<uint64_t>(2 * text.capacity(), used + kBlock);
-            text.reserve(static_cast<std::size_t>(std::min(grown, limit + kBlock)) + simdjson::SIMDJSON_PADDING);
-        }
-        text.resize(used + kBlock);
-        const std::size_t came = ReadSome(source, text.data() + used, kBlock, used, what, limit);
-        text.resize(used + came);
-        if (came == 0) {
-            return text;
-        }
-    }
-}
 
 // What the tree may take: half the budget, leaving the other half for the fields a command copies
 // out of it, and never more than the budget leaves beside the text while both are held.
@@ -610,12 +507,12 @@ json ParseHeldText(std::string& text, uint64_t budgetBytes) {
 }  // namespace
 
 json ReadDocument(std::istream& stream, const std::string& what, uint64_t budgetBytes) {
-    std::string text = ReadText(stream.rdbuf(), what, budgetBytes);
+    std::string text = ReadTextWithin(stream.rdbuf(), what, budgetBytes, simdjson::SIMDJSON_PADDING);
     return ParseHeldText(text, budgetBytes);
 }
 
 json ReadDocumentText(std::string text, const std::string& what, uint64_t budgetBytes) {
-    CheckRead(text, 0, what, budgetBytes);
+    CheckTextRead(text, 0, what, budgetBytes);
     return ParseHeldText(text, budgetBytes);
 }
 

@@ -1,4 +1,4 @@
-#include "io/json_output.h"
+#include "io/json/json_output.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "io/int_array_text.h"
-#include "io/wide_int_arrays.h"
+#include "io/json/int_array_text.h"
+#include "io/json/wide_int_arrays.h"
 
 namespace quorvane {
 namespace {

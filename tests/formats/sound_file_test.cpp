@@ -1,4 +1,4 @@
-#include "io/sound_file.h"
+#include "formats/sound_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // Arrays of integers read straight from their text: every entry exactly, and everything that is not
 // such an array left to the general parser, by each way of reading this processor runs.
 
-#include "io/int_array_text.h"
+#include "io/json/int_array_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/divide_files.h"
+#include "formats/divide_files.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,30 +13,11 @@
 #include "core/input_error.h"
 #include "formats/letter_file.h"
 #include "formats/sequence_file.h"
-#include "io/json_input.h"
-#include "io/sound_file.h"
+#include "formats/sound_file.h"
+#include "io/files/budget_text.h"
+#include "io/json/json_input.h"
 
-namespace quorvane::cli {
-std::ifstream OpenWithinBudget(const std::string& what, const std::string& path, uint64_t budgetBytes) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        throw InputError(what + ": is a directory");
-    }
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        const int error = errno;
-        throw InputError(what + ": cannot be opened" + (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
-    }
-    if (std::filesystem::is_regular_file(path, ec)) {
-        if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > budgetBytes) {
-            throw InputError(what + ": would not fit in memory: " + Mebibytes(static_cast<long double>(size)) +
-                             " of text, at most " + Mebibytes(static_cast<long double>(budgetBytes)) + " may be used");
-        }
-    }
-    return file;
-}
-
+namespace quorvane {
 namespace {
 
 std::string Named(const char* flag, const std::string& path) {
@@ -139,4 +120,4 @@ void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budge
     CompleteGeometry(doc, sampleCount);
 }
 
-}  // namespace quorvane::cli
+}  // namespace quorvane

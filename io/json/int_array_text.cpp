@@ -1,4 +1,4 @@
-#include "io/int_array_text.h"
+#include "io/json/int_array_text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#include "io/wide_int_arrays.h"
+#include "io/json/wide_int_arrays.h"
 
 namespace quorvane {
 

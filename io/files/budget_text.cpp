@@ -1,0 +1,145 @@
+#include "io/files/budget_text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <ios>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/input_error.h"
+
+namespace quorvane {
+
+// Refuses the bytes read last, `added`, which follow `before` bytes of the text, when they hold a
+// NUL, which nlohmann's parser takes for the end of its input, or take the text past `limit`.
+void CheckTextRead(std::string_view added, uint64_t before, const std::string& what, uint64_t limit) {
+    if (const void* nul = std::memchr(added.data(), 0, added.size())) {
+        const auto place = before + static_cast<uint64_t>(static_cast<const char*>(nul) - added.data());
+        throw InputError("input: not valid JSON: a NUL byte at byte " + std::to_string(place + 1));
+    }
+    if (before + added.size() > limit) {
+        throw InputError(what + ": would not fit in memory: more than " + Mebibytes(limit) + " of text, at most " +
+                         Mebibytes(limit) + " may be used");
+    }
+}
+
+namespace {
+
+// The bytes a single read asks for.
+constexpr std::size_t kBlock = std::size_t{1} << 16;
+
+// Up to `count` bytes from `source` into `into`, the `before` bytes read so far, checked by
+// CheckTextRead; how many came, 0 at the end.
+std::size_t ReadSome(std::streambuf* source, char* into, std::size_t count, uint64_t before, const std::string& what,
+                     uint64_t limit) {
+    std::streamsize got = 0;
+    try {
+        got = source->sgetn(into, static_cast<std::streamsize>(count));
+    } catch (const std::ios_base::failure& e) {
+        const std::string reason = e.code() ? e.code().message() : std::string("read error");
+        throw InputError(what + ": cannot be read: " + OneLine(reason));
+    }
+    const auto came = static_cast<std::size_t>(std::max<std::streamsize>(got, 0));
+    CheckTextRead(std::string_view(into, came), before, what, limit);
+    return came;
+}
+
+// What is left of the text from where `source` stands, as far as it can tell.
+std::optional<uint64_t> ClaimedSize(std::streambuf* source) {
+    if (source == nullptr) {
+        return std::nullopt;
+    }
+    const std::streampos at = source->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    const std::streampos end = source->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+    if (at == std::streampos(-1) || end == std::streampos(-1) || source->pubseekpos(at, std::ios_base::in) != at) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(end - at);
+}
+
+// A text whose size nothing tells, read from a pipe or a device: a megabyte at a time, each held
+// whole, then put together once in a string of the size it came to. Growing one string instead
+// would take and fill every doubling of it, and the memory of the last is half unused.
+std::string ReadUnsized(std::streambuf* source, const std::string& what, uint64_t limit, std::size_t padding) {
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    std::vector<std::string> chunks;
+    uint64_t total = 0;
+    for (bool ended = source == nullptr; !ended;) {
+        std::string chunk(kChunk, '\0');
+        std::size_t filled = 0;
+        while (filled < kChunk) {
+            const std::size_t came =
+                ReadSome(source, chunk.data() + filled, std::min(kBlock, kChunk - filled), total + filled, what, limit);
+            if (came == 0) {
+                ended = true;
+                break;
+            }
+            filled += came;
+        }
+        chunk.resize(filled);
+        total += filled;
+        chunks.push_back(std::move(chunk));
+    }
+    std::string text;
+    text.reserve(static_cast<std::size_t>(total) + padding);
+    for (std::string& chunk : chunks) {
+        text += chunk;
+        chunk = std::string();
+    }
+    return text;
+}
+
+}  // namespace
+
+// A text read a block at a time and refused as soon as it passes `limit` bytes
+// or holds a NUL byte. A file that grows while it is read, a device or a pipe are bounded as they
+// are read; the size a file claims is only a hint for the first allocation. Keeps `padding` bytes
+// free behind the text.
+std::string ReadTextWithin(std::streambuf* source, const std::string& what, uint64_t limit, std::size_t padding) {
+    const std::optional<uint64_t> claimed = ClaimedSize(source);
+    if (!claimed) {
+        return ReadUnsized(source, what, limit, padding);
+    }
+    std::string text;
+    // Room for a last read that finds the end, so a file read whole is never moved.
+    text.reserve(static_cast<std::size_t>(std::min(*claimed, limit)) + kBlock + padding);
+    for (;;) {
+        const std::size_t used = text.size();
+        if (text.capacity() < used + kBlock + padding) {
+            const uint64_t grown = std::max<uint64_t>(2 * text.capacity(), used + kBlock);
+            text.reserve(static_cast<std::size_t>(std::min(grown, limit + kBlock)) + padding);
+        }
+        text.resize(used + kBlock);
+        const std::size_t came = ReadSome(source, text.data() + used, kBlock, used, what, limit);
+        text.resize(used + came);
+        if (came == 0) {
+            return text;
+        }
+    }
+}
+
+std::ifstream OpenWithinBudget(const std::string& what, const std::string& path, uint64_t budgetBytes) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw InputError(what + ": is a directory");
+    }
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        const int error = errno;
+        throw InputError(what + ": cannot be opened" + (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
+    }
+    if (std::filesystem::is_regular_file(path, ec)) {
+        if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > budgetBytes) {
+            throw InputError(what + ": would not fit in memory: " + Mebibytes(static_cast<long double>(size)) +
+                             " of text, at most " + Mebibytes(static_cast<long double>(budgetBytes)) + " may be used");
+        }
+    }
+    return file;
+}
+
+}  // namespace quorvane

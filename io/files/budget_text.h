@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+/**
+ * Refuses the bytes read last, `added`, which follow `before` bytes of a document's text, when they
+ * hold a NUL byte or take the text past `limit`; `what` names the input in the refusal.
+ */
+void CheckTextRead(std::string_view added, uint64_t before, const std::string& what, uint64_t limit);
+
+/**
+ * The whole text of `source` (a file, a pipe or a device), read a block at a time and refused as
+ * CheckTextRead refuses it as soon as it passes `limit` bytes or holds a NUL byte; the string keeps
+ * `padding` bytes of capacity free behind the text for a parser that reads past its end.
+ */
+std::string ReadTextWithin(std::streambuf* source, const std::string& what, uint64_t limit, std::size_t padding);
+
+/**
+ * `path` opened for reading, named `what` in a refusal: a directory, a file that cannot be opened
+ * (with the system's reason) and a regular file larger than `budgetBytes` are refused before any
+ * of it is read.
+ */
+std::ifstream OpenWithinBudget(const std::string& what, const std::string& path, uint64_t budgetBytes);
+
+}  // namespace quorvane
