@@ -53,7 +53,7 @@ CostColumns ComputeCosts(const SeriesTask& task, const KnownPlan& plan, const Di
         const PositionRange r = plan.Costs[At(s)];
         if (!r.Empty()) {
             costs.Columns[At(s)].resize(At(r.To - r.From) + 1);
-            LocalCostColumn(task, y, s, r.From, r.To, costs.Columns[At(s)].data(), progress, CostPath::Auto, largest);
+            LocalCostColumn(task, y, s, r.From, r.To, costs.Columns[At(s)].data(), progress, std::nullopt, largest);
         }
     }
     return costs;
@@ -263,7 +263,7 @@ std::vector<uint32_t> LaneCosts(const SeriesTask& task, const KnownPlan& plan, c
         if (r.Empty()) {
             continue;
         }
-        LocalCostColumn(task, y, s, r.From, r.To, column.data(), progress, CostPath::Auto, largest);
+        LocalCostColumn(task, y, s, r.From, r.To, column.data(), progress, std::nullopt, largest);
         for (int32_t n = r.From; n <= r.To; ++n) {
             // CostBase bounds every cost from below and the plan checked the spread, so this is exact.
             costs[At(n - rows.From) * stride + At(s - 1)] =

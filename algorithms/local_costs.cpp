@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "algorithms/kernels/cost_kernels.h"
-#include "algorithms/kernels/kernel_set.h"
+#include "core/kernel_set.h"
 
 namespace quorvane {
 namespace {
@@ -44,25 +44,11 @@ uint64_t Magnitude(int64_t v) {
     return v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
 }
 
-// The path of the process's instruction set (ActiveKernelSet), read at every division so that a
-// set forced later takes effect.
-CostPath ActivePath() {
-    switch (ActiveKernelSet()) {
-        case KernelSet::Avx512:
-            return CostPath::Avx512;
+const cost_kernels::Leaves* LeavesOf(KernelSet set) {
+    switch (set) {
         case KernelSet::Avx2:
-            return CostPath::Avx2;
-        default:
-            return CostPath::Portable;
-    }
-}
-
-
-const cost_kernels::Leaves* LeavesOf(CostPath path) {
-    switch (path) {
-        case CostPath::Avx2:
             return cost_kernels::Avx2Leaves();
-        case CostPath::Avx512:
+        case KernelSet::Avx512:
             return cost_kernels::Avx512Leaves();
         default:
             return nullptr;
@@ -163,36 +149,19 @@ bool SimdColumn(const cost_kernels::Leaves& leaves, std::span<const int64_t> w, 
 
 }  // namespace
 
-bool CostPathAvailable(CostPath path) {
-    switch (path) {
-        case CostPath::Avx2:
-            return KernelSetAvailable(KernelSet::Avx2) && cost_kernels::Avx2Leaves() != nullptr;
-        case CostPath::Avx512:
-            return KernelSetAvailable(KernelSet::Avx512) && cost_kernels::Avx512Leaves() != nullptr;
+bool CostSetAvailable(KernelSet set) {
+    switch (set) {
+        case KernelSet::Avx2:
+            return KernelSetAvailable(set) && cost_kernels::Avx2Leaves() != nullptr;
+        case KernelSet::Avx512:
+            return KernelSetAvailable(set) && cost_kernels::Avx512Leaves() != nullptr;
         default:
             return true;
     }
 }
 
-CostPath ResolveCostPath(CostPath path) {
-    if (path != CostPath::Auto) {
-        return path;
-    }
-    return ActivePath();
-}
-
-bool SetCostPath(CostPath path) {
-    switch (path) {
-        case CostPath::Auto:
-            ResetKernelSet();
-            return true;
-        case CostPath::Avx2:
-            return CostPathAvailable(path) && ForceKernelSet(KernelSet::Avx2);
-        case CostPath::Avx512:
-            return CostPathAvailable(path) && ForceKernelSet(KernelSet::Avx512);
-        default:
-            return ForceKernelSet(KernelSet::Portable);
-    }
+KernelSet CostSetOf(std::optional<KernelSet> set) {
+    return set.value_or(ActiveKernelSet());
 }
 
 CostLanes CostLanesFor(int64_t maxLetter, int64_t maxSample) {
@@ -205,26 +174,14 @@ CostLanes CostLanesFor(int64_t maxLetter, int64_t maxSample) {
     return CostLanes::Wide64;
 }
 
-const char* CostPathName(CostPath path) {
-    switch (path) {
-        case CostPath::Portable:
-            return "portable";
-        case CostPath::Avx2:
-            return "AVX2";
-        case CostPath::Avx512:
-            return "AVX-512";
-        default:
-            return "auto";
-    }
-}
-
 std::span<const int32_t> CostSamples(const SeriesTask& task) {
     const std::vector<int32_t>& samples = task.Observable.Samples;
     return {samples.data(), std::min(samples.size(), static_cast<std::size_t>(std::max(task.N, 0)))};
 }
 
 void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t s, int32_t from, int32_t to,
-                     int64_t* out, const DivisionProgress* progress, CostPath path, int64_t largestSample) {
+                     int64_t* out, const DivisionProgress* progress, std::optional<KernelSet> set,
+                     int64_t largestSample) {
     const int32_t length = std::max(task.FragLen, 0);
     // A short letter is copied to the stack: a division asks for thousands of columns.
     std::array<int64_t, kLetterOnStack> shortLetter;
@@ -247,7 +204,7 @@ void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t
         division::CheckCancel(progress);
         return;
     }
-    const cost_kernels::Leaves* leaves = LeavesOf(ResolveCostPath(path));
+    const cost_kernels::Leaves* leaves = LeavesOf(CostSetOf(set));
     if (leaves != nullptr && SimdColumn(*leaves, w, y, from, count, out, progress, largestSample)) {
         return;
     }
@@ -256,10 +213,10 @@ void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t
 
 void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const PositionRange* ranges, int32_t from,
                       int32_t to, int64_t* out, std::size_t stride, int64_t largestSample,
-                      const DivisionProgress* progress, CostPath path) {
+                      const DivisionProgress* progress, std::optional<KernelSet> set) {
     const int32_t S = task.Pattern ? task.Pattern->Count : 0;
     const int32_t length = std::max(task.FragLen, 0);
-    const cost_kernels::Leaves* leaves = LeavesOf(ResolveCostPath(path));
+    const cost_kernels::Leaves* leaves = LeavesOf(CostSetOf(set));
     const bool pairs16 = leaves != nullptr && leaves->PairsMany != nullptr && length > 0 && length <= kPieceMax &&
                          largestSample >= 0 && largestSample <= kInt16Max;
     const auto rangeOf = [&](int32_t s) { return ClampRange(ranges[s - 1].From, ranges[s - 1].To, from, to); };
@@ -288,7 +245,7 @@ void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const 
                 continue;
             }
             if (!pairs16) {
-                LocalCostColumn(task, y, s, r.From, r.To, outOf(s, r.From), progress, path, largestSample);
+                LocalCostColumn(task, y, s, r.From, r.To, outOf(s, r.From), progress, set, largestSample);
                 continue;
             }
             LetterInto(task, s, length, w.data());
@@ -304,7 +261,7 @@ void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const 
             const uint64_t limit = largestSample == 0 ? std::numeric_limits<uint64_t>::max()
                                                       : static_cast<uint64_t>(kInt32Max / largestSample);
             if (largestLetter > static_cast<uint64_t>(kInt16Max) || weight > limit) {
-                LocalCostColumn(task, y, s, r.From, r.To, outOf(s, r.From), progress, path, largestSample);
+                LocalCostColumn(task, y, s, r.From, r.To, outOf(s, r.From), progress, set, largestSample);
                 continue;
             }
             std::fill_n(outOf(s, r.From), r.To - r.From + 1, energy);
@@ -332,7 +289,7 @@ void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const 
     }
 }
 
-Table2D<int64_t> LocalCosts(const SeriesTask& task, CostPath path) {
+Table2D<int64_t> LocalCosts(const SeriesTask& task, std::optional<KernelSet> set) {
     const int32_t length = std::max(task.FragLen, 0);
     const int32_t rows = std::max(task.N - length + 1, 0);
     const int32_t series = task.Pattern ? std::max(task.Pattern->Count, 0) : 0;
@@ -340,7 +297,7 @@ Table2D<int64_t> LocalCosts(const SeriesTask& task, CostPath path) {
     const std::span<const int32_t> y = CostSamples(task);
     std::vector<int64_t> column(static_cast<std::size_t>(rows));
     for (int32_t s = 1; s <= series; ++s) {
-        LocalCostColumn(task, y, s, 0, rows - 1, column.data(), nullptr, path);
+        LocalCostColumn(task, y, s, 0, rows - 1, column.data(), nullptr, set);
         for (int32_t n = 0; n < rows; ++n) {
             g(n, s) = column[static_cast<std::size_t>(n)];
         }

@@ -2,43 +2,30 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "algorithms/division_progress.h"
 #include "algorithms/tables.h"
+#include "core/kernel_set.h"
 #include "core/series_task.h"
 
 namespace quorvane {
 
 /**
- * The ways a local cost can be computed. Every path gives the same table, bit for bit: the SIMD
- * paths compute in integers exactly and hand any column whose values could overflow their lanes to
- * the portable one.
+ * A local cost is computed on one of the instruction sets of the process's one switch
+ * (KernelSet), and every set gives the same table, bit for bit: the SIMD sets compute in integers
+ * exactly and hand any column whose values could overflow their lanes to the portable one. The
+ * functions below take an optional set; none means the process's own (ActiveKernelSet), read at
+ * every call so that a set forced later takes effect.
  */
-enum class CostPath : uint8_t {
-    Auto,      // the path of the process's instruction set (ActiveKernelSet)
-    Portable,  // 64-bit scalar arithmetic: the reference
-    Avx2,      // 256-bit lanes
-    Avx512,    // 512-bit lanes (AVX-512 BW)
-};
 
-/** The path's name as tests' traces and benchmarks' labels show it. */
-const char* CostPathName(CostPath path);
+/** True when this build has the local costs' lanes of `set` and the processor runs them. */
+bool CostSetAvailable(KernelSet set);
 
-/** True when this CPU (and its operating system) can run `path`; always for Auto and Portable. */
-bool CostPathAvailable(CostPath path);
-
-/** The path `path` stands for on this CPU now: itself, or for Auto the chosen or fastest one. */
-CostPath ResolveCostPath(CostPath path);
-
-/**
- * Makes Auto stand for `path` in this whole process, through the process's one switch of
- * instruction sets (ForceKernelSet), so the fills follow it too; Auto gives the switch back to the
- * environment's or the widest set (ResetKernelSet). For tests and benchmarks; the program never
- * calls it. False, and nothing changed, when the CPU cannot run `path`.
- */
-bool SetCostPath(CostPath path);
+/** The set a local cost given `set` runs on: itself, or the process's own. */
+KernelSet CostSetOf(std::optional<KernelSet> set);
 
 /**
  * The integer lanes a SIMD path computes a column in, from the largest magnitudes of its letter
@@ -58,7 +45,7 @@ CostLanes CostLanesFor(int64_t maxLetter, int64_t maxSample);
  * Samples past the end of the Observable or of a letter count as 0. The table has N-FragLen+1 rows
  * (at least 0) and Pattern.Count + 1 columns; column 0 is unused.
  */
-Table2D<int64_t> LocalCosts(const SeriesTask& task, CostPath path = CostPath::Auto);
+Table2D<int64_t> LocalCosts(const SeriesTask& task, std::optional<KernelSet> set = std::nullopt);
 
 /**
  * The samples a local cost reads: the Observable's first N, or all of it when it holds fewer (a
@@ -95,12 +82,12 @@ inline long double LetterCopyBytes(long double fragLen) {
  * computes only those. With `progress`, throws DivisionCancelled between pieces of work (a letter
  * sample over the column, or a few hundred positions) once its Cancel is set. A letter longer than
  * kLetterOnStack samples is copied to FragLen 64-bit integers allocated while it runs, whatever
- * the path. `largestSample`, when not negative, bounds |y| over the samples the column reads, so
+ * the set. `largestSample`, when not negative, bounds |y| over the samples the column reads, so
  * the lanes are chosen without reading them twice; a caller computing many columns finds it once.
  */
 void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t s, int32_t from, int32_t to,
-                     int64_t* out, const DivisionProgress* progress = nullptr, CostPath path = CostPath::Auto,
-                     int64_t largestSample = -1);
+                     int64_t* out, const DivisionProgress* progress = nullptr,
+                     std::optional<KernelSet> set = std::nullopt, int64_t largestSample = -1);
 
 /**
  * LocalCostColumn for every series s = 1..Pattern.Count, each over its own positions: ranges[s - 1]
@@ -112,7 +99,7 @@ void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t
  */
 void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const PositionRange* ranges, int32_t from,
                       int32_t to, int64_t* out, std::size_t stride, int64_t largestSample,
-                      const DivisionProgress* progress = nullptr, CostPath path = CostPath::Auto);
+                      const DivisionProgress* progress = nullptr, std::optional<KernelSet> set = std::nullopt);
 
 /**
  * A bound on |g[n][s]| over every position and pattern letter, for samples of magnitude at most

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "algorithms/kernels/kernel_set.h"
+#include "core/kernel_set.h"
 #include "core/malloc_tuning.h"
 #include "ui/main_window.h"
 

@@ -257,28 +257,28 @@ void UnknownScaling(benchmark::internal::Benchmark* b) {
 // column when block is its length), as the unknown-count division computes them: one series with
 // LocalCostColumn, or every series of the pattern side by side with LocalCostColumns.
 void Columns(const SeriesTask& task, std::span<const int32_t> y, int32_t rows, int32_t block, std::vector<int64_t>& out,
-             CostPath path, int64_t largest) {
+             KernelSet set, int64_t largest) {
     const int32_t series = task.Pattern->Count;
     const std::vector<PositionRange> ranges(static_cast<std::size_t>(series), PositionRange{0, rows - 1});
     for (int32_t from = 0; from < rows; from += block) {
         const int32_t to = std::min(from + block, rows) - 1;
         if (series == 1) {
-            LocalCostColumn(task, y, 1, from, to, out.data(), nullptr, path, largest);
+            LocalCostColumn(task, y, 1, from, to, out.data(), nullptr, set, largest);
         } else {
             LocalCostColumns(task, y, ranges.data(), from, to, out.data(), static_cast<std::size_t>(block), largest,
-                             nullptr, path);
+                             nullptr, set);
         }
         benchmark::DoNotOptimize(out.data());
     }
 }
 
-// Seconds of the columns on `path`, the median of `runs`.
+// Seconds of the columns on `set`, the median of `runs`.
 double MedianColumnSeconds(const SeriesTask& task, std::span<const int32_t> y, int32_t rows, int32_t block,
-                           std::vector<int64_t>& out, CostPath path, int64_t largest, int runs) {
+                           std::vector<int64_t>& out, KernelSet set, int64_t largest, int runs) {
     std::vector<double> seconds;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        Columns(task, y, rows, block, out, path, largest);
+        Columns(task, y, rows, block, out, set, largest);
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(seconds.begin(), seconds.end());
@@ -291,11 +291,11 @@ double MedianColumnSeconds(const SeriesTask& task, std::span<const int32_t> y, i
 // asks for them, for one series or ten side by side. The SIMD paths also report the portable
 // path's time on the same work, measured alongside, as speedup_vs_portable.
 void BM_LocalCosts(benchmark::State& state) {
-    const auto path = static_cast<CostPath>(state.range(0));
+    const auto set = static_cast<KernelSet>(state.range(0));
     const int32_t n = static_cast<int32_t>(state.range(1));
     const bool blocks = state.range(2) != 0;
     const auto series = static_cast<int32_t>(state.range(3));
-    if (!CostPathAvailable(path)) {
+    if (!CostSetAvailable(set)) {
         state.SkipWithError("this CPU does not run the path");
         return;
     }
@@ -310,16 +310,16 @@ void BM_LocalCosts(benchmark::State& state) {
     const int32_t block = blocks ? 1024 : rows;
     std::vector<int64_t> out(static_cast<std::size_t>(block) * static_cast<std::size_t>(series));
     for (auto _ : state) {
-        Columns(task, y, rows, block, out, path, largest);
+        Columns(task, y, rows, block, out, set, largest);
         benchmark::ClobberMemory();
     }
-    state.SetLabel(CostPathName(path));
+    state.SetLabel(KernelSetName(set));
     state.counters["ns_per_cost"] =
         benchmark::Counter(static_cast<double>(rows) * series,
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    if (path != CostPath::Portable) {
-        const double portable = MedianColumnSeconds(task, y, rows, block, out, CostPath::Portable, largest, 5);
-        const double simd = MedianColumnSeconds(task, y, rows, block, out, path, largest, 5);
+    if (set != KernelSet::Portable) {
+        const double portable = MedianColumnSeconds(task, y, rows, block, out, KernelSet::Portable, largest, 5);
+        const double simd = MedianColumnSeconds(task, y, rows, block, out, set, largest, 5);
         state.counters["speedup_vs_portable"] = portable / simd;
     }
 }
@@ -330,7 +330,7 @@ void CostPaths(benchmark::internal::Benchmark* b) {
             if (series > 1 && blocks == 0) {
                 continue;  // side by side only as the division asks: a run of positions at a time
             }
-            for (CostPath p : {CostPath::Portable, CostPath::Avx2, CostPath::Avx512}) {
+            for (KernelSet p : {KernelSet::Portable, KernelSet::Avx2, KernelSet::Avx512}) {
                 b->Args({static_cast<int64_t>(p), 1000000, blocks, series});
             }
         }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "algorithms/division_progress.h"
-#include "algorithms/kernels/kernel_set.h"
+#include "core/kernel_set.h"
 #include "cli/cli.h"
 #include "cli/interrupt.h"
 #include "core/malloc_tuning.h"

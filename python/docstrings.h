@@ -102,4 +102,28 @@ the study run whole gives it (quorvane-cli merge). With csv, also writes the row
 there; with svg, the curves. Files of different studies, a missing or repeated shard, or one
 unfinished raise ValueError.)doc";
 
+inline constexpr const char* kReadSequence =
+    R"doc(read_sequence(path, column=None, channel=None, block=None) -> tuple[numpy.ndarray, dict]
+
+The samples of a sequence file, read as quorvane-cli divide --sequence and Open Sequence read it.
+
+A text or CSV file: one sample a line or several (commas, semicolons, blanks or tabs), '#'
+comments and a header line of names skipped; column C (from 1) takes only field C of each line.
+A sound file (WAV, FLAC, Ogg, AIFF, ... by its name or first bytes): channel C (from 1, default
+1) as 16-bit values; with block B, one value per whole block of B samples, the mean of their
+magnitudes rounded down (the envelope).
+
+Returns (samples, info): samples an int32 array; info a dict with kind ("text" or "sound"),
+rate (the file's sampling rate in Hz, None for text), channels, channel, block, column, fs (the
+rate of the samples returned: rate / block, or rate; None for text) and samples (their count).
+A file that cannot be read, or a line that holds no whole number within 32 bits, raises ValueError
+naming the path and the line.)doc";
+
+inline constexpr const char* kReadLetters = R"doc(read_letters(path) -> numpy.ndarray
+
+The letters of a letter file, read as quorvane-cli divide --letters and Open Letters read it: one
+letter a line, its integer samples separated by commas, semicolons, blanks or tabs, '#' comments
+skipped; 1 to 300 letters, all of one length from 2 samples. Returns an int32 array (letters,
+samples), letter 1 first; a bad file raises ValueError naming the path and the line.)doc";
+
 }  // namespace quorvane::python::doc

@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "algorithms/division_progress.h"
-#include "algorithms/kernels/kernel_set.h"
+#include "core/kernel_set.h"
 #include "cli/commands.h"
 #include "core/input_error.h"
 #include "core/malloc_tuning.h"
 #include "python/docstrings.h"
+#include "python/files.h"
 #include "python/off_the_lock.h"
 #include "python/study.h"
 #include "python/to_json.h"
@@ -211,5 +212,6 @@ PYBIND11_MODULE(_quorvane, m) {
           py::arg("progress") = py::none(), py::arg("rows") = false);
     m.def("_divide_seconds", &qp::DivideSeconds,
           "The seconds divide's command takes on this thread, with no Python in between (for benchmarks).");
+    qp::AddFileFunctions(m);
     m.def("merge", &qp::Merge, qp::doc::kMerge, py::arg("csv") = py::none(), py::arg("svg") = py::none());
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "algorithms/certainty.h"
 #include "core/series_task.h"
@@ -71,21 +72,50 @@ int64_t FewestFragments(const SeriesParams& b) {
     return (int64_t{b.BMid} - b.AMid + b.TMax - 1) / b.TMax + 1;
 }
 
-std::string CheckPlacement(const SeriesParams& b) {
+namespace {
+
+// The figures of a placement the generator cannot make: the fewest fragments the bounds ask for,
+// and the largest B- and smallest T_max that would bring them within its limit.
+struct PlacementFigures {
+    int64_t Fewest = 0;
+    int64_t LargestBMid = 0;
+    int64_t SmallestTMax = 0;
+};
+
+std::optional<PlacementFigures> PlacementFault(const SeriesParams& b) {
     const int64_t fewest = FewestFragments(b);
     if (fewest <= kMostPlacedFragments) {
-        return {};
+        return std::nullopt;
     }
     // KMin <= limit exactly when BMid - AMid <= (limit - 1) TMax.
-    const int64_t largestBMid = int64_t{b.AMid} + (kMostPlacedFragments - 1) * b.TMax;
-    const int64_t smallestTMax = (int64_t{b.BMid} - b.AMid + kMostPlacedFragments - 2) / (kMostPlacedFragments - 1);
+    return PlacementFigures{fewest, int64_t{b.AMid} + (kMostPlacedFragments - 1) * b.TMax,
+                            (int64_t{b.BMid} - b.AMid + kMostPlacedFragments - 2) / (kMostPlacedFragments - 1)};
+}
+
+}  // namespace
+
+std::string CheckPlacement(const SeriesParams& b) {
+    const std::optional<PlacementFigures> f = PlacementFault(b);
+    if (!f) {
+        return {};
+    }
     char text[512];
     std::snprintf(text, sizeof text,
                   "Слишком много фрагментов: при этих параметрах их не меньше %lld, а генератор размещает не более "
                   "%lld. Уменьшите B- до %lld или увеличьте T_max до %lld.",
-                  static_cast<long long>(fewest), static_cast<long long>(kMostPlacedFragments),
-                  static_cast<long long>(largestBMid), static_cast<long long>(smallestTMax));
+                  static_cast<long long>(f->Fewest), static_cast<long long>(kMostPlacedFragments),
+                  static_cast<long long>(f->LargestBMid), static_cast<long long>(f->SmallestTMax));
     return text;
+}
+
+std::string PlacementInEnglish(const SeriesParams& b) {
+    const std::optional<PlacementFigures> f = PlacementFault(b);
+    if (!f) {
+        return {};
+    }
+    return "too many fragments: these bounds ask for at least " + std::to_string(f->Fewest) +
+           ", the generator places at most " + std::to_string(kMostPlacedFragments) + "; make BMid at most " +
+           std::to_string(f->LargestBMid) + " or TMax at least " + std::to_string(f->SmallestTMax);
 }
 
 }  // namespace quorvane

@@ -80,6 +80,9 @@ int64_t FewestFragments(const SeriesParams& bounds);
  */
 std::string CheckPlacement(const SeriesParams& bounds);
 
+/** CheckPlacement's refusal in the tool's English words, with the same figures; empty when it passes. */
+std::string PlacementInEnglish(const SeriesParams& bounds);
+
 /**
  * What the admission of the user's own bounds found: a memory refusal, a dialog message, bounds
  * whose fragments the generator can never place, or none of these.

@@ -154,8 +154,9 @@ void CheckCounts(const DivideRequest& in, int32_t kMax, uint64_t budgetBytes) {
     }
     RequireWork("geometry", PriceWork(in.N, in.FragLen, s));
     const SeriesParams p{in.AMid, in.BMid, in.BMax, in.TMin, in.TMax};
-    if (const std::string message = CheckSeriesParams(p, in.AMin, in.FragLen); !message.empty()) {
-        FieldError("geometry", message);
+    if (const ParamsRefusal refusal = RefuseSeriesParams("geometry", p, in.AMin, in.FragLen);
+        !refusal.Message.empty()) {
+        FieldError(refusal.Field, refusal.Message);
     }
 }
 

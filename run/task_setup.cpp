@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "algorithms/params_check.h"
 #include "core/alphabet.h"
 #include "run/memory_price.h"
 #include "run/presets.h"
@@ -57,10 +58,11 @@ void AcceptDialogGeometry(SeriesTask& task, const SeriesParams& p, int32_t patte
     RequireFits(field, verdict.Price);
     RequireWork(field, verdict.Work);
     if (!verdict.ParamsMessage.empty()) {
-        FieldError(field, verdict.ParamsMessage);
+        const ParamsRefusal refusal = RefuseSeriesParams(field, p, 0, fragLen);
+        FieldError(refusal.Field, refusal.Message);
     }
     if (!verdict.PlacementMessage.empty()) {
-        FieldError(field + ".BMid", verdict.PlacementMessage);
+        FieldError(field + ".BMid", PlacementInEnglish(p));
     }
     task.AMid = p.AMid;
     task.BMid = p.BMid;

@@ -15,6 +15,8 @@ packages=(
   slurm-wlm munge procps
   clang-14 libclang-rt-14-dev
   pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
+  python3-pybind11 python3-setuptools python3-wheel python3-pip python3-venv python3-build
+  jupyter-nbconvert python3-nbformat python3-nbclient python3-ipykernel
 )
 
 missing=()

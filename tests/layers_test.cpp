@@ -37,9 +37,10 @@ const std::vector<Layer>& Layers() {
         return std::vector<Layer>{
             {"core/", core, false},
             // Generic reading and writing knows no type of this program, only how to word a refusal.
-            // Files know nothing of JSON; the JSON reader takes its text from them.
+            // Files know nothing of JSON; the JSON reader takes its text from them, and its wide
+            // reading and writing follow the process's one processor switch.
             {"io/files/", {"io/files/", "io/numbers.h", "core/input_error.h"}, false},
-            {"io/json/", {"io/", "core/input_error.h"}, false},
+            {"io/json/", {"io/", "core/input_error.h", "core/kernel_set.h"}, false},
             {"io/", {"io/numbers.h", "core/input_error.h"}, false},
             {"algorithms/", algorithms, false},
             {"run/", run, false},

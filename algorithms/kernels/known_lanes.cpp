@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "algorithms/kernels/kernel_set.h"
+#include "core/kernel_set.h"
 
 namespace quorvane::known_lanes {
 namespace {

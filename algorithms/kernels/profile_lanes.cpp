@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "algorithms/kernels/kernel_set.h"
+#include "core/kernel_set.h"
 #include "algorithms/kernels/profile_ops.h"
 #include "algorithms/sets.h"
 

@@ -8,7 +8,7 @@
 #include <cassert>
 #include <limits>
 
-#include "algorithms/kernels/kernel_set.h"
+#include "core/kernel_set.h"
 #include "algorithms/sets.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)

@@ -117,7 +117,7 @@ int64_t DivideKnown(SeriesTask& task, std::ostream& diag) {
         return kNoValue;
     }
     KnownTables t{Table3D<int64_t>(N, K + 1, S + 1, kNoValue), Table3D<int32_t>(N, K + 1, S + 1, kNoPosition),
-                  Table3D<int8_t>(N, K + 1, S + 1, 0), LocalCosts(task, CostPath::Portable), 0};
+                  Table3D<int8_t>(N, K + 1, S + 1, 0), LocalCosts(task, KernelSet::Portable), 0};
     t.LastRow = t.g.Rows() - 1;
 
     int32_t left = 0;

@@ -138,7 +138,7 @@ int64_t DivideUnknown(SeriesTask& task) {
         return kNoValue;
     }
     UnknownTables t{Table2D<int64_t>(N, S + 1, kNoValue), Table2D<int32_t>(N, S + 1, kNoPosition),
-                    Table2D<int32_t>(N, S + 1, 0), LocalCosts(task, CostPath::Portable), 0};
+                    Table2D<int32_t>(N, S + 1, 0), LocalCosts(task, KernelSet::Portable), 0};
     t.LastRow = t.g.Rows() - 1;
     FillSeriesOne(task, t);
     FillLaterSeries(task, t, S);

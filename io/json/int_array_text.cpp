@@ -1,13 +1,13 @@
 #include "io/json/int_array_text.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstring>
 #include <system_error>
 #include <thread>
 
+#include "core/kernel_set.h"
 #include "io/json/wide_int_arrays.h"
 
 namespace quorvane {
@@ -215,27 +215,14 @@ QUORVANE_WIDE_END
 // Which of the two reads the entries: the wide one where this processor has its instructions.
 using EntriesReader = std::size_t (*)(const char*&, const char*, std::size_t, unsigned char*);
 
-bool WideAvailable() {
+EntriesReader ActiveReader() {
 #if defined(__x86_64__)
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
-           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-#else
-    return false;
-#endif
-}
-
-EntriesReader ReaderFor(IntArrayWidth width) {
-#if defined(__x86_64__)
-    if (width == IntArrayWidth::Wide) {
+    if (IntArraysReadWide()) {
         return WideEntries;
     }
 #endif
     return FastEntries;
 }
-
-std::atomic<IntArrayWidth> gWidth{WideAvailable() ? IntArrayWidth::Wide : IntArrayWidth::Portable};
 
 // Commas counted 64 bytes at a time; the last block's bits past the text are dropped.
 std::size_t CountCommas(std::string_view text) {
@@ -283,7 +270,7 @@ namespace {
 // The `count` entries from `p` whose last ends at `end` (the array's ']', or the comma where the
 // array was split).
 bool ParseRun(const char* p, const char* end, std::size_t count, unsigned char* out) {
-    const EntriesReader entries = ReaderFor(gWidth.load(std::memory_order_relaxed));
+    const EntriesReader entries = ActiveReader();
     std::size_t k = 0;
     // The commas are one fewer than the entries, so every entry but the last can end at one; the
     // last, and any with blanks or many digits, is read on its own.
@@ -329,20 +316,8 @@ bool ParseIntArray(std::string_view text, IntArrayExtent extent, unsigned char* 
     return firstRead && secondRead;
 }
 
-bool IntArrayWidthAvailable(IntArrayWidth width) {
-    return width == IntArrayWidth::Portable || WideAvailable();
-}
-
-IntArrayWidth ActiveIntArrayWidth() {
-    return gWidth.load(std::memory_order_relaxed);
-}
-
-bool UseIntArrayWidth(IntArrayWidth width) {
-    if (!IntArrayWidthAvailable(width)) {
-        return false;
-    }
-    gWidth.store(width, std::memory_order_relaxed);
-    return true;
+bool IntArraysReadWide() {
+    return KernelSetHasByteLanes(ActiveKernelSet());
 }
 
 }  // namespace quorvane

@@ -49,19 +49,11 @@ std::optional<IntArrayExtent> FindIntArray(std::string_view text, std::size_t ha
 bool ParseIntArray(std::string_view text, IntArrayExtent extent, unsigned char* out);
 
 /**
- * How arrays of integers are read (ParseIntArray) and written (OutDocument): one entry at a time,
- * or eight at a time in the 512-bit registers of processors that have them. Both give the same
- * answers; the wider is taken where it runs, as the JSON parser takes its own widest.
+ * True when arrays of integers are read (ParseIntArray) and written (OutDocument) eight entries at
+ * a time in 512-bit registers, else one at a time; both give the same answers. It follows the
+ * process's one processor switch (ActiveKernelSet): the wide way under AVX-512 where the processor
+ * has its byte lanes (KernelSetHasByteLanes), so QUORVANE_KERNELS=portable or avx2 reads one at a time.
  */
-enum class IntArrayWidth { Portable, Wide };
-
-/** True when this processor runs `width`. */
-bool IntArrayWidthAvailable(IntArrayWidth width);
-
-/** The width in use. */
-IntArrayWidth ActiveIntArrayWidth();
-
-/** Makes `width` the one used from now on, for tests; false, and nothing changed, where it does not run. */
-bool UseIntArrayWidth(IntArrayWidth width);
+bool IntArraysReadWide();
 
 }  // namespace quorvane

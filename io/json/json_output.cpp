@@ -129,7 +129,7 @@ public:
     void PutInts(const int32_t* values, std::size_t count) {
         std::size_t i = 0;
 #if defined(__x86_64__)
-        if (ActiveIntArrayWidth() == IntArrayWidth::Wide) {
+        if (IntArraysReadWide()) {
             constexpr std::size_t kEightEntries = 8 * 12 + kWideSlack;
             for (; i + 8 <= count; i += 8) {
                 if (sizeof buffer_ - used_ < kEightEntries) {

@@ -13,7 +13,7 @@
 #include "algorithms/divide.h"
 #include "algorithms/divide_known_options.h"
 #include "algorithms/division_plan.h"
-#include "algorithms/kernels/kernel_set.h"
+#include "core/kernel_set.h"
 #include "algorithms/reference/divide_reference.h"
 #include "algorithms/tables.h"
 #include "core/lcg.h"

@@ -13,7 +13,7 @@
 #include "algorithms/divide_unknown_options.h"
 #include "algorithms/reference/divide_reference.h"
 #include "algorithms/tables.h"
-#include "algorithms/kernels/kernel_set.h"
+#include "core/kernel_set.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
 #include "tests/algorithms/division_fixtures.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "algorithms/divide.h"
-#include "algorithms/kernels/kernel_set.h"
+#include "core/kernel_set.h"
 #include "tests/algorithms/division_fixtures.h"
 
 namespace quorvane {

@@ -35,22 +35,22 @@ using division_fixtures::Join;
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 
-/** The paths to try: the portable one always, the SIMD ones this CPU runs. */
-std::vector<CostPath> Paths() {
-    std::vector<CostPath> paths{CostPath::Portable};
-    for (CostPath p : {CostPath::Avx2, CostPath::Avx512}) {
-        if (CostPathAvailable(p)) {
+/** The sets to try: the portable one always, the SIMD ones this CPU runs. */
+std::vector<KernelSet> Paths() {
+    std::vector<KernelSet> paths{KernelSet::Portable};
+    for (KernelSet p : {KernelSet::Avx2, KernelSet::Avx512}) {
+        if (CostSetAvailable(p)) {
             paths.push_back(p);
         }
     }
     return paths;
 }
 
-/** Makes Auto stand for one path while it lives, then for the fastest again. */
+/** Makes the process run one set while it lives, then the environment's or the widest again. */
 class ForcedPath {
 public:
-    explicit ForcedPath(CostPath path) { EXPECT_TRUE(SetCostPath(path)); }
-    ~ForcedPath() { SetCostPath(CostPath::Auto); }
+    explicit ForcedPath(KernelSet set) { EXPECT_TRUE(CostSetAvailable(set) && ForceKernelSet(set)); }
+    ~ForcedPath() { ResetKernelSet(); }
     ForcedPath(const ForcedPath&) = delete;
     ForcedPath& operator=(const ForcedPath&) = delete;
 };
@@ -146,8 +146,8 @@ TEST_P(LocalCostPaths, EveryPathGivesTheStraightforwardTable) {
     const CostCase& c = GetParam();
     const SeriesTask task = MakeTask(c);
     const int32_t rows = c.N - c.L + 1;
-    for (CostPath path : Paths()) {
-        SCOPED_TRACE(CostPathName(path));
+    for (KernelSet path : Paths()) {
+        SCOPED_TRACE(KernelSetName(path));
         const Table2D<int64_t> g = LocalCosts(task, path);
         ASSERT_EQ(g.Rows(), rows);
         int32_t wrong = 0;
@@ -175,9 +175,9 @@ TEST_P(LocalCostPaths, ColumnPiecesAgreeWithTheStraightforwardSums) {
     const std::pair<int32_t, int32_t> pieces[] = {
         {0, 0}, {last, last}, {1, std::min(last, 63)}, {3, std::min(last, 3 + 512)}, {std::max(0, last - 600), last},
     };
-    for (CostPath path : Paths()) {
+    for (KernelSet path : Paths()) {
         for (const auto& [from, to] : pieces) {
-            SCOPED_TRACE(testing::Message() << CostPathName(path) << ", positions " << from << ".." << to);
+            SCOPED_TRACE(testing::Message() << KernelSetName(path) << ", positions " << from << ".." << to);
             for (int32_t s = 1; s <= 3; ++s) {
                 std::vector<int64_t> out(At(to - from) + 2, 12345);
                 LocalCostColumn(task, y, s, from, to, out.data(), nullptr, path);
@@ -202,9 +202,9 @@ TEST_P(LocalCostPaths, SeriesSideBySideAgreeWithTheStraightforwardSums) {
     const int32_t to = last;
     const PositionRange ranges[] = {{0, last}, {std::min(from + 500, last), std::min(from + 530, last)}, {to, to}};
     const PositionRange none[] = {{0, last}, {7, 6}, {to, to}};
-    for (CostPath path : Paths()) {
+    for (KernelSet path : Paths()) {
         for (const PositionRange* r : {ranges, none}) {
-            SCOPED_TRACE(testing::Message() << CostPathName(path) << (r == none ? ", series 2 empty" : ""));
+            SCOPED_TRACE(testing::Message() << KernelSetName(path) << (r == none ? ", series 2 empty" : ""));
             const std::size_t stride = At(to - from) + 3;
             std::vector<int64_t> out(3 * stride, 12345);
             LocalCostColumns(task, y, r, from, to, out.data(), stride, LargestSample(task.Observable.Samples), nullptr,
@@ -240,8 +240,8 @@ TEST(LocalCostColumns, ManySeriesAgreeWithOneColumnAtATime) {
     for (int32_t s = 0; s < 40; ++s) {
         ranges.push_back({from + 20 * s, to - 7 * s});
     }
-    for (CostPath path : Paths()) {
-        SCOPED_TRACE(CostPathName(path));
+    for (KernelSet path : Paths()) {
+        SCOPED_TRACE(KernelSetName(path));
         const std::size_t stride = At(to - from) + 1;
         std::vector<int64_t> out(40 * stride, 0);
         LocalCostColumns(task, y, ranges.data(), from, to, out.data(), stride, LargestSample(task.Observable.Samples),
@@ -249,7 +249,7 @@ TEST(LocalCostColumns, ManySeriesAgreeWithOneColumnAtATime) {
         for (int32_t s = 1; s <= 40; ++s) {
             const PositionRange r = ranges[At(s - 1)];
             std::vector<int64_t> column(At(r.To - r.From) + 1);
-            LocalCostColumn(task, y, s, r.From, r.To, column.data(), nullptr, CostPath::Portable);
+            LocalCostColumn(task, y, s, r.From, r.To, column.data(), nullptr, KernelSet::Portable);
             const auto begin = out.begin() + static_cast<std::ptrdiff_t>(At(s - 1) * stride + At(r.From - from));
             ASSERT_TRUE(std::equal(column.begin(), column.end(), begin)) << "series " << s;
         }
@@ -272,8 +272,8 @@ TEST_P(LocalCostPaths, AShortObservableReadsAsZerosPastItsEnd) {
         ASSERT_EQ(y.size(), At(kept));
         const int32_t from = std::max(0, std::min(kept, last) - 40);
         const PositionRange ranges[] = {{from, last}, {from + 1, last}, {last, last}};
-        for (CostPath path : Paths()) {
-            SCOPED_TRACE(CostPathName(path));
+        for (KernelSet path : Paths()) {
+            SCOPED_TRACE(KernelSetName(path));
             for (int32_t s = 1; s <= 3; ++s) {
                 std::vector<int64_t> out(At(last - from) + 1);
                 LocalCostColumn(shorter, y, s, from, last, out.data(), nullptr, path);
@@ -324,15 +324,14 @@ TEST(LocalCostLanes, ChoiceFollowsTheLargestMagnitudes) {
     }
 }
 
-TEST(LocalCostLanes, PortableAndAutoAreAlwaysAvailable) {
-    EXPECT_TRUE(CostPathAvailable(CostPath::Portable));
-    EXPECT_TRUE(CostPathAvailable(CostPath::Auto));
-    EXPECT_TRUE(CostPathAvailable(ResolveCostPath(CostPath::Auto)));
+TEST(LocalCostLanes, PortableAndTheProcessSetAreAlwaysAvailable) {
+    EXPECT_TRUE(CostSetAvailable(KernelSet::Portable));
+    EXPECT_TRUE(CostSetAvailable(CostSetOf(std::nullopt)));
     {
-        const ForcedPath forced(CostPath::Portable);
-        EXPECT_EQ(ResolveCostPath(CostPath::Auto), CostPath::Portable);
+        const ForcedPath forced(KernelSet::Portable);
+        EXPECT_EQ(CostSetOf(std::nullopt), KernelSet::Portable);
     }
-    EXPECT_NE(ResolveCostPath(CostPath::Auto), CostPath::Auto);
+    EXPECT_EQ(CostSetOf(std::nullopt), ActiveKernelSet());
 }
 
 TEST(LocalCostCancel, EveryPathStopsOnceCancelIsSetAndAHookAloneChangesNothing) {
@@ -341,9 +340,9 @@ TEST(LocalCostCancel, EveryPathStopsOnceCancelIsSetAndAHookAloneChangesNothing) 
     const std::span<const int32_t> y = CostSamples(task);
     const int32_t last = c.N - c.L;
     std::vector<int64_t> bare(At(last) + 1);
-    LocalCostColumn(task, y, 2, 0, last, bare.data(), nullptr, CostPath::Portable);
-    for (CostPath path : Paths()) {
-        SCOPED_TRACE(CostPathName(path));
+    LocalCostColumn(task, y, 2, 0, last, bare.data(), nullptr, KernelSet::Portable);
+    for (KernelSet path : Paths()) {
+        SCOPED_TRACE(KernelSetName(path));
         std::vector<int64_t> out(bare.size());
         DivisionProgress progress;
         LocalCostColumn(task, y, 2, 0, last, out.data(), &progress, path);
@@ -410,9 +409,9 @@ TEST(LocalCostDivisions, EveryPathGivesTheStraightforwardDivisions) {
             std::ostringstream diag;
             const int64_t expected =
                 known ? reference::DivideKnown(straight, diag) : reference::DivideUnknown(straight);
-            for (CostPath path : Paths()) {
+            for (KernelSet path : Paths()) {
                 SCOPED_TRACE(testing::Message()
-                             << c.Name << (known ? ", known" : ", unknown") << ", " << CostPathName(path));
+                             << c.Name << (known ? ", known" : ", unknown") << ", " << KernelSetName(path));
                 const ForcedPath forced(path);
                 SeriesTask fast;
                 CopyInput(problem, fast);

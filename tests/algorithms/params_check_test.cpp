@@ -37,5 +37,37 @@ TEST(CheckSeriesParamsTest, ChainOfChecksInOrder) {
     }
 }
 
+// The tool refuses the same bounds at the same check, in English, naming the bound at fault and
+// the values that break it; checks about every bound name the geometry as a whole.
+TEST(CheckSeriesParamsTest, TheToolsRefusalNamesTheBoundInEnglish) {
+    struct Case {
+        SeriesParams p;
+        std::string field;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{115, 65, 180, 40, 135}, "", ""},
+        {{115, 65, 180, 20, 135}, "geometry.TMin", "TMin = 20 must be above FragLen = 20 and at most BMax = 180"},
+        {{115, 65, 180, 40, 181}, "geometry.TMax", "TMax = 181 must be from TMin = 40 to BMax = 180"},
+        {{-1, 65, 180, 40, 135}, "geometry.AMid", "AMid = -1 must be from 0 to BMax = 180"},
+        {{115, 181, 180, 40, 135}, "geometry.BMid", "BMid = 181 must be from 0 to BMax = 180"},
+        {{115, 65, 180, 0, 135}, "geometry", "TMin = 0 and TMax = 135 must be positive distances"},
+        {{0, 180, 180, 100, 30},
+         "geometry",
+         "no count of fragments fits these bounds: from AMin = 0 to BMax = 180 at most 2 fit at TMin = 100, but "
+         "from AMid = 0 to BMid = 180 at least 6 are needed at TMax = 30"},
+        {{0, 100, 100, 45, 45},
+         "geometry",
+         "no arrangement of fragments keeps these bounds: no position is admissible for some fragment (AMid = 0, "
+         "BMid = 100, TMin = 45, TMax = 45, BMax = 100)"},
+    };
+    for (const Case& c : cases) {
+        const ParamsRefusal refusal = RefuseSeriesParams("geometry", c.p, 0, 20);
+        EXPECT_EQ(refusal.Field, c.field) << c.message;
+        EXPECT_EQ(refusal.Message, c.message);
+        EXPECT_EQ(refusal.Message.empty(), CheckSeriesParams(c.p, 0, 20).empty()) << c.message;
+    }
+}
+
 }  // namespace
 }  // namespace quorvane

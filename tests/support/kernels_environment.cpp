@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "algorithms/kernels/kernel_set.h"
+#include "core/kernel_set.h"
 
 namespace {
 

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "algorithms/local_costs.h"
+#include "core/kernel_set.h"
 
 namespace quorvane {
 namespace {
@@ -28,27 +32,28 @@ std::optional<std::vector<int32_t>> Read(const std::string& text, std::size_t ha
     return entries;
 }
 
-// Each test runs once for each way of reading the entries this processor has.
-class IntArrayText : public ::testing::TestWithParam<IntArrayWidth> {
-protected:
-    void SetUp() override {
-        if (!UseIntArrayWidth(GetParam())) {
-            GTEST_SKIP() << "this processor does not run the wide reading";
-        }
-    }
-    void TearDown() override {
-        if (!UseIntArrayWidth(IntArrayWidth::Wide)) {
-            UseIntArrayWidth(IntArrayWidth::Portable);
-        }
-    }
-};
+// CTest runs this binary once per instruction set (QUORVANE_KERNELS), so every reading is held
+// to the same entries whichever way the set makes it read them.
+using IntArrayText = ::testing::Test;
 
-INSTANTIATE_TEST_SUITE_P(Readings, IntArrayText, ::testing::Values(IntArrayWidth::Portable, IntArrayWidth::Wide),
-                         [](const ::testing::TestParamInfo<IntArrayWidth>& param) {
-                             return param.param == IntArrayWidth::Wide ? "Wide" : "Portable";
-                         });
+// The one processor switch decides the reading too: the wide one only under AVX-512 with its byte
+// lanes, so naming a narrower set in the environment takes the divisions and the reading down alike.
+TEST(ProcessorSwitch, DecidesTheWayEveryFollowerRuns) {
+    const KernelSet active = ActiveKernelSet();
+    if (const char* named = std::getenv("QUORVANE_KERNELS")) {
+        ASSERT_EQ(KernelSetNamed(named), active);
+    }
+    EXPECT_EQ(IntArraysReadWide(), active == KernelSet::Avx512 && KernelSetHasByteLanes(active));
+    EXPECT_EQ(CostSetOf(std::nullopt), active);
+    for (const KernelSet set : {KernelSet::Portable, KernelSet::Avx2, KernelSet::Avx512}) {
+        if (!ForceKernelSet(set)) continue;
+        EXPECT_EQ(IntArraysReadWide(), set == KernelSet::Avx512 && KernelSetHasByteLanes(set)) << KernelSetName(set);
+        EXPECT_EQ(CostSetOf(std::nullopt), set) << KernelSetName(set);
+    }
+    ASSERT_TRUE(ForceKernelSet(active));
+}
 
-TEST_P(IntArrayText, ReadsEveryLengthAndSignExactly) {
+TEST_F(IntArrayText, ReadsEveryLengthAndSignExactly) {
     struct Case {
         const char* Text;
         std::vector<int32_t> Entries;
@@ -74,7 +79,7 @@ TEST_P(IntArrayText, ReadsEveryLengthAndSignExactly) {
     }
 }
 
-TEST_P(IntArrayText, LeavesAnythingElseToTheParser) {
+TEST_F(IntArrayText, LeavesAnythingElseToTheParser) {
     for (const char* text : {"[]",
                              "[ ]",
                              "[1,]",
@@ -120,7 +125,7 @@ TEST_P(IntArrayText, LeavesAnythingElseToTheParser) {
 // Long arrays, whose entries cross the blocks the reader looks at in one go, with blanks and
 // every length of number, held to the values they were written from; and the same arrays
 // spoiled once at every place of a short stretch.
-TEST_P(IntArrayText, LongArraysReadBackTheirValues) {
+TEST_F(IntArrayText, LongArraysReadBackTheirValues) {
     uint32_t state = 2024;
     const auto draw = [&state](uint32_t n) {
         state = state * 1664525u + 1013904223u;
@@ -149,7 +154,7 @@ TEST_P(IntArrayText, LongArraysReadBackTheirValues) {
 
 // An array of megabytes, read in two halves side by side: every value in its place, and a fault in
 // either half, or at the comma between them, refuses the whole.
-TEST_P(IntArrayText, AnArrayOfMegabytesReadsTheSameInHalves) {
+TEST_F(IntArrayText, AnArrayOfMegabytesReadsTheSameInHalves) {
     std::vector<int32_t> values(400000);
     std::string text = "[";
     for (std::size_t i = 0; i < values.size(); ++i) {

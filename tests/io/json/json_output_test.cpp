@@ -104,19 +104,12 @@ TEST(OutDocument, IntegerArraysStreamAsTheTreeDumpsAtEitherWidth) {
         v = static_cast<int32_t>(draw(2001)) - 1000;
     }
     arrays.push_back(longOne);
-    for (const IntArrayWidth width : {IntArrayWidth::Portable, IntArrayWidth::Wide}) {
-        if (!UseIntArrayWidth(width)) {
-            continue;
-        }
-        for (const std::vector<int32_t>& values : arrays) {
-            OutDocument doc;
-            doc.Add("a", IntSlice{&values, 0, static_cast<int64_t>(values.size()) - 1});
-            doc.Add("b", IntSlice{&values, 1, static_cast<int64_t>(values.size()) - 2});
-            ASSERT_EQ(Streamed(doc), Dumped(doc)) << (width == IntArrayWidth::Wide ? "wide" : "portable");
-        }
-    }
-    if (!UseIntArrayWidth(IntArrayWidth::Wide)) {
-        UseIntArrayWidth(IntArrayWidth::Portable);
+    // Run once per instruction set by CTest: the entries are written the way the set makes them.
+    for (const std::vector<int32_t>& values : arrays) {
+        OutDocument doc;
+        doc.Add("a", IntSlice{&values, 0, static_cast<int64_t>(values.size()) - 1});
+        doc.Add("b", IntSlice{&values, 1, static_cast<int64_t>(values.size()) - 2});
+        ASSERT_EQ(Streamed(doc), Dumped(doc)) << (IntArraysReadWide() ? "wide" : "one at a time");
     }
 }
 

@@ -23,6 +23,13 @@ std::optional<KernelSet> KernelSetNamed(std::string_view name);
 /** True when this build has kernels of `set` and this processor (and its system) runs them. */
 bool KernelSetAvailable(KernelSet set);
 
+/**
+ * True when `set` is Avx512 and the processor also has the byte permutes and bit counts (VBMI,
+ * VBMI2, BMI2, POPCNT) that reading and writing integer arrays eight entries at a time takes; the
+ * divisions' lanes need none of them.
+ */
+bool KernelSetHasByteLanes(KernelSet set);
+
 /** The widest set KernelSetAvailable allows. */
 KernelSet WidestKernelSet();
 

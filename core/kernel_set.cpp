@@ -1,4 +1,4 @@
-#include "algorithms/kernels/kernel_set.h"
+#include "core/kernel_set.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -22,6 +22,16 @@ bool ProcessorRuns(KernelSet set) {
     return false;
 #else
     return set == KernelSet::Portable;
+#endif
+}
+
+bool ProcessorHasByteLanes() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+#else
+    return false;
 #endif
 }
 
@@ -67,6 +77,11 @@ bool KernelSetAvailable(KernelSet set) {
     static const bool runs[] = {ProcessorRuns(KernelSet::Portable), ProcessorRuns(KernelSet::Avx2),
                                 ProcessorRuns(KernelSet::Avx512)};
     return runs[static_cast<int>(set)];
+}
+
+bool KernelSetHasByteLanes(KernelSet set) {
+    static const bool byteLanes = ProcessorHasByteLanes();
+    return set == KernelSet::Avx512 && KernelSetAvailable(set) && byteLanes;
 }
 
 KernelSet WidestKernelSet() {
