@@ -6,11 +6,13 @@
 // fragment. Every figure is an exact minimum, never an approximation.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "algorithms/division_bytes.h"
 #include "algorithms/division_progress.h"
+#include "algorithms/likelihood.h"
 #include "algorithms/tables.h"
 #include "core/series_task.h"
 
@@ -39,6 +41,13 @@ struct Certainty {
      * minus the estimate's cost; kNoValue when no such q holds a value.
      */
     std::vector<int64_t> Margins;
+    /**
+     * What a picture of the figures reads instead of walking them, made once on the worker that
+     * made them (ShownCertainty), absent elsewhere: the profile's block extremes, and the noise
+     * level of the residual (ResidualSigma) for a sequence without a known one.
+     */
+    std::shared_ptr<const ProfileExtremes> Summary;
+    std::optional<double> ResidualNoise;
 };
 
 /**

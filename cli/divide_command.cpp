@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "algorithms/likelihood.h"
 #include "cli/commands.h"
 #include "cli/results_svg.h"
 #include "formats/divide_document.h"
@@ -32,7 +33,8 @@ CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std:
         doc.Add("metrics", MetricsJson(*result->Metrics));
     }
     if (result->Certainty) {
-        doc.Add("certainty", CertaintyJson(*result->Certainty));
+        // A sequence given to divide carries no noise level: the residual's stands for it.
+        doc.Add("certainty", CertaintyJson(*result->Certainty, result->Cost, ResidualSigma(result->Task)));
     }
     return {std::move(result), std::move(doc)};
 }

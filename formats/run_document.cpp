@@ -1,5 +1,8 @@
 #include "formats/run_document.h"
 
+#include <algorithm>
+
+#include "algorithms/likelihood.h"
 #include "algorithms/tables.h"
 #include "core/dictionary.h"
 #include "core/input_error.h"
@@ -168,6 +171,22 @@ OutJson CertaintyJson(const Certainty& certainty) {
     return out;
 }
 
+OutJson CertaintyJson(const Certainty& certainty, int64_t cost, double sigma) {
+    OutJson out = CertaintyJson(certainty);
+    OutJson byCount = OutJson::array();
+    for (const CountCost& count : certainty.CostByCount) {
+        byCount.push_back(RelativeLikelihood(count.Cost - cost, sigma));
+    }
+    OutJson margins = OutJson::array();
+    for (const int64_t v : certainty.Margins) {
+        margins.push_back(v == kNoValue ? OutJson(nullptr) : OutJson(RelativeLikelihood(v, sigma)));
+    }
+    out["sigma"] = sigma;
+    out["count_likelihoods"] = std::move(byCount);
+    out["margin_likelihoods"] = std::move(margins);
+    return out;
+}
+
 OutJson DialogGeometryJson(const SeriesParams& p) {
     return {{"AMid", p.AMid}, {"BMid", p.BMid}, {"BMax", p.BMax}, {"TMin", p.TMin}, {"TMax", p.TMax}};
 }
@@ -214,7 +233,9 @@ OutDocument RunResultDocument(const RunResult& result) {
     doc.Add("seed", outcome.Seed);
     doc.Add("metrics", result.Metrics ? MetricsJson(*result.Metrics) : OutJson(nullptr));
     if (result.Certainty) {
-        doc.Add("certainty", CertaintyJson(*result.Certainty));
+        doc.Add("certainty", outcome.Cost
+                                 ? CertaintyJson(*result.Certainty, *outcome.Cost, std::max(task.NoiseLevel, 0))
+                                 : CertaintyJson(*result.Certainty));
     }
     return doc;
 }

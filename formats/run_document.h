@@ -48,6 +48,13 @@ std::optional<int32_t> ReadCertaintyField(ObjectReader& doc);
 /** The certainty as the tools print it: cost_by_count, profile and margins, null where no value. */
 OutJson CertaintyJson(const Certainty& certainty);
 
+/**
+ * The same with the likelihoods at noise level `sigma` of the estimate's cost `cost`: "sigma",
+ * "count_likelihoods", one per cost_by_count entry, exp(-(cost_K - cost) / 2 sigma^2), and
+ * "margin_likelihoods", one per margin (null where the margin is).
+ */
+OutJson CertaintyJson(const Certainty& certainty, int64_t cost, double sigma);
+
 /** The five values the series parameters dialog shows, as the input documents hold them; ReadDialogGeometry reads them
  * back. */
 OutJson DialogGeometryJson(const SeriesParams& p);

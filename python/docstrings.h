@@ -21,7 +21,7 @@ inline constexpr const char* kAlphabet = R"doc(alphabet() -> dict
 The 21 standard letters as a program start builds them: {"letters": int32 array (21, 20)},
 letter 1 first.)doc";
 
-inline constexpr const char* kGenerate = R"doc(generate(**doc) -> dict
+inline constexpr const char* kGenerate = R"doc(generate(*, preset or geometry, pattern, noise, seed) -> dict
 
 Generates one series as a run does, without dividing it (quorvane-cli generate).
 
@@ -36,7 +36,7 @@ Fields:
 Returns geometry (every field of the task's geometry), positions, series_ends, unobservable,
 observable and noise.)doc";
 
-inline constexpr const char* kDivide = R"doc(divide(**doc) -> dict
+inline constexpr const char* kDivide = R"doc(divide(*, geometry, pattern, observable, known, ...) -> dict
 
 Divides a given observable sequence (quorvane-cli divide).
 
@@ -50,12 +50,16 @@ Fields:
   fragments    the count K, only when known
   truth        optional {"positions", "series_ends"}: adds "metrics"
   tolerance    optional, what counts as found (0..FragLen / 2)
-Fields the tool's document gains later pass through unchanged.
+  certainty    optional {"counts": W} ({} for W = 10): adds "certainty", the least cost of each
+               count within W of the estimate's (cost_by_count), the least cost with a fragment
+               starting at each position (profile, None where none can) and each fragment's margin
+Fields the tool's document gains later pass through unchanged. Divider builds this document from
+the data, with the bounds left out derived and bounds in seconds.
 
-Returns cost, positions, series_ends, samples (and metrics with truth). The arrays view the
+Returns cost, positions, series_ends, samples (and metrics with truth, certainty with certainty). The arrays view the
 division's result, which they keep alive.)doc";
 
-inline constexpr const char* kRun = R"doc(run(**doc) -> dict
+inline constexpr const char* kRun = R"doc(run(*, params, pattern, noise, known, seed, ...) -> dict
 
 One experiment as the Create button does it, on a fresh program whose Dictionary holds exactly the
 pattern (quorvane-cli run).
@@ -68,6 +72,8 @@ Fields:
   known      whether the division is told the count of fragments
   seed       0..4294967295
   tolerance  optional, what counts as found
+  letters    optional, the letters of the alphabet in place of the standard 21 (then "Another")
+  certainty  optional, as for divide
 Fields the tool's document gains later pass through unchanged.
 
 Returns status ("Completed" or "Stopped"), message, preset_applied, seed, generate's fields,

@@ -1,6 +1,7 @@
 #include "run/shown_certainty.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 
 #include "core/input_error.h"
@@ -44,6 +45,8 @@ ShownCertaintyResult ShownCertainty(const SeriesTask& task, bool knownCount, std
     }
     try {
         out.Figures = ComputeCertainty(task, knownCount, *cost, counts, progress);
+        out.Figures->Summary = std::make_shared<const ProfileExtremes>(out.Figures->Profile);
+        out.Figures->ResidualNoise = ResidualSigma(task);
     } catch (const std::bad_alloc&) {
         out.Note = "No certainty: its tables did not fit in memory.";
     }

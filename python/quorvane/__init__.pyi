@@ -1,5 +1,5 @@
 from os import PathLike
-from typing import Any, Callable, Literal, Mapping, Sequence, TypeAlias, overload
+from typing import Any, Callable, Literal, Mapping, Sequence, TypeAlias, TypedDict, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -15,35 +15,38 @@ Path: TypeAlias = str | PathLike[str]
 def alphabet() -> dict[str, Int32Array]: ...
 def generate(
     *,
-    pattern: IntArray,
-    noise: int,
-    seed: int,
-    preset: Literal[200, 600, 1200] = ...,
-    geometry: Geometry = ...,
+    preset: Literal[200, 600, 1200] = ...,  # a preset's series; or instead
+    geometry: Geometry = ...,  # {"AMid", "BMid", "BMax", "TMin", "TMax"} as the dialog takes them
+    pattern: IntArray = ...,  # the letter of each series, 1..21
+    noise: int = ...,  # the noise level, 0 or more
+    seed: int = ...,  # 0..4294967295
     **fields: Any,
 ) -> dict[str, Any]: ...
 def divide(
     *,
-    geometry: Geometry,
-    pattern: IntArray,
-    observable: IntArray,
-    known: bool,
-    letters: IntArray | Sequence[IntArray] = ...,
+    geometry: Geometry = ...,  # N, FragLen, TMin, TMax, AMin, AMid, BMid, BMax (and KMax)
+    letters: IntArray | Sequence[IntArray] = ...,  # each FragLen samples; or instead
     alphabet: Literal["standard"] = ...,
-    fragments: int = ...,
-    truth: Mapping[str, IntArray] = ...,
-    tolerance: int = ...,
+    pattern: IntArray = ...,  # the letter of each series, from 1
+    observable: IntArray = ...,  # the N samples to divide
+    known: bool = ...,  # True: exactly `fragments` fragments
+    fragments: int = ...,  # the count K, only when known
+    truth: Mapping[str, IntArray] = ...,  # {"positions", "series_ends"}: adds "metrics"
+    tolerance: int = ...,  # what counts as found, 0..FragLen / 2
+    certainty: Mapping[str, int] = ...,  # {"counts": W} or {}: adds "certainty"
     **fields: Any,
 ) -> dict[str, Any]: ...
 def run(
     *,
-    params: Literal["200 (Standard)", "600 (Standard)", "1200 (Standard)", "Another"],
-    pattern: IntArray,
-    noise: int,
-    known: bool,
-    seed: int = ...,
-    geometry: Geometry = ...,
-    tolerance: int = ...,
+    params: Literal["200 (Standard)", "600 (Standard)", "1200 (Standard)", "Another"] = ...,
+    geometry: Geometry = ...,  # with "Another": {"AMid", "BMid", "BMax", "TMin", "TMax"}
+    pattern: IntArray = ...,  # the letter of each series
+    noise: int = ...,  # the noise level
+    known: bool = ...,  # whether the division is told the count
+    seed: int = ...,  # 0..4294967295
+    tolerance: int = ...,  # what counts as found
+    letters: Sequence[IntArray] = ...,  # letters of one's own in place of the standard 21
+    certainty: Mapping[str, int] = ...,  # {"counts": W} or {}
     **fields: Any,
 ) -> dict[str, Any]: ...
 @overload
@@ -63,3 +66,90 @@ def study(
     **fields: Any,
 ) -> tuple[dict[str, Any], dict[str, npt.NDArray[Any]]]: ...
 def merge(*files: Path, csv: Path | None = ..., svg: Path | None = ...) -> dict[str, Any]: ...
+
+class SequenceInfo(TypedDict):
+    kind: Literal["text", "sound"]
+    rate: int | None  # the sound file's sampling rate in Hz
+    channels: int | None  # the sound file's channels
+    channel: int | None  # the channel read, from 1
+    block: int | None  # the envelope's block, in samples
+    column: int | None  # the text file's column read, from 1
+    fs: float | None  # samples per second of what was returned: rate / block, or rate
+    samples: int  # how many were returned
+
+def read_sequence(
+    path: Path, column: int | None = None, channel: int | None = None, block: int | None = None
+) -> tuple[Int32Array, SequenceInfo]: ...
+def read_letters(path: Path) -> Int32Array: ...  # (letters, samples), letter 1 first
+def envelope(samples: IntArray, block: int) -> Int32Array: ...  # mean magnitude of each whole block
+def cut_letters(samples: IntArray, starts: IntArray, length: int) -> Int32Array: ...  # row i: samples[starts[i]:][:length]
+
+FloatArray: TypeAlias = npt.NDArray[np.float64]
+
+class Division:
+    positions: Int32Array  # where each fragment starts, from 0
+    series_ends: Int32Array  # cumulative counts: fragments before series_ends[s] make series 1..s+1
+    fragment_series: Int32Array  # the series of each fragment, from 1
+    fragment_letters: Int32Array  # the letter of each fragment
+    cost: int  # the division's objective at its answer
+    samples: Int32Array  # the estimate: the letters laid at the positions
+    observable: Int32Array  # the samples divided
+    frag_len: int  # the letters' length
+    fs: float | None  # samples per second
+    pattern: Int32Array
+    margins: FloatArray | None  # each fragment's margin, NaN where none
+    profile: FloatArray | None  # least objective with a fragment at each start, NaN where none
+    counts: npt.NDArray[np.int64] | None  # the counts count_costs covers
+    count_costs: FloatArray | None  # the least objective of each count
+    metrics: dict[str, Any] | None  # the tool's metrics, with a truth
+    def __init__(
+        self, document: dict[str, Any], observable: Int32Array, pattern: IntArray, frag_len: int, fs: float | None = None
+    ) -> None: ...
+    @property
+    def table(self) -> dict[str, npt.NDArray[Any]]: ...  # start, end, letter, series, margin (start_s, end_s)
+    def to_dict(self) -> dict[str, Any]: ...  # the tool's document
+    def plot(self, ax: Any = None, truth: Mapping[str, IntArray] | None = None) -> Any: ...
+    def __len__(self) -> int: ...
+
+class Divider:
+    fs: float | None
+    pattern: Int32Array
+    letters: Int32Array | None
+    tmin: int | None  # bounds in samples (converted from seconds with fs)
+    tmax: int | None
+    amid: int | None
+    bmid: int | None
+    known: bool
+    fragments: int | None
+    certainty: dict[str, int] | None
+    tolerance: int | None
+    kmax: int | None
+    def __init__(
+        self,
+        letters: IntArray | Sequence[IntArray] | None = None,  # None: the 21 standard letters
+        pattern: IntArray | None = None,  # the letter of each series, from 1
+        tmin: float | None = None,  # least distance between starts (seconds with fs)
+        tmax: float | None = None,  # greatest distance between starts
+        amid: float | None = None,  # the last start of the first fragment (A+)
+        bmid: float | None = None,  # the first start of the last fragment (B-)
+        fs: float | None = None,  # samples per second: bounds in seconds
+        known: bool = False,  # True: exactly `fragments` fragments
+        fragments: int | None = None,
+        certainty: bool | int | Mapping[str, int] | None = None,  # True, or W counts either side
+        tolerance: int | None = None,
+        kmax: int | None = None,
+    ) -> None: ...
+    @property
+    def frag_len(self) -> int: ...
+    def geometry(self, n: int) -> dict[str, int]: ...  # the tool's geometry for n samples
+    def document(self, x: IntArray, truth: Mapping[str, Any] | None = None) -> dict[str, Any]: ...
+    def fit(self, x: IntArray, truth: Mapping[str, Any] | None = None) -> Division: ...
+
+def plot(
+    result: Division | Mapping[str, Any],
+    observable: IntArray | None = None,
+    truth: Mapping[str, Any] | None = None,
+    ax: Any = None,
+    frag_len: int | None = None,
+) -> Any: ...  # the matplotlib axes
+def plot_study(summary: Mapping[str, Any], axes: Any = None) -> list[Any]: ...  # four axes

@@ -10,7 +10,8 @@ import numbers
 import numpy as np
 
 from . import _checks
-from ._quorvane import _cut_letters, _envelope, _laid_out_bounds, divide
+from ._functions import divide
+from ._quorvane import _cut_letters, _envelope, _laid_out_bounds
 
 STANDARD_LETTER_LENGTH = 20
 

@@ -1,6 +1,7 @@
 // The certainty on the command line: what "certainty" in the input adds to divide and run, that
 // nothing else of their documents changes, and how a bad request is refused.
 
+#include <cmath>
 #include <cstdlib>
 
 #include "tests/cli/cli_test_support.h"
@@ -99,6 +100,61 @@ TEST(cliCertainty, AddsOneFieldAndChangesNothingElse) {
             }
         }
         EXPECT_TRUE(hasOwnCount);
+    }
+}
+
+TEST(cliCertainty, GivesSigmaAndTheLikelihoodOfEachCountAndMargin) {
+    struct Case {
+        const char* name;
+        const char* command;
+        json input;
+    };
+    const Case cases[] = {
+        {"divide, unknown", "divide", WideGapsInput(false)},
+        {"run, known", "run", RunInput(true)},
+        {"run, unknown", "run", RunInput(false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json asked = c.input;
+        asked["certainty"] = json::object();
+        const json doc = RunOk(c.command, asked);
+        const json& cert = doc.at("certainty");
+        const bool run = c.command == std::string("run");
+        const json& est = run ? doc.at("estimation") : doc;
+        const int64_t cost = est.at("cost").get<int64_t>();
+        double sigma = 0;
+        if (run) {
+            sigma = c.input.at("noise").get<double>();
+        } else {
+            // divide knows no noise level: the residual's root mean square stands for it.
+            const json& obs = c.input.at("observable");
+            double sum = 0;
+            for (std::size_t i = 0; i < obs.size(); ++i) {
+                const double d = obs[i].get<double>() - doc.at("samples")[i].get<double>();
+                sum += d * d;
+            }
+            sigma = std::sqrt(sum / static_cast<double>(obs.size()));
+        }
+        EXPECT_DOUBLE_EQ(cert.at("sigma").get<double>(), sigma);
+        ASSERT_EQ(cert.at("count_likelihoods").size(), cert.at("cost_by_count").size());
+        for (std::size_t k = 0; k < cert.at("cost_by_count").size(); ++k) {
+            const int64_t above = cert.at("cost_by_count")[k].at("cost").get<int64_t>() - cost;
+            const double expected = above <= 0 ? 1.0 : sigma > 0 ? std::exp(-double(above) / (2 * sigma * sigma)) : 0.0;
+            EXPECT_DOUBLE_EQ(cert.at("count_likelihoods")[k].get<double>(), expected) << k;
+        }
+        ASSERT_EQ(cert.at("margin_likelihoods").size(), cert.at("margins").size());
+        for (std::size_t k = 0; k < cert.at("margins").size(); ++k) {
+            const json& m = cert.at("margins")[k];
+            if (m.is_null()) {
+                EXPECT_TRUE(cert.at("margin_likelihoods")[k].is_null());
+                continue;
+            }
+            const double l = cert.at("margin_likelihoods")[k].get<double>();
+            EXPECT_GE(l, 0.0);
+            EXPECT_LE(l, 1.0);
+            EXPECT_EQ(l == 1.0, m.get<int64_t>() <= 0) << k;
+        }
     }
 }
 

@@ -104,3 +104,42 @@ def test_memory_budget_applies_as_on_the_command_line():
     env = dict(os.environ, QUORVANE_MEMORY_BUDGET_MIB="1")
     done = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, check=True)
     assert "would not fit in memory" in done.stdout
+
+
+def test_the_stub_names_what_the_module_takes():
+    # Every public function and method of the stub takes the parameters the module's own takes.
+    import ast
+    import inspect
+    from pathlib import Path
+
+    stub = ast.parse((Path(quorvane.__file__).parent / "__init__.pyi").read_text())
+
+    def names(node):
+        a = node.args
+        out = [p.arg for p in a.posonlyargs + a.args + a.kwonlyargs if p.arg != "self"]
+        return out + (["*" + a.vararg.arg] if a.vararg else []) + (["**" + a.kwarg.arg] if a.kwarg else [])
+
+    def runtime(f):
+        try:
+            parameters = inspect.signature(f).parameters.items()
+        except ValueError:  # a compiled function: pybind11 writes its signature as the help's first line
+            listed = f.__doc__.splitlines()[0].split("(", 1)[1].rsplit(") ->", 1)[0]
+            return [p.split(":")[0].split("=")[0].strip() for p in listed.split(", ") if p and p != "*"]
+        kinds = {inspect.Parameter.VAR_POSITIONAL: "*", inspect.Parameter.VAR_KEYWORD: "**"}
+        return [kinds.get(p.kind, "") + n for n, p in parameters if n != "self"]
+
+    checked = set()
+    for node in stub.body:
+        if isinstance(node, ast.FunctionDef) and node.name in quorvane.__all__ and node.name not in ("study", "merge"):
+            assert names(node) == runtime(getattr(quorvane, node.name)), node.name
+            checked.add(node.name)
+        if isinstance(node, ast.ClassDef) and node.name in quorvane.__all__:
+            for item in node.body:
+                if isinstance(item, ast.FunctionDef) and not item.decorator_list:
+                    assert names(item) == runtime(getattr(getattr(quorvane, node.name), item.name)), item.name
+            checked.add(node.name)
+    assert checked >= {"generate", "divide", "run", "read_sequence", "envelope", "cut_letters", "Divider", "Division",
+                       "plot", "plot_study"}
+    # help() tells what each of the estimator's parameters means.
+    for name in runtime(quorvane.Divider):
+        assert f"\n      {name} " in quorvane.Divider.__doc__ or f", {name}" in quorvane.Divider.__doc__, name

@@ -13,7 +13,7 @@ def test_readme_example_draws_recall_against_noise(tmp_path, monkeypatch):
     matplotlib.use("Agg")
     text = open(readme, encoding="utf-8").read()
     section = text[text.index("\n## Python\n"):]
-    code = re.search(r"```python\n(.*?)```", section, re.S).group(1)
+    code = next(block for block in re.findall(r"```python\n(.*?)```", section, re.S) if "recall.png" in block)
     monkeypatch.chdir(tmp_path)
     exec(compile(code, "README.md", "exec"), {})
     with open(tmp_path / "recall.png", "rb") as picture:

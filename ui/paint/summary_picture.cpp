@@ -38,7 +38,7 @@ void AddCountMargin(std::vector<std::string>& lines, const CompletedRun& run) {
     if (run.Certainty->CostByCount.empty() && !run.CertaintyNote.empty()) {
         lines.push_back("Count " + std::to_string(estimated) + "; other counts not priced");
     } else {
-        lines.push_back(CountMarginText(*run.Certainty, estimated, *run.Cost));
+        lines.push_back(CountMarginText(*run.Certainty, estimated, *run.Cost, CertaintySigma(run)));
     }
 }
 
