@@ -60,14 +60,50 @@ struct Input {
                                          {"pattern", pattern},
                                          {"observable", Task.Observable.Samples},
                                          {"known", false}};
-        File =
-            std::filesystem::temp_directory_path() / ("quorvane-process-bench-" + std::to_string(::getpid()) + ".json");
-        std::ofstream(File) << document.dump();
+        const std::string stem = "quorvane-process-bench-" + std::to_string(::getpid());
+        File = std::filesystem::temp_directory_path() / (stem + ".json");
+        const std::string compact = document.dump();
+        std::ofstream(File) << compact;
+        Layouts[0] = File;
+        Layouts[1] = std::filesystem::temp_directory_path() / (stem + "-spaced.json");
+        std::ofstream(Layouts[1]) << Spaced(compact);
+        Layouts[2] = std::filesystem::temp_directory_path() / (stem + "-indented.json");
+        std::ofstream(Layouts[2]) << document.dump(1);
         Ready = true;
     }
     ~Input() {
         std::error_code ignored;
-        std::filesystem::remove(File, ignored);
+        for (const std::filesystem::path& file : Layouts) {
+            std::filesystem::remove(file, ignored);
+        }
+    }
+
+    // The same document in the three layouts Python's json.dump writes most: compact (separators
+    // "," and ":"), its default (", " and ": ") and indent=1 (each entry on a line of its own).
+    std::filesystem::path Layouts[3];
+
+private:
+    // A blank after every comma and colon outside strings, as json.dump's default separators put it.
+    static std::string Spaced(const std::string& compact) {
+        std::string spaced;
+        spaced.reserve(compact.size() * 3 / 2);
+        bool inString = false;
+        for (std::size_t i = 0; i < compact.size(); ++i) {
+            const char c = compact[i];
+            spaced += c;
+            if (inString) {
+                if (c == '\\') {
+                    spaced += compact[++i];
+                } else if (c == '"') {
+                    inString = false;
+                }
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == ',' || c == ':') {
+                spaced += ' ';
+            }
+        }
+        return spaced;
     }
 };
 
@@ -178,22 +214,48 @@ private:
     std::streambuf* file_;
 };
 
-// Reading the input document alone, as the tool reads its file (0) or its standard input from a
-// pipe (1): the part of the whole process that grows with the text.
+// Seconds to read one layout of the input document as the tool reads its file, or its standard
+// input from a pipe.
+double ReadSeconds(const std::filesystem::path& path, bool piped) {
+    const auto start = std::chrono::steady_clock::now();
+    std::ifstream file(path, std::ios::binary);
+    PipeLike pipe(file.rdbuf());
+    std::istream fromPipe(&pipe);
+    benchmark::DoNotOptimize(ReadDocument(piped ? fromPipe : file, "input", uint64_t{1} << 34));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Reading the input document alone, as the tool reads its file (pipe 0) or its standard input
+// from a pipe (1): the part of the whole process that grows with the text. Layout 0 is compact,
+// 1 json.dump's default spacing, 2 indent=1; the spaced layouts report `vs_compact`, the median of
+// each reading's time over the compact document's read right after it the same way.
 void BM_ReadDocument(benchmark::State& state) {
     Input* input = ReadyInput(state);
     if (input == nullptr) {
         return;
     }
+    const bool piped = state.range(0) != 0;
+    const auto layout = static_cast<std::size_t>(state.range(1));
+    std::vector<double> ratios;
     for (auto _ : state) {
-        std::ifstream file(input->File, std::ios::binary);
-        PipeLike pipe(file.rdbuf());
-        std::istream piped(&pipe);
-        benchmark::DoNotOptimize(ReadDocument(state.range(0) == 0 ? file : piped, "input", uint64_t{1} << 34));
+        const double seconds = ReadSeconds(input->Layouts[layout], piped);
+        if (layout != 0) {
+            state.PauseTiming();
+            ratios.push_back(seconds / ReadSeconds(input->Layouts[0], piped));
+            state.ResumeTiming();
+        }
+    }
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        state.counters["vs_compact"] = ratios[ratios.size() / 2];
     }
 }
 
-BENCHMARK(BM_ReadDocument)->ArgName("pipe")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadDocument)
+    ->ArgNames({"pipe", "layout"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_DivideInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DivideWholeProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libsimdjson-dev libcli11-dev libexpat1-dev libsndfile1-dev pkg-config
   xvfb xdotool x11-utils imagemagick fonts-dejavu-core
   libx11-dev libxtst-dev
-  parallel locales
+  parallel locales jq
   espeak-ng sox
   slurm-wlm munge procps
   clang-14 libclang-rt-14-dev

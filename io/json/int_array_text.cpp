@@ -139,16 +139,37 @@ QUORVANE_WIDE unsigned AnyInLane(uint64_t bytes) {
 
 QUORVANE_WIDE std::size_t WideEntries(const char*& p, const char* end, std::size_t most, unsigned char* out) {
     const auto room = static_cast<std::size_t>(end - p);
-    const __m512i block = _mm512_loadu_si512(p);
-    uint64_t commas = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(','));
-    if (room < 64) {
-        commas &= (uint64_t{1} << room) - 1;
-    }
+    __m512i block = _mm512_loadu_si512(p);
+    const uint64_t inside = room < 64 ? (uint64_t{1} << room) - 1 : ~uint64_t{0};
+    // The commas as they lie in the text, which is where `p` moves on to.
+    const uint64_t allCommas = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(',')) & inside;
+    uint64_t textCommas = allCommas;
     if (most < 64) {
-        commas = _pdep_u64((uint64_t{1} << most) - 1, commas);  // the first `most` of them
+        textCommas = _pdep_u64((uint64_t{1} << most) - 1, textCommas);  // the first `most` of them
     }
-    if (commas == 0) {
+    if (textCommas == 0) {
         return 0;
+    }
+    uint64_t commas = textCommas;
+    const uint64_t blanks =
+        (_mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(' ')) | _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\n')) |
+         _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\r')) |
+         _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\t'))) &
+        inside;
+    if (blanks != 0) {
+        // JSON puts blanks between tokens only: a run of them with a sign or digit (or anything
+        // but a comma) on both sides splits a number, and such a block is left to the entry-by-entry
+        // reading, which refuses it. The run before the block's first byte follows a comma or
+        // the '['; one that reaches the block's end is past every comma read here.
+        const uint64_t solid = ~blanks & ~allCommas & inside;
+        const uint64_t afterSolid = (solid << 1) & blanks;
+        const uint64_t pastRuns = (blanks + afterSolid) & ~blanks;
+        if ((pastRuns & solid) != 0) {
+            return 0;
+        }
+        // With the blanks taken out every entry is its sign and digits right up to its comma.
+        block = _mm512_maskz_compress_epi8(~blanks, block);
+        commas = _pext_u64(textCommas, ~blanks);
     }
     const auto n = static_cast<std::size_t>(_mm_popcnt_u64(commas));
     // Byte k of `past`: the place past the k-th comma, where the next entry starts; of `starts`:
@@ -202,11 +223,12 @@ QUORVANE_WIDE std::size_t WideEntries(const char*& p, const char* end, std::size
         if (good < lanes) {
             // The entry that is not read here starts past the comma before it, or where the block does.
             const std::size_t k = g + good;
-            p += k == 0 ? 0 : static_cast<std::size_t>(std::countr_zero(_pdep_u64(uint64_t{1} << (k - 1), commas))) + 1;
+            p += k == 0 ? 0
+                        : static_cast<std::size_t>(std::countr_zero(_pdep_u64(uint64_t{1} << (k - 1), textCommas))) + 1;
             return taken;
         }
     }
-    p += static_cast<std::size_t>(64 - std::countl_zero(commas));
+    p += static_cast<std::size_t>(64 - std::countl_zero(textCommas));
     return taken;
 }
 QUORVANE_WIDE_END

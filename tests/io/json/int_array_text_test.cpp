@@ -152,6 +152,40 @@ TEST_F(IntArrayText, LongArraysReadBackTheirValues) {
     }
 }
 
+// Long arrays laid out as writers of JSON lay them out (", " after each comma, one entry a line
+// indented, blanks of every kind before and after commas), read back to their values; a blank
+// put inside one of their numbers, or between its sign and its digits, refuses the whole.
+TEST_P(IntArrayText, BlanksBetweenTokensAnywhereInLongArrays) {
+    uint32_t state = 77;
+    const auto draw = [&state](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    const char* const separators[] = {", ", ",\n ", " ,\t", "\r\n,  ", ",\n                                    "};
+    const char* const blanks[] = {" ", "\t", "\n", "\r", "  \n "};
+    for (int round = 0; round < 30; ++round) {
+        const char* const mixed = round % 6 == 5 ? nullptr : separators[round % 6 % 5];
+        std::vector<int32_t> values(1 + draw(500));
+        std::string text = round % 2 == 0 ? "[" : "[\n ";
+        std::vector<std::size_t> numbers;  // where each multi-byte entry starts
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            values[i] = static_cast<int32_t>(draw(2000001)) - 1000000;
+            if (i > 0) text += mixed != nullptr ? mixed : separators[draw(5)];
+            const std::string entry = std::to_string(values[i]);
+            if (entry.size() > 1) numbers.push_back(text.size());
+            text += entry;
+        }
+        text += round % 3 == 0 ? "\n]" : "]";
+        ASSERT_EQ(Read(text), std::optional(values)) << text;
+        for (int spoil = 0; spoil < 4 && !numbers.empty(); ++spoil) {
+            const std::size_t at = numbers[draw(static_cast<uint32_t>(numbers.size()))];
+            std::string spoiled = text;
+            spoiled.insert(at + 1, blanks[draw(5)]);
+            EXPECT_EQ(Read(spoiled), std::nullopt) << spoiled;
+        }
+    }
+}
+
 // An array of megabytes, read in two halves side by side: every value in its place, and a fault in
 // either half, or at the comma between them, refuses the whole.
 TEST_F(IntArrayText, AnArrayOfMegabytesReadsTheSameInHalves) {
