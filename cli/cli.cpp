@@ -1,5 +1,8 @@
 #include "cli/cli.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
@@ -223,6 +226,12 @@ void RefuseCollidingFiles(const Invocation& inv) {
 // file larger than the budget is refused before any of it is read.
 nlohmann::json ReadInput(const std::string& path, std::istream& in, uint64_t budgetBytes) {
     if (path == "-") {
+        // A folder given as standard input claims a size when sought to its end; it is refused
+        // before that size is believed and memory is taken for it.
+        struct stat st;
+        if (&in == &std::cin && ::fstat(STDIN_FILENO, &st) == 0 && S_ISDIR(st.st_mode)) {
+            throw InputError("input: standard input: cannot be read: Is a directory");
+        }
         return ReadDocument(in, "input: standard input", budgetBytes);
     }
     const std::string what = "file " + Quote(path);

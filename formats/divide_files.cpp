@@ -15,7 +15,9 @@
 #include "formats/sequence_file.h"
 #include "formats/sound_file.h"
 #include "io/files/budget_text.h"
+#include "io/files/input_file.h"
 #include "io/json/json_input.h"
+#include "run/memory_price.h"
 
 namespace quorvane {
 namespace {
@@ -24,16 +26,17 @@ std::string Named(const char* flag, const std::string& path) {
     return std::string(flag) + " " + Quote(path);
 }
 
-// The whole file as text; one larger than the budget is refused before any of it is read.
+// One price for a file of samples: its text, and the samples it gives (at most one four-byte
+// sample for every two bytes of text) held with it, beside the process's own memory, fit the
+// budget. So the text may take a third of what the budget leaves.
+uint64_t TextLimit(uint64_t budgetBytes) {
+    return budgetBytes > kProcessBaselineBytes ? (budgetBytes - kProcessBaselineBytes) / 3 : 0;
+}
+
+// The whole file as text, opened once and bounded as it is read; a regular file larger than the
+// limit is refused before any of it is read.
 std::string ReadWhole(const char* flag, const std::string& path, uint64_t budgetBytes) {
-    const std::string what = Named(flag, path);
-    std::ifstream file = OpenWithinBudget(what, path, budgetBytes);
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        throw InputError(what + ": cannot be read");
-    }
-    return std::move(text).str();
+    return InputFile(Named(flag, path), path, TextLimit(budgetBytes)).ReadAll();
 }
 
 void Refuse(const char* field, const char* flag) {
@@ -66,21 +69,30 @@ void CompleteGeometry(nlohmann::json& doc, std::optional<std::size_t> sampleCoun
     }
 }
 
+// The path is opened once and told to be sound or text from the bytes read of it (and its name),
+// so a pipe, a FIFO or /dev/stdin gives all its samples, a sound file among them.
 std::vector<int32_t> ReadSequence(const DivideFiles& files, uint64_t budgetBytes) {
     const std::string& path = *files.Sequence;
-    if (IsSoundFile(path)) {
+    const InputFile file(Named("--sequence", path), path, TextLimit(budgetBytes));
+    std::string bytes;
+    const bool sound = file.Regular() ? IsSoundData(path, file.Head(4)) : IsSoundData(path, bytes = file.ReadAll());
+    if (sound) {
         if (files.Column) {
             throw InputError(Named("--sequence", path) + ": --column is for text files; a sound file's is --channel");
         }
         SoundReading reading;
         reading.Channel = files.Channel.value_or(1);
         reading.Block = files.Envelope.value_or(0);
-        return ReadSoundFile(path, reading, budgetBytes).Samples;
+        return file.Regular() ? ReadSoundFd(file.Fd(), path, reading, budgetBytes).Samples
+                              : ReadSoundBytes(bytes, path, reading, budgetBytes).Samples;
     }
     if (files.Channel || files.Envelope) {
         throw InputError(Named("--sequence", path) + ": --channel and --envelope are for sound files only");
     }
-    return ParseSequenceText(ReadWhole("--sequence", path, budgetBytes), files.Column.value_or(0));
+    if (file.Regular()) {
+        bytes = file.ReadAll();
+    }
+    return ParseSequenceText(bytes, files.Column.value_or(0));
 }
 
 }  // namespace
