@@ -18,12 +18,12 @@
 #include <utility>
 
 #include "cli/commands.h"
-#include "formats/divide_files.h"
-#include "io/files/budget_text.h"
 #include "cli/interrupt.h"
 #include "cli/study_files.h"
+#include "formats/divide_files.h"
 #include "formats/study_csv.h"
 #include "io/files/atomic_file.h"
+#include "io/files/budget_text.h"
 #include "io/json/json_input.h"
 #include "run/admission.h"
 
@@ -33,10 +33,10 @@ namespace {
 struct Invocation {
     std::string Command;
     std::string Input;
-    std::vector<std::string> Files;       // merge's shard files
-    std::optional<std::string> Help;      // set when help was asked for instead of a command
-    std::optional<std::string> Svg;       // where run, divide, study or merge saves its picture
-    std::optional<std::string> Csv;       // where study or merge writes its rows
+    std::vector<std::string> Files;   // merge's shard files
+    std::optional<std::string> Help;  // set when help was asked for instead of a command
+    std::optional<std::string> Svg;   // where run, divide, study or merge saves its picture
+    std::optional<std::string> Csv;   // where study or merge writes its rows
     StudyOptions Study;
     DivideFiles Divide;  // divide's files given by flag
 };
@@ -91,11 +91,11 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
             sequenceOption =
                 command->add_option("--sequence", sequence, "Take \"observable\" from a text, CSV or sound file")
                     ->type_name("FILE");
-            columnOption = command
-                               ->add_option("--column", column,
-                                            "With --sequence: the samples are column C (from 1) of each line")
-                               ->type_name("C")
-                               ->check(CLI::Range(1, 1 << 20));
+            columnOption =
+                command
+                    ->add_option("--column", column, "With --sequence: the samples are column C (from 1) of each line")
+                    ->type_name("C")
+                    ->check(CLI::Range(1, 1 << 20));
             lettersOption = command->add_option("--letters", letters, "Take \"letters\" from a file, one letter a line")
                                 ->type_name("FILE");
             channelOption = command->add_option("--channel", channel, "The sound file's channel (default: 1)")
@@ -209,8 +209,8 @@ void RefuseCollidingFiles(const Invocation& inv) {
         }
         for (std::size_t j = 0; j < i; ++j) {
             if (SameFile(outputs[j].second, path)) {
-                throw InputError("arguments: " + what + " " + Quote(path) + " is the same file as " +
-                                 outputs[j].first + " " + Quote(outputs[j].second) + "; give each output its own");
+                throw InputError("arguments: " + what + " " + Quote(path) + " is the same file as " + outputs[j].first +
+                                 " " + Quote(outputs[j].second) + "; give each output its own");
             }
         }
         for (const auto& [inputWhat, inputPath] : inputs) {

@@ -29,6 +29,10 @@ CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std:
     doc.Add("positions", PositionsSlice(result->Task.Estimation));
     doc.Add("series_ends", SeriesEndsSlice(result->Task.Estimation));
     doc.Add("samples", SamplesSlice(result->Task.Estimation));
+    if (result->Recognized) {
+        doc.Add("word", OutJson(result->Recognized->Word));
+        doc.Add("fragment_letters", OutJson(result->Recognized->FragmentLetters));
+    }
     if (result->Metrics) {
         doc.Add("metrics", MetricsJson(*result->Metrics));
     }

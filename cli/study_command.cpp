@@ -13,6 +13,7 @@
 #include "formats/study_document.h"
 #include "run/admission.h"
 #include "study/study_runner.h"
+#include "study/study_session.h"
 #include "study/study_summary.h"
 #include "study/study_threads.h"
 
@@ -26,9 +27,9 @@ struct Resumed {
 };
 
 // The rows an earlier, interrupted run of the same study and shard left in the file, summed into
-// `aggregator`, each held to its digest in the sidecar.
-Resumed ResumeFrom(const std::string& csvPath, const StudyRequest& request, const StudyShard& shard,
-                   StudyAggregator& aggregator, uint64_t budget) {
+// `tally`, each held to its digest in the sidecar.
+Resumed ResumeFrom(const std::string& csvPath, const StudyRequest& request, const StudyShard& shard, StudyTally& tally,
+                   uint64_t budget) {
     std::error_code ec;
     if (!std::filesystem::exists(csvPath, ec)) {
         return {};
@@ -50,7 +51,7 @@ Resumed ResumeFrom(const std::string& csvPath, const StudyRequest& request, cons
     while (const std::optional<TrialRows> trial = reader.Next()) {
         replay.Check(*trial);
         reader.CheckDigests();
-        aggregator.Add(*trial);
+        tally.Add(*trial);
         kept.Digests += RowDigests(StudyRowsCsv(*trial, request.RandomPattern()));
     }
     kept.Trials = reader.Trials();
@@ -84,21 +85,14 @@ private:
     std::chrono::steady_clock::time_point written_;
 };
 
-int ThreadCount(int asked) {
-    if (asked > 0) {
-        return asked;
-    }
-    return DefaultStudyThreads();
-}
-
 }  // namespace
 
 OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, std::ostream& err, bool errIsTerminal,
                      const std::atomic<bool>* cancel) {
     const StudyRequest request = ReadStudyRequest(input);
     const uint64_t budget = MemoryBudgetFromEnvironment();
-    AdmitStudy(request, budget);
-    StudyAggregator aggregator(request);
+    const StudyThreadsAdmitted threads = AdmitStudyRun(request, options.Threads, budget);
+    StudyTally tally(request);
     // Every file the study will write is known writable before any trial runs, and its CSV file is
     // held locked before anything is read from it or written beside it.
     if (options.Svg) {
@@ -114,7 +108,7 @@ OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, s
         csv.emplace(*options.Csv);
         Resumed kept;
         if (options.Resume && existed) {
-            kept = ResumeFrom(*options.Csv, request, options.Shard, aggregator, budget);
+            kept = ResumeFrom(*options.Csv, request, options.Shard, tally, budget);
         }
         skip = kept.Trials;
         csv->KeepOnly(kept.Bytes);
@@ -125,23 +119,20 @@ OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, s
     }
 
     ProgressLine progress(err, options.Progress || errIsTerminal, errIsTerminal, skip);
-    StudyRunOptions run;
-    run.Threads = ThreadCount(options.Threads);
     // Each worker holds a trial's sequences and divisions: as many run side by side as the budget
     // holds at once, so the threads asked for never take the study past it.
-    if (const int fit = StudyThreads(request, run.Threads, budget); fit < run.Threads) {
-        err << "quorvane-cli: study: " << fit << " of " << run.Threads << " threads fit in the memory budget of "
-            << Mebibytes(budget) << "; running " << fit << '\n';
-        run.Threads = fit;
+    if (threads.Running < threads.Asked) {
+        err << "quorvane-cli: study: " << threads.Running << " of " << threads.Asked
+            << " threads fit in the memory budget of " << Mebibytes(budget) << "; running " << threads.Running << '\n';
     }
+    StudySessionOptions run;
     run.Shard = options.Shard;
     run.SkipTrials = skip;
     run.Cancel = cancel;
     run.Progress = [&](int64_t done, int64_t total) { progress.Update(done, total); };
     run.BudgetBytes = budget;
     int64_t done = skip;
-    const bool whole = RunStudy(request, run, [&](const TrialRows& trial) {
-        aggregator.Add(trial);
+    const bool whole = RunStudySession(request, threads, run, tally, [&](const TrialRows& trial) {
         if (csv) {
             const std::string rows = StudyRowsCsv(trial, request.RandomPattern());
             csv->Append(rows);
@@ -161,7 +152,7 @@ OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, s
                                              : "nothing kept without --csv";
         throw Interrupted("interrupted: " + kept, StopSignal());
     }
-    const StudySummary summary = aggregator.Summary();
+    const StudySummary summary = tally.Summary();
     WriteStudySvg(summary, options.Svg);
     return StudySummaryJson(summary);
 }

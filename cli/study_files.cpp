@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "cli/results_svg.h"
-#include "io/files/atomic_file.h"
 #include "formats/study_csv.h"
+#include "io/files/atomic_file.h"
 #include "io/json/json_input.h"
 #include "study/study_trial.h"
 #include "ui/paint/study_picture.h"

@@ -15,28 +15,13 @@
 #include "formats/sequence_file.h"
 #include "formats/sound_file.h"
 #include "io/files/budget_text.h"
-#include "io/files/input_file.h"
 #include "io/json/json_input.h"
-#include "run/memory_price.h"
 
 namespace quorvane {
 namespace {
 
 std::string Named(const char* flag, const std::string& path) {
     return std::string(flag) + " " + Quote(path);
-}
-
-// One price for a file of samples: its text, and the samples it gives (at most one four-byte
-// sample for every two bytes of text) held with it, beside the process's own memory, fit the
-// budget. So the text may take a third of what the budget leaves.
-uint64_t TextLimit(uint64_t budgetBytes) {
-    return budgetBytes > kProcessBaselineBytes ? (budgetBytes - kProcessBaselineBytes) / 3 : 0;
-}
-
-// The whole file as text, opened once and bounded as it is read; a regular file larger than the
-// limit is refused before any of it is read.
-std::string ReadWhole(const char* flag, const std::string& path, uint64_t budgetBytes) {
-    return InputFile(Named(flag, path), path, TextLimit(budgetBytes)).ReadAll();
 }
 
 void Refuse(const char* field, const char* flag) {
@@ -69,30 +54,22 @@ void CompleteGeometry(nlohmann::json& doc, std::optional<std::size_t> sampleCoun
     }
 }
 
-// The path is opened once and told to be sound or text from the bytes read of it (and its name),
-// so a pipe, a FIFO or /dev/stdin gives all its samples, a sound file among them.
+// The file is read as every front end reads it, opened once; the flags that do not fit the kind
+// it turned out to be are refused.
 std::vector<int32_t> ReadSequence(const DivideFiles& files, uint64_t budgetBytes) {
     const std::string& path = *files.Sequence;
-    const InputFile file(Named("--sequence", path), path, TextLimit(budgetBytes));
-    std::string bytes;
-    const bool sound = file.Regular() ? IsSoundData(path, file.Head(4)) : IsSoundData(path, bytes = file.ReadAll());
-    if (sound) {
-        if (files.Column) {
-            throw InputError(Named("--sequence", path) + ": --column is for text files; a sound file's is --channel");
-        }
-        SoundReading reading;
-        reading.Channel = files.Channel.value_or(1);
-        reading.Block = files.Envelope.value_or(0);
-        return file.Regular() ? ReadSoundFd(file.Fd(), path, reading, budgetBytes).Samples
-                              : ReadSoundBytes(bytes, path, reading, budgetBytes).Samples;
+    SequenceReading reading;
+    reading.Column = files.Column.value_or(0);
+    reading.Sound.Channel = files.Channel.value_or(1);
+    reading.Sound.Block = files.Envelope.value_or(0);
+    SequenceFileSamples read = ReadSequenceFile(path, Named("--sequence", path), reading, budgetBytes);
+    if (read.Sound && files.Column) {
+        throw InputError(Named("--sequence", path) + ": --column is for text files; a sound file's is --channel");
     }
-    if (files.Channel || files.Envelope) {
+    if (!read.Sound && (files.Channel || files.Envelope)) {
         throw InputError(Named("--sequence", path) + ": --channel and --envelope are for sound files only");
     }
-    if (file.Regular()) {
-        bytes = file.ReadAll();
-    }
-    return ParseSequenceText(bytes, files.Column.value_or(0));
+    return std::move(read.Samples);
 }
 
 }  // namespace
@@ -115,8 +92,6 @@ void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budge
             samples = ReadSequence(files, budgetBytes);
         } catch (const SequenceFileError& e) {
             throw InputError(Named("--sequence", *files.Sequence) + ": " + e.what());
-        } catch (const SoundFileError& e) {
-            throw InputError(Named("--sequence", *files.Sequence) + ": " + e.what());
         }
         doc["observable"] = PackedIntArray(samples);
         sampleCount = samples.size();
@@ -124,7 +99,8 @@ void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budge
     if (files.Letters) {
         if (doc.contains("letters") || doc.contains("alphabet")) Refuse("letters", "--letters");
         try {
-            doc["letters"] = ParseLetterText(ReadWhole("--letters", *files.Letters, budgetBytes));
+            doc["letters"] = ParseLetterText(
+                ReadFileWithin(Named("--letters", *files.Letters), *files.Letters, SequenceFileLimit(budgetBytes)));
         } catch (const LetterFileError& e) {
             throw InputError(Named("--letters", *files.Letters) + ": " + e.what());
         }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 
 #include "core/input_error.h"
 #include "core/shown_field.h"
+#include "io/files/budget_text.h"
 
 namespace quorvane {
 namespace {
@@ -44,7 +46,8 @@ std::vector<std::string_view> Fields(std::string_view line) {
     }
     for (std::size_t start = 0;;) {
         const std::size_t end = line.find_first_of(",;", start);
-        const std::string_view cell = TrimBlanks(line.substr(start, end == std::string_view::npos ? line.npos : end - start));
+        const std::string_view cell =
+            TrimBlanks(line.substr(start, end == std::string_view::npos ? line.npos : end - start));
         if (cell.empty()) {
             fields.push_back(cell);
         } else {
@@ -275,7 +278,8 @@ Arrangement ParseArrangementCsv(const std::string& text) {
         if (row.size() != 6) Refuse(number, "a row holds six fields, empty where a side has no such fragment");
         for (const std::string_view field : row) {
             int32_t ignored = 0;
-            if (!field.empty() && ToInt32(field, ignored) != Parsed::Ok) Refuse(number, ShownField(field) + " is not a whole number");
+            if (!field.empty() && ToInt32(field, ignored) != Parsed::Ok)
+                Refuse(number, ShownField(field) + " is not a whole number");
         }
         if (row[1].empty() != row[2].empty()) Refuse(number, "a true fragment has both its position and its series");
         if (row[1].empty()) {
@@ -346,6 +350,46 @@ std::string EstimationCsv(const CompletedRun& run) {
         text += "\n";
     }
     return text;
+}
+
+uint64_t SequenceFileLimit(uint64_t budgetBytes) {
+    return budgetBytes;
+}
+
+SequenceFileSamples ReadSequenceFile(const std::string& path, const std::string& what, const SequenceReading& reading,
+                                     uint64_t budgetBytes, const std::atomic<bool>* stop) {
+    // Opened once and told to be sound or text from the bytes read of it (and its name): a pipe, a
+    // FIFO or /dev/stdin gives its bytes only once, a sound file's among them.
+    const InputFile file(what, path, SequenceFileLimit(budgetBytes));
+    std::string bytes;
+    const bool isSound = file.Regular() ? IsSoundData(path, file.Head(4)) : IsSoundData(path, bytes = file.ReadAll());
+    SequenceFileSamples read;
+    if (!isSound) {
+        if (file.Regular()) bytes = file.ReadAll();
+        read.Samples = ParseSequenceText(bytes, reading.Column);
+        return read;
+    }
+    try {
+        SoundSamples sound = file.Regular()
+                                 ? ReadSoundFd(file.Fd(), path, reading.Sound, SequenceFileLimit(budgetBytes), stop)
+                                 : ReadSoundBytes(bytes, path, reading.Sound, SequenceFileLimit(budgetBytes), stop);
+        read.Samples = std::move(sound.Samples);
+        read.Note = std::filesystem::path(path).filename().string() + ", channel " + std::to_string(sound.Channel) +
+                    " of " + std::to_string(sound.Channels) + ", " + std::to_string(sound.Rate) + " Hz" +
+                    (sound.Block > 0 ? ", block " + std::to_string(sound.Block) : std::string());
+        read.Sound = std::move(sound);
+    } catch (const SoundFileError& e) {
+        throw SequenceFileError(e.what());
+    }
+    return read;
+}
+
+Arrangement ReadTruthFile(const std::string& path, const std::string& what, uint64_t budgetBytes) {
+    return ParseArrangementCsv(ReadFileWithin(what, path, SequenceFileLimit(budgetBytes)));
+}
+
+SequencePreview PreviewSequenceFile(const std::string& path, const std::string& what, uint64_t budgetBytes) {
+    return PreviewSequenceText(ReadFileWithin(what, path, SequenceFileLimit(budgetBytes)));
 }
 
 }  // namespace quorvane

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <string_view>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace quorvane {
 namespace {
@@ -46,10 +46,9 @@ std::optional<SoundLibrary> LoadSoundLibrary() {
     const bool found =
         Find(library, "sf_open", s.Open) && Find(library, "sf_open_fd", s.OpenFd) &&
         Find(library, "sf_open_virtual", s.OpenVirtual) && Find(library, "sf_close", s.Close) &&
-        Find(library, "sf_error", s.Error) &&
-        Find(library, "sf_strerror", s.Strerror) && Find(library, "sf_readf_short", s.ReadShorts) &&
-        Find(library, "sf_readf_double", s.ReadDoubles) && Find(library, "sf_writef_short", s.WriteShorts) &&
-        Find(library, "sf_writef_float", s.WriteFloats);
+        Find(library, "sf_error", s.Error) && Find(library, "sf_strerror", s.Strerror) &&
+        Find(library, "sf_readf_short", s.ReadShorts) && Find(library, "sf_readf_double", s.ReadDoubles) &&
+        Find(library, "sf_writef_short", s.WriteShorts) && Find(library, "sf_writef_float", s.WriteFloats);
     if (!found) return std::nullopt;
     return s;  // kept loaded for the rest of the process
 }
@@ -136,7 +135,8 @@ bool IsSoundFile(const std::string& path) {
     std::array<char, 4> head{};
     std::ifstream file(path, std::ios::binary);
     file.read(head.data(), head.size());
-    return IsSoundData(path, std::string_view(head.data(), static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0))));
+    return IsSoundData(
+        path, std::string_view(head.data(), static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0))));
 }
 
 namespace {

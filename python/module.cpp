@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "algorithms/division_progress.h"
-#include "core/kernel_set.h"
 #include "cli/commands.h"
 #include "core/input_error.h"
+#include "core/kernel_set.h"
 #include "core/malloc_tuning.h"
 #include "python/docstrings.h"
 #include "python/files.h"

@@ -118,7 +118,7 @@ json ArrayToJson(const py::array& a, const std::string& path) {
 std::string Key(py::handle key, const std::string& path) {
     if (!py::isinstance<py::str>(key)) {
         throw py::value_error((path.empty() ? std::string("keys") : path + ": keys") + " must be strings, not " +
-                             std::string(py::str(py::type::of(key).attr("__name__"))));
+                              std::string(py::str(py::type::of(key).attr("__name__"))));
     }
     return key.cast<std::string>();
 }
@@ -166,7 +166,7 @@ json ValueToJson(py::handle value, const std::string& path) {
     }
     // Sets, generators and objects without a JSON form are bad input as any bad value is.
     throw py::value_error((path.empty() ? std::string("value") : path) + ": a " +
-                         std::string(py::str(py::type::of(value).attr("__name__"))) + " has no JSON form");
+                          std::string(py::str(py::type::of(value).attr("__name__"))) + " has no JSON form");
 }
 
 json DocumentFromKwargs(const py::kwargs& fields) {

@@ -115,10 +115,24 @@ class Division:
     def __len__(self):
         return len(self.positions)
 
+    def _repr_html_(self):
+        """The per-fragment table, as a notebook shows the result."""
+        table = self.table
+        head = "".join(f"<th>{name}</th>" for name in table)
+        rows = "".join("<tr>" + "".join(f"<td>{_cell(table[name][i])}</td>" for name in table) + "</tr>"
+                       for i in range(len(self.positions)))
+        return f"<p>{self!r}</p><table><tr>{head}</tr>{rows}</table>"
+
     def __repr__(self):
         unit = "" if self.fs is None else f" at {self.fs:g} Hz"
         return (f"Division({len(self.positions)} fragments in {len(self.series_ends)} series, cost {self.cost}, "
                 f"{len(self.samples)} samples{unit})")
+
+
+def _cell(value):
+    if isinstance(value, (float, np.floating)):
+        return "" if np.isnan(value) else f"{value:g}"
+    return str(value)
 
 
 def _with_nan(values):
@@ -232,6 +246,8 @@ class Divider:
 
 
 def _letter_rows(letters):
+    if isinstance(letters, np.ndarray) and letters.ndim != 2:
+        raise ValueError(f"letters: must be two-dimensional (letters, samples), not {letters.ndim}-dimensional")
     rows = [np.asarray(row) for row in letters] if not isinstance(letters, np.ndarray) else list(letters)
     if not rows:
         raise ValueError("letters: give at least one letter, or None for the standard ones")

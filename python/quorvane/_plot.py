@@ -121,12 +121,13 @@ def plot_study(summary, axes=None):
 
     Against noise: mean recall, exact rate, mean position error and recovered fraction, one line
     per count (known: solid blue squares, unknown: dotted red diamonds, set a little apart), with
-    the 95% intervals as error bars. `axes`: four matplotlib axes; None: a new figure's 2 x 2.
+    the 95% intervals as error bars, the mean NSR under each level of the lower panels and the
+    trials in the title. `axes`: four matplotlib axes; None: a new figure's 2 x 2.
     """
     if axes is None:
         import matplotlib.pyplot as plt
 
-        axes = plt.figure(figsize=(10, 7)).subplots(2, 2).ravel()
+        axes = plt.figure(figsize=(10, 7), layout="constrained").subplots(2, 2).ravel()
     axes = list(np.ravel(axes))
     if len(axes) != 4:
         raise ValueError(f"axes: must be four axes, not {len(axes)}")
@@ -149,4 +150,12 @@ def plot_study(summary, axes=None):
         ax.set_title(label, fontsize="medium")
         ax.set_xlabel("noise level")
         ax.legend(title="count", fontsize="small")
+    # The mean NSR under each level, as the tool's picture writes it, and the trials in the title.
+    nsr = {level["noise"]: level["nsr"] for level in levels if level["count"] == levels[0]["count"]}
+    for ax in axes[2:]:
+        ax.set_xticks(noises)
+        ax.set_xticklabels([f"{n:g}\n{nsr[n]:.2f}" if nsr.get(n) is not None else f"{n:g}" for n in noises],
+                           fontsize="x-small")
+        ax.set_xlabel("noise level, mean NSR")
+    axes[0].figure.suptitle(f"{levels[0]['trials']} trials per level and count")
     return axes

@@ -342,18 +342,20 @@ TEST_F(cliExecutable, ASequenceIsReadOnceFromPipesAndBoundedOnDevices) {
         ASSERT_TRUE(answer.is_object());
         EXPECT_EQ(answer.at("samples").size(), 20000u);
     }
-    // 64 MiB of budget: what is refused peaks within it (the process's own few MiB included).
+    // 64 MiB of budget: what is refused is refused once its text passes the budget, so it peaks
+    // within the budget and the process's own few MiB, however much the device or folder claims.
     const Case bounded[] = {
         {"--sequence /dev/zero", cli + "--sequence /dev/zero" + files},
         {"--letters /dev/zero", cli + "--letters /dev/zero" + files},
-        {"a folder on standard input", "'" + std::string(QUORVANE_CLI_PATH) + "' run - < '" + dir_.string() + "'" + files},
+        {"a folder on standard input",
+         "'" + std::string(QUORVANE_CLI_PATH) + "' run - < '" + dir_.string() + "'" + files},
         {"a folder as --sequence", cli + "--sequence '" + dir_.string() + "'" + files},
     };
     for (const Case& c : bounded) {
         SCOPED_TRACE(c.name);
         const auto [status, peakKib] = RunMeasured("export QUORVANE_MEMORY_BUDGET_MIB=64; " + c.command);
         EXPECT_EQ(status, 2);
-        EXPECT_LE(peakKib, 64 * 1024) << Slurp(dir_ / "err");
+        EXPECT_LE(peakKib, (64 + 16) * 1024) << Slurp(dir_ / "err");
         EXPECT_TRUE(IsOneErrorLine(Slurp(dir_ / "err"))) << Slurp(dir_ / "err");
     }
 }

@@ -428,8 +428,7 @@ TEST_F(cliStudy, AMergeThatFailsToWriteChangesNoneOfItsOutputs) {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{kLimit, kLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        const CliResult r =
-            CallCli({"merge", Path("big.csv"), "--csv", Path("m.csv"), "--svg", Path("m.svg")});
+        const CliResult r = CallCli({"merge", Path("big.csv"), "--csv", Path("m.csv"), "--svg", Path("m.svg")});
         ::_exit(r.Code == 2 && IsOneErrorLine(r.Err) ? 0 : 1);
     }
     int status = 0;

@@ -105,6 +105,8 @@ def test_bounds_in_seconds_give_the_answer_in_samples():
     np.testing.assert_allclose(table["start_s"], in_samples.positions / 100)
     np.testing.assert_allclose(table["end_s"] - table["start_s"], 0.2)
     assert "start_s" not in in_samples.table
+    html = in_seconds._repr_html_()
+    assert html.count("<tr>") == k + 1 and "<th>start_s</th>" in html
 
 
 REFUSED = [
@@ -119,6 +121,7 @@ REFUSED = [
     (dict(pattern=[3], known=1), "known: must be True or False"),
     (dict(pattern=[3], certainty="yes"), "certainty: must be None, True or"),
     (dict(pattern=[1], letters=[[1, 2], [3]]), "letters: every letter must have one length"),
+    (dict(pattern=[1], letters=np.arange(4)), "letters: must be two-dimensional (letters, samples)"),
 ]
 
 

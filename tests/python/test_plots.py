@@ -76,5 +76,8 @@ def test_a_study_draws_four_panels_with_a_line_per_count():
             np.testing.assert_allclose(line.get_ydata(), want)
         known, unknown = (c.lines[0].get_xdata() for c in ax.containers)
         assert (known < unknown).all()
+    nsr = [level["nsr"] for level in summary["levels"] if level["count"] == "known"]
+    assert [t.get_text() for t in axes[3].get_xticklabels()] == [f"{n}\n{r:.2f}" for n, r in zip((0, 100, 200), nsr)]
+    assert axes[0].figure._suptitle.get_text() == "4 trials per level and count"
     with pytest.raises(ValueError, match="^axes: must be four axes"):
         quorvane.plot_study(summary, axes=[plt.figure().add_subplot()])

@@ -1,5 +1,3 @@
-#include "study/study_request.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,13 +7,15 @@
 #include <vector>
 
 #include "algorithms/division_bytes.h"
+#include "formats/study_csv.h"
 #include "formats/study_document.h"
 #include "io/json/json_input.h"
-#include "formats/study_csv.h"
 #include "run/memory_price.h"
+#include "study/study_request.h"
 #include "study/study_runner.h"
+#include "study/study_session.h"
 #include "study/study_summary.h"
-
+#include "study/study_threads.h"
 #include "tests/support/decimal_comma.h"
 
 namespace quorvane {
@@ -327,6 +327,67 @@ TEST(StudyAdmission, TheCertaintyIsPricedIntoTheThreadsAndTheAdmission) {
     const uint64_t ample = uint64_t{1} << 40;
     EXPECT_EQ(refusal(ample).rfind("field \"certainty\": too much work: the least cost of counts 2 to ", 0), 0u)
         << refusal(ample);
+}
+
+// The threads a study asks for are cut to what its budget holds, whoever runs it; none asked is
+// every processor the process may use, cut the same way.
+TEST(StudyAdmission, TheThreadsAskedForAreCutToTheBudget) {
+    const StudyRequest request = ReadStudyRequest(SmallStudy());
+    const long double trial = StudyTrialBytes(StudyGeometry(request), 2, request.Counts);
+    const auto budget = static_cast<uint64_t>(2 * trial) + kProcessBaselineBytes + 1;
+    const struct {
+        int asked;
+        uint64_t budget;
+        int askedAfter;
+        int running;
+    } cases[] = {
+        {14, budget, 14, 2},
+        {1, budget, 1, 1},
+        {0, budget, DefaultStudyThreads(), std::min(2, DefaultStudyThreads())},
+        {3, kBudget, 3, 3},
+    };
+    for (const auto& c : cases) {
+        const StudyThreadsAdmitted threads = AdmitStudyRun(request, c.asked, c.budget);
+        EXPECT_EQ(threads.Asked, c.askedAfter) << c.asked;
+        EXPECT_EQ(threads.Running, c.running) << c.asked;
+    }
+}
+
+// Each count's worst trial of each level: the least recall, a stopped run (no metrics) below every
+// measured one, the first of equals; levels and counts kept apart.
+TEST(StudyTally, KeepsEachCountsWorstTrialOfEachLevel) {
+    json doc = SmallStudy();
+    doc["trials"] = 3;
+    const StudyRequest request = ReadStudyRequest(doc);  // two levels, known and unknown
+    const auto rowWith = [](int64_t trial, bool known, std::optional<double> recall) {
+        StudyRow row;
+        row.Trial = trial;
+        row.Known = known;
+        if (recall) {
+            row.Metrics = RunMetrics{};
+            row.Metrics->Recall = recall;
+        }
+        return row;
+    };
+    StudyTally tally(request);
+    EXPECT_EQ(tally.WorstTrial(0, 0), std::nullopt);
+    const struct {
+        int64_t trial;
+        std::optional<double> known, unknown;
+    } trials[] = {
+        {0, 0.5, 1.0},  {1, 0.25, 1.0}, {2, 0.25, std::nullopt},  // level 0
+        {3, 1.0, 0.75}, {4, 1.0, 0.5},  {5, 0.0, 0.5},            // level 1
+    };
+    for (const auto& t : trials) {
+        tally.Add({t.trial, {rowWith(t.trial, true, t.known), rowWith(t.trial, false, t.unknown)}});
+    }
+    EXPECT_EQ(tally.WorstTrial(0, 0), 1);
+    EXPECT_EQ(tally.WorstTrial(0, 1), 2);
+    EXPECT_EQ(tally.WorstTrial(1, 0), 5);
+    EXPECT_EQ(tally.WorstTrial(1, 1), 4);
+    EXPECT_EQ(tally.WorstTrial(2, 0), std::nullopt);
+    EXPECT_EQ(tally.WorstTrial(0, 2), std::nullopt);
+    EXPECT_EQ(tally.Summary().TrialsDone, 6);
 }
 
 TEST(StudySummary, CorrelatesMarginsWithMisses) {

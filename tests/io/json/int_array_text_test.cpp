@@ -155,7 +155,7 @@ TEST_F(IntArrayText, LongArraysReadBackTheirValues) {
 // Long arrays laid out as writers of JSON lay them out (", " after each comma, one entry a line
 // indented, blanks of every kind before and after commas), read back to their values; a blank
 // put inside one of their numbers, or between its sign and its digits, refuses the whole.
-TEST_P(IntArrayText, BlanksBetweenTokensAnywhereInLongArrays) {
+TEST_F(IntArrayText, BlanksBetweenTokensAnywhereInLongArrays) {
     uint32_t state = 77;
     const auto draw = [&state](uint32_t n) {
         state = state * 1664525u + 1013904223u;
