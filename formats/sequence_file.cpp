@@ -9,6 +9,7 @@
 #include "core/input_error.h"
 #include "core/shown_field.h"
 #include "io/files/budget_text.h"
+#include "run/fragment_matching.h"
 
 namespace quorvane {
 namespace {
@@ -169,6 +170,8 @@ namespace {
 
 constexpr std::string_view kEstimationHeader = "fragment,position,series";
 constexpr std::string_view kComparisonHeader = "fragment,true_position,true_series,position,series,error";
+// The comparison as the export writes it now: the pairs matched within the tolerance, each marked.
+constexpr std::string_view kMatchedHeader = "fragment,true_position,true_series,position,series,error,match";
 
 // The line without the blanks and carriage return around it.
 std::string_view Trimmed(std::string_view line) {
@@ -249,6 +252,7 @@ Arrangement ParseArrangementCsv(const std::string& text) {
     Arrangement a;
     bool header = true;
     bool comparison = false;
+    bool matched = false;
     bool truthEnded = false;
     int32_t series = 0;
     ForEachLine(text, [&](int64_t number, const std::vector<std::string_view>& fields, std::string_view line) {
@@ -258,6 +262,8 @@ Arrangement ParseArrangementCsv(const std::string& text) {
                 return;
             }
             comparison = Trimmed(line) == kComparisonHeader;
+            matched = Trimmed(line) == kMatchedHeader;
+            comparison = comparison || matched;
             if (!comparison) Refuse(number, "the header must be fragment,position,series");
             return;
         }
@@ -274,8 +280,17 @@ Arrangement ParseArrangementCsv(const std::string& text) {
         }
         // A comparison row: its fragment and true columns are the truth; the estimate's columns
         // are checked as numbers only, and rows past the last true fragment leave the truth empty.
-        const std::vector<std::string_view> row = CommaFields(line);
-        if (row.size() != 6) Refuse(number, "a row holds six fields, empty where a side has no such fragment");
+        std::vector<std::string_view> row = CommaFields(line);
+        if (matched) {
+            if (row.size() != 7) Refuse(number, "a row holds seven fields, empty where a side has no such fragment");
+            const std::string_view mark = Trimmed(row[6]);
+            if (mark != "hit" && mark != "miss" && mark != "extra") {
+                Refuse(number, ShownField(row[6]) + " is not hit, miss or extra");
+            }
+            row.pop_back();
+        } else if (row.size() != 6) {
+            Refuse(number, "a row holds six fields, empty where a side has no such fragment");
+        }
         for (const std::string_view field : row) {
             int32_t ignored = 0;
             if (!field.empty() && ToInt32(field, ignored) != Parsed::Ok)
@@ -316,36 +331,29 @@ std::string EstimationCsv(const CompletedRun& run) {
         }
         return text;
     }
-    // With a truth, each row pairs the f-th true fragment with the f-th estimated one; the error is
-    // how far the estimated position lies from its nearest true position, signed.
+    // With a truth, the estimated fragments are matched one to one to the true ones within the
+    // run's tolerance, nearest first: a true fragment with its match is a hit, one without a miss,
+    // and an estimated fragment matched to none an extra, after every true one.
     const Arrangement truth = ArrangementOf(run.Task.Unobservable);
     const std::vector<int32_t> trueSeries = seriesOf(truth);
-    std::string text = std::string(kComparisonHeader) + "\n";
-    const std::size_t rows = std::max(truth.Positions.size(), estimate.Positions.size());
-    for (std::size_t f = 0; f < rows; ++f) {
-        text += std::to_string(f + 1) + ",";
-        if (f < truth.Positions.size()) {
-            text += std::to_string(truth.Positions[f]) + "," + std::to_string(trueSeries[f]) + ",";
+    std::string text = std::string(kMatchedHeader) + "\n";
+    for (const FragmentMatch& m : MatchFragments(truth.Positions, estimate.Positions, run.Tolerance)) {
+        if (m.True) {
+            text += std::to_string(*m.True + 1) + "," + std::to_string(truth.Positions[*m.True]) + "," +
+                    std::to_string(trueSeries[*m.True]) + ",";
+        } else {
+            text += ",,,";
+        }
+        if (m.Estimated) {
+            text += std::to_string(estimate.Positions[*m.Estimated]) + "," +
+                    std::to_string(estimatedSeries[*m.Estimated]) + ",";
         } else {
             text += ",,";
         }
-        if (f < estimate.Positions.size()) {
-            const int64_t p = estimate.Positions[f];
-            text += std::to_string(p) + "," + std::to_string(estimatedSeries[f]) + ",";
-            if (!truth.Positions.empty()) {
-                const auto near = std::lower_bound(truth.Positions.begin(), truth.Positions.end(), p);
-                int64_t error = 0;
-                if (near == truth.Positions.end()) {
-                    error = p - truth.Positions.back();
-                } else if (near != truth.Positions.begin() && p - *(near - 1) <= *near - p) {
-                    error = p - *(near - 1);
-                } else {
-                    error = p - *near;
-                }
-                text += std::to_string(error);
-            }
+        if (m.True && m.Estimated) {
+            text += std::to_string(int64_t{estimate.Positions[*m.Estimated]} - truth.Positions[*m.True]) + ",hit";
         } else {
-            text += ",,";
+            text += m.True ? ",miss" : ",extra";
         }
         text += "\n";
     }

@@ -49,17 +49,19 @@ SequencePreview PreviewSequenceText(const std::string& text);
 /**
  * A true arrangement as Export Estimation writes it: the header "fragment,position,series" and one
  * row per fragment, numbered from 1, with its position and the number of its series (1, 2, ... in
- * order, none left out); or the comparison EstimationCsv writes for a run with a truth, whose true
- * columns are read. Refused with its line number when it is anything else.
+ * order, none left out); or the comparison EstimationCsv writes for a run with a truth (with its
+ * `match` column, or without it as earlier versions wrote it), whose true columns are read. Refused with its line
+ * number when it is anything else.
  */
 Arrangement ParseArrangementCsv(const std::string& text);
 
 /**
  * The estimation of `run` as CSV. Without a truth: "fragment,position,series", one row per
- * estimated fragment. With one: "fragment,true_position,true_series,position,series,error", row f
- * holding the f-th true and the f-th estimated fragment (a side's fields empty past its last
- * fragment) and the estimated position minus its nearest true position. ParseArrangementCsv reads
- * either back as a truth.
+ * estimated fragment. With one: "fragment,true_position,true_series,position,series,error,match",
+ * the estimated fragments matched to the true ones within run.Tolerance (MatchFragments): a row per
+ * true fragment in order, with its match's position, series and error (estimated minus true
+ * position) and "hit", or with those empty and "miss"; then a row per estimated fragment matched to
+ * none, its true fields and error empty, and "extra". ParseArrangementCsv reads it back as a truth.
  */
 std::string EstimationCsv(const CompletedRun& run);
 
