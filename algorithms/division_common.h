@@ -10,6 +10,7 @@
 #include <new>
 #include <utility>
 
+#include "algorithms/local_costs.h"
 #include "algorithms/tables.h"
 #include "algorithms/trace_cells.h"
 #include "core/series_generator.h"
@@ -99,9 +100,11 @@ inline long double RenderedSamplesBytes(long double samples) {
     return samples * sizeof(int32_t);
 }
 
-/** Renders the arrangement's samples over all `samples` positions and hands `est` to the task. */
+/** Names each fragment's variant, renders the arrangement's samples over all `samples` positions and hands `est` to the
+ * task. */
 inline void FinishEstimation(SeriesTask& task, SeriesSignal& est, int32_t samples) {
     est.Length = samples;
+    ChooseVariants(task, *task.Pattern, est);
     RenderSamples(est, *task.Alphabet, *task.Pattern);
     task.Estimation = std::move(est);
 }

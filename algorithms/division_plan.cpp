@@ -64,22 +64,28 @@ void CostBounds(const SeriesTask& task, int32_t S, __int128& least, __int128& mo
     }
     least = 0;
     most = 0;
+    bool first = true;
     for (int32_t s = 1; s <= S; ++s) {
-        __int128 energy = 0;
-        __int128 magnitude = 0;
         const int32_t letter = task.Pattern->Items[At(s)];
-        if (letter >= 1 && letter <= task.Alphabet->LetterCount) {
-            const Signal& shape = *task.Alphabet->Shapes[At(letter)];
-            for (int32_t j = 0; j < task.FragLen && j < shape.Length; ++j) {
-                const __int128 w = shape.Samples[At(j)];
-                energy += w * w;
-                magnitude += w < 0 ? -w : w;
+        const bool named = letter >= 1 && letter <= task.Alphabet->LetterCount;
+        // A series' cost is the least over its letter's variants, so within their joint bounds;
+        // the price per fragment moves both.
+        for (int32_t v = 0; v < (named ? VariantCount(*task.Alphabet, letter) : 1); ++v) {
+            __int128 energy = 0;
+            __int128 magnitude = 0;
+            if (named) {
+                const std::vector<int32_t>& w = VariantSamples(*task.Alphabet, letter, v);
+                for (std::size_t j = 0; j < At(task.FragLen) && j < w.size(); ++j) {
+                    energy += __int128{w[j]} * w[j];
+                    magnitude += w[j] < 0 ? -__int128{w[j]} : __int128{w[j]};
+                }
             }
+            const __int128 lo = energy - 2 * maxY * magnitude + task.FragmentCost;
+            const __int128 hi = energy + 2 * maxY * magnitude + task.FragmentCost;
+            least = first ? lo : std::min(least, lo);
+            most = first ? hi : std::max(most, hi);
+            first = false;
         }
-        const __int128 lo = energy - 2 * maxY * magnitude;
-        const __int128 hi = energy + 2 * maxY * magnitude;
-        least = s == 1 ? lo : std::min(least, lo);
-        most = s == 1 ? hi : std::max(most, hi);
     }
 }
 

@@ -20,23 +20,40 @@ using cost_kernels::kTile;
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 constexpr int64_t kInt16Max = std::numeric_limits<int16_t>::max();
 
-// Letter samples of pattern letter s, padded with zeros to `length`, into w[0..length-1].
-void LetterInto(const SeriesTask& task, int32_t s, int32_t length, int64_t* w) {
-    std::fill_n(w, length, 0);
+// The letter of pattern letter s, or 0 when the pattern names none of the alphabet's.
+int32_t LetterOfSeries(const SeriesTask& task, int32_t s) {
     const int32_t letter = task.Pattern->Items[static_cast<std::size_t>(s)];
-    if (letter < 1 || letter > task.Alphabet->LetterCount) {
+    return letter >= 1 && letter <= task.Alphabet->LetterCount ? letter : 0;
+}
+
+// How many waveforms a fragment of series s may show: 1 for a series without a letter.
+int32_t VariantsOfSeries(const SeriesTask& task, int32_t s) {
+    const int32_t letter = LetterOfSeries(task, s);
+    return letter == 0 ? 1 : VariantCount(*task.Alphabet, letter);
+}
+
+// Variant v of pattern letter s (its shape when the alphabet has no variants), padded with zeros
+// to `length`, into w[0..length-1].
+void VariantInto(const SeriesTask& task, int32_t s, int32_t v, int32_t length, int64_t* w) {
+    std::fill_n(w, length, 0);
+    const int32_t letter = LetterOfSeries(task, s);
+    if (letter == 0) {
         return;
     }
-    const Signal& shape = *task.Alphabet->Shapes[static_cast<std::size_t>(letter)];
-    for (int32_t j = 0; j < length && j < shape.Length; ++j) {
-        w[j] = shape.Samples[static_cast<std::size_t>(j)];
+    const std::vector<int32_t>& samples = VariantSamples(*task.Alphabet, letter, v);
+    const int32_t used = static_cast<int32_t>(std::min<std::size_t>(static_cast<std::size_t>(length), samples.size()));
+    for (int32_t j = 0; j < used; ++j) {
+        w[j] = samples[static_cast<std::size_t>(j)];
     }
 }
 
-std::vector<int64_t> LetterOf(const SeriesTask& task, int32_t s, int32_t length) {
-    std::vector<int64_t> w(static_cast<std::size_t>(length));
-    LetterInto(task, s, length, w.data());
-    return w;
+void LetterInto(const SeriesTask& task, int32_t s, int32_t length, int64_t* w) {
+    VariantInto(task, s, 0, length, w);
+}
+
+// True when some series' cost is more than its one letter's fit: variants or a price per fragment.
+bool PricedBeyondLetters(const SeriesTask& task) {
+    return task.FragmentCost != 0 || !task.Alphabet->Variants.empty();
 }
 
 // |v| without overflow, also for the least 64-bit value.
@@ -179,26 +196,16 @@ std::span<const int32_t> CostSamples(const SeriesTask& task) {
     return {samples.data(), std::min(samples.size(), static_cast<std::size_t>(std::max(task.N, 0)))};
 }
 
-void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t s, int32_t from, int32_t to,
-                     int64_t* out, const DivisionProgress* progress, std::optional<KernelSet> set,
-                     int64_t largestSample) {
-    const int32_t length = std::max(task.FragLen, 0);
-    // A short letter is copied to the stack: a division asks for thousands of columns.
-    std::array<int64_t, kLetterOnStack> shortLetter;
-    std::vector<int64_t> longLetter;
-    std::span<const int64_t> w;
-    if (length <= kLetterOnStack) {
-        LetterInto(task, s, length, shortLetter.data());
-        w = std::span<const int64_t>(shortLetter.data(), static_cast<std::size_t>(length));
-    } else {
-        longLetter = LetterOf(task, s, length);
-        w = longLetter;
-    }
+namespace {
+
+// One waveform's costs sum w^2 - 2 sum w y[n+j] for n = from..from+count-1 into out, on `set`.
+void WaveformColumn(std::span<const int64_t> w, std::span<const int32_t> y, int32_t from, int32_t count, int64_t* out,
+                    const DivisionProgress* progress, std::optional<KernelSet> set, int64_t largestSample) {
+    const int32_t length = static_cast<int32_t>(w.size());
     int64_t energy = 0;
     for (int64_t v : w) {
         energy += v * v;
     }
-    const int32_t count = to >= from ? to - from + 1 : 0;
     std::fill_n(out, count, energy);
     if (count == 0 || length == 0) {
         division::CheckCancel(progress);
@@ -211,14 +218,190 @@ void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t
     PortableColumn(w, y, from, static_cast<std::size_t>(count), out, progress);
 }
 
+// The least of a and b, lane by lane: a loop the compiler turns into the instruction set's
+// minimum.
+void LeastInto(int64_t* a, const int64_t* b, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        a[i] = b[i] < a[i] ? b[i] : a[i];
+    }
+}
+
+}  // namespace
+
+void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t s, int32_t from, int32_t to,
+                     int64_t* out, const DivisionProgress* progress, std::optional<KernelSet> set,
+                     int64_t largestSample) {
+    const int32_t length = std::max(task.FragLen, 0);
+    // A short letter is copied to the stack: a division asks for thousands of columns.
+    std::array<int64_t, kLetterOnStack> shortLetter;
+    std::vector<int64_t> longLetter;
+    std::span<const int64_t> w;
+    if (length <= kLetterOnStack) {
+        w = std::span<const int64_t>(shortLetter.data(), static_cast<std::size_t>(length));
+    } else {
+        longLetter.resize(static_cast<std::size_t>(length));
+        w = longLetter;
+    }
+    int64_t* letter = length <= kLetterOnStack ? shortLetter.data() : longLetter.data();
+    const int32_t count = to >= from ? to - from + 1 : 0;
+    const int32_t variants = VariantsOfSeries(task, s);
+    if (variants == 1) {
+        VariantInto(task, s, 0, length, letter);
+        WaveformColumn(w, y, from, count, out, progress, set, largestSample);
+    } else {
+        // Piece by piece of the positions, every variant's costs into a piece on the stack and the
+        // least kept: no memory beyond the letter's, and each piece's samples stay in cache.
+        constexpr int32_t kPiece = 1024;
+        std::array<int64_t, kPiece> other;
+        for (int32_t p0 = 0; p0 < count; p0 += kPiece) {
+            const int32_t piece = std::min(kPiece, count - p0);
+            for (int32_t v = 0; v < variants; ++v) {
+                VariantInto(task, s, v, length, letter);
+                // A shorter variant's zeros past its end add nothing: they are left out.
+                const std::size_t own =
+                    std::min(w.size(), VariantSamples(*task.Alphabet, LetterOfSeries(task, s), v).size());
+                int64_t* into = v == 0 ? out + p0 : other.data();
+                WaveformColumn(w.first(own), y, from + p0, piece, into, progress, set, largestSample);
+                if (v > 0) {
+                    LeastInto(out + p0, other.data(), piece);
+                }
+            }
+        }
+    }
+    if (task.FragmentCost != 0) {
+        for (int32_t i = 0; i < count; ++i) {
+            out[i] += task.FragmentCost;
+        }
+    }
+}
+
+namespace {
+
+/**
+ * LocalCostColumns for a task whose series have variants or a price, every waveform of every
+ * series in 16-bit pairs of its own length: batches of waveforms of one length share each tile's
+ * narrowed samples, and the leaf keeps each series' least as it goes. False, nothing written,
+ * when some waveform's pairs or sums would not fit.
+ */
+bool VariantColumnsPairs(const SeriesTask& task, std::span<const int32_t> y, const PositionRange* ranges, int32_t from,
+                         int32_t to, int64_t* out, std::size_t stride, int64_t largestSample,
+                         const DivisionProgress* progress, const cost_kernels::Leaves& leaves) {
+    const int32_t S = task.Pattern->Count;
+    const int32_t length = std::max(task.FragLen, 0);
+    const uint64_t limit =
+        largestSample == 0 ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(kInt32Max / largestSample);
+    const auto rangeOf = [&](int32_t s) { return ClampRange(ranges[s - 1].From, ranges[s - 1].To, from, to); };
+    const auto outOf = [&](int32_t s, int32_t n) {
+        return out + static_cast<std::size_t>(s - 1) * stride + static_cast<std::size_t>(n - from);
+    };
+    // Every waveform, with the pairs it needs once the zeros past its end are left out; all must
+    // fit the pairs before anything is written.
+    struct Waveform {
+        int32_t Pairs, Series, Variant;
+    };
+    std::vector<Waveform> waveforms;
+    std::array<int64_t, kPieceMax> w{};
+    for (int32_t s = 1; s <= S; ++s) {
+        if (rangeOf(s).Empty()) {
+            continue;
+        }
+        for (int32_t v = 0; v < VariantsOfSeries(task, s); ++v) {
+            VariantInto(task, s, v, length, w.data());
+            uint64_t weight = 0;
+            int32_t used = 0;
+            for (int32_t j = 0; j < length; ++j) {
+                const uint64_t m = Magnitude(w[static_cast<std::size_t>(j)]);
+                if (m > static_cast<uint64_t>(kInt16Max)) return false;
+                weight += m;
+                used = m != 0 ? j + 1 : used;
+            }
+            if (weight > limit) return false;
+            waveforms.push_back({std::max((used + 1) / 2, 1), s, v});
+        }
+    }
+    std::stable_sort(waveforms.begin(), waveforms.end(),
+                     [](const Waveform& a, const Waveform& b) { return a.Pairs < b.Pairs; });
+    for (int32_t s = 1; s <= S; ++s) {
+        const PositionRange r = rangeOf(s);
+        if (!r.Empty()) std::fill_n(outOf(s, r.From), r.To - r.From + 1, std::numeric_limits<int64_t>::max());
+    }
+    constexpr int32_t kBatch = 32;
+    constexpr int32_t kPairsMax = kPieceMax / 2;
+    alignas(64) uint32_t letterPairs[kBatch][kPairsMax];
+    const uint32_t* letters[kBatch];
+    int32_t series[kBatch];
+    int64_t energies[kBatch];
+    int32_t offsets[kBatch];
+    int32_t counts[kBatch];
+    int64_t* tileOuts[kBatch];
+    for (std::size_t first = 0; first < waveforms.size();) {
+        const int32_t pairs = waveforms[first].Pairs;
+        int32_t batch = 0;
+        int32_t lo = to + 1;
+        int32_t hi = from - 1;
+        for (; first < waveforms.size() && batch < kBatch && waveforms[first].Pairs == pairs; ++first, ++batch) {
+            const Waveform& f = waveforms[first];
+            VariantInto(task, f.Series, f.Variant, length, w.data());
+            int64_t energy = 0;
+            for (int32_t j = 0; j < length; ++j)
+                energy += w[static_cast<std::size_t>(j)] * w[static_cast<std::size_t>(j)];
+            cost_kernels::LetterPairs(w.data(), std::min(length, 2 * pairs), letterPairs[batch]);
+            letters[batch] = letterPairs[batch];
+            series[batch] = f.Series;
+            energies[batch] = energy;
+            const PositionRange r = rangeOf(f.Series);
+            lo = std::min(lo, r.From);
+            hi = std::max(hi, r.To);
+        }
+        for (int32_t t0 = lo; t0 <= hi; t0 += kTile) {
+            division::CheckCancel(progress);
+            const int32_t t1 = std::min(hi, t0 + kTile - 1);
+            for (int32_t l = 0; l < batch; ++l) {
+                const PositionRange r = rangeOf(series[l]);
+                const int32_t a = std::max(r.From, t0);
+                const int32_t b = std::min(r.To, t1);
+                offsets[l] = a - t0;
+                counts[l] = b - a + 1;
+                tileOuts[l] = outOf(series[l], t0);
+            }
+            const SamplesAt read = From(y, t0);
+            leaves.PairsLeast(read.Data, read.Available, letters, pairs, batch, offsets, counts, t1 - t0 + 1, energies,
+                              tileOuts);
+        }
+    }
+    return true;
+}
+
+// Adds the task's price per fragment to every series' costs.
+void AddPrice(const SeriesTask& task, const PositionRange* ranges, int32_t from, int32_t to, int64_t* out,
+              std::size_t stride) {
+    for (int32_t s = 1; s <= task.Pattern->Count; ++s) {
+        const PositionRange r = ClampRange(ranges[s - 1].From, ranges[s - 1].To, from, to);
+        int64_t* column = out + static_cast<std::size_t>(s - 1) * stride;
+        for (int32_t n = r.From; n <= r.To; ++n) column[n - from] += task.FragmentCost;
+    }
+}
+
+}  // namespace
+
 void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const PositionRange* ranges, int32_t from,
                       int32_t to, int64_t* out, std::size_t stride, int64_t largestSample,
                       const DivisionProgress* progress, std::optional<KernelSet> set) {
+    if (task.Pattern && task.Alphabet && PricedBeyondLetters(task)) {
+        const cost_kernels::Leaves* many = LeavesOf(CostSetOf(set));
+        const int32_t fragLen = std::max(task.FragLen, 0);
+        if (many != nullptr && many->PairsLeast != nullptr && fragLen > 0 && fragLen <= kPieceMax &&
+            largestSample >= 0 && largestSample <= kInt16Max &&
+            VariantColumnsPairs(task, y, ranges, from, to, out, stride, largestSample, progress, *many)) {
+            AddPrice(task, ranges, from, to, out, stride);
+            return;
+        }
+    }
     const int32_t S = task.Pattern ? task.Pattern->Count : 0;
     const int32_t length = std::max(task.FragLen, 0);
     const cost_kernels::Leaves* leaves = LeavesOf(CostSetOf(set));
     const bool pairs16 = leaves != nullptr && leaves->PairsMany != nullptr && length > 0 && length <= kPieceMax &&
-                         largestSample >= 0 && largestSample <= kInt16Max;
+                         largestSample >= 0 && largestSample <= kInt16Max && !PricedBeyondLetters(task);
     const auto rangeOf = [&](int32_t s) { return ClampRange(ranges[s - 1].From, ranges[s - 1].To, from, to); };
     const auto outOf = [&](int32_t s, int32_t n) {
         return out + static_cast<std::size_t>(s - 1) * stride + static_cast<std::size_t>(n - from);
@@ -289,6 +472,49 @@ void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const 
     }
 }
 
+int32_t CheapestVariant(const SeriesTask& task, std::span<const int32_t> y, int32_t letter, int32_t n) {
+    if (!task.Alphabet || letter < 1 || letter > task.Alphabet->LetterCount) {
+        return 0;
+    }
+    const std::size_t length = static_cast<std::size_t>(std::max(task.FragLen, 0));
+    std::vector<int64_t> w;
+    int32_t best = 0;
+    int64_t bestCost = 0;
+    for (int32_t v = 0; v < VariantCount(*task.Alphabet, letter); ++v) {
+        const std::vector<int32_t>& samples = VariantSamples(*task.Alphabet, letter, v);
+        w.assign(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(std::min(length, samples.size())));
+        int64_t cost = 0;
+        WaveformColumn(w, y, n, 1, &cost, nullptr, KernelSet::Portable, -1);
+        if (v == 0 || cost < bestCost) {
+            best = v;
+            bestCost = cost;
+        }
+    }
+    return best;
+}
+
+void ChooseVariants(const SeriesTask& task, const Word& pattern, SeriesSignal& division) {
+    division.Variant.clear();
+    if (!task.Alphabet || task.Alphabet->Variants.empty()) {
+        return;
+    }
+    const std::span<const int32_t> y = CostSamples(task);
+    const int32_t fragments = std::min<int32_t>(division.FragCount, static_cast<int32_t>(division.Pos.size()) - 1);
+    division.Variant.assign(static_cast<std::size_t>(std::max(fragments, 0)) + 1, 0);
+    const int32_t S = std::min<int32_t>(pattern.Count, static_cast<int32_t>(division.SeriesEnd.size()) - 1);
+    int32_t s = 1;
+    for (int32_t f = 1; f <= fragments && S >= 1; ++f) {
+        while (s < S && f > division.SeriesEnd[static_cast<std::size_t>(s)]) {
+            ++s;
+        }
+        const int32_t n = division.Pos[static_cast<std::size_t>(f)];
+        if (n >= 0 && n <= task.N - task.FragLen) {
+            division.Variant[static_cast<std::size_t>(f)] =
+                CheapestVariant(task, y, pattern.Items[static_cast<std::size_t>(s)], n);
+        }
+    }
+}
+
 Table2D<int64_t> LocalCosts(const SeriesTask& task, std::optional<KernelSet> set) {
     const int32_t length = std::max(task.FragLen, 0);
     const int32_t rows = std::max(task.N - length + 1, 0);
@@ -312,26 +538,29 @@ long double LargestLocalCost(const SeriesTask& task, long double largestSample) 
     const int32_t length = std::max(task.FragLen, 0);
     long double worstLetter = 0;
     for (int32_t s = 1; s <= task.Pattern->Count; ++s) {
-        // The letter's samples up to FragLen; past its end, or for no letter, they count as 0.
-        const int32_t letter = task.Pattern->Items[static_cast<std::size_t>(s)];
-        if (letter < 1 || letter > task.Alphabet->LetterCount) {
+        // The waveforms' samples up to FragLen; past their end, or for no letter, they count as 0.
+        const int32_t letter = LetterOfSeries(task, s);
+        if (letter == 0) {
             continue;
         }
-        const Signal& shape = *task.Alphabet->Shapes[static_cast<std::size_t>(letter)];
-        const int32_t used = std::min(length, shape.Length);
-        // Sum w^2 and sum |w| exactly in integers: a letter's samples are 32-bit.
-        __int128 squares = 0;
-        __int128 magnitudes = 0;
-        for (int32_t j = 0; j < used; ++j) {
-            const int64_t w = shape.Samples[static_cast<std::size_t>(j)];
-            squares += w * w;
-            magnitudes += w < 0 ? -w : w;
+        for (int32_t v = 0; v < VariantCount(*task.Alphabet, letter); ++v) {
+            const std::vector<int32_t>& w = VariantSamples(*task.Alphabet, letter, v);
+            const std::size_t used = std::min(static_cast<std::size_t>(length), w.size());
+            // Sum w^2 and sum |w| exactly in integers: a letter's samples are 32-bit.
+            __int128 squares = 0;
+            __int128 magnitudes = 0;
+            for (std::size_t j = 0; j < used; ++j) {
+                const int64_t wj = w[j];
+                squares += wj * wj;
+                magnitudes += wj < 0 ? -wj : wj;
+            }
+            const long double bound =
+                static_cast<long double>(squares) + 2 * static_cast<long double>(magnitudes) * largestSample;
+            worstLetter = std::max(worstLetter, bound);
         }
-        const long double bound =
-            static_cast<long double>(squares) + 2 * static_cast<long double>(magnitudes) * largestSample;
-        worstLetter = std::max(worstLetter, bound);
     }
-    return worstLetter;
+    // The least over variants is bounded by the largest of them; the price adds to it.
+    return worstLetter + static_cast<long double>(task.FragmentCost);
 }
 
 bool CostsFit(const SeriesTask& task, int32_t maxFragments) {

@@ -40,10 +40,13 @@ enum class CostLanes : uint8_t { Pairs16, Lanes32, Wide64 };
 CostLanes CostLanesFor(int64_t maxLetter, int64_t maxSample);
 
 /**
- * g[n][s] = sum w_s[j]^2 - 2 sum w_s[j] y[n+j] over j = 0..FragLen-1, for n = 0..N-FragLen and
- * s = 1..Pattern.Count, where y is the Observable and w_s the letter of pattern letter s.
- * Samples past the end of the Observable or of a letter count as 0. The table has N-FragLen+1 rows
- * (at least 0) and Pattern.Count + 1 columns; column 0 is unused.
+ * g[n][s] = min over the waveforms w a fragment of series s may show of
+ * (sum w[j]^2 - 2 sum w[j] y[n+j] over j = 0..FragLen-1), plus the task's FragmentCost, for
+ * n = 0..N-FragLen and s = 1..Pattern.Count, where y is the Observable and the waveforms are the
+ * variants of pattern letter s (its shape alone when the alphabet has none). Samples past the end
+ * of the Observable or of a waveform count as 0, so letters of several lengths share a FragLen,
+ * the longest. The table has N-FragLen+1 rows (at least 0) and Pattern.Count + 1 columns; column 0
+ * is unused. Every column, one variant or many, is computed before a division's fill reads it.
  */
 Table2D<int64_t> LocalCosts(const SeriesTask& task, std::optional<KernelSet> set = std::nullopt);
 
@@ -100,6 +103,19 @@ void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t
 void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const PositionRange* ranges, int32_t from,
                       int32_t to, int64_t* out, std::size_t stride, int64_t largestSample,
                       const DivisionProgress* progress = nullptr, std::optional<KernelSet> set = std::nullopt);
+
+/**
+ * The variant (0-based) a fragment of letter `letter` at position n takes in its local cost: the
+ * first of the least costly ones, in the order of Alphabet::Variants (0 for no such letter).
+ */
+int32_t CheapestVariant(const SeriesTask& task, std::span<const int32_t> y, int32_t letter, int32_t n);
+
+/**
+ * division.Variant from its Pos, SeriesEnd and FragCount, series s showing letter s of `pattern`:
+ * for every fragment the CheapestVariant at its position, so the arrangement costs with its
+ * variants what the division found. Left empty when the alphabet has no variants.
+ */
+void ChooseVariants(const SeriesTask& task, const Word& pattern, SeriesSignal& division);
 
 /**
  * A bound on |g[n][s]| over every position and pattern letter, for samples of magnitude at most

@@ -33,6 +33,7 @@ struct OpenWord {
     int64_t SwitchCost = 0;
     /** The letters (alphabet numbers) a series may take; empty: every letter of the alphabet. */
     std::vector<int32_t> Letters;
+    friend bool operator==(const OpenWord&, const OpenWord&) = default;
 };
 
 /** What a recognition found beside the estimation it fills. */
@@ -53,6 +54,13 @@ struct Recognition {
 std::string CheckOpenWord(const OpenWord& open, int32_t letterCount, std::vector<int32_t>& letters);
 
 /**
+ * True when every total a recognition can form on this task fits in 64 bits: at most KMax
+ * fragments, each at the largest local cost of the allowed letters plus the switch price.
+ * Recognize refuses (std::overflow_error) a task where they do not.
+ */
+bool RecognizeTotalsFit(const SeriesTask& task, const OpenWord& open, const std::vector<int32_t>& letters);
+
+/**
  * The division of task.Observable whose word is chosen too, over `letters` (as CheckOpenWord
  * gives them). With `knownCount`, exactly task.FragNum fragments (as DivideKnown places them);
  * otherwise any count whose positions are admissible (as DivideUnknown chooses among). Fills
@@ -62,6 +70,21 @@ std::string CheckOpenWord(const OpenWord& open, int32_t letterCount, std::vector
  */
 Recognition Recognize(SeriesTask& task, bool knownCount, const OpenWord& open, const std::vector<int32_t>& letters,
                       DivisionProgress* progress = nullptr);
+
+/**
+ * How sure each letter of `recognized` (the recognition of task.Estimation, count unknown) is:
+ * in the length form one entry per series s, the least objective of an answer whose series s has
+ * another letter; in the free form one per estimated fragment i at p_i, the least objective of an
+ * answer with a fragment at p_i of another letter; each minus the cost, kNoValue where no other
+ * letter is possible. Exact minima over the answers Recognize chooses among. Throws
+ * std::bad_alloc when its tables do not fit, DivisionCancelled on a cancel.
+ */
+std::vector<int64_t> RecognizeLetterMargins(const SeriesTask& task, const OpenWord& open,
+                                            const std::vector<int32_t>& letters, const Recognition& recognized,
+                                            DivisionProgress* progress = nullptr);
+
+/** Bytes RecognizeLetterMargins allocates at its peak on this geometry, known before any table. */
+long double RecognizeMarginsBytes(const DivisionGeometry& geometry, const OpenWord& open, int64_t letterCount);
 
 /**
  * Bytes Recognize allocates at its peak on this geometry with `letterCount` allowed letters,

@@ -11,6 +11,10 @@ LetterCosts::LetterCosts(const SeriesTask& task, const std::vector<int32_t>& let
     : y_(CostSamples(task)), largest_(quorvane::LargestSample(CostSamples(task))) {
     TaskGeometry::Of(task).ApplyTo(view_);
     view_.Alphabet = MakeAlphabet(LettersOf(*task.Alphabet), task.Alphabet->MaxAmplitude);
+    // A letter's variants and the price per fragment are part of its local cost.
+    view_.Alphabet->Variants = task.Alphabet->Variants;
+    view_.Alphabet->LetterLength = task.Alphabet->LetterLength;
+    view_.FragmentCost = task.FragmentCost;
     view_.Pattern = MakeWord(letters);
     const int32_t lastRow = static_cast<int32_t>(division::LastRowOf(task.N, task.FragLen));
     ranges_.assign(letters.size(), PositionRange{0, lastRow});
@@ -59,6 +63,7 @@ void Finish(SeriesTask& task, const Shape& shape, const std::vector<int32_t>& le
     }
     est.Length = task.N;
     const std::unique_ptr<Word> spelled = MakeWord(word);
+    ChooseVariants(task, *spelled, est);
     RenderSamples(est, *task.Alphabet, *spelled);
     task.Estimation = std::move(est);
 }

@@ -29,8 +29,15 @@ CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std:
     doc.Add("positions", PositionsSlice(result->Task.Estimation));
     doc.Add("series_ends", SeriesEndsSlice(result->Task.Estimation));
     doc.Add("samples", SamplesSlice(result->Task.Estimation));
+    if (result->Recognized) {
+        doc.Add("word", OutJson(result->Recognized->Word));
+        doc.Add("fragment_letters", OutJson(result->Recognized->FragmentLetters));
+    }
     if (result->Metrics) {
         doc.Add("metrics", MetricsJson(*result->Metrics));
+    }
+    if (result->LetterMargins) {
+        doc.Add("certainty", LetterMarginsJson(*result->LetterMargins));
     }
     if (result->Certainty) {
         // A sequence given to divide carries no noise level: the residual's stands for it.

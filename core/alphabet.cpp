@@ -136,7 +136,11 @@ std::unique_ptr<Alphabet> BuildAlphabet(Lcg& rng) {
 std::unique_ptr<Alphabet> MakeAlphabet(const std::vector<std::vector<int32_t>>& letters, int32_t maxAmplitude) {
     auto alphabet = std::make_unique<Alphabet>();
     alphabet->LetterCount = static_cast<int32_t>(letters.size());
-    alphabet->LetterLength = letters.empty() ? 0 : static_cast<int32_t>(letters.front().size());
+    std::size_t longest = 0;
+    for (const std::vector<int32_t>& letter : letters) {
+        longest = std::max(longest, letter.size());
+    }
+    alphabet->LetterLength = static_cast<int32_t>(longest);
     alphabet->MaxAmplitude = maxAmplitude;
     alphabet->Shapes.resize(letters.size() + 1);
     alphabet->Shapes[0] = std::make_unique<Signal>();
@@ -170,6 +174,80 @@ bool IsStandardAlphabet(const Alphabet& alphabet) {
     Lcg rng;
     return alphabet.LetterCount == kStandardLetterCount && alphabet.LetterLength == kStandardLetterLength &&
            LettersOf(alphabet) == LettersOf(*BuildAlphabet(rng));
+}
+
+bool ApplyVariants(Alphabet& alphabet, const std::vector<std::vector<std::vector<int32_t>>>& takes,
+                   const VariantRule& rule, std::string* why) {
+    if (static_cast<int64_t>(takes.size()) != alphabet.LetterCount) {
+        if (why) *why = "the takes do not match the letters";
+        return false;
+    }
+    bool severalTakes = false;
+    for (const auto& letterTakes : takes) {
+        if (letterTakes.empty()) {
+            if (why) *why = "a letter has no take";
+            return false;
+        }
+        severalTakes = severalTakes || letterTakes.size() > 1;
+    }
+    if (!severalTakes && rule.IsIdentity()) {
+        alphabet.Variants.clear();
+        return true;
+    }
+    std::vector<std::vector<LetterVariant>> variants(takes.size() + 1);
+    int32_t longest = 0;
+    int64_t samples = 0;
+    for (std::size_t l = 0; l < takes.size(); ++l) {
+        std::optional<std::vector<LetterVariant>> of = VariantsOf(takes[l], rule, why);
+        if (!of) {
+            return false;
+        }
+        for (const LetterVariant& v : *of) {
+            longest = std::max(longest, static_cast<int32_t>(v.Samples.size()));
+            samples += static_cast<int64_t>(v.Samples.size());
+        }
+        if (samples > kMostVariantSamplesInAll) {
+            if (why) *why = "the variants hold more than 20000000 samples in all";
+            return false;
+        }
+        variants[l + 1] = std::move(*of);
+    }
+    alphabet.Variants = std::move(variants);
+    alphabet.LetterLength = longest;
+    return true;
+}
+
+std::vector<std::vector<std::vector<int32_t>>> SingleTakes(const Alphabet& alphabet) {
+    std::vector<std::vector<std::vector<int32_t>>> takes;
+    for (int32_t letter = 1; letter <= alphabet.LetterCount; ++letter) {
+        takes.push_back({alphabet.Shapes[static_cast<std::size_t>(letter)]->Samples});
+    }
+    return takes;
+}
+
+int32_t VariantCount(const Alphabet& alphabet, int32_t letter) {
+    const std::size_t l = static_cast<std::size_t>(letter);
+    return l < alphabet.Variants.size() && !alphabet.Variants[l].empty()
+               ? static_cast<int32_t>(alphabet.Variants[l].size())
+               : 1;
+}
+
+const std::vector<int32_t>& VariantSamples(const Alphabet& alphabet, int32_t letter, int32_t variant) {
+    const std::size_t l = static_cast<std::size_t>(letter);
+    if (l < alphabet.Variants.size() && !alphabet.Variants[l].empty()) {
+        return alphabet.Variants[l][static_cast<std::size_t>(variant)].Samples;
+    }
+    return alphabet.Shapes[l]->Samples;
+}
+
+int32_t LongestVariant(const Alphabet& alphabet) {
+    int32_t longest = 0;
+    for (int32_t letter = 1; letter <= alphabet.LetterCount; ++letter) {
+        for (int32_t v = 0; v < VariantCount(alphabet, letter); ++v) {
+            longest = std::max(longest, static_cast<int32_t>(VariantSamples(alphabet, letter, v).size()));
+        }
+    }
+    return longest;
 }
 
 }  // namespace quorvane

@@ -47,6 +47,11 @@ struct SeriesSignal : Signal {
     int32_t FragCount = 0;
     std::vector<int32_t> Pos;
     std::vector<int32_t> SeriesEnd;
+    /**
+     * Variant[f] is the variant (0-based, of its letter's Alphabet::Variants) fragment f shows;
+     * empty when every fragment shows its letter's shape. Entry 0 is never read.
+     */
+    std::vector<int32_t> Variant;
 };
 
 /** A filled Word holding `letters`, the first one as element 1; an empty list gives Count 0. */

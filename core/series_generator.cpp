@@ -81,6 +81,23 @@ void ZeroFill(std::vector<int32_t>& values, std::size_t n, const std::atomic<boo
 
 }  // namespace
 
+void DrawVariants(SeriesSignal& u, const Alphabet& alphabet, const Word& pattern, Lcg& rng) {
+    u.Variant.clear();
+    if (alphabet.Variants.empty()) {
+        return;
+    }
+    u.Variant.assign(At(u.FragCount) + 1, 0);
+    int32_t k = 1;
+    for (int32_t f = 1; f <= u.FragCount; ++f) {
+        while (k < pattern.Count && f > u.SeriesEnd[At(k)]) {
+            ++k;
+        }
+        const int32_t letter = pattern.Items[At(k)];
+        const int32_t count = letter >= 1 && letter <= alphabet.LetterCount ? VariantCount(alphabet, letter) : 1;
+        u.Variant[At(f)] = rng.Next() % count;
+    }
+}
+
 bool BuildSeries(SeriesTask& task, Lcg& rng, const std::atomic<bool>* stop) {
     if (!task.Alphabet || !task.Pattern || task.Pattern->Count < 1 || task.KMax < 1) {
         return false;
@@ -101,6 +118,7 @@ bool BuildSeries(SeriesTask& task, Lcg& rng, const std::atomic<bool>* stop) {
     DrawSeriesEnds(u, m, k, rng);
     u.Length = task.N;
     u.FragCount = m;
+    DrawVariants(u, *task.Alphabet, *task.Pattern, rng);
     RenderSamples(u, *task.Alphabet, *task.Pattern, stop);
     return true;
 }
@@ -165,6 +183,23 @@ bool PlaceFragments(SeriesTask& task, Lcg& rng, const std::atomic<bool>* stop) {
     return true;
 }
 
+namespace {
+
+// The waveform fragment j shows: its variant where the record names one its letter has, else the
+// letter's shape.
+const std::vector<int32_t>& ShownSamples(const SeriesSignal& signal, const Alphabet& alphabet, int32_t letter,
+                                         int32_t j) {
+    if (At(j) < signal.Variant.size()) {
+        const int32_t v = signal.Variant[At(j)];
+        if (v >= 0 && v < VariantCount(alphabet, letter)) {
+            return VariantSamples(alphabet, letter, v);
+        }
+    }
+    return alphabet.Shapes[At(letter)]->Samples;
+}
+
+}  // namespace
+
 void RenderSamples(SeriesSignal& signal, const Alphabet& alphabet, const Word& pattern, const std::atomic<bool>* stop) {
     const int32_t length = std::max(signal.Length, 0);
     ZeroFill(signal.Samples, At(length), stop);
@@ -193,14 +228,14 @@ void RenderSamples(SeriesSignal& signal, const Alphabet& alphabet, const Word& p
         if (j != 0 && k <= pattern.Count) {
             const int32_t letter = pattern.Items[At(k)];
             if (letter >= 1 && letter <= alphabet.LetterCount) {
-                const Signal& shape = *alphabet.Shapes[At(letter)];
+                const std::vector<int32_t>& shape = ShownSamples(signal, alphabet, letter, j);
                 // Samples i..next-1 at distances d = sample - Pos[j] that the letter holds.
                 const int64_t start = signal.Pos[At(j)];
-                const int64_t shown = std::min<int64_t>(alphabet.LetterLength, shape.Length);
+                const int64_t shown = std::min<int64_t>(alphabet.LetterLength, static_cast<int64_t>(shape.size()));
                 const int64_t from = std::max(i, start);
                 const int64_t to = std::min(next, start + shown);
                 for (int64_t at = from; at < to; ++at) {
-                    signal.Samples[static_cast<std::size_t>(at)] = shape.Samples[static_cast<std::size_t>(at - start)];
+                    signal.Samples[static_cast<std::size_t>(at)] = shape[static_cast<std::size_t>(at - start)];
                 }
             }
         }

@@ -39,8 +39,16 @@ bool ChooseFragNum(SeriesTask& task, int32_t patternCount, Lcg& rng, const std::
 bool PlaceFragments(SeriesTask& task, Lcg& rng, const std::atomic<bool>* stop = nullptr);
 
 /**
+ * When `alphabet` has variants, u.Variant[f] = r mod (the variants of fragment f's letter) for
+ * f = 1..FragCount in order, one draw each (after the cuts, so that without variants nothing is
+ * drawn and every run stays as it was); otherwise u.Variant is emptied. SeriesEnd must be set.
+ */
+void DrawVariants(SeriesSignal& u, const Alphabet& alphabet, const Word& pattern, Lcg& rng);
+
+/**
  * Samples of `signal` (Length, FragCount, Pos[1..FragCount] increasing, SeriesEnd[1..K] set): each
- * fragment shows its series' letter of `pattern` from its position on, zeros elsewhere. Fragments,
+ * fragment shows its series' letter of `pattern` (the variant `signal.Variant` names, where it
+ * names one) from its position on, zeros elsewhere. Fragments,
  * series and letters outside their arrays are skipped rather than read.
  */
 void RenderSamples(SeriesSignal& signal, const Alphabet& alphabet, const Word& pattern,

@@ -31,6 +31,11 @@ struct SeriesTask {
     int32_t RandomPatternLength = 0;
     int32_t NoiseLevel = 0;
     std::unique_ptr<quorvane::Alphabet> Alphabet;
+    /**
+     * What every fragment adds to a division's objective (0..kMostFragmentCost): a fragment is
+     * placed only where it explains more than this.
+     */
+    int64_t FragmentCost = 0;
 
     SeriesSignal Unobservable;
     Signal Observable;
@@ -59,6 +64,9 @@ struct TaskGeometry {
 
 /** The desktop program's one series task. */
 SeriesTask& Task();
+
+/** The largest price per fragment a task takes: a 32-bit value, as every other quantity. */
+inline constexpr int64_t kMostFragmentCost = 2147483647;
 
 /** The distances and the letter length of every standard preset, whatever its length. */
 inline constexpr int32_t kPresetTMin = 40;

@@ -10,6 +10,7 @@ std::unique_ptr<Alphabet> CopyAlphabet(const Alphabet& alphabet) {
     copy->LetterLength = alphabet.LetterLength;
     copy->MaxAmplitude = alphabet.MaxAmplitude;
     copy->Name = alphabet.Name;
+    copy->Variants = alphabet.Variants;
     for (const std::unique_ptr<Signal>& shape : alphabet.Shapes) {
         copy->Shapes.push_back(shape ? std::make_unique<Signal>(*shape) : nullptr);
     }
@@ -33,6 +34,7 @@ SeriesTask CopySettings(const SeriesTask& task) {
     TaskGeometry::Of(task).ApplyTo(copy);
     copy.RandomPatternLength = task.RandomPatternLength;
     copy.NoiseLevel = task.NoiseLevel;
+    copy.FragmentCost = task.FragmentCost;
     if (task.Pattern) {
         copy.Pattern = std::make_unique<Word>(*task.Pattern);
     }

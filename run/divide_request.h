@@ -7,6 +7,7 @@
 
 #include "algorithms/certainty.h"
 #include "algorithms/division_progress.h"
+#include "algorithms/recognize.h"
 #include "core/input_error.h"
 #include "core/series_task.h"
 #include "run/metrics.h"
@@ -36,6 +37,8 @@ struct DivideRequest {
     std::optional<int32_t> Tolerance;
     /** The counts either side of the estimate's the certainty prices; absent: no certainty. */
     std::optional<int32_t> CertaintyCounts;
+    /** The word left open: the division chooses it; Pattern, when given, is the true word. */
+    std::optional<OpenWord> Recognize;
 };
 
 /**
@@ -63,6 +66,10 @@ struct DivideResult {
     int32_t Tolerance = 0;
     /** Only when the request asked for it. */
     std::optional<quorvane::Certainty> Certainty;
+    /** Only when the word was left open: the word found and each fragment's letter. */
+    std::optional<Recognition> Recognized;
+    /** Only for a recognition whose request asked for a certainty. */
+    std::optional<std::vector<int64_t>> LetterMargins;
 };
 
 /**

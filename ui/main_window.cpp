@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -362,6 +363,38 @@ void MainWindow::AddNavigation(QMenu* view) {
     add(QStringLiteral("Show &All"), QKeySequence(QStringLiteral("Ctrl+0")), [](ResultsPane& p) { p.ResetZoom(); });
     add(QStringLiteral("Pan &Left"), QKeySequence(QStringLiteral("Alt+Left")), [](ResultsPane& p) { p.PanLeft(); });
     add(QStringLiteral("Pan &Right"), QKeySequence(QStringLiteral("Alt+Right")), [](ResultsPane& p) { p.PanRight(); });
+    // Asked for by number; not among the steps above, which need no answer.
+    QAction* goToSample = view->addAction(QStringLiteral("Go to &Sample..."));
+    goToSample->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    connect(goToSample, &QAction::triggered, this, &MainWindow::AskGoToSample);
+    QAction* goToFragment = view->addAction(QStringLiteral("Go to &Fragment..."));
+    goToFragment->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+G")));
+    connect(goToFragment, &QAction::triggered, this, &MainWindow::AskGoToFragment);
+}
+
+void MainWindow::AskGoToSample() {
+    const std::shared_ptr<const CompletedRun> run = m_state.ShownRun();
+    if (!run || m_results == nullptr || !m_results->isVisible() || run->Task.N < 1) return;
+    const SampleRange view = m_results->View();
+    bool ok = false;
+    const int sample = QInputDialog::getInt(this, QStringLiteral("Go to Sample"),
+                                            QStringLiteral("Sample (0 to %1):").arg(run->Task.N - 1),
+                                            static_cast<int>((view.First + view.Last) / 2), 0, run->Task.N - 1, 1, &ok);
+    if (ok) m_results->GoToSample(sample);
+}
+
+void MainWindow::AskGoToFragment() {
+    const std::shared_ptr<const CompletedRun> run = m_state.ShownRun();
+    if (!run || m_results == nullptr || !m_results->isVisible()) return;
+    const int32_t count = run->Task.Estimation.FragCount;
+    if (count < 1) {
+        ShowMessage(this, QStringLiteral("The estimation has no fragments."));
+        return;
+    }
+    bool ok = false;
+    const int f = QInputDialog::getInt(this, QStringLiteral("Go to Fragment"),
+                                       QStringLiteral("Estimated fragment (1 to %1):").arg(count), 1, 1, count, 1, &ok);
+    if (ok) m_results->GoToFragment(f);
 }
 
 void MainWindow::ShowReadout(qint64 sample) {

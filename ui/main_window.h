@@ -129,6 +129,9 @@ private:
     void AddNavigation(QMenu* view);
     /** The status bar's readout of the shown run at `sample`, or nothing for -1. */
     void ShowReadout(qint64 sample);
+    /** View > Go to Sample... and Go to Fragment...: ask for the number, then show it. */
+    void AskGoToSample();
+    void AskGoToFragment();
     void OnCertaintyToggled(bool checked);
     /** The shown run gained or lost its certainty: the strip, the summary and the toggle follow. */
     void OnShownRunChanged();

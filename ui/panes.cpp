@@ -182,22 +182,42 @@ void ResultsPane::SetView(SampleRange view) {
     }
     update();
     emit ViewChanged(View());
+    if (m_pointerX && ShownLength() > 0) emit SampleUnderPointer(SampleUnder(*m_pointerX));
 }
 
 void ResultsPane::ResetZoom() {
     m_view.reset();
     m_selection.reset();
     m_dragFromX.reset();
+    m_boxFrom.reset();
     update();
     emit ViewChanged(View());
+    if (m_pointerX && ShownLength() > 0) emit SampleUnderPointer(SampleUnder(*m_pointerX));
 }
 
 void ResultsPane::ZoomIn() {
-    ZoomBy(kZoomStep, ClientRect().width() / 2.0);
+    ZoomBy(kZoomKeyStep, ClientRect().width() / 2.0);
 }
 
 void ResultsPane::ZoomOut() {
-    ZoomBy(1 / kZoomStep, ClientRect().width() / 2.0);
+    ZoomBy(1 / kZoomKeyStep, ClientRect().width() / 2.0);
+}
+
+void ResultsPane::GoToSample(int64_t sample) {
+    const int32_t n = ShownLength();
+    if (n < 1) return;
+    const SampleRange view = View();
+    const int32_t fragLen = ShownTask(m_state).FragLen;
+    const int64_t span = m_view ? view.Last - view.First + 1 : 10 * int64_t{std::max(fragLen, 1)};
+    SetView(CentredOn(std::clamp<int64_t>(sample, 0, int64_t{n} - 1), span, n, ClientRect().width()));
+}
+
+bool ResultsPane::GoToFragment(int32_t f) {
+    const SeriesTask& task = ShownTask(m_state);
+    const SeriesSignal& est = task.Estimation;
+    if (f < 1 || f > est.FragCount || f >= static_cast<int64_t>(est.Pos.size())) return false;
+    SetView(AroundFragment(est.Pos[static_cast<std::size_t>(f)], task.FragLen, task.N, ClientRect().width()));
+    return true;
 }
 
 void ResultsPane::PanLeft() {
@@ -229,6 +249,15 @@ void ResultsPane::paintEvent(QPaintEvent* event) {
                                 ClientRect().height()),
                          QColor(0, 120, 215, 50));
     }
+    if (m_boxFrom) {
+        // The box being drawn, over the whole height: its columns are the samples it will show.
+        const QRect box(ClientRect().left() + std::min(*m_boxFrom, m_boxTo), ClientRect().top(),
+                        std::abs(m_boxTo - *m_boxFrom) + 1, ClientRect().height() - 1);
+        QPainter painter(this);
+        painter.fillRect(box, QColor(255, 140, 0, 40));
+        painter.setPen(QPen(QColor(255, 140, 0), 1, Qt::DashLine));
+        painter.drawRect(box);
+    }
 }
 
 void ResultsPane::wheelEvent(QWheelEvent* event) {
@@ -254,6 +283,13 @@ void ResultsPane::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     setFocus(Qt::MouseFocusReason);
     // Shift+drag selects samples, which Make Letter from Selection cuts out; a plain drag pans.
+    // Ctrl+drag draws a box whose columns the view then shows.
+    if ((event->modifiers() & Qt::ControlModifier) != 0 && ShownLength() > 0) {
+        m_boxFrom = ToClient(event->position().toPoint()).x();
+        m_boxTo = *m_boxFrom;
+        update();
+        return;
+    }
     if ((event->modifiers() & Qt::ShiftModifier) != 0 && ShownLength() > 0) {
         m_selectFrom = SampleUnder(ToClient(event->position().toPoint()).x());
         SetSelection(SampleRange{*m_selectFrom, *m_selectFrom});
@@ -264,7 +300,13 @@ void ResultsPane::mousePressEvent(QMouseEvent* event) {
 }
 
 void ResultsPane::mouseMoveEvent(QMouseEvent* event) {
-    emit SampleUnderPointer(ShownLength() > 0 ? SampleUnder(ToClient(event->position().toPoint()).x()) : -1);
+    m_pointerX = ToClient(event->position().toPoint()).x();
+    emit SampleUnderPointer(ShownLength() > 0 ? SampleUnder(*m_pointerX) : -1);
+    if (m_boxFrom && (event->buttons() & Qt::LeftButton)) {
+        m_boxTo = *m_pointerX;
+        update();
+        return;
+    }
     if (m_selectFrom && (event->buttons() & Qt::LeftButton)) {
         const int64_t to = SampleUnder(ToClient(event->position().toPoint()).x());
         SetSelection(SampleRange{std::min(*m_selectFrom, to), std::max(*m_selectFrom, to)});
@@ -279,6 +321,17 @@ void ResultsPane::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         m_dragFromX.reset();
         m_selectFrom.reset();
+        if (m_boxFrom) {
+            const int from = *m_boxFrom;
+            const int to = ToClient(event->position().toPoint()).x();
+            m_boxFrom.reset();
+            // A click without a drag is no box: the view stays.
+            if (std::abs(to - from) >= 2) {
+                SetView(BoxRange(View(), ShownLength(), from, to, ClientRect().width()));
+            } else {
+                update();
+            }
+        }
     }
 }
 
@@ -287,6 +340,7 @@ void ResultsPane::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ResultsPane::leaveEvent(QEvent* event) {
+    m_pointerX.reset();
     emit SampleUnderPointer(-1);
     Pane::leaveEvent(event);
 }

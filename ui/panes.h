@@ -115,6 +115,13 @@ public:
     /** Moves the view a tenth of its width toward the start or the end, as the arrows do. */
     void PanLeft();
     void PanRight();
+    /**
+     * Shows `sample` in the middle: at the current zoom, or, from the whole view, about ten
+     * fragments wide (CentredOn). Samples outside the sequence are brought to its nearer end.
+     */
+    void GoToSample(int64_t sample);
+    /** Shows estimated fragment `f` (1-based) with a fragment length either side; false when there is none. */
+    bool GoToFragment(int32_t f);
     /** The samples last selected with Shift+drag, in order; none before a selection or after a new run. */
     std::optional<SampleRange> Selection() const { return m_selection; }
     void SetSelection(std::optional<SampleRange> selection);
@@ -150,6 +157,12 @@ private:
     SampleRange m_dragView;
     std::optional<int64_t> m_selectFrom;  // the sample under a Shift+press, while it drags
     std::optional<SampleRange> m_selection;
+    // A box zoom (Ctrl+drag): the client columns it was started at and has reached.
+    std::optional<int> m_boxFrom;
+    int m_boxTo = 0;
+    // The pointer's client column while it is over the plots, so a zoom by keys or wheel tells
+    // the status bar the sample now under it.
+    std::optional<int> m_pointerX;
 };
 
 /**

@@ -96,10 +96,10 @@ __attribute__((target("avx2"), always_inline)) inline void NarrowPairs(const int
     PairsOf(narrow, need, samples);
 }
 
-// out[i] -= 2 * the dot product of the letter's pairs with the samples' pairs at i, i < count.
-__attribute__((target("avx2"), always_inline)) inline void DotPairs(const uint32_t* samples, const uint32_t* letter,
-                                                                    int32_t pairs, int32_t count, int64_t* out) {
-    alignas(64) int32_t dot[kTile];
+// dot[i] = the dot product of the letter's pairs with the samples' pairs at i, i < count rounded up
+// to whole groups.
+__attribute__((target("avx2"), always_inline)) inline void DotOf(const uint32_t* samples, const uint32_t* letter,
+                                                                 int32_t pairs, int32_t count, int32_t* dot) {
     const int32_t groups = (count + kGroup - 1) / kGroup;
     for (int32_t g = 0; g < groups; ++g) {
         const uint32_t* base = samples + g * kGroup;
@@ -121,7 +121,46 @@ __attribute__((target("avx2"), always_inline)) inline void DotPairs(const uint32
         Store(d + 2 * kLanes, a2);
         Store(d + 3 * kLanes, a3);
     }
+}
+
+// out[i] -= 2 * the dot product of the letter's pairs with the samples' pairs at i, i < count.
+__attribute__((target("avx2"), always_inline)) inline void DotPairs(const uint32_t* samples, const uint32_t* letter,
+                                                                    int32_t pairs, int32_t count, int64_t* out) {
+    alignas(64) int32_t dot[kTile];
+    DotOf(samples, letter, pairs, count, dot);
     SubtractTwice(dot, count, out);
+}
+
+// out[i] = min(out[i], energy - 2 * dot[i]), i < count: AVX2 has no 64-bit minimum, so a compare
+// and a blend.
+__attribute__((target("avx2"), always_inline)) inline void LeastOfTwice(const int32_t* dot, int32_t count,
+                                                                        int64_t energy, int64_t* out) {
+    const __m256i e = _mm256_set1_epi64x(energy);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256i d = _mm256_cvtepi32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dot + i)));
+        const __m256i v = _mm256_sub_epi64(e, _mm256_add_epi64(d, d));
+        const __m256i o = Load(out + i);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(o, v, _mm256_cmpgt_epi64(o, v)));
+    }
+    for (; i < count; ++i) {
+        out[i] = std::min(out[i], energy - 2 * int64_t{dot[i]});
+    }
+}
+
+__attribute__((target("avx2"))) void PairsLeast(const int32_t* y, int64_t available, const uint32_t* const* letters,
+                                                int32_t pairs, int32_t letterCount, const int32_t* offsets,
+                                                const int32_t* counts, int32_t count, const int64_t* energies,
+                                                int64_t* const* outs) {
+    alignas(64) uint32_t samples[kBuffer];
+    alignas(64) int32_t dot[kTile];
+    NarrowPairs(y, available, count + kGroup + 2 * pairs, samples);
+    for (int32_t l = 0; l < letterCount; ++l) {
+        if (counts[l] > 0) {
+            DotOf(samples + offsets[l], letters[l], pairs, counts[l], dot);
+            LeastOfTwice(dot, counts[l], energies[l], outs[l] + offsets[l]);
+        }
+    }
 }
 
 __attribute__((target("avx2"))) void PairsMany(const int32_t* y, int64_t available, const uint32_t* const* letters,
@@ -197,11 +236,11 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline void NarrowPai
     PairsOf(narrow, need, samples);
 }
 
-// out[i] -= 2 * the dot product of the letter's pairs with the samples' pairs at i, i < count.
-__attribute__((target("avx512f,avx512bw"), always_inline)) inline void DotPairs(const uint32_t* samples,
-                                                                                const uint32_t* letter, int32_t pairs,
-                                                                                int32_t count, int64_t* out) {
-    alignas(64) int32_t dot[kTile];
+// dot[i] = the dot product of the letter's pairs with the samples' pairs at i, i < count rounded up
+// to whole groups.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void DotOf(const uint32_t* samples,
+                                                                             const uint32_t* letter, int32_t pairs,
+                                                                             int32_t count, int32_t* dot) {
     const int32_t groups = (count + kGroup - 1) / kGroup;
     for (int32_t g = 0; g < groups; ++g) {
         const uint32_t* base = samples + g * kGroup;
@@ -223,7 +262,48 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline void DotPairs(
         _mm512_storeu_si512(d + 2 * kLanes, a2);
         _mm512_storeu_si512(d + 3 * kLanes, a3);
     }
+}
+
+// out[i] -= 2 * the dot product of the letter's pairs with the samples' pairs at i, i < count.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void DotPairs(const uint32_t* samples,
+                                                                                const uint32_t* letter, int32_t pairs,
+                                                                                int32_t count, int64_t* out) {
+    alignas(64) int32_t dot[kTile];
+    DotOf(samples, letter, pairs, count, dot);
     SubtractTwice(dot, count, out);
+}
+
+// out[i] = min(out[i], energy - 2 * dot[i]), i < count (masked forms: GCC 12 takes the plain ones
+// for reads of undefined values).
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void LeastOfTwice(const int32_t* dot, int32_t count,
+                                                                                    int64_t energy, int64_t* out) {
+    const __m512i e = _mm512_set1_epi64(energy);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m512i d =
+            _mm512_maskz_cvtepi32_epi64(0xFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dot + i)));
+        const __m512i v = _mm512_sub_epi64(e, _mm512_add_epi64(d, d));
+        _mm512_storeu_si512(out + i, _mm512_maskz_min_epi64(0xFF, Load(out + i), v));
+    }
+    for (; i < count; ++i) {
+        out[i] = std::min(out[i], energy - 2 * int64_t{dot[i]});
+    }
+}
+
+__attribute__((target("avx512f,avx512bw"))) void PairsLeast(const int32_t* y, int64_t available,
+                                                            const uint32_t* const* letters, int32_t pairs,
+                                                            int32_t letterCount, const int32_t* offsets,
+                                                            const int32_t* counts, int32_t count,
+                                                            const int64_t* energies, int64_t* const* outs) {
+    alignas(64) uint32_t samples[kBuffer];
+    alignas(64) int32_t dot[kTile];
+    NarrowPairs(y, available, count + kGroup + 2 * pairs, samples);
+    for (int32_t l = 0; l < letterCount; ++l) {
+        if (counts[l] > 0) {
+            DotOf(samples + offsets[l], letters[l], pairs, counts[l], dot);
+            LeastOfTwice(dot, counts[l], energies[l], outs[l] + offsets[l]);
+        }
+    }
 }
 
 __attribute__((target("avx512f,avx512bw"))) void PairsMany(const int32_t* y, int64_t available,
@@ -287,8 +367,9 @@ void PairsOfOne(const int32_t* y, int64_t available, const int32_t* w, int32_t l
     Many(y, available, letters, pairs, 1, offsets, counts, count, outs);
 }
 
-const Leaves kAvx2{PairsOfOne<avx2::PairsMany>, avx2::Lanes, avx2::Samples, avx2::PairsMany};
-const Leaves kAvx512{PairsOfOne<avx512::PairsMany>, avx512::Lanes, avx512::Samples, avx512::PairsMany};
+const Leaves kAvx2{PairsOfOne<avx2::PairsMany>, avx2::Lanes, avx2::Samples, avx2::PairsMany, avx2::PairsLeast};
+const Leaves kAvx512{PairsOfOne<avx512::PairsMany>, avx512::Lanes, avx512::Samples, avx512::PairsMany,
+                     avx512::PairsLeast};
 
 }  // namespace
 

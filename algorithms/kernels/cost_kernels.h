@@ -36,6 +36,16 @@ using ManyTile = void (*)(const int32_t* y, int64_t available, const uint32_t* c
                           int64_t* const* outs);
 
 /**
+ * ManyTile for the variants of letters: for waveform l, outs[l][i] = min(outs[l][i],
+ * energies[l] - 2 * sum over j of w_l[j] * y[i + j]) over the same part of the tile, under the same
+ * conditions. Several waveforms may share one out: the least of a position's variants is kept as
+ * the tile is computed, before any fill reads it.
+ */
+using LeastTile = void (*)(const int32_t* y, int64_t available, const uint32_t* const* letters, int32_t pairs,
+                           int32_t letterCount, const int32_t* offsets, const int32_t* counts, int32_t count,
+                           const int64_t* energies, int64_t* const* outs);
+
+/**
  * A letter as ManyTile takes it: (w[2p], w[2p + 1]) as 16-bit halves of pairs[p], the last padded
  * with 0 for an odd length; gives the number of pairs. The caller has checked every |w| <= 32767.
  */
@@ -63,6 +73,7 @@ struct Leaves {
     Tile Lanes;
     Range Samples;
     ManyTile PairsMany;
+    LeastTile PairsLeast;
 };
 
 /**

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -106,7 +107,7 @@ TEST_F(ResultsPaneTest, DragAndArrowsPanHomeDoubleClickAndANewRunReset) {
     EXPECT_EQ(Pane().View(), WholeSequence(1200));
     QTest::keyClick(&Pane(), Qt::Key_Plus);
     const SampleRange plus = Pane().View();
-    EXPECT_EQ(plus.Last - plus.First + 1, 960);
+    EXPECT_EQ(plus.Last - plus.First + 1, 379) << "a key's step is the square root of ten: 1200 / 3.16";
     EXPECT_NEAR(SampleAtPixel(plus, Width() / 2.0, Width()), SampleAtPixel(WholeSequence(1200), Width() / 2.0, Width()),
                 1.0)
         << "+ zooms around the middle";
@@ -160,6 +161,56 @@ TEST_F(ResultsPaneTest, TheViewMenuZoomsAndPansAndTheStatusBarReadsTheSampleUnde
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&Pane(), &leave);
     EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+}
+
+TEST_F(ResultsPaneTest, CtrlDragZoomsToTheBoxAndGoToLandsOnTheAskedPlace) {
+    const double from = 0.25 * Width();
+    const double to = 0.6 * Width();
+    const double first = SampleAtPixel(Pane().View(), from, Width());
+    const double last = SampleAtPixel(Pane().View(), to, Width());
+    QTest::mousePress(&Pane(), Qt::LeftButton, Qt::ControlModifier, At(from));
+    QMouseEvent move(QEvent::MouseMove, At(to), Pane().mapToGlobal(At(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::ControlModifier);
+    QApplication::sendEvent(&Pane(), &move);
+    EXPECT_EQ(Pane().View(), WholeSequence(1200)) << "the view waits for the box to be let go";
+    QTest::mouseRelease(&Pane(), Qt::LeftButton, Qt::ControlModifier, At(to));
+    const SampleRange box = Pane().View();
+    EXPECT_NEAR(static_cast<double>(box.First), first, 1.0);
+    EXPECT_NEAR(static_cast<double>(box.Last), last, 1.0);
+    QTest::mousePress(&Pane(), Qt::LeftButton, Qt::ControlModifier, At(100));
+    QTest::mouseRelease(&Pane(), Qt::LeftButton, Qt::ControlModifier, At(100));
+    EXPECT_EQ(Pane().View(), box) << "a click is no box";
+
+    Pane().GoToSample(900);
+    SampleRange view = Pane().View();
+    EXPECT_EQ(view.Last - view.First, box.Last - box.First) << "Go to Sample keeps the zoom";
+    EXPECT_EQ(view.First + (view.Last - view.First) / 2, 900);
+    Pane().ResetZoom();
+    Pane().GoToSample(5000);
+    view = Pane().View();
+    EXPECT_EQ(view.Last, 1199) << "a sample past the end goes to the end";
+    EXPECT_EQ(view.Last - view.First + 1, 200) << "from the whole view: ten fragments wide";
+
+    const SeriesSignal& est = frame->ShownRun()->Task.Estimation;
+    ASSERT_GE(est.FragCount, 2);
+    ASSERT_TRUE(Pane().GoToFragment(2));
+    EXPECT_EQ(Pane().View(), (SampleRange{est.Pos[2] - 20, est.Pos[2] + 39}));
+    EXPECT_FALSE(Pane().GoToFragment(est.FragCount + 1));
+    EXPECT_FALSE(Pane().GoToFragment(0));
+}
+
+TEST_F(ResultsPaneTest, AKeyZoomTellsTheStatusBarTheSampleNowUnderThePointer) {
+    const double px = std::floor(0.3 * Width());
+    QMouseEvent move(QEvent::MouseMove, At(px), Pane().mapToGlobal(At(px)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&Pane(), &move);
+    const std::string before = frame->statusBar()->currentMessage().toStdString();
+    for (int step = 0; step < 3; ++step) {
+        QTest::keyClick(&Pane(), Qt::Key_Plus);
+        const int64_t under = static_cast<int64_t>(std::round(SampleAtPixel(Pane().View(), px, Width())));
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), ReadoutAt(frame->ShownRun()->Task, under, true))
+            << "step " << step;
+    }
+    EXPECT_NE(frame->statusBar()->currentMessage().toStdString(), before);
 }
 
 std::string ReadWhole(const QString& path) {

@@ -42,6 +42,7 @@ constexpr int kTickTo = 945;
 // Labels start a little left of the position so the number sits roughly centred on it.
 constexpr int kLabelShift = 5;
 constexpr int kTitleX = 5;
+constexpr double kZoomedTitlePixels = 4;
 constexpr int kEstimationTitleY = 305;
 constexpr const char* kUnobservableTitle = "Unobservable Sequence";
 // Labels closer than this to the one before them on their row are left out.
@@ -158,6 +159,21 @@ std::vector<Band> SeriesBands(const SeriesSignal& record, int32_t seriesCount, i
         }
     }
     return bands;
+}
+
+bool IsWhole(SampleRange visible, int32_t n) {
+    return visible.First <= 0 && visible.Last >= int64_t{n} - 1;
+}
+
+/**
+ * Logical x of the titles: 5 in the whole view; zoomed, the first logical x at or right of
+ * kZoomedTitlePixels, so a deep zoom, where a logical unit is many pixels wide, keeps them at
+ * the left edge instead of carrying them right.
+ */
+int TitleX(const Axis& axis, SampleRange visible, int32_t n) {
+    if (IsWhole(visible, n) || axis.Scale <= 0) return SaturateToInt(axis.Left + kTitleX);
+    const double x = std::ceil((kZoomedTitlePixels - axis.OrgX) / axis.Scale);
+    return SaturateToInt(static_cast<int64_t>(std::clamp(x, -4e18, 4e18)));
 }
 
 void ClipToStrip(Surface& surface, const Axis& axis, Strip strip) {
@@ -395,7 +411,8 @@ void Ticks(Surface& surface, const SeriesTask& task, const Axis& axis) {
     flush();
 }
 
-void PaintCurvesAndTexts(Surface& surface, const SeriesTask& task, const Axis& axis, const ResultsLook& look) {
+void PaintCurvesAndTexts(Surface& surface, const SeriesTask& task, const Axis& axis, SampleRange visible,
+                         const ResultsLook& look) {
     surface.SelectPen(kSolidBlack);
     ClipToStrip(surface, axis, kUnobservableStrip);
     Polyline(surface, task.Unobservable, task.N, kUnobservablePlot.Baseline, axis,
@@ -419,7 +436,7 @@ void PaintCurvesAndTexts(Surface& surface, const SeriesTask& task, const Axis& a
     ClipToStrip(surface, axis, kEstimationStrip);
     PositionLabels(surface, task.Estimation, kEstimationPlot.LabelY, axis);
     surface.ClearClip();
-    const int titleX = SaturateToInt(axis.Left + kTitleX);
+    const int titleX = TitleX(axis, visible, task.N);
     surface.TextOut(titleX, 1105, kUnobservableTitle);
     surface.TextOut(titleX, 695, "Observable Sequence");
     surface.TextOut(titleX, kEstimationTitleY, "Estimation");
@@ -521,7 +538,7 @@ Scale ResidualScale(const SeriesTask& task, const Axis& axis) {
     return ScaleWithin(low, high, kResidualReach);
 }
 
-void PaintResidual(Surface& surface, const SeriesTask& task, const Axis& axis) {
+void PaintResidual(Surface& surface, const SeriesTask& task, const Axis& axis, int titleX) {
     surface.SelectPen(kSolidBlack);
     ClipToStrip(surface, axis, kResidualStrip);
     CurveOf(
@@ -531,7 +548,7 @@ void PaintResidual(Surface& surface, const SeriesTask& task, const Axis& axis) {
     surface.MoveTo(kMargin, kResidualBaseline);
     surface.LineTo(X(task.N), kResidualBaseline);
     surface.ClearClip();
-    surface.TextOut(SaturateToInt(axis.Left + kTitleX), kResidualTitleY, kResidualTitle);
+    surface.TextOut(titleX, kResidualTitleY, kResidualTitle);
 }
 
 /** A span of logical y, From <= To. */
@@ -597,12 +614,8 @@ void PaintValueAxes(Surface& surface, const SeriesTask& task, const Axis& axis, 
     surface.SelectPen(pen);
 }
 
-bool IsWhole(SampleRange visible, int32_t n) {
-    return visible.First <= 0 && visible.Last >= int64_t{n} - 1;
-}
-
 void PaintReadout(Surface& surface, SampleRange visible, int32_t n, const Axis& axis) {
-    const std::string text = VisibleRangeText(visible, n);
+    const std::string text = VisibleRangeText(DrawnRange(visible, n), n);
     const double px = axis.Width - surface.TextWidth(text) - kReadoutRightPixels;
     surface.TextOut(SaturateToInt(axis.LogicalAt(px)), kEstimationTitleY, text);
 }
@@ -615,6 +628,12 @@ TimeAxis TimeAxisOf(SampleRange visible, int width) {
     const double scale = static_cast<double>(std::max(width, 0)) / t.WindowW;
     t.OrgX = TruncToInt(std::round(-static_cast<double>(visible.First) * scale));
     return t;
+}
+
+SampleRange DrawnRange(SampleRange visible, int32_t n) {
+    if (n < 1) return WholeSequence(n);
+    return {std::clamp<int64_t>(visible.First - kMargin, 0, int64_t{n} - 1),
+            std::clamp<int64_t>(visible.Last + kMargin, 0, int64_t{n} - 1)};
 }
 
 std::string VisibleRangeText(SampleRange visible, int32_t n) {
@@ -637,9 +656,9 @@ bool RoomForTimeRulers(const Surface& surface) {
            int64_t{surface.ClientHeight()} * kEstimationPlot.LabelY;
 }
 
-int TopTitleRight(const Surface& surface, SampleRange visible) {
+int TopTitleRight(const Surface& surface, SampleRange visible, int32_t n) {
     const Axis axis = Axis::Of(visible, surface.ClientWidth());
-    return SaturateToInt(std::llround(axis.Pixel(axis.Left + kTitleX))) + surface.TextWidth(kUnobservableTitle);
+    return SaturateToInt(std::llround(axis.Pixel(TitleX(axis, visible, n)))) + surface.TextWidth(kUnobservableTitle);
 }
 
 void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible, const ResultsLook& look) {
@@ -664,7 +683,7 @@ void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible,
     }
 
     const Pen original = surface.SelectPen(kSolidBlack);
-    PaintCurvesAndTexts(surface, task, axis, look);
+    PaintCurvesAndTexts(surface, task, axis, visible, look);
 
     surface.SelectPen(kSolidBlack);
     ClipToStrip(surface, axis, kEstimationStrip);
@@ -678,7 +697,7 @@ void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible,
 
     PaintBoxesAndTicks(surface, task, axis);
     surface.ClearClip();
-    if (look.Residual) PaintResidual(surface, task, axis);
+    if (look.Residual) PaintResidual(surface, task, axis, TitleX(axis, visible, task.N));
     if (look.ValueAxes) PaintValueAxes(surface, task, axis, rows, look);
     if (!IsWhole(visible, task.N)) {
         PaintReadout(surface, visible, task.N, axis);

@@ -57,9 +57,9 @@ inline constexpr Rgb kEstimatedOverlayColor{220, 0, 0};
  * fragments (bottom). Logical y runs 0..1100 upward and sample i sits at x = 20 + i.
  *
  * `visible` picks the part of the time axis shown: logical x runs from First to Last + 41, so the
- * whole sequence shows 0..N+40 with a margin of 20 on either side. A zoomed view also names its
- * range in a small readout at the right end of the estimation's title row, and its titles stay at
- * the left edge.
+ * whole sequence shows 0..N+40 with a margin of 20 on either side. A zoomed view also names the
+ * samples it draws (DrawnRange) in a small readout at the right end of the estimation's title row,
+ * and its titles stay a few pixels from the left edge at any zoom.
  *
  * Each plot's vertical scale follows the samples it shows: samples within the plot's reach (the
  * distance from its baseline to the edges of its strip: 150 up and 200 down for the Unobservable,
@@ -97,10 +97,16 @@ void PaintResults(Surface& surface, const SeriesTask& task);
  */
 bool RoomForTimeRulers(const Surface& surface);
 
-/** The client pixel column just right of the top plot's title, as PaintResults places it for `visible`. */
-int TopTitleRight(const Surface& surface, SampleRange visible);
+/** The client pixel column just right of the top plot's title, as PaintResults places it for `visible` of n samples. */
+int TopTitleRight(const Surface& surface, SampleRange visible, int32_t n);
 
-/** "samples First–Last of N", the readout of a zoomed view. */
+/**
+ * The samples a picture of `visible` draws: its margin of 20 logical units either side holds
+ * samples too when zoomed, so First - 20..Last + 20 within 0..n-1. The readout names these.
+ */
+SampleRange DrawnRange(SampleRange visible, int32_t n);
+
+/** "samples First–Last of N"; a zoomed view's readout gives its DrawnRange. */
 std::string VisibleRangeText(SampleRange visible, int32_t n);
 
 }  // namespace quorvane

@@ -50,10 +50,36 @@ SampleRange ZoomAround(SampleRange visible, int32_t n, double factor, double px,
     }
     const int64_t span = visible.Last - visible.First + 1;
     const int64_t least = FewestVisibleSamples(n, width);
-    const int64_t newSpan = std::clamp<int64_t>(std::llround(static_cast<double>(span) / factor), least, n);
+    int64_t newSpan = std::clamp<int64_t>(std::llround(static_cast<double>(span) / factor), least, n);
+    // A step out that comes within a percent of the whole shows the whole, so in then out returns
+    // there whatever the rounding of the step in.
+    if (factor < 1 && static_cast<double>(newSpan) * 1.01 >= n) newSpan = n;
     const double anchor = SampleAtPixel(visible, px, width);
     const double newScale = static_cast<double>(std::max(width, 1)) / static_cast<double>(newSpan + 2 * kMargin);
     return Placed(anchor + kMargin - px / newScale, newSpan, n);
+}
+
+SampleRange BoxRange(SampleRange visible, int32_t n, double px1, double px2, int width) {
+    if (n < 1) return WholeSequence(n);
+    const double a = SampleAtPixel(visible, std::min(px1, px2), width);
+    const double b = SampleAtPixel(visible, std::max(px1, px2), width);
+    const int64_t first = std::clamp<int64_t>(std::llround(std::ceil(a - 1e-9)), 0, int64_t{n} - 1);
+    const int64_t last = std::clamp<int64_t>(std::llround(std::floor(b + 1e-9)), 0, int64_t{n} - 1);
+    const int64_t least = FewestVisibleSamples(n, width);
+    if (last - first + 1 >= least) return {first, last};
+    return CentredOn((first + std::max(first, last)) / 2, least, n, width);
+}
+
+SampleRange CentredOn(int64_t sample, int64_t span, int32_t n, int width) {
+    if (n < 1) return WholeSequence(n);
+    const int64_t s = std::clamp<int64_t>(span, FewestVisibleSamples(n, width), n);
+    // The sample sits (span - 1) / 2 samples in, cut down: the middle of an odd span, just left of it for an even one.
+    return Placed(static_cast<double>(sample - (s - 1) / 2), s, n);
+}
+
+SampleRange AroundFragment(int64_t pos, int32_t fragLen, int32_t n, int width) {
+    const int64_t len = std::max<int32_t>(fragLen, 1);
+    return CentredOn(pos - len + (3 * len - 1) / 2, 3 * len, n, width);
 }
 
 SampleRange PanByPixels(SampleRange visible, int32_t n, double pixels, int width) {

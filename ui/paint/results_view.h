@@ -30,6 +30,28 @@ int64_t FewestVisibleSamples(int32_t n, int width);
  */
 SampleRange ZoomAround(SampleRange visible, int32_t n, double factor, double px, int width);
 
+/** The step of Zoom In and Zoom Out: ten times fewer samples in two steps, 10^7 to 10 in twelve. */
+inline constexpr double kZoomKeyStep = 3.1622776601683795;
+
+/**
+ * The samples between client columns `px1` and `px2` (either order) of a picture `width` wide
+ * showing `visible`: what a box drawn over the plots asks for, within 0..n-1 and widened about its
+ * middle to FewestVisibleSamples(n, width) when narrower. Whole for n < 1.
+ */
+SampleRange BoxRange(SampleRange visible, int32_t n, double px1, double px2, int width);
+
+/**
+ * A view of `span` samples (FewestVisibleSamples at least, n at most) centred on `sample` as far as
+ * the sequence's ends allow, within 0..n-1. Whole for n < 1.
+ */
+SampleRange CentredOn(int64_t sample, int64_t span, int32_t n, int width);
+
+/**
+ * The view Go to Fragment shows for the fragment starting at `pos` of length `fragLen`: the
+ * fragment with one fragment length either side, within 0..n-1.
+ */
+SampleRange AroundFragment(int64_t pos, int32_t fragLen, int32_t n, int width);
+
 /** `visible` moved so its content follows the pointer `pixels` to the right (left when negative), within 0..n-1. */
 SampleRange PanByPixels(SampleRange visible, int32_t n, double pixels, int width);
 

@@ -143,7 +143,7 @@ void PaintResultsWithRulers(Surface& surface, const SeriesTask& task, SampleRang
                             std::optional<SampleTiming> timing) {
     PaintResults(surface, task, visible, look);
     if (!RoomForTimeRulers(surface)) return;
-    PaintTimeRulers(surface, visible, task.N, timing, TopTitleRight(surface, visible) + kRulerGap);
+    PaintTimeRulers(surface, visible, task.N, timing, TopTitleRight(surface, visible, task.N) + kRulerGap);
 }
 
 }  // namespace quorvane

@@ -600,7 +600,7 @@ TEST(ResultsPictureTest, EveryPrimitiveOfAPlotStaysClippedToItsOwnStrip) {
             return r;
         }();
         const std::set<std::string> free = {"Unobservable Sequence", "Observable Sequence", "Estimation",
-                                            VisibleRangeText(visible, task.N)};
+                                            VisibleRangeText(DrawnRange(visible, task.N), task.N)};
         const int left = static_cast<int>(visible.First);
         const int right = static_cast<int>(visible.Last + 41);
         const std::vector<ClipRect> strips = {{left, 0, right, 350}, {left, 350, right, 750}, {left, 750, right, 1100}};
@@ -640,8 +640,10 @@ TEST(ResultsPictureTest, ZoomShowsTheRangeWithItsReadoutAndTitlesAtTheLeft) {
     } cases[] = {
         {{0, 999}, {1040, 1100, 800, -600, 0, 600}, 5, false},
         // 240 logical units over 800 pixels: sample 100 (x 120) lands at -333 + 120 * 800 / 240 = 67.
-        {{100, 299}, {240, 1100, 800, -600, -333, 600}, 105, true},
-        {{990, 999}, {50, 1100, 800, -600, -15840, 600}, 995, true},
+        // Zoomed, the titles start at the first logical x at or right of pixel 4: 101 lands at 3.7, 102 at 7.
+        {{100, 299}, {240, 1100, 800, -600, -333, 600}, 102, true},
+        // 16 pixels a unit: x 990 lands at 0, so 991 at 16 is the first at or right of pixel 4.
+        {{990, 999}, {50, 1100, 800, -600, -15840, 600}, 991, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.visible.First);
@@ -651,7 +653,8 @@ TEST(ResultsPictureTest, ZoomShowsTheRangeWithItsReadoutAndTitlesAtTheLeft) {
         EXPECT_EQ(
             TextsAt(s, 1105),
             (std::vector<std::pair<std::string, std::pair<int, int>>>{{"Unobservable Sequence", {c.titleX, 1105}}}));
-        const std::string readout = VisibleRangeText(c.visible, 1000);
+        // The readout names every sample drawn, the margins' too: what the plot and the rulers show.
+        const std::string readout = VisibleRangeText(DrawnRange(c.visible, 1000), 1000);
         const auto texts = s.Texts();
         EXPECT_EQ(std::count(texts.begin(), texts.end(), readout), c.readout ? 1 : 0);
         for (const Primitive& p : s.Of(Primitive::Text)) {
@@ -668,6 +671,9 @@ TEST(ResultsPictureTest, ZoomShowsTheRangeWithItsReadoutAndTitlesAtTheLeft) {
                   static_cast<std::size_t>(c.visible.Last - c.visible.First + 1) + 50);
     }
     EXPECT_EQ(VisibleRangeText({100, 299}, 1000), "samples 100\u2013299 of 1000");
+    const std::pair<SampleRange, SampleRange> drawn[] = {
+        {{100, 299}, {80, 319}}, {{990, 999}, {970, 999}}, {{0, 9}, {0, 29}}, {{0, 999}, {0, 999}}};
+    for (const auto& [visible, range] : drawn) EXPECT_EQ(DrawnRange(visible, 1000), range) << visible.First;
 }
 
 TEST(ResultsPictureTest, LabelsThatWouldOverlapThePreviousOneAreLeftOutUntilZoomedIn) {

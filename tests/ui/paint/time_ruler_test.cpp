@@ -169,7 +169,7 @@ TEST(TimeRuler, TheWindowsPictureCarriesSamplesAlongTheBottomAndSecondsAlongTheT
         PaintResultsWithRulers(s, task, whole, {}, SampleTiming{16000, 80});
         const int line = s.lineHeight;
         const std::vector<RulerMark> samples = SampleMarks(s, whole, task.N, 1040);
-        const int titleRight = TopTitleRight(s, whole);
+        const int titleRight = TopTitleRight(s, whole, task.N);
         const std::vector<RulerMark> seconds = SecondMarks(s, whole, task.N, 1040, {16000, 80}, titleRight + kRulerGap);
         ASSERT_FALSE(samples.empty());
         ASSERT_FALSE(seconds.empty());
