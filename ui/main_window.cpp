@@ -433,6 +433,7 @@ void MainWindow::AddOverlayToggle(QMenu* view) {
     };
     addLook(QStringLiteral("Value &Axes"), &ResultsLook::ValueAxes);
     addLook(QStringLiteral("Re&sidual"), &ResultsLook::Residual);
+    addLook(QStringLiteral("Light &Envelope"), &ResultsLook::Envelope);
 }
 
 void MainWindow::OnCertaintyToggled(bool checked) {
