@@ -1,4 +1,4 @@
-#include "study/study_threads.h"
+#include "core/processors.h"
 
 #include <sched.h>
 
@@ -147,7 +147,7 @@ std::optional<double> CgroupCpuProcessors(std::string_view procCgroup, const std
     return least;
 }
 
-int StudyThreadsFor(int affinity, std::optional<double> quota) {
+int UsableProcessorsFor(int affinity, std::optional<double> quota) {
     int threads = std::max(affinity, 1);
     if (quota) {
         // A share of a processor still runs a worker.
@@ -157,8 +157,9 @@ int StudyThreadsFor(int affinity, std::optional<double> quota) {
     return threads;
 }
 
-int DefaultStudyThreads() {
-    return StudyThreadsFor(AffinityProcessors(), CgroupCpuProcessors(SmallFile("/proc/self/cgroup"), "/sys/fs/cgroup"));
+int UsableProcessors() {
+    return UsableProcessorsFor(AffinityProcessors(),
+                               CgroupCpuProcessors(SmallFile("/proc/self/cgroup"), "/sys/fs/cgroup"));
 }
 
 }  // namespace quorvane
