@@ -139,8 +139,8 @@ int32_t KnownWorkersFor(long double visitedCells, int32_t maxLength) {
     if (visitedCells < kThreadedCells) {
         return 1;
     }
-    // The processors this process may use: threads beyond them wait for one at every layer's end.
-    const int32_t cores = UsableProcessors();
+    // The processors this process may run on: threads beyond them wait for one at every layer's end.
+    const int32_t cores = AffinityProcessors();
     return std::clamp(std::min(cores, maxLength / kRowsPerWorker), 1, kMostWorkers);
 }
 
