@@ -208,7 +208,8 @@ void ControlPanel::OnSetPattern() {
     m_controls.Enable(kIdUnselectAll, true);
     m_controls.Show(kIdRandomPattern, true);
     m_controls.Show(kIdUnselectAll, true);
-    State().Dict.ReopenLastWord();
+    // With no word there is none to reopen; an open word with none would swallow every click.
+    if (State().Dict.WordCount >= 1) State().Dict.ReopenLastWord();
 }
 
 }  // namespace quorvane

@@ -103,6 +103,8 @@ bool MainWindow::Create() {
     m_certainty->hide();
     connect(m_results, &ResultsPane::ViewChanged, m_certainty, &CertaintyPane::SetView);
     connect(m_results, &ResultsPane::SampleUnderPointer, this, &MainWindow::ShowReadout);
+    connect(m_results, &ResultsPane::SelectionDragged, this,
+            [this](const QString& status) { statusBar()->showMessage(status); });
     m_commands->Attach(m_holder, m_results, m_summary);
     m_letters->Attach(m_results);
     connect(&m_state, &ProgramState::LettersChanged, m_alphabet, qOverload<>(&QWidget::update));
@@ -479,6 +481,7 @@ void MainWindow::AddOverlayToggle(QMenu* view) {
     };
     addLook(QStringLiteral("Value &Axes"), &ResultsLook::ValueAxes);
     addLook(QStringLiteral("Re&sidual"), &ResultsLook::Residual);
+    addLook(QStringLiteral("Light &Envelope"), &ResultsLook::Envelope);
 }
 
 void MainWindow::OnCertaintyToggled(bool checked) {
