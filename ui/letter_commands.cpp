@@ -17,6 +17,7 @@
 #include "ui/panes.h"
 #include "ui/program_state.h"
 #include "ui/run_job.h"
+#include "ui/work_with_progress.h"
 
 namespace quorvane {
 namespace {
