@@ -350,7 +350,8 @@ TEST_F(OpenSequenceTest, ABadFileIsRefusedBeforeAnyQuestion) {
 TEST_F(OpenSequenceTest, ASoundFileIsPreviewedAndItsChannelDivided) {
     TypeWord({3, 11});
     ASSERT_NO_FATAL_FAILURE(Create(kPreset200));
-    const std::vector<int32_t>& observable = frame->ShownRun()->Task.Observable.Samples;
+    // A copy: the run it comes from is freed once the file's division is shown.
+    const std::vector<int32_t> observable = frame->ShownRun()->Task.Observable.Samples;
     std::vector<int16_t> interleaved;
     int32_t peak = 0;
     for (const int32_t v : observable) {
