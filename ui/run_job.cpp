@@ -33,12 +33,8 @@ RunOutcome RunJob::Execute(QWidget* parent) {
                 std::shared_ptr<CompletedRun> record =
                     RecordCompletedRun(std::move(m_task), m_outcome, m_known, m_params);
                 m_task = std::move(settings);
-                if (WantsCertainty(m_certaintyChoice, record->Task.N)) {
-                    ShownCertaintyResult certainty =
-                        ShownCertainty(record->Task, m_known, m_outcome.Cost, budget, &m_progress);
-                    record->Certainty = std::move(certainty.Figures);
-                    record->CertaintyNote = std::move(certainty.Note);
-                }
+                KeepCertainty(*record, CertaintyToShow(record->Task, m_known, m_outcome.Cost, m_certaintyChoice,
+                                                       budget, &m_progress));
                 m_record = std::move(record);
             }
         } catch (const std::exception& e) {
