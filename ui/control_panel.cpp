@@ -115,7 +115,8 @@ void ControlPanel::OnCreate() {
     if (m_job != nullptr || !ReadSettings()) return;
     ProgramState& state = State();
     const bool knownCount = m_controls.IsChecked(kIdKnown);
-    RunJob job(state.Task, state.Dict, state.Random, knownCount, NoiseLevel, ParamsChoice, state.Certainty);
+    RunJob job(state.Task, state.Dict, state.Random, knownCount, NoiseLevel, ParamsChoice, state.Certainty,
+               state.Recognize);
     m_job = &job;
     state.SetRunning(true);
     const RunOutcome outcome = job.Execute(window());

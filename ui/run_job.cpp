@@ -11,30 +11,35 @@
 namespace quorvane {
 
 RunJob::RunJob(const SeriesTask& task, const Dictionary& dictionary, const Lcg& rng, bool knownCount,
-               int32_t noiseLevel, std::string paramsChoice, CertaintyChoice certainty)
+               int32_t noiseLevel, std::string paramsChoice, CertaintyChoice certainty,
+               std::optional<OpenWord> recognize)
     : m_task(CopySettings(task)),
       m_dictionary(dictionary),
       m_rng(rng),
       m_known(knownCount),
       m_noise(noiseLevel),
       m_params(std::move(paramsChoice)),
-      m_certaintyChoice(certainty) {}
+      m_certaintyChoice(certainty),
+      m_recognize(std::move(recognize)) {}
 
 RunOutcome RunJob::Execute(QWidget* parent) {
     WorkWithProgress(parent, QStringLiteral("Dividing the sequence..."), m_progress, [this] {
         std::ostringstream diag;
         try {
             const uint64_t budget = MemoryBudgetFromEnvironment();
-            m_outcome =
-                RunExperiment(m_task, m_dictionary, m_rng, m_known, m_noise, m_params, diag, budget, &m_progress);
+            m_outcome = RunExperiment(m_task, m_dictionary, m_rng, m_known, m_noise, m_params, diag, budget,
+                                      &m_progress, m_recognize ? &*m_recognize : nullptr);
             if (m_outcome.Status == RunStatus::Completed) {
                 // The record takes the sequences; the task keeps the settings to hand back.
                 SeriesTask settings = CopySettings(m_task);
                 std::shared_ptr<CompletedRun> record =
                     RecordCompletedRun(std::move(m_task), m_outcome, m_known, m_params);
                 m_task = std::move(settings);
-                KeepCertainty(*record, CertaintyToShow(record->Task, m_known, m_outcome.Cost, m_certaintyChoice,
-                                                       budget, &m_progress));
+                // The certainty the window shows is the given word's; a word read has its own.
+                if (!m_recognize) {
+                    KeepCertainty(*record, CertaintyToShow(record->Task, m_known, m_outcome.Cost, m_certaintyChoice,
+                                                           budget, &m_progress));
+                }
                 m_record = std::move(record);
             }
         } catch (const std::exception& e) {

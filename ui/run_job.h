@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "algorithms/division_progress.h"
@@ -31,8 +32,10 @@ namespace quorvane {
  */
 class RunJob {
 public:
+    /** With `recognize`, word 1 is the truth the run renders and the division reads the word itself. */
     RunJob(const SeriesTask& task, const Dictionary& dictionary, const Lcg& rng, bool knownCount, int32_t noiseLevel,
-           std::string paramsChoice, CertaintyChoice certainty = CertaintyChoice::Never);
+           std::string paramsChoice, CertaintyChoice certainty = CertaintyChoice::Never,
+           std::optional<OpenWord> recognize = std::nullopt);
 
     /**
      * Runs to its end while the window's events go on; after about half a second a progress dialog
@@ -61,6 +64,7 @@ private:
     int32_t m_noise;
     std::string m_params;
     CertaintyChoice m_certaintyChoice;
+    std::optional<OpenWord> m_recognize;
     DivisionProgress m_progress;
     RunOutcome m_outcome;
     std::shared_ptr<const CompletedRun> m_record;
