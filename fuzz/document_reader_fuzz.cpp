@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <istream>
 #include <limits>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <streambuf>
 #include <string>
 
