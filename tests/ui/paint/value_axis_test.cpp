@@ -12,6 +12,7 @@
 #include "run/experiment.h"
 #include "run/presets.h"
 #include "tests/support/completed_run.h"
+#include "tests/support/pixel_text_surface.h"
 #include "tests/support/recording_surface.h"
 #include "ui/paint/results_picture.h"
 #include "ui/paint/time_ruler.h"
@@ -19,33 +20,12 @@
 namespace quorvane {
 namespace {
 
+using testing::Overlap;
+using testing::PixelTextSurface;
 using testing::Primitive;
 using testing::RecordingSurface;
 
 constexpr Rgb kAxisGrey{96, 96, 96};
-
-/** A recording surface that also keeps each text's box in client pixels, as the real surfaces place it. */
-class PixelTextSurface : public RecordingSurface {
-public:
-    struct Box {
-        std::string text;
-        double left, top, right, bottom;
-    };
-    using RecordingSurface::RecordingSurface;
-    void TextOut(int x, int y, const std::string& text) override {
-        RecordingSurface::TextOut(x, y, text);
-        const Mapping& m = mapping;
-        double left = m.orgX + double(x) * m.viewportW / m.windowW;
-        double top = m.orgY + double(y) * m.viewportH / m.windowH;
-        const double w = TextWidth(text);
-        const double h = TextHeight();
-        // Moved just inside the client area, as the surfaces keep every text whole.
-        left = std::clamp(left, 0.0, std::max(0.0, ClientWidth() - w));
-        top = std::clamp(top, 0.0, std::max(0.0, ClientHeight() - h));
-        boxes.push_back({text, left, top, left + w, top + h});
-    }
-    std::vector<Box> boxes;
-};
 
 TEST(ValueAxis, StepIsTheSmallestOneTwoFiveThatKeepsTheGap) {
     struct Case {
@@ -171,10 +151,6 @@ TEST(ValueAxis, ResidualIsObservableMinusEstimateOnAPlotOfItsOwn) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), kResidualTitle), texts.end());
 }
 
-bool Overlap(const PixelTextSurface::Box& a, const PixelTextSurface::Box& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 TEST(ValueAxis, NoTwoLabelsTouchAtAnySizeOrLength) {
     struct Run {
         const char* preset;
@@ -189,11 +165,80 @@ TEST(ValueAxis, NoTwoLabelsTouchAtAnySizeOrLength) {
                 ResultsLook look;
                 look.ValueAxes = true;
                 look.Residual = true;
+                look.Envelope = true;
                 PaintResultsWithRulers(s, task, visible, look, SampleTiming{8000, 1});
                 for (std::size_t i = 0; i < s.boxes.size(); ++i) {
                     for (std::size_t j = i + 1; j < s.boxes.size(); ++j) {
                         EXPECT_FALSE(Overlap(s.boxes[i], s.boxes[j]))
                             << run.preset << " " << w << "x" << h << " from " << visible.First << ": \""
+                            << s.boxes[i].text << "\" and \"" << s.boxes[j].text << "\"";
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(ValueAxis, ALongRunReadsAsALightEnvelopeWithItsTitlesOnWhite) {
+    SeriesTask task = testing::CompletedRun({1, 2, 3}, false, 60, kPreset1200, 2);
+    // 1200 samples over 300 pixels: four samples a column, none resolves.
+    RecordingSurface s(300, 600);
+    ResultsLook look;
+    look.Envelope = true;
+    PaintResults(s, task, WholeSequence(task.N), look);
+    std::size_t grey = 0, blackInObservable = 0, lastCurve = 0;
+    for (std::size_t i = 0; i < s.primitives.size(); ++i) {
+        const Primitive& p = s.primitives[i];
+        if (p.kind != Primitive::Line || !p.clip || p.clip->y1 != 350) continue;
+        lastCurve = i;
+        if (p.pen.Color == kEnvelopeColor) ++grey;
+        // Besides the baseline the noisy line never crosses the envelope's columns.
+        if (p.pen.Color == kBlack && !(p.y1 == 550 && p.y2 == 550)) ++blackInObservable;
+    }
+    EXPECT_GE(grey, 250u) << "about one light column a pixel";
+    EXPECT_LE(blackInObservable, 2u) << "only at an end, where a column may hold two samples or fewer";
+    for (const char* title : {"Unobservable Sequence", "Observable Sequence", "Estimation"}) {
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < s.primitives.size(); ++i) {
+            if (s.primitives[i].kind == Primitive::Text && s.primitives[i].text == title) last = i;
+        }
+        ASSERT_GT(last, lastCurve) << title << " is drawn after every curve";
+        const Primitive& ground = s.primitives[last - 1];
+        EXPECT_EQ(ground.kind, Primitive::FillRect) << title;
+        EXPECT_EQ(ground.fill, kWhite) << title;
+    }
+
+    // Zoomed in until samples stand apart, the line is the plain line again.
+    RecordingSurface zoomed(1200, 600);
+    PaintResults(zoomed, task, SampleRange{100, 299}, look);
+    for (const Primitive& p : zoomed.Of(Primitive::Line)) EXPECT_NE(p.pen.Color, kEnvelopeColor);
+}
+
+TEST(ValueAxis, RulersAndPositionLabelsNeverTouchFromAHundredToAHundredMillionSamples) {
+    for (const int64_t n : {int64_t{100}, int64_t{10'000}, int64_t{1'000'000}, int64_t{100'000'000}}) {
+        // Only what labels read: the length and the fragments, one every 60 samples; no samples.
+        SeriesTask task;
+        task.N = static_cast<int32_t>(n);
+        task.FragLen = 20;
+        task.TMin = 0;  // no admissible-start ticks to work out
+        for (SeriesSignal* record : {&task.Unobservable, &task.Estimation}) {
+            record->FragCount = static_cast<int32_t>((n - 20) / 60 + 1);
+            record->Pos.assign(static_cast<std::size_t>(record->FragCount) + 1, 0);
+            for (int32_t f = 1; f <= record->FragCount; ++f) {
+                record->Pos[static_cast<std::size_t>(f)] = (f - 1) * 60 + (record == &task.Estimation ? 3 : 0);
+            }
+        }
+        for (const auto& [w, h] : {std::pair{640, 480}, std::pair{4000, 2400}}) {
+            for (const SampleRange visible : {WholeSequence(task.N), SampleRange{n / 2, n / 2 + 999}}) {
+                PixelTextSurface s(w, h);
+                ResultsLook look;
+                look.ValueAxes = true;
+                PaintResultsWithRulers(s, task, visible, look, SampleTiming{44100, 1});
+                ASSERT_GT(s.boxes.size(), 5u);
+                for (std::size_t i = 0; i < s.boxes.size(); ++i) {
+                    for (std::size_t j = i + 1; j < s.boxes.size(); ++j) {
+                        ASSERT_FALSE(Overlap(s.boxes[i], s.boxes[j]))
+                            << n << " samples, " << w << "x" << h << " from " << visible.First << ": \""
                             << s.boxes[i].text << "\" and \"" << s.boxes[j].text << "\"";
                     }
                 }
