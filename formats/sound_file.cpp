@@ -230,7 +230,8 @@ SoundSamples ReadOpenSound(const SoundLibrary& sound, SoundHandle file, const SF
     out.Block = reading.Block;
     const uint64_t perValue = reading.Block > 0 ? static_cast<uint64_t>(reading.Block) : 1;
     const uint64_t frames = info.frames > 0 ? static_cast<uint64_t>(info.frames) : 0;
-    const uint64_t mostValues = budgetBytes / sizeof(int32_t);
+    // Each value takes four bytes here and four more in the document or request it goes into.
+    const uint64_t mostValues = budgetBytes / (2 * sizeof(int32_t));
     if (frames / perValue > mostValues) {
         Refuse(path, std::to_string(frames / perValue) + " samples would not fit in memory");
     }

@@ -47,7 +47,8 @@ bool IsSoundData(const std::string& path, std::string_view head);
  * values: integer formats as libsndfile gives them in 16 bits, floating-point ones scaled by 32767
  * and rounded (saturating at +-32767). With a block, whole blocks only; a partial one at the end is
  * left out. Refused (SoundFileError) for a file that cannot be opened or read, a channel the file
- * lacks, no samples at all, or samples whose 4 bytes each would take more than `budgetBytes`,
+ * lacks, no samples at all, or samples whose 8 bytes each (4 here and 4 in the copy they go on to)
+ * would take more than `budgetBytes`,
  * checked before reading and as the samples come. Once `stop` is raised it returns what it has.
  */
 SoundSamples ReadSoundFile(const std::string& path, const SoundReading& reading, uint64_t budgetBytes,

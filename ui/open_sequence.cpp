@@ -122,9 +122,7 @@ QString DivideSequence(const SequenceJob& job, DivideRequest request, DivisionPr
         std::ostringstream diag;
         const uint64_t budget = MemoryBudgetFromEnvironment();
         result = ExecuteDivide(std::move(request), diag, budget, &progress);
-        if (WantsCertainty(job.Certainty, result.Task.N)) {
-            certainty = ShownCertainty(result.Task, job.Known, result.Cost, budget, &progress);
-        }
+        certainty = CertaintyToShow(result.Task, job.Known, result.Cost, job.Certainty, budget, &progress);
         // Moved into the record later, the samples keep their storage and so their summaries.
         AddExtremes(result.Task);
     } catch (const WorkCancelled&) {
@@ -281,8 +279,7 @@ void RunCommands::ShowFileRun(DivideResult result, ShownCertaintyResult certaint
     run->SoundNote = std::move(sound.Note);
     run->SoundRate = sound.Rate;
     run->SoundBlock = sound.Block;
-    run->Certainty = std::move(certainty.Figures);
-    run->CertaintyNote = std::move(certainty.Note);
+    KeepCertainty(*run, std::move(certainty));
     // Create then makes a sequence of the file's length and bounds with the same pattern and count.
     RunRequest shown = RequestOf(*run);
     shown.Params = kParamsAnother;
