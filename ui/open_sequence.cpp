@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -220,7 +221,7 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
 }
 
 QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> samples, SoundFacts soundFacts,
-                                   const QString& truthPath, bool knownCount, int32_t fragments) {
+                                   const QString& truthPath, bool knownCount, int32_t fragments, bool askBounds) {
     if (m_work != nullptr) return {};
     SequenceJob job;
     job.Path = path, job.TruthPath = truthPath, job.Known = knownCount, job.Fragments = fragments;
@@ -248,8 +249,9 @@ QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> sam
     if (!job.Pattern) return QString::fromUtf8(kMsgNoPattern);
     if (QString tooShort = NoBoundsFit(name, request.Observable.size(), job.FragLen()); !tooShort.isEmpty())
         return tooShort;
+    const int32_t n = static_cast<int32_t>(request.Observable.size());
     const std::optional<SeriesParams> bounds =
-        AskFileBounds(name, static_cast<int32_t>(request.Observable.size()), job.FragLen());
+        askBounds ? AskFileBounds(name, n, job.FragLen()) : BoundsForLength(n, job.FragLen(), LastBounds());
     if (!bounds) return {};
     job.Bounds = *bounds;
 
@@ -262,7 +264,47 @@ QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> sam
     }
     if (!problem.isEmpty()) return problem;
     ShowFileRun(std::move(result), std::move(certainty), job.TruthPath, job.Known, name, std::move(soundFacts));
+    m_shownFile = {m_state.ShownRun(), path, truthPath};
+    TellWhatCreateDoes();
     return {};
+}
+
+void RunCommands::TellWhatCreateDoes() {
+    const std::shared_ptr<const CompletedRun>& shown = m_state.ShownRun();
+    const bool file = shown && shown == m_shownFile.Run.lock();
+    if (!file) m_shownFile = {};
+    if (m_state.Panel == nullptr) return;
+    if (QWidget* create = m_state.Panel->Controls().Get(kIdCreate)) {
+        create->setToolTip(
+            file ? QStringLiteral("Divides %1 again with these settings").arg(QFileInfo(m_shownFile.Path).fileName())
+                 : QString());
+    }
+}
+
+bool RunCommands::DivideShownFileAgain() {
+    const std::shared_ptr<const CompletedRun> shown = m_state.ShownRun();
+    if (!shown || shown != m_shownFile.Run.lock()) return false;
+    if (m_work != nullptr) return true;
+    const ControlPanel* panel = m_state.Panel;
+    const bool known = panel != nullptr && panel->Controls().IsChecked(kIdKnown);
+    const QString name = QFileInfo(m_shownFile.Path).fileName();
+    int fragments = 0;
+    if (known) {
+        bool ok = false;
+        fragments = QInputDialog::getInt(m_window, QStringLiteral("Divide Again: KNOWN"),
+                                         QStringLiteral("Number of fragments in %1:").arg(name),
+                                         std::max(1, shown->Task.Estimation.FragCount), 1, 2147483647, 1, &ok);
+        if (!ok) return true;
+    }
+    // The samples divided last time, as they were read (a sound file's envelope too).
+    SoundFacts sound{shown->SoundNote, shown->SoundRate, shown->SoundBlock};
+    const ShownFile file = m_shownFile;
+    if (const QString problem = DivideSamples(file.Path, shown->Task.Observable.Samples, std::move(sound),
+                                              file.TruthPath, known, fragments, false);
+        !problem.isEmpty()) {
+        ShowMessage(m_window, problem);
+    }
+    return true;
 }
 
 void RunCommands::ShowFileRun(DivideResult result, ShownCertaintyResult certainty, const QString& truthPath,
@@ -280,7 +322,7 @@ void RunCommands::ShowFileRun(DivideResult result, ShownCertaintyResult certaint
     run->SoundRate = sound.Rate;
     run->SoundBlock = sound.Block;
     KeepCertainty(*run, std::move(certainty));
-    // Create then makes a sequence of the file's length and bounds with the same pattern and count.
+    // The panel and task take the file's pattern, count and bounds, which Create then divides it with again.
     RunRequest shown = RequestOf(*run);
     shown.Params = kParamsAnother;
     shown.Noise = m_state.Panel != nullptr ? m_state.Panel->NoiseLevel : 0;
