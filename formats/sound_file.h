@@ -65,6 +65,25 @@ SoundSamples ReadSoundFd(int fd, const std::string& path, const SoundReading& re
 SoundSamples ReadSoundBytes(const std::string& bytes, const std::string& path, const SoundReading& reading,
                             uint64_t budgetBytes, const std::atomic<bool>* stop = nullptr);
 
+/** What a sound file holds, told before any of its samples are taken. */
+struct SoundOverview {
+    /** Its container and encoding, as "WAV, 16-bit PCM". */
+    std::string Format;
+    int32_t Rate = 0;
+    int32_t Channels = 0;
+    /** Frames read (a sample of every channel each). */
+    int64_t Frames = 0;
+    /** The largest magnitude of a sample on any channel, as the 16-bit values ReadSoundFile gives. */
+    int32_t Peak = 0;
+};
+
+/**
+ * Reads the whole sound file at `path` for its overview, refused (SoundFileError) as ReadSoundFile
+ * refuses a file it cannot open or read, or one with no channels or no samples. Once `stop` is
+ * raised it returns what it has.
+ */
+SoundOverview LookAtSoundFile(const std::string& path, const std::atomic<bool>* stop = nullptr);
+
 /**
  * Writes `samples` (interleaved, `channels` of them) as a 16-bit PCM WAV or FLAC file at `rate` Hz,
  * by `path`'s suffix; for tests and tools that make sound files. Throws SoundFileError.
