@@ -21,6 +21,7 @@
 #include "ui/dialog_templates.h"
 #include "ui/file_io.h"
 #include "ui/messages.h"
+#include "ui/panes.h"
 #include "ui/program_state.h"
 #include "ui/run_commands.h"
 #include "ui/sequence_preview_dialog.h"
@@ -275,21 +276,23 @@ void RunCommands::TellWhatCreateDoes() {
     if (!file) m_shownFile = {};
     if (m_state.Panel == nullptr) return;
     if (QWidget* create = m_state.Panel->Controls().Get(kIdCreate)) {
-        create->setToolTip(
-            file ? QStringLiteral("Divides %1 again with these settings").arg(QFileInfo(m_shownFile.Path).fileName())
-                 : QString());
+        create->setToolTip(file ? QStringLiteral("With the results on show, divides %1 again with these settings")
+                                      .arg(QFileInfo(m_shownFile.Path).fileName())
+                                : QString());
     }
 }
 
 bool RunCommands::DivideShownFileAgain() {
     const std::shared_ptr<const CompletedRun> shown = m_state.ShownRun();
-    if (!shown || shown != m_shownFile.Run.lock()) return false;
+    // Only while the division is on the screen: from the pattern view Create makes up a run.
+    if (!shown || shown != m_shownFile.Run.lock() || m_results == nullptr || m_results->isHidden()) return false;
     if (m_work != nullptr) return true;
     const ControlPanel* panel = m_state.Panel;
     const bool known = panel != nullptr && panel->Controls().IsChecked(kIdKnown);
     const QString name = QFileInfo(m_shownFile.Path).fileName();
-    int fragments = 0;
-    if (known) {
+    // The count the division shown was given stays; one made known now is asked for.
+    int fragments = shown->KnownCount ? shown->Task.FragNum : 0;
+    if (known && !shown->KnownCount) {
         bool ok = false;
         fragments = QInputDialog::getInt(m_window, QStringLiteral("Divide Again: KNOWN"),
                                          QStringLiteral("Number of fragments in %1:").arg(name),

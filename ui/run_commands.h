@@ -121,9 +121,10 @@ public:
     QString DivideSamples(const QString& path, std::vector<int32_t> samples, SoundFacts sound, const QString& truthPath,
                           bool knownCount, int32_t fragments, bool askBounds = true);
     /**
-     * Create with a file's division on show: its samples (and truth) divided again with the
-     * panel's pattern, count choice (KNOWN asks the count, offering the one shown) and bounds; false
-     * when the run on show is no file's division.
+     * Create with a file's division on show in the results view: its samples (and truth) divided
+     * again with the panel's pattern, count choice and bounds (a count made KNOWN is asked for,
+     * the estimated one offered; a known one stays); false when the results view shows no file's
+     * division.
      */
     bool DivideShownFileAgain();
     /** Create's tool tip names the file it will divide again while that file's division is on show. */

@@ -27,7 +27,8 @@ namespace quorvane {
 namespace {
 
 constexpr int kIntMax = std::numeric_limits<int>::max();
-constexpr const char* kGeometryNames[5] = {"AMid", "BMid", "BMax", "TMin", "TMax"};
+// The names the series parameters dialog gives the same bounds, in GeometryField's order.
+constexpr const char* kGeometryNames[5] = {"A+", "B-", "B", "T_min", "T_max"};
 
 QSpinBox* NewSpin(QWidget* parent, int low, int high, int value) {
     auto* box = new QSpinBox(parent);

@@ -390,7 +390,8 @@ TEST_F(OpenSequenceTest, CreateDividesTheShownFileAgain) {
     ASSERT_EQ(opened->Source, "mine.txt");
     ASSERT_FALSE(opened->Seed.has_value());
     const ControlMap& c = Panel().Controls();
-    EXPECT_EQ(c.Get(kIdCreate)->toolTip(), QStringLiteral("Divides mine.txt again with these settings"));
+    EXPECT_EQ(c.Get(kIdCreate)->toolTip(),
+              QStringLiteral("With the results on show, divides mine.txt again with these settings"));
 
     QTest::mouseClick(qobject_cast<QAbstractButton*>(c.Get(kIdKnown)), Qt::LeftButton);
     std::vector<std::string> asked;
@@ -419,7 +420,8 @@ TEST_F(OpenSequenceTest, CreateDividesTheShownFileAgain) {
     EXPECT_EQ(again->Task.TMax, opened->Task.TMax);
 
     // A generated run on show (here an experiment reopened): Create generates again.
-    EXPECT_EQ(c.Get(kIdCreate)->toolTip(), QStringLiteral("Divides mine.txt again with these settings"));
+    EXPECT_EQ(c.Get(kIdCreate)->toolTip(),
+              QStringLiteral("With the results on show, divides mine.txt again with these settings"));
     frame->State().ShowRun(made);
     EXPECT_EQ(c.Get(kIdCreate)->toolTip(), QString());
     QTest::mouseClick(qobject_cast<QAbstractButton*>(c.Get(kIdUnknown)), Qt::LeftButton);
