@@ -21,9 +21,9 @@
 #include "core/lcg.h"
 #include "formats/experiment_file.h"
 #include "formats/sequence_file.h"
+#include "formats/sound_file.h"
 #include "formats/study_csv.h"
 #include "io/json/json_input.h"
-#include "formats/sound_file.h"
 #include "run/admission.h"
 #include "run/divide_request.h"
 #include "run/presets.h"
@@ -147,6 +147,7 @@ StudyDefaults RunCommands::CurrentStudyDefaults() const {
     }
     const SeriesTask& task = m_state.Task;
     defaults.Geometry = {task.AMid, task.BMid, task.BMax, task.TMin, task.TMax};
+    defaults.Recognize = m_state.Recognize;
     return defaults;
 }
 
