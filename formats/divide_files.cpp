@@ -42,8 +42,10 @@ void CompleteGeometry(nlohmann::json& doc, std::optional<std::size_t> sampleCoun
     }
     if (!g.contains("FragLen")) {
         if (doc.contains("letters") && doc["letters"].is_array() && !doc["letters"].empty() &&
-            doc["letters"][0].is_array()) {
-            g["FragLen"] = doc["letters"][0].size();
+            IsArray(doc["letters"][0])) {
+            const nlohmann::json& first = doc["letters"][0];
+            g["FragLen"] =
+                first.is_array() ? first.size() : ReadIntArray(first, "letters[0]", kInt32Min, kInt32Max).size();
         } else if (doc.contains("alphabet") && !doc.contains("letters")) {
             g["FragLen"] = kStandardLetterLength;
         }
@@ -99,8 +101,13 @@ void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budge
     if (files.Letters) {
         if (doc.contains("letters") || doc.contains("alphabet")) Refuse("letters", "--letters");
         try {
-            doc["letters"] = ParseLetterText(
-                ReadFileWithin(Named("--letters", *files.Letters), *files.Letters, SequenceFileLimit(budgetBytes)));
+            // Each letter packed as a document's array of integers is, four bytes a sample.
+            nlohmann::json letters = nlohmann::json::array();
+            for (const std::vector<int32_t>& letter : ParseLetterText(ReadFileWithin(
+                     Named("--letters", *files.Letters), *files.Letters, SequenceFileLimit(budgetBytes)))) {
+                letters.push_back(PackedIntArray(letter));
+            }
+            doc["letters"] = std::move(letters);
         } catch (const LetterFileError& e) {
             throw InputError(Named("--letters", *files.Letters) + ": " + e.what());
         }
