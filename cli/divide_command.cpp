@@ -8,6 +8,7 @@
 #include "cli/results_svg.h"
 #include "formats/divide_document.h"
 #include "formats/run_document.h"
+#include "formats/signal_model_json.h"
 #include "formats/task_json.h"
 #include "run/admission.h"
 #include "run/divide_request.h"
@@ -18,6 +19,7 @@ namespace quorvane::cli {
 CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std::optional<std::string>& svgPath,
                             DivisionProgress* progress) {
     DivideRequest request = ReadDivideRequest(input);
+    const bool wantBackground = request.Model.BackgroundSamples;
     input = nullptr;
     auto result = std::make_shared<DivideResult>(
         ExecuteDivide(std::move(request), diag, MemoryBudgetFromEnvironment(), progress));
@@ -29,6 +31,13 @@ CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std:
     doc.Add("positions", PositionsSlice(result->Task.Estimation));
     doc.Add("series_ends", SeriesEndsSlice(result->Task.Estimation));
     doc.Add("samples", SamplesSlice(result->Task.Estimation));
+    if (!result->Task.Alphabet->Variants.empty()) {
+        doc.Add("fragment_variants",
+                FragmentVariantsJson(*result->Task.Alphabet, *result->Task.Pattern, result->Task.Estimation));
+    }
+    if (wantBackground) {
+        doc.Add("background", IntSlice{&result->Background, 0, static_cast<int64_t>(result->Background.size()) - 1});
+    }
     if (result->Metrics) {
         doc.Add("metrics", MetricsJson(*result->Metrics));
     }

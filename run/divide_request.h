@@ -10,6 +10,7 @@
 #include "core/input_error.h"
 #include "core/series_task.h"
 #include "run/metrics.h"
+#include "run/signal_model.h"
 
 namespace quorvane {
 
@@ -35,13 +36,18 @@ struct DivideRequest {
     /** Only with a truth; FragLen / 2 when absent. */
     std::optional<int32_t> Tolerance;
     /** The counts either side of the estimate's the certainty prices; absent: no certainty. */
-    std::optional<int32_t> CertaintyCounts;
+    std::optional<int32_t>
+        CertaintyCounts; /** Variants, a price per fragment and a background; the defaults change nothing. */
+    SignalModel Model;
+    /** Every letter's takes, its first being Letters' entry; empty when each letter has one. */
+    LetterTakes Takes;
 };
 
 /**
  * Every check a division needs before it starts, each throwing InputError naming the field: the
  * geometry a run can produce (AMin 0, BMax = N - FragLen, KMax by the formula, FragLen < TMin <=
- * TMax), letters of FragLen samples (20 for the standard ones), pattern letters among them,
+ * TMax), letters of FragLen samples (20 for the standard ones; with variants, takes or letters of
+ * several lengths, FragLen the longest waveform a fragment may show), pattern letters among them,
  * N observable samples, S <= K <= KMax, the memory against `budgetBytes`, the dialog's checks, an
  * admissible arrangement of the count, costs that fit in 64 bits, the certainty's memory when it
  * is asked for (and, with the count known, the work of its cost by count, which the unknown
@@ -62,7 +68,9 @@ struct DivideResult {
     std::optional<RunMetrics> Metrics;
     int32_t Tolerance = 0;
     /** Only when the request asked for it. */
-    std::optional<quorvane::Certainty> Certainty;
+    std::optional<quorvane::Certainty>
+        Certainty; /** The background taken from the samples before dividing; empty without one. */
+    std::vector<int32_t> Background;
 };
 
 /**
