@@ -15,10 +15,10 @@
 #include <utility>
 
 #include "cli/commands.h"
-#include "formats/divide_files.h"
-#include "io/files/budget_text.h"
 #include "cli/interrupt.h"
 #include "cli/study_files.h"
+#include "formats/divide_files.h"
+#include "io/files/budget_text.h"
 #include "io/json/json_input.h"
 #include "run/admission.h"
 
@@ -28,10 +28,10 @@ namespace {
 struct Invocation {
     std::string Command;
     std::string Input;
-    std::vector<std::string> Files;       // merge's shard files
-    std::optional<std::string> Help;      // set when help was asked for instead of a command
-    std::optional<std::string> Svg;       // where run, divide, study or merge saves its picture
-    std::optional<std::string> Csv;       // where study or merge writes its rows
+    std::vector<std::string> Files;   // merge's shard files
+    std::optional<std::string> Help;  // set when help was asked for instead of a command
+    std::optional<std::string> Svg;   // where run, divide, study or merge saves its picture
+    std::optional<std::string> Csv;   // where study or merge writes its rows
     StudyOptions Study;
     DivideFiles Divide;  // divide's files given by flag
 };
@@ -75,6 +75,8 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     int32_t envelope = 0;
     CLI::Option* channelOption = nullptr;
     CLI::Option* envelopeOption = nullptr;
+    CLI::Option* backgroundOption = nullptr;
+    int64_t backgroundMedian = 0;
     for (const auto& [name, description] : withInput) {
         CLI::App* command = app.add_subcommand(name, description);
         command->add_option("IN", inv.Input, "JSON input file, or - for standard input")->required();
@@ -86,16 +88,23 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
             sequenceOption =
                 command->add_option("--sequence", sequence, "Take \"observable\" from a text, CSV or sound file")
                     ->type_name("FILE");
-            columnOption = command
-                               ->add_option("--column", column,
-                                            "With --sequence: the samples are column C (from 1) of each line")
-                               ->type_name("C")
-                               ->check(CLI::Range(1, 1 << 20));
+            columnOption =
+                command
+                    ->add_option("--column", column, "With --sequence: the samples are column C (from 1) of each line")
+                    ->type_name("C")
+                    ->check(CLI::Range(1, 1 << 20));
             lettersOption = command->add_option("--letters", letters, "Take \"letters\" from a file, one letter a line")
                                 ->type_name("FILE");
             channelOption = command->add_option("--channel", channel, "The sound file's channel (default: 1)")
                                 ->type_name("C")
                                 ->check(CLI::Range(1, 1024));
+            backgroundOption =
+                command
+                    ->add_option("--background-median", backgroundMedian,
+                                 "With --sequence: take a running median of W samples (odd; 0: the whole sequence's "
+                                 "median) from the samples before dividing")
+                    ->type_name("W")
+                    ->check(CLI::Range(0, 2147483647));
             envelopeOption =
                 command
                     ->add_option("--envelope", envelope, "One value per block of B sound samples: their mean magnitude")
@@ -160,6 +169,9 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     }
     if (envelopeOption->count() > 0) {
         inv.Divide.Envelope = envelope;
+    }
+    if (backgroundOption->count() > 0) {
+        inv.Divide.BackgroundMedian = backgroundMedian;
     }
     if (shardOption->count() > 0) {
         inv.Study.Shard = ParseShard(shard);

@@ -1,6 +1,7 @@
 #include "formats/divide_files.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,33 @@ void Refuse(const char* field, const char* flag) {
 }
 
 // The geometry's fields that follow from the data, where the document leaves them out.
+// The longest waveform the document's letters (or their takes) give at its longest stretch.
+int64_t LongestLetter(const nlohmann::json& doc) {
+    double stretch = 1;
+    if (doc.contains("variants") && doc["variants"].is_object() && doc["variants"].contains("stretches") &&
+        doc["variants"]["stretches"].is_array()) {
+        bool first = true;
+        for (const nlohmann::json& r : doc["variants"]["stretches"]) {
+            if (!r.is_number()) return 0;  // the document's own reading names it
+            stretch = first ? r.get<double>() : std::max(stretch, r.get<double>());
+            first = false;
+        }
+    }
+    int64_t longest = 0;
+    for (const nlohmann::json& letter : doc["letters"]) {
+        const bool takes = letter.is_array() && !letter.empty() && IsArray(letter[0]);
+        for (std::size_t t = 0; t < (takes ? letter.size() : 1); ++t) {
+            const nlohmann::json& take = takes ? letter[t] : letter;
+            if (!IsArray(take)) return 0;  // the document's own reading names it
+            const std::size_t samples = ReadIntArray(take, "letters", kInt32Min, kInt32Max).size();
+            const double length = std::round(stretch * static_cast<double>(samples));
+            if (!(length < 1e15)) return 0;
+            longest = std::max(longest, static_cast<int64_t>(length));
+        }
+    }
+    return longest;
+}
+
 void CompleteGeometry(nlohmann::json& doc, std::optional<std::size_t> sampleCount) {
     if (!doc.contains("geometry") || !doc["geometry"].is_object()) {
         return;  // the document's own reading names what is wrong
@@ -55,7 +83,7 @@ void CompleteGeometry(nlohmann::json& doc, std::optional<std::size_t> sampleCoun
     if (!g.contains("FragLen")) {
         if (doc.contains("letters") && doc["letters"].is_array() && !doc["letters"].empty() &&
             doc["letters"][0].is_array()) {
-            g["FragLen"] = doc["letters"][0].size();
+            g["FragLen"] = LongestLetter(doc);
         } else if (doc.contains("alphabet") && !doc.contains("letters")) {
             g["FragLen"] = kStandardLetterLength;
         }
@@ -112,10 +140,21 @@ void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budge
     if (files.Letters) {
         if (doc.contains("letters") || doc.contains("alphabet")) Refuse("letters", "--letters");
         try {
-            doc["letters"] = ParseLetterText(ReadWhole("--letters", *files.Letters, budgetBytes));
+            const std::string text = ReadWhole("--letters", *files.Letters, budgetBytes);
+            const std::vector<std::vector<std::vector<int32_t>>> takes = ParseLetterTakes(text);
+            if (takes.empty()) {
+                doc["letters"] = ParseLetterText(text);
+            } else {
+                doc["letters"] = takes;
+            }
         } catch (const LetterFileError& e) {
             throw InputError(Named("--letters", *files.Letters) + ": " + e.what());
         }
+    }
+    if (files.BackgroundMedian) {
+        if (!files.Sequence) throw InputError("arguments: --background-median needs --sequence");
+        if (doc.contains("background")) Refuse("background", "--background-median");
+        doc["background"] = {{"median", *files.BackgroundMedian}};
     }
     CompleteGeometry(doc, sampleCount);
 }

@@ -76,19 +76,28 @@ bool PlainLetters(const DivideRequest& in) {
     return true;
 }
 
-// With variants, takes or letters of several lengths, FragLen is the longest waveform.
+// With variants, takes or letters of several lengths, FragLen is the longest waveform: none may be
+// longer, and one must be as long.
 void CheckLongestWaveform(const DivideRequest& in) {
-    for (std::size_t i = 0; i < in.Letters.size(); ++i) {
-        if (in.Letters[i].empty()) {
-            FieldError(Item("letters", i), "must hold at least one sample");
-        }
-    }
     std::vector<std::vector<int32_t>> standard;
     if (in.StandardAlphabet) {
         Lcg rng;
         standard = LettersOf(*BuildAlphabet(rng));
     }
-    const int32_t longest = LongestWaveform(in.StandardAlphabet ? standard : in.Letters, in.Takes, in.Model.Variants);
+    const std::vector<std::vector<int32_t>>& letters = in.StandardAlphabet ? standard : in.Letters;
+    int32_t longest = 0;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        if (letters[i].empty()) {
+            FieldError(Item("letters", i), "must hold at least one sample");
+        }
+        const LetterTakes one = {i < in.Takes.size() ? in.Takes[i] : std::vector<std::vector<int32_t>>{letters[i]}};
+        const int32_t mine = LongestWaveform({letters[i]}, one, in.Model.Variants);
+        if (mine > in.FragLen) {
+            FieldError(in.StandardAlphabet ? std::string("alphabet") : Item("letters", i),
+                       "shows " + Str(mine) + " samples at its longest, more than FragLen = " + Str(in.FragLen));
+        }
+        longest = std::max(longest, mine);
+    }
     if (longest != in.FragLen) {
         FieldError("geometry.FragLen", "must be the longest letter a fragment may show, " + Str(longest) + " samples");
     }
