@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ using recognize::Shape;
 using recognize::TwoBest;
 
 constexpr int32_t kCostRows = 1024;
+
+/** Totals stay below this, so a total plus a local cost or a switch price never overflows. */
+constexpr long double kLargestTotal = 4611686018427387904.0L;  // 2^62
 
 /** Progress steps of the unknown count: equal runs of positions. */
 constexpr int64_t kUnknownSteps = 64;
@@ -466,8 +470,22 @@ Recognition Recognize(SeriesTask& task, bool knownCount, const OpenWord& open, c
         return none;
     }
     LetterCosts costs(task, letters);
+    if (LargestTotal(task, costs, shape) >= kLargestTotal) {
+        throw std::overflow_error("the totals of this recognition do not fit in 64 bits");
+    }
     return knownCount ? Run<KnownLattice>(task, shape, letters, costs, progress)
                       : Run<UnknownLattice>(task, shape, letters, costs, progress);
+}
+
+bool RecognizeTotalsFit(const SeriesTask& task, const OpenWord& open, const std::vector<int32_t>& letters) {
+    if (!task.Alphabet || letters.empty()) {
+        return true;
+    }
+    Shape shape;
+    shape.Free = open.Kind == OpenWord::Form::Free;
+    shape.Switch = shape.Free ? open.SwitchCost : 0;
+    const LetterCosts costs(task, letters);
+    return LargestTotal(task, costs, shape) < kLargestTotal;
 }
 
 long double RecognizeBytes(const DivisionGeometry& g, const OpenWord& open, int64_t letterCount, bool knownCount) {

@@ -33,6 +33,7 @@ struct OpenWord {
     int64_t SwitchCost = 0;
     /** The letters (alphabet numbers) a series may take; empty: every letter of the alphabet. */
     std::vector<int32_t> Letters;
+    friend bool operator==(const OpenWord&, const OpenWord&) = default;
 };
 
 /** What a recognition found beside the estimation it fills. */
@@ -51,6 +52,13 @@ struct Recognition {
  * Empty message when they can.
  */
 std::string CheckOpenWord(const OpenWord& open, int32_t letterCount, std::vector<int32_t>& letters);
+
+/**
+ * True when every total a recognition can form on this task fits in 64 bits: at most KMax
+ * fragments, each at the largest local cost of the allowed letters plus the switch price.
+ * Recognize refuses (std::overflow_error) a task where they do not.
+ */
+bool RecognizeTotalsFit(const SeriesTask& task, const OpenWord& open, const std::vector<int32_t>& letters);
 
 /**
  * The division of task.Observable whose word is chosen too, over `letters` (as CheckOpenWord

@@ -6,14 +6,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/lcg.h"
-#include "run/divide_request.h"
 #include "formats/experiment_file.h"
+#include "formats/sequence_file.h"
+#include "io/json/int_array_text.h"
+#include "io/json/lifted_int_arrays.h"
+#include "run/divide_request.h"
 #include "run/memory_price.h"
 #include "run/presets.h"
-#include "formats/sequence_file.h"
 #include "ui/paint/run_picture.h"
 #include "ui/paint/svg_surface.h"
 
@@ -110,6 +116,46 @@ BENCHMARK(BM_OpenExperiment)->ArgName("n100k")->Arg(0)->Arg(1)->Unit(benchmark::
 BENCHMARK(BM_OpenSequence)->ArgName("n100k")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DivideOwnSequence)->ArgName("n100k")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgPicture)->ArgName("n100k")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Texts that open `n` arrays or strings, the kinds a reading that searched the rest of the text at
+// every '[' would take quadratic time on: "[1" never closed, "[1," nested, and '[' inside a string.
+std::string OpenedArrays(int kind, std::size_t n) {
+    static const char* const pieces[] = {"[1", "[1,", "[\"\\\\\\\""};
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += pieces[kind];
+    if (kind == 1) text += "2" + std::string(n, ']');
+    return text + std::string(kIntArrayReadAhead, ' ');
+}
+
+double LiftSeconds(const std::string& held) {
+    const LiftPricing pricing{[](uint64_t) {}, [](uint64_t) {}};
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(
+        LiftIntArrays(std::string_view(held.data(), held.size() - kIntArrayReadAhead), 8, pricing));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The lifting of 400,000 opened arrays; per_byte_2x_vs_1x is the median over the iterations of the
+// time per byte of twice that many, measured alongside, over the time per byte of these: about 1
+// for a reading in linear time, about 2 for one that searches the rest of the text at each '['.
+void BM_LiftOpenedArrays(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const std::size_t n = 400000;
+    const std::string once = OpenedArrays(kind, n);
+    const std::string twice = OpenedArrays(kind, 2 * n);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double one = LiftSeconds(once);
+        state.PauseTiming();
+        ratios.push_back(LiftSeconds(twice) / one / 2);
+        state.ResumeTiming();
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["per_byte_2x_vs_1x"] = ratios[ratios.size() / 2];
+    state.SetLabel(kind == 0 ? "unclosed" : kind == 1 ? "nested" : "quoted");
+}
+
+BENCHMARK(BM_LiftOpenedArrays)->ArgName("kind")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quorvane::bench

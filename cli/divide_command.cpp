@@ -31,9 +31,14 @@ CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std:
     doc.Add("positions", PositionsSlice(result->Task.Estimation));
     doc.Add("series_ends", SeriesEndsSlice(result->Task.Estimation));
     doc.Add("samples", SamplesSlice(result->Task.Estimation));
+    if (result->Recognized) {
+        doc.Add("word", OutJson(result->Recognized->Word));
+        doc.Add("fragment_letters", OutJson(result->Recognized->FragmentLetters));
+    }
     if (!result->Task.Alphabet->Variants.empty()) {
-        doc.Add("fragment_variants",
-                FragmentVariantsJson(*result->Task.Alphabet, *result->Task.Pattern, result->Task.Estimation));
+        const std::unique_ptr<Word> shown =
+            result->Recognized ? MakeWord(result->Recognized->Word) : std::make_unique<Word>(*result->Task.Pattern);
+        doc.Add("fragment_variants", FragmentVariantsJson(*result->Task.Alphabet, *shown, result->Task.Estimation));
     }
     if (wantBackground) {
         doc.Add("background", IntSlice{&result->Background, 0, static_cast<int64_t>(result->Background.size()) - 1});

@@ -12,6 +12,7 @@
 #include "formats/study_document.h"
 #include "run/admission.h"
 #include "study/study_runner.h"
+#include "study/study_session.h"
 #include "study/study_summary.h"
 #include "study/study_threads.h"
 
@@ -26,7 +27,7 @@ std::string Slurp(const std::string& path) {
 // The rows an earlier, interrupted run of the same study and shard left in the file, summed into
 // `aggregator`; returns the shard's trials done and the bytes they fill (0: start the file anew).
 std::pair<int64_t, uint64_t> ResumeFrom(const std::string& csvPath, const StudyRequest& request,
-                                        const StudyShard& shard, StudyAggregator& aggregator, uint64_t budget) {
+                                        const StudyShard& shard, StudyTally& tally, uint64_t budget) {
     std::error_code ec;
     if (!std::filesystem::exists(csvPath, ec)) {
         return {0, 0};
@@ -45,16 +46,9 @@ std::pair<int64_t, uint64_t> ResumeFrom(const std::string& csvPath, const StudyR
     RowReplayCheck replay(request, csvPath, budget);
     while (const std::optional<TrialRows> trial = reader.Next()) {
         replay.Check(*trial);
-        aggregator.Add(*trial);
+        tally.Add(*trial);
     }
     return {reader.Trials(), reader.WholeBytes()};
-}
-
-int ThreadCount(int asked) {
-    if (asked > 0) {
-        return asked;
-    }
-    return DefaultStudyThreads();
 }
 
 }  // namespace
@@ -63,8 +57,8 @@ OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, s
                      const std::atomic<bool>* cancel) {
     const StudyRequest request = ReadStudyRequest(input);
     const uint64_t budget = MemoryBudgetFromEnvironment();
-    AdmitStudy(request, budget);
-    StudyAggregator aggregator(request);
+    const StudyThreadsAdmitted threads = AdmitStudyRun(request, options.Threads, budget);
+    StudyTally tally(request);
     // Every file the study will write is known writable before any trial runs, and its CSV file is
     // held locked before anything is read from it or written beside it.
     if (options.Svg) {
@@ -79,7 +73,7 @@ OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, s
         csv.emplace(*options.Csv);
         uint64_t keep = 0;
         if (options.Resume && existed) {
-            std::tie(skip, keep) = ResumeFrom(*options.Csv, request, options.Shard, aggregator, budget);
+            std::tie(skip, keep) = ResumeFrom(*options.Csv, request, options.Shard, tally, budget);
         }
         csv->KeepOnly(keep);
         WriteWholeFile(StudySidecarPath(*options.Csv), StudySidecarText(request, options.Shard));
@@ -89,23 +83,20 @@ OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, s
     }
 
     ProgressLine progress(err, options.Progress || errIsTerminal, errIsTerminal, skip);
-    StudyRunOptions run;
-    run.Threads = ThreadCount(options.Threads);
     // Each worker holds a trial's sequences and divisions: as many run side by side as the budget
     // holds at once, so the threads asked for never take the study past it.
-    if (const int fit = StudyThreads(request, run.Threads, budget); fit < run.Threads) {
-        err << "quorvane-cli: study: " << fit << " of " << run.Threads << " threads fit in the memory budget of "
-            << Mebibytes(budget) << "; running " << fit << '\n';
-        run.Threads = fit;
+    if (threads.Running < threads.Asked) {
+        err << "quorvane-cli: study: " << threads.Running << " of " << threads.Asked
+            << " threads fit in the memory budget of " << Mebibytes(budget) << "; running " << threads.Running << '\n';
     }
+    StudySessionOptions run;
     run.Shard = options.Shard;
     run.SkipTrials = skip;
     run.Cancel = cancel;
     run.Progress = [&](int64_t done, int64_t total) { progress.Update(done, total); };
     run.BudgetBytes = budget;
     int64_t done = skip;
-    const bool whole = RunStudy(request, run, [&](const TrialRows& trial) {
-        aggregator.Add(trial);
+    const bool whole = RunStudySession(request, threads, run, tally, [&](const TrialRows& trial) {
         if (csv) {
             csv->Append(StudyRowsCsv(trial, request.RandomPattern()));
         }
@@ -122,7 +113,7 @@ OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, s
                                              : "nothing kept without --csv";
         throw Interrupted("interrupted: " + kept, StopSignal());
     }
-    const StudySummary summary = aggregator.Summary();
+    const StudySummary summary = tally.Summary();
     WriteStudySvg(summary, options.Svg);
     return StudySummaryJson(summary);
 }

@@ -84,7 +84,11 @@ DivideRequest ReadDivideRequest(const nlohmann::json& document) {
     ReadGeometry(doc.Object("geometry"), in);
     ReadAlphabet(doc, in);
     const int64_t letterCount = in.StandardAlphabet ? kStandardLetterCount : static_cast<int64_t>(in.Letters.size());
-    in.Pattern = doc.IntArray("pattern", 1, std::min<int64_t>(letterCount, kInt32Max));
+    in.Recognize = ReadRecognizeField(doc);
+    // A recognition finds the word itself: a pattern then only names the true one.
+    if (!in.Recognize || doc.Has("pattern")) {
+        in.Pattern = doc.IntArray("pattern", 1, std::min<int64_t>(letterCount, kInt32Max));
+    }
     in.Observable = doc.IntArray("observable", kInt32Min, kInt32Max);
     ReadCount(doc, in);
     ReadTruth(doc, in);

@@ -25,18 +25,6 @@ std::string Named(const char* flag, const std::string& path) {
     return std::string(flag) + " " + Quote(path);
 }
 
-// The whole file as text; one larger than the budget is refused before any of it is read.
-std::string ReadWhole(const char* flag, const std::string& path, uint64_t budgetBytes) {
-    const std::string what = Named(flag, path);
-    std::ifstream file = OpenWithinBudget(what, path, budgetBytes);
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        throw InputError(what + ": cannot be read");
-    }
-    return std::move(text).str();
-}
-
 void Refuse(const char* field, const char* flag) {
     throw InputError(std::string("field \"") + field + "\": must not be given together with " + flag);
 }
@@ -94,21 +82,21 @@ void CompleteGeometry(nlohmann::json& doc, std::optional<std::size_t> sampleCoun
     }
 }
 
+// The flags that do not fit the file's kind are refused; the file is read as every front end reads it.
 std::vector<int32_t> ReadSequence(const DivideFiles& files, uint64_t budgetBytes) {
     const std::string& path = *files.Sequence;
-    if (IsSoundFile(path)) {
-        if (files.Column) {
-            throw InputError(Named("--sequence", path) + ": --column is for text files; a sound file's is --channel");
-        }
-        SoundReading reading;
-        reading.Channel = files.Channel.value_or(1);
-        reading.Block = files.Envelope.value_or(0);
-        return ReadSoundFile(path, reading, budgetBytes).Samples;
+    const bool sound = IsSoundFile(path);
+    if (sound && files.Column) {
+        throw InputError(Named("--sequence", path) + ": --column is for text files; a sound file's is --channel");
     }
-    if (files.Channel || files.Envelope) {
+    if (!sound && (files.Channel || files.Envelope)) {
         throw InputError(Named("--sequence", path) + ": --channel and --envelope are for sound files only");
     }
-    return ParseSequenceText(ReadWhole("--sequence", path, budgetBytes), files.Column.value_or(0));
+    SequenceReading reading;
+    reading.Column = files.Column.value_or(0);
+    reading.Sound.Channel = files.Channel.value_or(1);
+    reading.Sound.Block = files.Envelope.value_or(0);
+    return ReadSequenceFile(path, Named("--sequence", path), reading, budgetBytes).Samples;
 }
 
 }  // namespace
@@ -131,8 +119,6 @@ void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budge
             samples = ReadSequence(files, budgetBytes);
         } catch (const SequenceFileError& e) {
             throw InputError(Named("--sequence", *files.Sequence) + ": " + e.what());
-        } catch (const SoundFileError& e) {
-            throw InputError(Named("--sequence", *files.Sequence) + ": " + e.what());
         }
         doc["observable"] = PackedIntArray(samples);
         sampleCount = samples.size();
@@ -140,7 +126,7 @@ void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budge
     if (files.Letters) {
         if (doc.contains("letters") || doc.contains("alphabet")) Refuse("letters", "--letters");
         try {
-            const std::string text = ReadWhole("--letters", *files.Letters, budgetBytes);
+            const std::string text = ReadFileWithin(Named("--letters", *files.Letters), *files.Letters, budgetBytes);
             const std::vector<std::vector<std::vector<int32_t>>> takes = ParseLetterTakes(text);
             if (takes.empty()) {
                 doc["letters"] = ParseLetterText(text);

@@ -133,6 +133,10 @@ RunRequest ReadRunRequest(const nlohmann::json& document) {
     request.Seed = static_cast<uint32_t>(doc.Int("seed", 0, kUint32Max));
     request.Tolerance = ReadToleranceField(doc, request.LetterLength());
     request.CertaintyCounts = ReadCertaintyField(doc);
+    request.Recognize = ReadRecognizeField(doc);
+    if (request.Recognize) {
+        CheckRecognizeField(*request.Recognize, letterCount, request.CertaintyCounts.has_value());
+    }
     doc.Finish();
     return request;
 }
@@ -145,6 +149,63 @@ std::optional<int32_t> ReadCertaintyField(ObjectReader& doc) {
     const std::optional<int64_t> counts = certainty.OptionalInt("counts", 0, kInt32Max);
     certainty.Finish();
     return static_cast<int32_t>(counts.value_or(kDefaultCertaintyCounts));
+}
+
+void CheckRecognizeField(const OpenWord& open, int32_t letterCount, bool withCertainty) {
+    std::vector<int32_t> letters;
+    if (const std::string problem = CheckOpenWord(open, letterCount, letters); !problem.empty()) {
+        const bool ofLetters = problem.rfind("letter ", 0) == 0 || problem.find("letters") != std::string::npos;
+        FieldError(ofLetters && !open.Letters.empty() ? "recognize.letters" : "recognize", problem);
+    }
+    if (withCertainty) {
+        FieldError("certainty", "is not worked out for a recognized word");
+    }
+}
+
+OutJson RecognizeJson(const OpenWord& open) {
+    OutJson out = OutJson::object();
+    if (open.Kind == OpenWord::Form::Length) {
+        out["length"] = open.Length;
+    } else {
+        out["free"] = true;
+        out["switch_cost"] = open.SwitchCost;
+    }
+    if (!open.Letters.empty()) {
+        out["letters"] = open.Letters;
+    }
+    return out;
+}
+
+std::optional<OpenWord> ReadRecognizeField(ObjectReader& doc) {
+    if (!doc.Has("recognize")) {
+        return std::nullopt;
+    }
+    ObjectReader r = doc.Object("recognize");
+    OpenWord open;
+    if (r.Has("length") == r.Has("free")) {
+        FieldError(doc.PathOf("recognize"), "must give either \"length\" or \"free\": true");
+    }
+    if (r.Has("length")) {
+        open.Kind = OpenWord::Form::Length;
+        open.Length = static_cast<int32_t>(r.Int("length", 1, kInt32Max));
+        if (r.Has("switch_cost")) {
+            FieldError(r.PathOf("switch_cost"), "only with \"free\": true");
+        }
+    } else {
+        if (!r.Bool("free")) {
+            FieldError(r.PathOf("free"), "must be true; give \"length\" for a word of L letters");
+        }
+        open.Kind = OpenWord::Form::Free;
+        open.SwitchCost = r.OptionalInt("switch_cost", 0, kInt32Max).value_or(0);
+    }
+    if (r.Has("letters")) {
+        open.Letters = r.IntArray("letters", 1, kInt32Max);
+        if (open.Letters.empty()) {
+            FieldError(r.PathOf("letters"), "must hold at least one letter");
+        }
+    }
+    r.Finish();
+    return open;
 }
 
 OutJson CertaintyJson(const Certainty& certainty) {
@@ -207,6 +268,9 @@ OutJson RunRequestJson(const RunRequest& request) {
     if (request.CertaintyCounts) {
         doc["certainty"] = {{"counts", *request.CertaintyCounts}};
     }
+    if (request.Recognize) {
+        doc["recognize"] = RecognizeJson(*request.Recognize);
+    }
     if (!request.Letters.empty()) {
         doc["letters"] = request.Letters;
     }
@@ -226,6 +290,10 @@ OutDocument RunResultDocument(const RunResult& result) {
     estimation.Add("positions", PositionsSlice(task.Estimation));
     estimation.Add("series_ends", SeriesEndsSlice(task.Estimation));
     estimation.Add("samples", SamplesSlice(task.Estimation));
+    if (outcome.Recognized) {
+        estimation.Add("word", OutJson(outcome.Recognized->Word));
+        estimation.Add("fragment_letters", OutJson(outcome.Recognized->FragmentLetters));
+    }
     doc.Add("estimation", std::move(estimation));
     const NoiseRatios ratios = ComputeNoiseRatios(task);
     doc.Add("nsr", OptionalJson(ratios.InsideFragments.Value()));
@@ -274,6 +342,11 @@ nlohmann::ordered_json MetricsJson(const RunMetrics& m) {
     j["cost_estimate"] = OptionalJson(m.CostEstimate);
     j["cost_truth"] = OptionalJson(m.CostTruth);
     j["cost_gap"] = OptionalJson(m.CostGap);
+    if (m.WordErrors) {
+        j["word_errors"] = *m.WordErrors;
+        j["word_right"] = m.WordRight.value_or(false);
+        j["letters_right"] = m.LettersRight.value_or(0);
+    }
     return j;
 }
 

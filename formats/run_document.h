@@ -6,6 +6,7 @@
 
 #include "algorithms/certainty.h"
 #include "algorithms/params_check.h"
+#include "algorithms/recognize.h"
 #include "io/json/json_input.h"
 #include "io/json/json_output.h"
 #include "run/metrics.h"
@@ -44,6 +45,22 @@ std::string CheckOwnLetters(const std::vector<std::vector<int32_t>>& letters);
  * kDefaultCertaintyCounts; nothing when absent. Throws InputError naming it or its counts.
  */
 std::optional<int32_t> ReadCertaintyField(ObjectReader& doc);
+
+/**
+ * The optional `recognize` field: {"length": L} or {"free": true, "switch_cost": c} (c from 0,
+ * default 0), each with optional "letters" (letter numbers; default every letter in use). The
+ * letters' range and the word's spelling are the request checks'. Nothing when absent.
+ */
+std::optional<OpenWord> ReadRecognizeField(ObjectReader& doc);
+
+/**
+ * Throws the InputError of an open word that cannot be read on `letterCount` letters (naming
+ * "recognize" or "recognize.letters"), or of a certainty asked for beside it.
+ */
+void CheckRecognizeField(const OpenWord& open, int32_t letterCount, bool withCertainty);
+
+/** The `recognize` field as ReadRecognizeField reads it. */
+OutJson RecognizeJson(const OpenWord& open);
 
 /** The certainty as the tools print it: cost_by_count, profile and margins, null where no value. */
 OutJson CertaintyJson(const Certainty& certainty);

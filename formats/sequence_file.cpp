@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 
 #include "core/input_error.h"
 #include "core/shown_field.h"
+#include "io/files/budget_text.h"
+#include "run/fragment_matching.h"
 
 namespace quorvane {
 namespace {
@@ -121,6 +124,8 @@ namespace {
 
 constexpr std::string_view kEstimationHeader = "fragment,position,series";
 constexpr std::string_view kComparisonHeader = "fragment,true_position,true_series,position,series,error";
+// The comparison as the export writes it now: the pairs matched within the tolerance, each marked.
+constexpr std::string_view kMatchedHeader = "fragment,true_position,true_series,position,series,error,match";
 
 // The line without the blanks and carriage return around it.
 std::string_view Trimmed(std::string_view line) {
@@ -201,6 +206,7 @@ Arrangement ParseArrangementCsv(const std::string& text) {
     Arrangement a;
     bool header = true;
     bool comparison = false;
+    bool matched = false;
     bool truthEnded = false;
     int32_t series = 0;
     ForEachLine(text, [&](int64_t number, const std::vector<std::string_view>& fields, std::string_view line) {
@@ -210,6 +216,8 @@ Arrangement ParseArrangementCsv(const std::string& text) {
                 return;
             }
             comparison = Trimmed(line) == kComparisonHeader;
+            matched = Trimmed(line) == kMatchedHeader;
+            comparison = comparison || matched;
             if (!comparison) Refuse(number, "the header must be fragment,position,series");
             return;
         }
@@ -226,11 +234,21 @@ Arrangement ParseArrangementCsv(const std::string& text) {
         }
         // A comparison row: its fragment and true columns are the truth; the estimate's columns
         // are checked as numbers only, and rows past the last true fragment leave the truth empty.
-        const std::vector<std::string_view> row = CommaFields(line);
-        if (row.size() != 6) Refuse(number, "a row holds six fields, empty where a side has no such fragment");
+        std::vector<std::string_view> row = CommaFields(line);
+        if (matched) {
+            if (row.size() != 7) Refuse(number, "a row holds seven fields, empty where a side has no such fragment");
+            const std::string_view mark = Trimmed(row[6]);
+            if (mark != "hit" && mark != "miss" && mark != "extra") {
+                Refuse(number, ShownField(row[6]) + " is not hit, miss or extra");
+            }
+            row.pop_back();
+        } else if (row.size() != 6) {
+            Refuse(number, "a row holds six fields, empty where a side has no such fragment");
+        }
         for (const std::string_view field : row) {
             int32_t ignored = 0;
-            if (!field.empty() && ToInt32(field, ignored) != Parsed::Ok) Refuse(number, ShownField(field) + " is not a whole number");
+            if (!field.empty() && ToInt32(field, ignored) != Parsed::Ok)
+                Refuse(number, ShownField(field) + " is not a whole number");
         }
         if (row[1].empty() != row[2].empty()) Refuse(number, "a true fragment has both its position and its series");
         if (row[1].empty()) {
@@ -267,40 +285,65 @@ std::string EstimationCsv(const CompletedRun& run) {
         }
         return text;
     }
-    // With a truth, each row pairs the f-th true fragment with the f-th estimated one; the error is
-    // how far the estimated position lies from its nearest true position, signed.
+    // With a truth, the estimated fragments are matched one to one to the true ones within the
+    // run's tolerance, nearest first: a true fragment with its match is a hit, one without a miss,
+    // and an estimated fragment matched to none an extra, after every true one.
     const Arrangement truth = ArrangementOf(run.Task.Unobservable);
     const std::vector<int32_t> trueSeries = seriesOf(truth);
-    std::string text = std::string(kComparisonHeader) + "\n";
-    const std::size_t rows = std::max(truth.Positions.size(), estimate.Positions.size());
-    for (std::size_t f = 0; f < rows; ++f) {
-        text += std::to_string(f + 1) + ",";
-        if (f < truth.Positions.size()) {
-            text += std::to_string(truth.Positions[f]) + "," + std::to_string(trueSeries[f]) + ",";
+    std::string text = std::string(kMatchedHeader) + "\n";
+    for (const FragmentMatch& m : MatchFragments(truth.Positions, estimate.Positions, run.Tolerance)) {
+        if (m.True) {
+            text += std::to_string(*m.True + 1) + "," + std::to_string(truth.Positions[*m.True]) + "," +
+                    std::to_string(trueSeries[*m.True]) + ",";
+        } else {
+            text += ",,,";
+        }
+        if (m.Estimated) {
+            text += std::to_string(estimate.Positions[*m.Estimated]) + "," +
+                    std::to_string(estimatedSeries[*m.Estimated]) + ",";
         } else {
             text += ",,";
         }
-        if (f < estimate.Positions.size()) {
-            const int64_t p = estimate.Positions[f];
-            text += std::to_string(p) + "," + std::to_string(estimatedSeries[f]) + ",";
-            if (!truth.Positions.empty()) {
-                const auto near = std::lower_bound(truth.Positions.begin(), truth.Positions.end(), p);
-                int64_t error = 0;
-                if (near == truth.Positions.end()) {
-                    error = p - truth.Positions.back();
-                } else if (near != truth.Positions.begin() && p - *(near - 1) <= *near - p) {
-                    error = p - *(near - 1);
-                } else {
-                    error = p - *near;
-                }
-                text += std::to_string(error);
-            }
+        if (m.True && m.Estimated) {
+            text += std::to_string(int64_t{estimate.Positions[*m.Estimated]} - truth.Positions[*m.True]) + ",hit";
         } else {
-            text += ",,";
+            text += m.True ? ",miss" : ",extra";
         }
         text += "\n";
     }
     return text;
+}
+
+uint64_t SequenceFileLimit(uint64_t budgetBytes) {
+    return budgetBytes;
+}
+
+SequenceFileSamples ReadSequenceFile(const std::string& path, const std::string& what, const SequenceReading& reading,
+                                     uint64_t budgetBytes, const std::atomic<bool>* stop) {
+    SequenceFileSamples read;
+    if (!IsSoundFile(path)) {
+        read.Samples = ParseSequenceText(ReadFileWithin(what, path, SequenceFileLimit(budgetBytes)), reading.Column);
+        return read;
+    }
+    try {
+        SoundSamples sound = ReadSoundFile(path, reading.Sound, SequenceFileLimit(budgetBytes), stop);
+        read.Samples = std::move(sound.Samples);
+        read.Note = std::filesystem::path(path).filename().string() + ", channel " + std::to_string(sound.Channel) +
+                    " of " + std::to_string(sound.Channels) + ", " + std::to_string(sound.Rate) + " Hz" +
+                    (sound.Block > 0 ? ", block " + std::to_string(sound.Block) : std::string());
+        read.Sound = std::move(sound);
+    } catch (const SoundFileError& e) {
+        throw SequenceFileError(e.what());
+    }
+    return read;
+}
+
+Arrangement ReadTruthFile(const std::string& path, const std::string& what, uint64_t budgetBytes) {
+    return ParseArrangementCsv(ReadFileWithin(what, path, SequenceFileLimit(budgetBytes)));
+}
+
+SequencePreview PreviewSequenceFile(const std::string& path, const std::string& what, uint64_t budgetBytes) {
+    return PreviewSequenceText(ReadFileWithin(what, path, SequenceFileLimit(budgetBytes)));
 }
 
 }  // namespace quorvane

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "formats/sound_file.h"
 #include "run/completed_run.h"
 #include "run/metrics.h"
 
@@ -46,18 +49,57 @@ SequencePreview PreviewSequenceText(const std::string& text);
 /**
  * A true arrangement as Export Estimation writes it: the header "fragment,position,series" and one
  * row per fragment, numbered from 1, with its position and the number of its series (1, 2, ... in
- * order, none left out); or the comparison EstimationCsv writes for a run with a truth, whose true
- * columns are read. Refused with its line number when it is anything else.
+ * order, none left out); or the comparison EstimationCsv writes for a run with a truth (with its
+ * `match` column, or without it as earlier versions wrote it), whose true columns are read. Refused with its line
+ * number when it is anything else.
  */
 Arrangement ParseArrangementCsv(const std::string& text);
 
 /**
  * The estimation of `run` as CSV. Without a truth: "fragment,position,series", one row per
- * estimated fragment. With one: "fragment,true_position,true_series,position,series,error", row f
- * holding the f-th true and the f-th estimated fragment (a side's fields empty past its last
- * fragment) and the estimated position minus its nearest true position. ParseArrangementCsv reads
- * either back as a truth.
+ * estimated fragment. With one: "fragment,true_position,true_series,position,series,error,match",
+ * the estimated fragments matched to the true ones within run.Tolerance (MatchFragments): a row per
+ * true fragment in order, with its match's position, series and error (estimated minus true
+ * position) and "hit", or with those empty and "miss"; then a row per estimated fragment matched to
+ * none, its true fields and error empty, and "extra". ParseArrangementCsv reads it back as a truth.
  */
 std::string EstimationCsv(const CompletedRun& run);
+
+/**
+ * The most bytes a sequence or truth file may hold, for the tool, the window and the module alike:
+ * the memory budget, whose division would refuse far fewer samples than its text could hold.
+ */
+uint64_t SequenceFileLimit(uint64_t budgetBytes);
+
+/** How a sequence file becomes samples: a text file's column, a sound file's channel and block. */
+struct SequenceReading {
+    /** The column of samples of a text file, from 1; 0: every field. */
+    int32_t Column = 0;
+    SoundReading Sound;
+};
+
+/** A sequence file's samples, and what was read of a sound file. */
+struct SequenceFileSamples {
+    std::vector<int32_t> Samples;
+    /** The sound file's own figures; none for text. */
+    std::optional<SoundSamples> Sound;
+    /** For a sound file, "name, channel C of N, R Hz" and ", block B" with a block; empty for text. */
+    std::string Note;
+};
+
+/**
+ * The samples of the sequence file at `path`: a sound file (IsSoundFile) by its channel and block,
+ * any other as text (ParseSequenceText) by its column, both within SequenceFileLimit(budgetBytes).
+ * A file that cannot be opened or read, or is too large, is refused with a FileReadError naming
+ * `what`; what it holds, with a SequenceFileError. Once `stop` is raised a sound file gives what it has.
+ */
+SequenceFileSamples ReadSequenceFile(const std::string& path, const std::string& what, const SequenceReading& reading,
+                                     uint64_t budgetBytes, const std::atomic<bool>* stop = nullptr);
+
+/** The true arrangement in the file at `path` (ParseArrangementCsv), refused as ReadSequenceFile refuses. */
+Arrangement ReadTruthFile(const std::string& path, const std::string& what, uint64_t budgetBytes);
+
+/** The preview of the text file at `path`, refused as ReadSequenceFile refuses. */
+SequencePreview PreviewSequenceFile(const std::string& path, const std::string& what, uint64_t budgetBytes);
 
 }  // namespace quorvane

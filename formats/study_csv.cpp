@@ -91,6 +91,12 @@ void AddRow(std::string& out, const StudyRow& row, bool randomPattern) {
         out += ',';
         AddInt(out, row.MarginMin);
     }
+    if (row.WithWord) {
+        out += ',';
+        AddInt(out, m ? m->WordErrors : std::nullopt);
+        out += ',';
+        AddInt(out, m && m->WordRight ? std::optional<int32_t>(*m->WordRight ? 1 : 0) : std::nullopt);
+    }
     out += '\n';
 }
 
@@ -228,7 +234,8 @@ std::optional<RunMetrics> ReadMetrics(FieldCursor& f, StudyRow& row, std::size_t
 
 std::string StudyCsvHeader(const StudyRequest& request) {
     return std::string("trial,noise,count,seed,") + (request.RandomPattern() ? "pattern," : "") + kMetricsHeader +
-           (request.CertaintyCounts ? ",count_margin,margin_min" : "") + "\n";
+           (request.CertaintyCounts ? ",count_margin,margin_min" : "") +
+           (request.Recognize ? ",word_errors,word_right" : "") + "\n";
 }
 
 std::string StudyRowsCsv(const TrialRows& trial, bool randomPattern) {
@@ -306,6 +313,19 @@ StudyRow StudyCsvReader::ParseRow(const std::string& line, int64_t trial, bool k
             row.WithCertainty = true;
             row.CountMargin = f.Int<int64_t>();
             row.MarginMin = f.Int<int64_t>();
+        }
+        if (request_.Recognize) {
+            row.WithWord = true;
+            const std::optional<int32_t> errors = f.Int<int32_t>();
+            const std::optional<int32_t> right = f.Int<int32_t>();
+            if (errors.has_value() != row.Metrics.has_value() || right.has_value() != row.Metrics.has_value() ||
+                (right && *right != 0 && *right != 1) || (errors && (*errors < 0 || (*errors == 0) != (*right == 1)))) {
+                throw std::invalid_argument("word_errors and word_right do not go with the row's metrics");
+            }
+            if (row.Metrics) {
+                row.Metrics->WordErrors = errors;
+                row.Metrics->WordRight = *right == 1;
+            }
         }
     } catch (const std::invalid_argument& e) {
         Fail(std::string("is not a row: ") + e.what());

@@ -126,6 +126,10 @@ StudyRequest ReadStudyRequest(const nlohmann::json& document) {
     request.Tolerance = ReadToleranceField(doc, request.LetterLength());
     request.CertaintyCounts = ReadCertaintyField(doc);
     request.Seed = static_cast<uint32_t>(doc.Int("seed", 0, kUint32Max));
+    request.Recognize = ReadRecognizeField(doc);
+    if (request.Recognize) {
+        CheckRecognizeField(*request.Recognize, request.LetterCount(), request.CertaintyCounts.has_value());
+    }
     doc.Finish();
     return request;
 }
@@ -155,6 +159,9 @@ OutJson StudyRequestJson(const StudyRequest& request) {
         doc["certainty"] = {{"counts", *request.CertaintyCounts}};
     }
     doc["seed"] = request.Seed;
+    if (request.Recognize) {
+        doc["recognize"] = RecognizeJson(*request.Recognize);
+    }
     if (!request.Letters.empty()) {
         doc["letters"] = request.Letters;
     }
@@ -183,6 +190,10 @@ OutJson StudySummaryJson(const StudySummary& summary) {
             level["margin_vs_miss"] = {{"n", s.MarginMiss.N}, {"correlation", NumberOrNull(s.MarginMiss.R)}};
             level["count_margin_vs_count_miss"] = {{"n", s.CountMarginMiss.N},
                                                    {"correlation", NumberOrNull(s.CountMarginMiss.R)}};
+        }
+        if (summary.WithWord) {
+            level["letter_error_rate"] = IntervalJson(s.LetterErrorRate);
+            level["word_right"] = ProportionJson(s.WordRight);
         }
         levels.push_back(std::move(level));
     }

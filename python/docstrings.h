@@ -59,6 +59,9 @@ Fields:
   certainty    optional {"counts": W} ({} for W = 10): adds "certainty", the least cost of each
                count within W of the estimate's (cost_by_count), the least cost with a fragment
                starting at each position (profile, None where none can) and each fragment's margin
+  recognize    optional {"length": L} or {"free": True, "switch_cost": c}, each with optional
+               "letters": the division chooses the word too (pattern may then be left out, or
+               names the true word); adds "word" and "fragment_letters"
 Fields the tool's document gains later pass through unchanged. Divider builds this document from
 the data, with the bounds left out derived and bounds in seconds.
 
@@ -80,6 +83,7 @@ Fields:
   tolerance  optional, what counts as found
   letters    optional, the letters of the alphabet in place of the standard 21 (then "Another")
   certainty  optional, as for divide
+  recognize  optional, as for divide: pattern is the truth rendered, the division reads the word
 Fields the tool's document gains later pass through unchanged.
 
 Returns status ("Completed" or "Stopped"), message, preset_applied, seed, generate's fields,
@@ -99,6 +103,8 @@ Fields:
   trials                   trials per noise level
   seed                     the base seed
   tolerance                optional, what counts as found
+  recognize                optional, as for run: rows end with word_errors and word_right, and
+                           each level gives letter_error_rate and word_right
 
 threads   worker threads, 1..1024 (default: every core); the answer is the same for any number
 progress  a callable progress(done, total), called on the calling thread a few times a second

@@ -65,18 +65,6 @@ std::optional<int32_t> Positive(const char* name, const py::object& value) {
     return static_cast<int32_t>(v);
 }
 
-// The whole text file, refused as the tool refuses it: a directory, a file that cannot be opened
-// and one beyond the memory budget name the path.
-std::string ReadText(const std::string& what, const std::string& path, uint64_t budgetBytes) {
-    std::ifstream file = OpenWithinBudget(what, path, budgetBytes);
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        throw InputError(what + ": cannot be read");
-    }
-    return std::move(text).str();
-}
-
 py::tuple ReadSequence(const py::object& pathObject, const py::object& columnObject, const py::object& channelObject,
                        const py::object& blockObject) {
     const std::string path = PathArgument(pathObject);
@@ -89,15 +77,22 @@ py::tuple ReadSequence(const py::object& pathObject, const py::object& columnObj
     std::vector<int32_t> samples;
     try {
         const py::gil_scoped_release unlocked;
-        if (IsSoundFile(path)) {
-            if (column) {
-                throw InputError("column: is for text files; a sound file's is channel");
-            }
-            SoundReading reading;
-            reading.Channel = channel.value_or(1);
-            reading.Block = block.value_or(0);
-            SoundSamples sound = ReadSoundFile(path, reading, budget);
-            const py::gil_scoped_acquire locked;
+        const bool soundFile = IsSoundFile(path);
+        if (soundFile && column) {
+            throw InputError("column: is for text files; a sound file's is channel");
+        }
+        if (!soundFile && (channel || block)) {
+            throw InputError(std::string(channel ? "channel" : "block") + ": is for sound files only");
+        }
+        SequenceReading reading;
+        reading.Column = column.value_or(0);
+        reading.Sound.Channel = channel.value_or(1);
+        reading.Sound.Block = block.value_or(0);
+        SequenceFileSamples read = ReadSequenceFile(path, what, reading, budget);
+        samples = std::move(read.Samples);
+        const py::gil_scoped_acquire locked;
+        if (read.Sound) {
+            const SoundSamples& sound = *read.Sound;
             info["kind"] = "sound";
             info["rate"] = sound.Rate;
             info["channels"] = sound.Channels;
@@ -105,13 +100,7 @@ py::tuple ReadSequence(const py::object& pathObject, const py::object& columnObj
             info["block"] = sound.Block > 0 ? py::object(py::int_(sound.Block)) : py::object(py::none());
             info["column"] = py::none();
             info["fs"] = static_cast<double>(sound.Rate) / (sound.Block > 0 ? sound.Block : 1);
-            samples = std::move(sound.Samples);
         } else {
-            if (channel || block) {
-                throw InputError(std::string(channel ? "channel" : "block") + ": is for sound files only");
-            }
-            samples = ParseSequenceText(ReadText(what, path, budget), column.value_or(0));
-            const py::gil_scoped_acquire locked;
             info["kind"] = "text";
             info["rate"] = py::none();
             info["channels"] = py::none();
@@ -121,8 +110,6 @@ py::tuple ReadSequence(const py::object& pathObject, const py::object& columnObj
             info["fs"] = py::none();
         }
     } catch (const SequenceFileError& e) {
-        throw py::value_error(what + ": " + e.what());
-    } catch (const SoundFileError& e) {
         throw py::value_error(what + ": " + e.what());
     } catch (const InputError& e) {
         throw py::value_error(e.what());
@@ -137,7 +124,7 @@ Int32Vector ReadLetters(const py::object& pathObject) {
     std::vector<std::vector<int32_t>> letters;
     try {
         const py::gil_scoped_release unlocked;
-        letters = ParseLetterText(ReadText(what, path, MemoryBudgetFromEnvironment()));
+        letters = ParseLetterText(ReadFileWithin(what, path, MemoryBudgetFromEnvironment()));
     } catch (const LetterFileError& e) {
         throw py::value_error(what + ": " + e.what());
     } catch (const InputError& e) {

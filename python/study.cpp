@@ -14,7 +14,7 @@
 #include "formats/study_csv.h"
 #include "formats/study_document.h"
 #include "run/memory_price.h"
-#include "study/study_runner.h"
+#include "study/study_session.h"
 #include "study/study_summary.h"
 #include "study/study_threads.h"
 
@@ -26,22 +26,22 @@ StudyOutcome RunStudyDocument(const nlohmann::json& input, int threads, bool row
                               StudyCounters& counters) {
     const StudyRequest request = ReadStudyRequest(input);
     const uint64_t budget = MemoryBudgetFromEnvironment();
-    AdmitStudy(request, budget);
-    StudyAggregator aggregator(request);
+    // The threads the budget holds at once, as the tool runs them: a worker holds a trial's sequences
+    // and divisions.
+    const StudyThreadsAdmitted admitted = AdmitStudyRun(request, threads, budget);
+    StudyTally tally(request);
     StudyOutcome outcome;
     if (rows) {
         outcome.Csv = StudyCsvHeader(request);
     }
-    StudyRunOptions run;
-    run.Threads = threads > 0 ? threads : DefaultStudyThreads();
+    StudySessionOptions run;
     run.Cancel = &cancel;
     run.Progress = [&](int64_t done, int64_t total) {
         counters.Total.store(total);
         counters.Done.store(done);
     };
     run.BudgetBytes = budget;
-    const bool whole = RunStudy(request, run, [&](const TrialRows& trial) {
-        aggregator.Add(trial);
+    const bool whole = RunStudySession(request, admitted, run, tally, [&](const TrialRows& trial) {
         if (rows) {
             outcome.Csv += StudyRowsCsv(trial, request.RandomPattern());
         }
@@ -49,7 +49,7 @@ StudyOutcome RunStudyDocument(const nlohmann::json& input, int threads, bool row
     if (!whole) {
         throw DivisionCancelled();
     }
-    outcome.Summary = StudySummaryJson(aggregator.Summary());
+    outcome.Summary = StudySummaryJson(tally.Summary());
     return outcome;
 }
 

@@ -25,7 +25,8 @@ struct StudyCounters {
 
 /**
  * The whole study of `input` as `quorvane-cli study` runs it (the same summary and, with `rows`,
- * the bytes its --csv file would hold), on `threads` workers (0: every core). Once `cancel` is set
+ * the bytes its --csv file would hold), on `threads` workers (0: every core) cut, as the tool cuts
+ * them, to as many as the memory budget holds side by side. Once `cancel` is set
  * no trial starts, and WorkCancelled is thrown after those running.
  */
 StudyOutcome RunStudyDocument(const nlohmann::json& input, int threads, bool rows, const std::atomic<bool>& cancel,

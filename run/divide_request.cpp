@@ -15,6 +15,7 @@
 #include "core/input_error.h"
 #include "core/series_generator.h"
 #include "run/admission.h"
+#include "run/recognized_metrics.h"
 #include "run/task_setup.h"
 
 namespace quorvane {
@@ -61,6 +62,27 @@ void CheckGeometryShape(const DivideRequest& in) {
 
 int64_t LetterCount(const DivideRequest& in) {
     return in.StandardAlphabet ? kStandardLetterCount : static_cast<int64_t>(in.Letters.size());
+}
+
+// The letters a recognition chooses among, as CheckOpenWord gives them; none without one.
+std::vector<int32_t> AllowedLetters(const DivideRequest& in) {
+    std::vector<int32_t> letters;
+    if (in.Recognize) {
+        const int32_t count = static_cast<int32_t>(std::min<int64_t>(LetterCount(in), kInt32Max));
+        if (const std::string problem = CheckOpenWord(*in.Recognize, count, letters); !problem.empty()) {
+            const bool ofLetters = problem.rfind("letter ", 0) == 0 || problem.find("letters") != std::string::npos;
+            FieldError(ofLetters && !in.Recognize->Letters.empty() ? "recognize.letters" : "recognize", problem);
+        }
+    }
+    return letters;
+}
+
+// The series the division fills: the pattern's, or those the open word asks for at least.
+int64_t SeriesOf(const DivideRequest& in) {
+    if (in.Recognize) {
+        return in.Recognize->Kind == OpenWord::Form::Length ? in.Recognize->Length : 1;
+    }
+    return static_cast<int64_t>(in.Pattern.size());
 }
 
 // True when the letters are as they always were: one take each, all of one length, no variants.
@@ -123,8 +145,17 @@ void CheckLettersAndSamples(const DivideRequest& in) {
             FieldError(Item("pattern", i), RangeProblem(1, letterCount));
         }
     }
-    if (in.Pattern.empty()) {
+    if (in.Pattern.empty() && !in.Recognize) {
         FieldError("pattern", "must hold at least one letter");
+    }
+    if (in.Recognize) {
+        AllowedLetters(in);
+        if (in.Truth && in.Pattern.empty()) {
+            FieldError("pattern", "must name the true word when a truth is given to a recognition");
+        }
+        if (in.CertaintyCounts) {
+            FieldError("certainty", "is not worked out for a recognized word");
+        }
     }
     if (in.Observable.size() != static_cast<std::size_t>(in.N)) {
         FieldError("observable", "must hold exactly N = " + Str(in.N) + " samples, not " +
@@ -178,12 +209,15 @@ long double LetterSamples(const DivideRequest& in) {
 // a size that could never be divided is refused before it. A known count is priced for the K
 // given, from the plan its division fills; the unknown count's memory does not depend on K.
 void CheckCounts(const DivideRequest& in, int32_t kMax, uint64_t budgetBytes) {
-    const int64_t s = static_cast<int64_t>(in.Pattern.size());
+    const int64_t s = SeriesOf(in);
     if (s > kMax) {
-        FieldError("pattern", "has " + Str(s) + " letters, more than KMax = " + Str(kMax) + " series fit");
+        FieldError(in.Recognize ? "recognize.length" : "pattern",
+                   "has " + Str(s) + " letters, more than KMax = " + Str(kMax) + " series fit");
     }
     if (in.Known && (in.Fragments < s || in.Fragments > kMax)) {
-        FieldError("fragments", "must be from " + Str(s) + " (the pattern's letters) to KMax = " + Str(kMax));
+        FieldError("fragments", "must be from " + Str(s) +
+                                    (in.Recognize ? " (the word's letters)" : " (the pattern's letters)") +
+                                    " to KMax = " + Str(kMax));
     }
     const int64_t k = in.Known ? in.Fragments : kMax;
     // On top of the tables: the observable, the estimation's samples and positions and a truth drawn
@@ -193,7 +227,10 @@ void CheckCounts(const DivideRequest& in, int32_t kMax, uint64_t budgetBytes) {
     const long double sequences =
         4.0L * (3.0L * in.N + static_cast<long double>(k) + s + 2) + 8.0L * LetterSamples(in) + background;
     long double division = 0;
-    if (in.Known) {
+    if (in.Recognize) {
+        const DivisionGeometry geometry{in.N, in.FragLen, in.TMin, in.TMax, in.AMin, in.AMid, in.BMid, kMax};
+        division = RecognizeBytes(geometry, *in.Recognize, static_cast<int64_t>(AllowedLetters(in).size()), in.Known);
+    } else if (in.Known) {
         SeriesTask probe;
         FillTaskExceptSamples(probe, in);
         division = KnownDivisionBytesFor(probe, in.Fragments, s);
@@ -234,7 +271,7 @@ void CheckArrangement(const DivideRequest& in, int32_t kMax) {
     probe.Observable.Length = 1;
     probe.Observable.Samples = {largest > uint32_t{kInt32Max} ? static_cast<int32_t>(kInt32Min)
                                                               : static_cast<int32_t>(largest)};
-    const int32_t s = static_cast<int32_t>(in.Pattern.size());
+    const int32_t s = static_cast<int32_t>(SeriesOf(in));
     if (in.Known) {
         if (!HasArrangement(probe, in.Fragments)) {
             FieldError("fragments",
@@ -249,7 +286,11 @@ void CheckArrangement(const DivideRequest& in, int32_t kMax) {
             FieldError("geometry", "no admissible arrangement of " + Str(s) + " to KMax = " + Str(kMax) + " fragments");
         }
     }
-    if (!CostsFit(probe, in.Known ? in.Fragments : kMax)) {
+    if (in.Recognize) {
+        if (!RecognizeTotalsFit(probe, *in.Recognize, AllowedLetters(in))) {
+            FieldError("observable", "samples too large: the recognition's totals would not fit in 64 bits");
+        }
+    } else if (!CostsFit(probe, in.Known ? in.Fragments : kMax)) {
         FieldError("observable", "samples too large: the division's costs would not fit in 64 bits");
     }
 }
@@ -305,6 +346,27 @@ void PutTruth(SeriesTask& task, const Arrangement& truth) {
     RenderSamples(u, *task.Alphabet, *task.Pattern);
 }
 
+// A checked request whose word is left open, its task filled but for the estimation.
+DivideResult ExecuteRecognize(DivideRequest request, DivideResult result, DivisionProgress* progress) {
+    SeriesTask& task = result.Task;
+    const std::vector<int32_t> letters = AllowedLetters(request);
+    Recognition recognized = Recognize(task, request.Known, *request.Recognize, letters, progress);
+    if (recognized.Cost == kNoValue) {
+        throw InputError("input: the recognition found no admissible arrangement");
+    }
+    result.Cost = recognized.Cost;
+    result.Tolerance = request.Tolerance.value_or(DefaultTolerance(request.FragLen));
+    if (request.Pattern.empty()) {
+        task.Pattern = MakeWord(recognized.Word);
+    } else if (request.Truth) {
+        result.Metrics = MeasureRecognized(task, *request.Truth, request.Pattern, task.Estimation, recognized,
+                                           *request.Recognize, letters, result.Tolerance, request.Known);
+        PutTruth(task, *request.Truth);
+    }
+    result.Recognized = std::move(recognized);
+    return result;
+}
+
 }  // namespace
 
 void CheckDivideRequest(const DivideRequest& request, uint64_t budgetBytes) {
@@ -329,6 +391,9 @@ DivideResult ExecuteDivide(DivideRequest request, std::ostream& diag, uint64_t b
     FillTaskExceptSamples(task, request);
     task.Observable.Length = request.N;
     task.Observable.Samples = std::move(request.Observable);
+    if (request.Recognize) {
+        return ExecuteRecognize(std::move(request), std::move(result), progress);
+    }
     const int64_t cost = request.Known ? DivideKnown(task, diag, progress) : DivideUnknown(task, progress);
     if (cost == kNoValue) {
         throw InputError("input: the division found no admissible arrangement");

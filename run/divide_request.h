@@ -7,6 +7,7 @@
 
 #include "algorithms/certainty.h"
 #include "algorithms/division_progress.h"
+#include "algorithms/recognize.h"
 #include "core/input_error.h"
 #include "core/series_task.h"
 #include "run/metrics.h"
@@ -36,8 +37,10 @@ struct DivideRequest {
     /** Only with a truth; FragLen / 2 when absent. */
     std::optional<int32_t> Tolerance;
     /** The counts either side of the estimate's the certainty prices; absent: no certainty. */
-    std::optional<int32_t>
-        CertaintyCounts; /** Variants, a price per fragment and a background; the defaults change nothing. */
+    std::optional<int32_t> CertaintyCounts;
+    /** The word left open: the division chooses it; Pattern, when given, is the true word. */
+    std::optional<OpenWord> Recognize;
+    /** Variants, a price per fragment and a background; the defaults change nothing. */
     SignalModel Model;
     /** Every letter's takes, its first being Letters' entry; empty when each letter has one. */
     LetterTakes Takes;
@@ -68,8 +71,10 @@ struct DivideResult {
     std::optional<RunMetrics> Metrics;
     int32_t Tolerance = 0;
     /** Only when the request asked for it. */
-    std::optional<quorvane::Certainty>
-        Certainty; /** The background taken from the samples before dividing; empty without one. */
+    std::optional<quorvane::Certainty> Certainty;
+    /** Only when the word was left open: the word found and each fragment's letter. */
+    std::optional<Recognition> Recognized;
+    /** The background taken from the samples before dividing; empty without one. */
     std::vector<int32_t> Background;
 };
 

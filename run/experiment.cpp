@@ -73,7 +73,27 @@ std::string CheckPattern(const SeriesTask& task, const Dictionary::WordSlot& wor
 // Generation, noise and division; the caller has checked the pattern and the memory they need
 // before the count is drawn. The known count's division is priced for the count drawn.
 RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOutcome outcome, std::ostream& diag,
-                             uint64_t budgetBytes, DivisionProgress* progress) {
+                             uint64_t budgetBytes, DivisionProgress* progress, const OpenWord* open) {
+    std::vector<int32_t> letters;
+    if (open != nullptr) {
+        // Like every other stop, these leave a pattern without letters.
+        if (std::string problem = CheckOpenWord(*open, task.Alphabet->LetterCount, letters); !problem.empty()) {
+            task.Pattern = std::make_unique<Word>();
+            return Stop(outcome, std::move(problem));
+        }
+        if ((open->Kind == OpenWord::Form::Length ? open->Length : 1) > task.KMax) {
+            task.Pattern = std::make_unique<Word>();
+            return Stop(outcome, kMsgPatternTooLong);
+        }
+        // The sequences as a one-letter run prices them, and the recognition in place of its division.
+        const DivisionGeometry geometry = GeometryOf(task);
+        const long double bytes = RunBytesBeforeCount(geometry, 1, false) +
+                                  RecognizeBytes(geometry, *open, static_cast<int64_t>(letters.size()), knownCount);
+        if (const MemoryPrice price = PriceBytes(task.N, bytes, budgetBytes); !price.Fits()) {
+            task.Pattern = std::make_unique<Word>();
+            return Stop(outcome, TooLargeMessage(price));
+        }
+    }
     SavedRun saved(task);
     try {
         division::CheckCancel(progress);
@@ -83,7 +103,7 @@ RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOut
             saved.Restore(task);
             return Stop(outcome, kMsgNoRoom);
         }
-        if (knownCount) {
+        if (knownCount && open == nullptr) {
             if (const MemoryPrice price = PriceDrawnRun(task, task.Pattern->Count, budgetBytes); !price.Fits()) {
                 saved.Restore(task);
                 return Stop(outcome, TooLargeMessage(price));
@@ -91,9 +111,19 @@ RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOut
         }
         division::CheckCancel(progress);
         AddNoise(task.Observable, task.NoiseLevel, task.Unobservable, task.Noise, rng, stop);
-        if (!CostsFit(task, knownCount ? task.FragNum : task.KMax)) {
+        if (open != nullptr ? !RecognizeTotalsFit(task, *open, letters)
+                            : !CostsFit(task, knownCount ? task.FragNum : task.KMax)) {
             saved.Restore(task);
             return Stop(outcome, kMsgNoiseTooLarge);
+        }
+        if (open != nullptr) {
+            Recognition recognized = Recognize(task, knownCount, *open, letters, progress);
+            if (recognized.Cost != kNoValue) {
+                outcome.Cost = recognized.Cost;
+                outcome.Recognized = std::move(recognized);
+            }
+            outcome.Status = RunStatus::Completed;
+            return outcome;
         }
         const int64_t cost = knownCount ? DivideKnown(task, diag, progress) : DivideUnknown(task, progress);
         if (cost != kNoValue) {
@@ -116,7 +146,7 @@ RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOut
 
 RunOutcome RunExperiment(SeriesTask& task, Dictionary& dictionary, Lcg& rng, bool knownCount, int32_t noiseLevel,
                          const std::string& paramsChoice, std::ostream& diag, uint64_t budgetBytes,
-                         DivisionProgress* progress) {
+                         DivisionProgress* progress, const OpenWord* open) {
     RunOutcome outcome;
     outcome.Seed = rng.State();
     dictionary.CloseForRun();
@@ -164,7 +194,7 @@ RunOutcome RunExperiment(SeriesTask& task, Dictionary& dictionary, Lcg& rng, boo
     for (int32_t j = 1; j <= word.Length; ++j) {
         task.Pattern->Items[static_cast<std::size_t>(j)] = word.Letters[static_cast<std::size_t>(j)];
     }
-    return GenerateAndDivide(task, rng, knownCount, outcome, diag, budgetBytes, progress);
+    return GenerateAndDivide(task, rng, knownCount, outcome, diag, budgetBytes, progress, open);
 }
 
 }  // namespace quorvane

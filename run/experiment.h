@@ -6,6 +6,7 @@
 #include <string>
 
 #include "algorithms/division_progress.h"
+#include "algorithms/recognize.h"
 #include "core/dictionary.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
@@ -24,6 +25,8 @@ struct RunOutcome {
     bool PresetApplied = false;   // a standard preset was applied, whatever the status
     std::optional<int64_t> Cost;  // the division's least total cost, when one ran
     uint32_t Seed = 0;            // the generator's state as the run began, which repeats it
+    /** With the word left open: what the division read, when it found an answer. */
+    std::optional<Recognition> Recognized;
 };
 
 // The run's refusals, in the order they are tested.
@@ -56,9 +59,13 @@ inline constexpr const char* kMsgCancelled = "Разбиение прерван�
  * presets' is refused (kMsgPresetLetters), and so are own bounds the dialog would refuse for them.
  * With `progress`, the division reports its steps there, and a Cancel set before or during the
  * generation or the division ends the run as Cancelled, the task restored as for a stop.
+ * With `open`, word 1 is only the truth the generator renders: the division chooses the word
+ * among the open word's letters (Recognize), priced by RecognizeBytes before generation, and the
+ * outcome carries what it read; the task's Pattern stays the truth.
  */
 RunOutcome RunExperiment(SeriesTask& task, Dictionary& dictionary, Lcg& rng, bool knownCount, int32_t noiseLevel,
                          const std::string& paramsChoice, std::ostream& diag = std::cout,
-                         uint64_t budgetBytes = MemoryBudgetBytes(), DivisionProgress* progress = nullptr);
+                         uint64_t budgetBytes = MemoryBudgetBytes(), DivisionProgress* progress = nullptr,
+                         const OpenWord* open = nullptr);
 
 }  // namespace quorvane

@@ -200,5 +200,4 @@ void CheckCostGap(const RunMetrics& metrics, bool knownCount) {
     }
 }
 
-
 }  // namespace quorvane

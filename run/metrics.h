@@ -52,6 +52,12 @@ struct RunMetrics {
     std::optional<int64_t> CostEstimate;
     std::optional<int64_t> CostTruth;
     std::optional<int64_t> CostGap;
+    /** Only for a recognized word: the edit distance between the true and the recognized word. */
+    std::optional<int32_t> WordErrors;
+    /** Only for a recognized word: the words are equal. */
+    std::optional<bool> WordRight;
+    /** Only for a recognized word: true fragments found within the tolerance with their own letter. */
+    std::optional<int32_t> LettersRight;
 };
 
 /**
@@ -92,6 +98,5 @@ RunMetrics MeasureRun(const SeriesTask& task, const Arrangement& truth, const Ar
  * has as many fragments as the estimate.
  */
 void CheckCostGap(const RunMetrics& metrics, bool knownCount);
-
 
 }  // namespace quorvane

@@ -13,6 +13,7 @@
 #include "core/ratios.h"
 #include "run/memory_price.h"
 #include "run/presets.h"
+#include "run/recognized_metrics.h"
 #include "run/task_setup.h"
 
 namespace quorvane {
@@ -50,8 +51,19 @@ void MakeRequestTask(SeriesTask& task, Lcg& rng, const RunRequest& request) {
     }
 }
 
-void Measure(RunResult& result, bool knownCount) {
+void Measure(RunResult& result, bool knownCount, const RunRequest& request) {
     const SeriesTask& task = result.Task;
+    if (request.Recognize) {
+        if (!result.Outcome.Recognized) {
+            return;
+        }
+        std::vector<int32_t> letters;
+        CheckOpenWord(*request.Recognize, task.Alphabet->LetterCount, letters);
+        result.Metrics =
+            MeasureRecognized(task, ArrangementOf(task.Unobservable), request.Pattern, task.Estimation,
+                              *result.Outcome.Recognized, *request.Recognize, letters, result.Tolerance, knownCount);
+        return;
+    }
     result.Metrics = MeasureRun(task, ArrangementOf(task.Unobservable), ArrangementOf(task.Estimation),
                                 result.Tolerance, result.Outcome.Cost);
     CheckCostGap(*result.Metrics, knownCount);
@@ -79,11 +91,11 @@ RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t bud
     }
     Dictionary dictionary;
     TypePattern(dictionary, request.Pattern);
-    result.Outcome =
-        RunExperiment(task, dictionary, rng, request.Known, request.Noise, request.Params, diag, budgetBytes, progress);
+    result.Outcome = RunExperiment(task, dictionary, rng, request.Known, request.Noise, request.Params, diag,
+                                   budgetBytes, progress, request.Recognize ? &*request.Recognize : nullptr);
     result.Tolerance = request.Tolerance.value_or(DefaultTolerance(task.FragLen));
     if (result.Outcome.Status == RunStatus::Completed) {
-        Measure(result, request.Known);
+        Measure(result, request.Known, request);
         CertifyRun(result, request, budgetBytes, progress);
     }
     return result;
@@ -102,7 +114,8 @@ void CertifyRun(RunResult& result, const RunRequest& request, uint64_t budgetByt
 
 bool DivideAgain(RunResult& result, bool knownCount, std::ostream& diag, uint64_t budgetBytes) {
     SeriesTask& task = result.Task;
-    if (result.Outcome.Status != RunStatus::Completed || !task.Pattern) {
+    // A recognition is run again on its own: its measure needs the open word of its request.
+    if (result.Outcome.Status != RunStatus::Completed || !task.Pattern || result.Outcome.Recognized) {
         return false;
     }
     // The checks a run of this count makes before and after generation, in its order; the
@@ -119,7 +132,7 @@ bool DivideAgain(RunResult& result, bool knownCount, std::ostream& diag, uint64_
         return false;
     }
     result.Outcome.Cost = cost != kNoValue ? std::optional<int64_t>(cost) : std::nullopt;
-    Measure(result, knownCount);
+    Measure(result, knownCount, RunRequest{});
     return true;
 }
 

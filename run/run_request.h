@@ -32,6 +32,8 @@ struct RunRequest {
     std::optional<int32_t> CertaintyCounts;
     /** The user's own letters (all of one length), letter 1 first; empty for the standard ones. */
     std::vector<std::vector<int32_t>> Letters;
+    /** The word left open: Pattern is then the truth the generator renders, unseen by the division. */
+    std::optional<OpenWord> Recognize;
     friend bool operator==(const RunRequest&, const RunRequest&) = default;
 
     /** The samples of each letter the run's fragments show. */

@@ -55,8 +55,14 @@ DivisionGeometry StudyGeometry(const StudyRequest& request) {
 }
 
 int StudyThreads(const StudyRequest& request, int asked, uint64_t budgetBytes) {
-    const long double trialBytes = StudyTrialBytes(StudyGeometry(request), StudyLetters(request), request.Counts,
-                                                   request.CertaintyCounts.has_value());
+    long double trialBytes = StudyTrialBytes(StudyGeometry(request), StudyLetters(request), request.Counts,
+                                             request.CertaintyCounts.has_value());
+    if (request.Recognize) {
+        // Each count's recognition held at once, beside the sequences the trial prices already.
+        for (const bool known : request.Counts) {
+            trialBytes += RecognizeBytes(StudyGeometry(request), *request.Recognize, request.LetterCount(), known);
+        }
+    }
     return StudyThreadsThatFit(trialBytes, asked, budgetBytes);
 }
 
@@ -91,6 +97,7 @@ RunRequest TrialRunRequest(const StudyRequest& request, int64_t j, bool known) {
     run.Tolerance = request.Tolerance;
     run.CertaintyCounts = request.CertaintyCounts;
     run.Letters = request.Letters;
+    run.Recognize = request.Recognize;
     return run;
 }
 

@@ -7,6 +7,7 @@
 
 #include "algorithms/division_bytes.h"
 #include "algorithms/params_check.h"
+#include "algorithms/recognize.h"
 #include "core/input_error.h"
 #include "run/run_request.h"
 
@@ -33,6 +34,8 @@ struct StudyRequest {
     uint32_t Seed = 0;
     /** The user's own letters (all of one length), letter 1 first; empty for the standard ones. */
     std::vector<std::vector<int32_t>> Letters;
+    /** The word left open: each trial's pattern is the truth its run renders, read back by the division. */
+    std::optional<OpenWord> Recognize;
     friend bool operator==(const StudyRequest&, const StudyRequest&) = default;
 
     int32_t LetterCount() const {

@@ -139,6 +139,14 @@ void StudyAggregator::Add(const StudyRow& row) {
     if (row.MarginMin) {
         level.MarginMiss.Add(static_cast<double>(*row.MarginMin), m.Recovered ? 0.0 : 1.0);
     }
+    if (m.WordErrors && m.WordRight) {
+        const std::size_t length =
+            request_.RandomPattern() ? static_cast<std::size_t>(request_.RandomPatternLength) : request_.Pattern.size();
+        level.LetterErrorRate.Add(static_cast<double>(*m.WordErrors) /
+                                  static_cast<double>(std::max<std::size_t>(length, 1)));
+        ++level.WordsRead;
+        level.WordsRight += *m.WordRight ? 1 : 0;
+    }
     if (row.CountMargin) {
         level.CountMarginMiss.Add(static_cast<double>(*row.CountMargin), m.CountError != 0 ? 1.0 : 0.0);
     }
@@ -155,6 +163,7 @@ StudySummary StudyAggregator::Summary() const {
     StudySummary summary;
     summary.TrialsDone = trialsDone_;
     summary.WithCertainty = request_.CertaintyCounts.has_value();
+    summary.WithWord = request_.Recognize.has_value();
     summary.Tolerance = request_.Tolerance ? *request_.Tolerance : DefaultTolerance(StudyGeometry(request_).FragLen);
     for (std::size_t i = 0; i < levels_.size(); ++i) {
         const Level& level = levels_[i];
@@ -175,6 +184,8 @@ StudySummary StudyAggregator::Summary() const {
         s.PositiveCostGap = WilsonProportion(level.GapPositive, level.GapKnown);
         s.MarginMiss = level.MarginMiss.Of();
         s.CountMarginMiss = level.CountMarginMiss.Of();
+        s.LetterErrorRate = level.LetterErrorRate.Interval();
+        s.WordRight = WilsonProportion(level.WordsRight, level.WordsRead);
         summary.Levels.push_back(s);
     }
     return summary;

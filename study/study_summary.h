@@ -55,9 +55,11 @@ struct LevelSummary {
     MeanInterval AbsCountError;
     MeanInterval CostGap;
     Proportion Recovered;
-    Proportion PositiveCostGap;   // noise made a wrong arrangement fit better than the truth
-    Correlation MarginMiss;       // margin_min against not recovered (studies with certainty)
-    Correlation CountMarginMiss;  // count_margin against a wrong count (studies with certainty)
+    Proportion PositiveCostGap;    // noise made a wrong arrangement fit better than the truth
+    Correlation MarginMiss;        // margin_min against not recovered (studies with certainty)
+    Correlation CountMarginMiss;   // count_margin against a wrong count (studies with certainty)
+    MeanInterval LetterErrorRate;  // word_errors / L, L the true word's letters (studies that recognize)
+    Proportion WordRight;          // words read right (studies that recognize)
 };
 
 /** One entry per noise level (in the study's order) and count choice (in its order). */
@@ -65,6 +67,8 @@ struct StudySummary {
     int64_t TrialsDone = 0;
     /** True when the rows carry the certainty's margins, so the correlations mean something. */
     bool WithCertainty = false;
+    /** True when the rows carry the recognized word's columns. */
+    bool WithWord = false;
     /** The tolerance the rows were measured with (the study's, or its default); 0 when unknown. */
     int32_t Tolerance = 0;
     std::vector<LevelSummary> Levels;
@@ -108,7 +112,9 @@ private:
     struct Level {
         int64_t Trials = 0;
         int64_t Completed = 0;
-        Running Nsr, AllNsr, Recall, Precision, ExactRatio, PositionError, AbsCountError, CostGap;
+        Running Nsr, AllNsr, Recall, Precision, ExactRatio, PositionError, AbsCountError, CostGap, LetterErrorRate;
+        int64_t WordsRead = 0;
+        int64_t WordsRight = 0;
         int64_t Recovered = 0;
         int64_t GapKnown = 0;
         int64_t GapPositive = 0;

@@ -21,6 +21,7 @@ StudyRow StudyRowOf(const RunResult& result, const RunRequest& run, int64_t tria
     row.AllNsr = ratios.All.Value();
     row.Metrics = result.Metrics;
     row.WithCertainty = run.CertaintyCounts.has_value();
+    row.WithWord = run.Recognize.has_value();
     if (result.Certainty && result.Outcome.Cost) {
         const int64_t cost = *result.Outcome.Cost;
         for (const CountCost& count : result.Certainty->CostByCount) {

@@ -30,6 +30,8 @@ struct StudyRow {
     std::optional<int64_t> CountMargin;
     /** The least margin of the estimated fragments; absent where none has one. */
     std::optional<int64_t> MarginMin;
+    /** True in a study whose word is left open: its rows end with the word's two columns. */
+    bool WithWord = false;
 };
 
 /** The rows of one trial, one per count choice in the study's order. */

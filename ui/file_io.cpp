@@ -45,9 +45,16 @@ QString ReadWholeFile(const QString& path, std::string& text, uint64_t limit) {
     }
 }
 
-// A sequence's text takes at least two bytes a sample, and its division far more memory per sample.
-uint64_t SequenceTextLimit() {
-    return MemoryBudgetFromEnvironment() / 8;
+QString FileProblemForUser(const QString& path, const FileReadError& problem) {
+    const QString name = QFileInfo(path).fileName();
+    switch (problem.Why) {
+        case FileReadError::Reason::TooLarge:
+            return QStringLiteral("%1 is too large: at most %2 MB can be read.").arg(name).arg(problem.Limit >> 20);
+        case FileReadError::Reason::CannotRead:
+            return QStringLiteral("Cannot read %1: %2").arg(name, QString::fromStdString(problem.SystemReason));
+        default:
+            return QStringLiteral("Cannot open %1: %2").arg(name, QString::fromStdString(problem.SystemReason));
+    }
 }
 
 }  // namespace quorvane

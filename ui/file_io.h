@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "io/files/budget_text.h"
+
 namespace quorvane {
 
 /**
@@ -24,7 +26,7 @@ QString WriteFileForUser(const QString& path, const std::string& text);
  */
 QString ReadWholeFile(const QString& path, std::string& text, uint64_t limit);
 
-/** The most a sequence's text may take: two bytes a sample or more, and its division far more memory per sample. */
-uint64_t SequenceTextLimit();
+/** The window's words for a file `path` that could not be read whole, as ReadWholeFile words them. */
+QString FileProblemForUser(const QString& path, const FileReadError& problem);
 
 }  // namespace quorvane

@@ -50,47 +50,34 @@ struct SequenceJob {
     int32_t FragLen() const { return Letters.empty() ? kPresetFragLen : static_cast<int32_t>(Letters.front().size()); }
 };
 
-/** The samples of a sound file, and what the record keeps of how they were taken. */
-QString ReadSoundSamples(const SequenceJob& job, DivisionProgress& progress, DivideRequest& request,
-                         SoundFacts& facts) {
-    try {
-        SoundSamples sound =
-            ReadSoundFile(job.Path.toStdString(), job.Sound, MemoryBudgetFromEnvironment() / 8, &progress.Cancel);
-        request.Observable = std::move(sound.Samples);
-        facts.Rate = sound.Rate;
-        facts.Block = sound.Block;
-        facts.Note = QFileInfo(job.Path).fileName().toStdString() + ", channel " + std::to_string(sound.Channel) +
-                     " of " + std::to_string(sound.Channels) + ", " + std::to_string(sound.Rate) + " Hz" +
-                     (sound.Block > 0 ? ", block " + std::to_string(sound.Block) : std::string());
-    } catch (const SoundFileError& e) {
-        return QString::fromStdString(e.what());
-    }
-    return {};
-}
-
 /**
  * Reads the samples (and the truth) into `request`, touching nothing of the window's: off its
  * thread. The message to show, or an empty string; after a cancel `progress` says so.
  */
 QString ReadSequenceFiles(const SequenceJob& job, DivisionProgress& progress, DivideRequest& request,
                           SoundFacts& soundFacts) {
-    const bool sound = IsSoundFile(job.Path.toStdString());
-    if (sound) {
-        if (QString problem = ReadSoundSamples(job, progress, request, soundFacts); !problem.isEmpty()) return problem;
-    }
+    QString reading = job.Path;
     try {
-        std::string text;
-        if (!sound) {
-            if (QString problem = ReadWholeFile(job.Path, text, SequenceTextLimit()); !problem.isEmpty())
-                return problem;
-            if (progress.CancelRequested()) return {};
-            request.Observable = ParseSequenceText(text, job.Column);
+        const std::string path = job.Path.toStdString();
+        const uint64_t budget = MemoryBudgetFromEnvironment();
+        SequenceReading how;
+        how.Column = job.Column;
+        how.Sound = job.Sound;
+        SequenceFileSamples read = ReadSequenceFile(path, Quote(path), how, budget, &progress.Cancel);
+        request.Observable = std::move(read.Samples);
+        if (read.Sound) {
+            soundFacts.Rate = read.Sound->Rate;
+            soundFacts.Block = read.Sound->Block;
+            soundFacts.Note = std::move(read.Note);
         }
+        if (progress.CancelRequested()) return {};
         if (!job.TruthPath.isEmpty()) {
-            if (QString problem = ReadWholeFile(job.TruthPath, text, SequenceTextLimit()); !problem.isEmpty())
-                return problem;
-            request.Truth = ParseArrangementCsv(text);
+            reading = job.TruthPath;
+            const std::string truth = job.TruthPath.toStdString();
+            request.Truth = ReadTruthFile(truth, Quote(truth), budget);
         }
+    } catch (const FileReadError& e) {
+        return FileProblemForUser(reading, e);
     } catch (const SequenceFileError& e) {
         return QString::fromStdString(e.what());
     }
@@ -177,14 +164,16 @@ bool RunCommands::PreviewSequence(const QString& path, SequencePreview& preview,
     if (m_work != nullptr) return false;
     const bool finished = WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()),
                                         [&](DivisionProgress& progress) {
-                                            std::string text;
-                                            problem = ReadWholeFile(path, text, SequenceTextLimit());
-                                            if (!problem.isEmpty() || progress.CancelRequested()) return;
+                                            const std::string file = path.toStdString();
                                             try {
-                                                preview = PreviewSequenceText(text);
+                                                preview = PreviewSequenceFile(file, Quote(file),
+                                                                              MemoryBudgetFromEnvironment());
+                                            } catch (const FileReadError& e) {
+                                                problem = FileProblemForUser(path, e);
                                             } catch (const SequenceFileError& e) {
                                                 problem = QString::fromStdString(e.what());
                                             }
+                                            if (progress.CancelRequested()) problem.clear();
                                         });
     if (!finished) problem.clear();
     return finished && problem.isEmpty();

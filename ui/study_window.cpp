@@ -97,12 +97,11 @@ StudyWindow::StudyWindow(QWidget* parent, StudyRequest request, int threads)
     : QWidget(parent, Qt::Window),
       m_request(std::move(request)),
       m_threads(std::max(1, threads)),
-      m_aggregator(m_request),
-      m_worst(m_request.Noise.size() * m_request.Counts.size()) {
+      m_tally(m_request) {
     setWindowTitle(StudyWindowTitle(m_request));
     m_total = m_request.TotalTrials();
     setAttribute(Qt::WA_DeleteOnClose, false);
-    m_shown = m_aggregator.Summary();
+    m_shown = m_tally.Summary();
     auto* layout = new QVBoxLayout(this);
     m_plot = new StudyPlot(this);
     layout->addWidget(m_plot, 1);
@@ -142,11 +141,11 @@ void StudyWindow::Stop() {
 
 void StudyWindow::Start() {
     StartWorker([this](const std::function<void(const TrialRows&)>& add) {
-        StudyRunOptions options;
+        StudySessionOptions options;
         options.BudgetBytes = MemoryBudgetFromEnvironment();
-        options.Threads = StudyThreads(m_request, m_threads, options.BudgetBytes);
         options.Cancel = &m_cancel;
-        return RunStudy(m_request, options, add);
+        const StudyThreadsAdmitted threads = AdmitStudyRun(m_request, m_threads, options.BudgetBytes);
+        return RunStudySession(m_request, threads, options, m_tally, add);
     });
 }
 
@@ -161,6 +160,7 @@ void StudyWindow::StartFromFile(const QString& csvPath, const StudyShard& shard)
         while (!m_cancel.load(std::memory_order_acquire)) {
             const std::optional<TrialRows> trial = reader.Next();
             if (!trial) return reader.Trials() == m_total;
+            m_tally.Add(*trial);
             add(*trial);
         }
         return false;
@@ -195,21 +195,10 @@ void StudyWindow::StartWorker(std::function<bool(const std::function<void(const 
     m_poll->start(kPollMs);
 }
 
-// On the worker: a finished trial's rows to the window's file, its figures to the summary, and each
-// count's worst run of its level kept for a click on that point.
+// On the worker: a finished trial's rows to the window's file, once the tally (its figures for the
+// summary, and each count's worst run of its level for a click on that point) holds them.
 void StudyWindow::AddTrial(const TrialRows& trial) {
     m_rows->Append(StudyRowsCsv(trial, m_request.RandomPattern()));
-    const std::size_t counts = m_request.Counts.size();
-    const std::size_t level = static_cast<std::size_t>(trial.Trial / m_request.Trials);
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_aggregator.Add(trial);
-    for (std::size_t c = 0; c < trial.Rows.size() && c < counts; ++c) {
-        const StudyRow& row = trial.Rows[c];
-        // A run without metrics stopped: it ranks below every measured one.
-        const double recall = row.Metrics && row.Metrics->Recall ? *row.Metrics->Recall : -1;
-        Worst& worst = m_worst[level * counts + c];
-        if (recall < worst.Recall) worst = {trial.Trial, recall};
-    }
     m_done.fetch_add(1, std::memory_order_release);
 }
 
@@ -220,18 +209,13 @@ void StudyWindow::Cancel() {
 }
 
 StudySummary StudyWindow::Summary() const {
-    std::lock_guard<std::mutex> hold(m_lock);
-    return m_aggregator.Summary();
+    return m_tally.Summary();
 }
 
 std::optional<int64_t> StudyWindow::TrialAt(std::size_t level, bool known) const {
     const auto c = std::find(m_request.Counts.begin(), m_request.Counts.end(), known);
     if (level >= m_request.Noise.size() || c == m_request.Counts.end()) return std::nullopt;
-    std::lock_guard<std::mutex> hold(m_lock);
-    const Worst& worst =
-        m_worst[level * m_request.Counts.size() + static_cast<std::size_t>(c - m_request.Counts.begin())];
-    if (worst.Trial < 0) return std::nullopt;
-    return worst.Trial;
+    return m_tally.WorstTrial(level, static_cast<std::size_t>(c - m_request.Counts.begin()));
 }
 
 QWidget* StudyWindow::Plot() const {

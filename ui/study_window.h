@@ -17,6 +17,7 @@
 #include "run/run_request.h"
 #include "study/study_request.h"
 #include "study/study_runner.h"
+#include "study/study_session.h"
 #include "study/study_summary.h"
 #include "ui/paint/study_picture.h"
 
@@ -137,13 +138,8 @@ private:
     StudyShard m_shard;   // the whole study, or the shard a file opened held
 
     // Shared with the worker.
-    mutable std::mutex m_lock;
-    StudyAggregator m_aggregator;
-    struct Worst {
-        int64_t Trial = -1;
-        double Recall = 2;
-    };
-    std::vector<Worst> m_worst;  // per level and count, as the summary lists them
+    mutable std::mutex m_lock;  // the worker's problem
+    StudyTally m_tally;          // the summary and each count's worst trial of each level
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_finished{false};
     std::atomic<int64_t> m_done{0};

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "algorithms/division_progress.h"
@@ -191,8 +192,8 @@ struct TwoBest {
  * at n. `mayStart`: a chain may begin here; `tieOpens`: equal totals open a series.
  */
 template <class Ops, class Cell, class Costs>
-void Step(const Ops& ops, const Shape& shape, const typename Ops::Key* w, TwoBest<Ops>* best, Costs&& costs, int32_t n,
-          bool mayStart, bool tieOpens, typename Ops::Key* f, Cell* cells) {
+void GenericStep(const Ops& ops, const Shape& shape, const typename Ops::Key* w, TwoBest<Ops>* best, Costs&& costs,
+                 int32_t n, bool mayStart, bool tieOpens, typename Ops::Key* f, Cell* cells) {
     using Key = typename Ops::Key;
     const int32_t letters = shape.Letters;
     const int32_t groups = shape.Free ? 1 : shape.Groups;
@@ -233,6 +234,57 @@ void Step(const Ops& ops, const Shape& shape, const typename Ops::Key* w, TwoBes
             f[j] = Ops::kNone;
             cells[j] = 0;
         }
+    }
+}
+
+template <class Cell, class Costs>
+void PackedStep(const PackedKeys& ops, const Shape& shape, const int64_t* w, TwoBest<PackedKeys>* best, Costs&& costs,
+                int32_t n, bool mayStart, bool tieOpens, int64_t* f, Cell* cells) {
+    constexpr int64_t kNone = PackedKeys::kNone;
+    const int shift = ops.Shift;
+    const int64_t mask = (int64_t{1} << shift) - 1;
+    const int32_t letters = shape.Letters;
+    const int32_t groups = shape.Free ? 1 : shape.Groups;
+    const int64_t per = letters + 1;
+    const int64_t base = int64_t{n} - shape.TMin;  // n - p - TMin = base - p
+    const int64_t add = shape.Free ? shape.Switch : 0;
+    for (int32_t g = 0; g < groups; ++g) {
+        best[g].Take(w + At(g) * At(letters), letters);
+    }
+    for (int32_t g = 0; g < shape.Groups; ++g) {
+        const bool hasBefore = shape.Free || g > 0;
+        const TwoBest<PackedKeys>& b = best[shape.Free || g == 0 ? 0 : g - 1];
+        const bool starts = mayStart && (shape.Free || g == 0);
+        const int64_t* wg = w + At(g) * At(letters);
+        int64_t* fg = f + At(g) * At(letters);
+        Cell* cg = cells + At(g) * At(letters);
+        for (int32_t a = 0; a < letters; ++a) {
+            const int64_t cont = wg[a];
+            const bool firstIsMine = b.FirstLetter == a;
+            const int64_t other = hasBefore ? (firstIsMine ? b.Second : b.First) : kNone;
+            const int64_t otherLetter = firstIsMine ? b.SecondLetter : b.FirstLetter;
+            const int64_t cv = cont >> shift;
+            const int64_t ov = (other >> shift) + (other == kNone ? 0 : add);
+            const bool open = other != kNone && (cont == kNone || (tieOpens ? ov <= cv : ov < cv));
+            const int64_t value = open ? ov : cv;
+            const int64_t from = (open ? other : cont) & mask;
+            const bool has = open || cont != kNone;
+            const bool fresh = starts && (!has || value > 0);
+            const int64_t total = costs(a) + (fresh ? 0 : value);
+            fg[a] = (has || fresh) ? total * (int64_t{1} << shift) + n : kNone;
+            const int64_t code = 1 + (base - from) * per + (open ? 1 + otherLetter : 0);
+            cg[a] = static_cast<Cell>(has && !fresh ? code : 0);
+        }
+    }
+}
+
+template <class Ops, class Cell, class Costs>
+void Step(const Ops& ops, const Shape& shape, const typename Ops::Key* w, TwoBest<Ops>* best, Costs&& costs, int32_t n,
+          bool mayStart, bool tieOpens, typename Ops::Key* f, Cell* cells) {
+    if constexpr (std::is_same_v<Ops, PackedKeys>) {
+        PackedStep<Cell>(ops, shape, w, best, costs, n, mayStart, tieOpens, f, cells);
+    } else {
+        GenericStep<Ops, Cell>(ops, shape, w, best, costs, n, mayStart, tieOpens, f, cells);
     }
 }
 

@@ -125,21 +125,58 @@ std::string ReadTextWithin(std::streambuf* source, const std::string& what, uint
 std::ifstream OpenWithinBudget(const std::string& what, const std::string& path, uint64_t budgetBytes) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        throw InputError(what + ": is a directory");
+        throw FileReadError(FileReadError::Reason::Directory, what + ": is a directory", std::strerror(EISDIR),
+                            budgetBytes);
     }
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         const int error = errno;
-        throw InputError(what + ": cannot be opened" + (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
+        const std::string reason = error != 0 ? std::string(std::strerror(error)) : std::string();
+        throw FileReadError(FileReadError::Reason::CannotOpen,
+                            what + ": cannot be opened" + (reason.empty() ? "" : ": " + reason), reason, budgetBytes);
     }
     if (std::filesystem::is_regular_file(path, ec)) {
         if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > budgetBytes) {
-            throw InputError(what + ": would not fit in memory: " + Mebibytes(static_cast<long double>(size)) +
-                             " of text, at most " + Mebibytes(static_cast<long double>(budgetBytes)) + " may be used");
+            throw FileReadError(FileReadError::Reason::TooLarge,
+                                what + ": would not fit in memory: " + Mebibytes(static_cast<long double>(size)) +
+                                    " of text, at most " + Mebibytes(static_cast<long double>(budgetBytes)) +
+                                    " may be used",
+                                "", budgetBytes);
         }
     }
     return file;
+}
+
+std::string ReadFileWithin(const std::string& what, const std::string& path, uint64_t budgetBytes) {
+    std::ifstream file = OpenWithinBudget(what, path, budgetBytes);
+    std::string text;
+    std::error_code ec;
+    if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec) {
+        text.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, budgetBytes)) + kBlock);
+    }
+    for (;;) {
+        const std::size_t used = text.size();
+        text.resize(used + kBlock);
+        errno = 0;
+        file.read(text.data() + used, static_cast<std::streamsize>(kBlock));
+        const auto came = static_cast<std::size_t>(file.gcount());
+        text.resize(used + came);
+        if (file.bad()) {
+            const std::string reason = errno != 0 ? std::string(std::strerror(errno)) : std::string("read error");
+            throw FileReadError(FileReadError::Reason::CannotRead, what + ": cannot be read: " + reason, reason,
+                                budgetBytes);
+        }
+        if (text.size() > budgetBytes) {
+            throw FileReadError(FileReadError::Reason::TooLarge,
+                                what + ": would not fit in memory: more than " + Mebibytes(budgetBytes) +
+                                    " of text, at most " + Mebibytes(budgetBytes) + " may be used",
+                                "", budgetBytes);
+        }
+        if (came < kBlock) {
+            return text;
+        }
+    }
 }
 
 }  // namespace quorvane

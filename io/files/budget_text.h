@@ -6,6 +6,9 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "core/input_error.h"
 
 namespace quorvane {
 
@@ -22,11 +25,30 @@ void CheckTextRead(std::string_view added, uint64_t before, const std::string& w
  */
 std::string ReadTextWithin(std::streambuf* source, const std::string& what, uint64_t limit, std::size_t padding);
 
+/** Why a file was not read whole within its bound: what() is the tool's line, the rest lets a window word it. */
+class FileReadError : public InputError {
+public:
+    enum class Reason { Directory, CannotOpen, TooLarge, CannotRead };
+    FileReadError(Reason reason, const std::string& message, std::string systemReason, uint64_t limit)
+        : InputError(message), Why(reason), SystemReason(std::move(systemReason)), Limit(limit) {}
+    Reason Why;
+    /** The system's own words for a file that cannot be opened or read; may be empty. */
+    std::string SystemReason;
+    /** The bound that was passed, in bytes. */
+    uint64_t Limit;
+};
+
 /**
- * `path` opened for reading, named `what` in a refusal: a directory, a file that cannot be opened
+ * `path` opened for reading, named `what` in a refusal (FileReadError): a directory, a file that cannot be opened
  * (with the system's reason) and a regular file larger than `budgetBytes` are refused before any
  * of it is read.
  */
 std::ifstream OpenWithinBudget(const std::string& what, const std::string& path, uint64_t budgetBytes);
+
+/**
+ * The whole of the file at `path` as text, refused as OpenWithinBudget refuses it, and as soon as
+ * more than `budgetBytes` have come from a file that grows, a device or a pipe.
+ */
+std::string ReadFileWithin(const std::string& what, const std::string& path, uint64_t budgetBytes);
 
 }  // namespace quorvane

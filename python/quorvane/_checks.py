@@ -22,6 +22,8 @@ def int32_vector(name, values):
         if bad.any():
             i = int(np.flatnonzero(bad)[0])
             raise ValueError(f"{name}[{i}]: {a[i]!r} is not a whole number")
+    if (a.dtype.kind == "i" and a.dtype.itemsize <= 4) or (a.dtype.kind == "u" and a.dtype.itemsize <= 2):
+        return np.ascontiguousarray(a, dtype=np.int32)  # within 32 bits by its type: no pass over it
     low, high = a.min(), a.max()
     if int(low) < _INT32.min or int(high) > _INT32.max:
         i = int(np.flatnonzero((a < _INT32.min) | (a > _INT32.max))[0])

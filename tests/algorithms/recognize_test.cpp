@@ -151,11 +151,12 @@ TEST_P(RecognizeExhaustive, BothCountsReachTheLeastCostWithAnAnswerThatCostsIt) 
 
 INSTANTIATE_TEST_SUITE_P(
     Families, RecognizeExhaustive,
-    testing::Values(Family{"LengthRandom", 101, 400, OpenWord::Form::Length, {}, false},
-                    Family{"LengthPlanted", 103, 300, OpenWord::Form::Length, {}, true},
-                    Family{"FreeNoSwitchPrice", 107, 300, OpenWord::Form::Free, {0}, false},
-                    Family{"FreeSmallPrices", 109, 400, OpenWord::Form::Free, {1, 2, 5, 9}, true},
-                    Family{"FreeLargePrices", 113, 300, OpenWord::Form::Free, {40, 1000, 1000000000}, false}),
+    testing::Values(
+        Family{"LengthRandom", 101, 400, OpenWord::Form::Length, {}, false},
+        Family{"LengthPlanted", 103, 300, OpenWord::Form::Length, {}, true},
+        Family{"FreeNoSwitchPrice", 107, 300, OpenWord::Form::Free, {0}, false},
+        Family{"FreeSmallPrices", 109, 400, OpenWord::Form::Free, {1, 2, 5, 9}, true},
+        Family{"FreeLargePrices", 113, 300, OpenWord::Form::Free, {40, 1000, 1000000000, int64_t{1} << 57}, false}),
     [](const testing::TestParamInfo<Family>& f) { return std::string(f.param.Name); });
 
 /** A generated run at noise 0 whose word's neighbouring letters differ. */

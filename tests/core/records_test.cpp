@@ -28,12 +28,20 @@ TEST(WordTest, FreshFilledAndDestroyedStates) {
     EXPECT_TRUE(word->Items.empty());
 }
 
-TEST(FixPatternTest, SmallObjectsAndWordArraysGoThroughTheRule) {
-    // The whole alphabet, its letters and an array of 99 words are all below the limit.
+// The most words an array may hold: its elements and the count the array keeps before them (the
+// platform's array cookie, one size_t for a class with a destructor) stay below the limit.
+std::size_t MostWordsInAnArray() {
+    return (kFixAllocLimit - 1 - sizeof(std::size_t)) / sizeof(Word);
+}
+
+TEST(FixPatternTest, TheLimitLetsThroughEverythingBelowIt) {
+    // The whole alphabet and its letters go through the rule and stay below it.
     Lcg rng;
     auto alphabet = BuildAlphabet(rng);
-    auto words = std::unique_ptr<Word[]>(new Word[99]);
-    EXPECT_EQ(words[98].Count, -9999);
+    ASSERT_NE(alphabet, nullptr);
+    const std::size_t most = MostWordsInAnArray();
+    auto words = std::unique_ptr<Word[]>(new Word[most]);
+    EXPECT_EQ(words[most - 1].Count, kWordFresh);
     void* p = FixAllocate(kFixAllocLimit - 1);
     EXPECT_NE(p, nullptr);
     FixRelease(p);
@@ -41,7 +49,8 @@ TEST(FixPatternTest, SmallObjectsAndWordArraysGoThroughTheRule) {
 
 TEST(FixPatternDeathTest, RequestOfSixtyFourKibibytesStopsTheProgram) {
     EXPECT_DEATH(FixAllocate(kFixAllocLimit), "16-bit limit");
-    EXPECT_DEATH((void)std::unique_ptr<Word[]>(new Word[3000]), "16-bit limit");
+    // One word more than the largest array admitted: the array's new goes through the rule too.
+    EXPECT_DEATH((void)std::unique_ptr<Word[]>(new Word[MostWordsInAnArray() + 1]), "16-bit limit");
 }
 
 }  // namespace

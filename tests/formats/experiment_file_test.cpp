@@ -239,7 +239,7 @@ TEST(SequenceFileTest, EstimationCsvReadsBackAsTheSameArrangement) {
     }
 }
 
-TEST(SequenceFileTest, WithATruthTheExportComparesEachFragmentAndReadsBackAsTheTruth) {
+TEST(SequenceFileTest, WithATruthTheExportMatchesEachFragmentAndReadsBackAsTheTruth) {
     // A loud run, so the estimate misses some positions and its count may differ from the truth's.
     const auto run = Recorded(Request(kPreset600, false, 300, 7));
     const std::string csv = EstimationCsv(*run);
@@ -249,31 +249,49 @@ TEST(SequenceFileTest, WithATruthTheExportComparesEachFragmentAndReadsBackAsTheT
     std::istringstream lines(csv);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line, "fragment,true_position,true_series,position,series,error");
-    std::size_t rows = 0;
-    for (; std::getline(lines, line); ++rows) {
+    EXPECT_EQ(line, "fragment,true_position,true_series,position,series,error,match");
+    std::size_t trueRows = 0;
+    std::size_t estimatedRows = 0;
+    for (std::size_t row = 0; std::getline(lines, line); ++row) {
         std::vector<std::string> f;
         std::stringstream fields(line);
         for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
-        f.resize(6);
-        EXPECT_EQ(f[0], std::to_string(rows + 1));
-        EXPECT_EQ(f[1].empty(), rows >= truth.Positions.size()) << line;
-        EXPECT_EQ(f[3].empty(), rows >= estimate.Positions.size()) << line;
-        if (f[3].empty()) continue;
-        const int64_t p = std::stoll(f[3]);
-        int64_t nearest = INT64_MAX;
-        for (const int32_t t : truth.Positions) {
-            if (std::llabs(p - t) < std::llabs(nearest)) nearest = p - t;
+        ASSERT_EQ(f.size(), 7u) << line;
+        const bool hasTrue = !f[1].empty();
+        const bool hasEstimate = !f[3].empty();
+        EXPECT_EQ(f[6], hasTrue ? (hasEstimate ? "hit" : "miss") : "extra") << line;
+        if (hasTrue) {
+            EXPECT_EQ(row, trueRows) << "the true fragments come first, in order";
+            EXPECT_EQ(f[0], std::to_string(++trueRows));
         }
-        EXPECT_EQ(std::stoll(f[5]), nearest) << line;
+        if (hasEstimate) ++estimatedRows;
+        if (hasTrue && hasEstimate) {
+            const int64_t error = std::stoll(f[3]) - std::stoll(f[1]);
+            EXPECT_EQ(std::stoll(f[5]), error) << line;
+            EXPECT_LE(std::llabs(error), run->Tolerance) << line;
+        } else {
+            EXPECT_TRUE(f[5].empty()) << line;
+        }
     }
-    EXPECT_EQ(rows, std::max(truth.Positions.size(), estimate.Positions.size()));
+    EXPECT_EQ(trueRows, truth.Positions.size());
+    EXPECT_EQ(estimatedRows, estimate.Positions.size()) << "every estimated fragment is written once";
+
+    // A file an earlier version wrote, pairing by index without the match column, still reads.
+    EXPECT_EQ(ParseArrangementCsv("fragment,true_position,true_series,position,series,error\n"
+                                  "1,10,1,12,1,2\n2,60,2,,,\n"),
+              (Arrangement{{10, 60}, {1, 2}}));
+    EXPECT_EQ(ParseArrangementCsv("fragment,true_position,true_series,position,series,error,match\n"
+                                  "1,10,1,12,1,2,hit\n2,60,2,,,,miss\n,,,90,2,,extra\n"),
+              (Arrangement{{10, 60}, {1, 2}}));
 
     const char* bad[] = {
         "fragment,true_position,true_series,position,series,error\n1,10,1,12\n",
         "fragment,true_position,true_series,position,series,error\n1,10,,12,1,2\n",
         "fragment,true_position,true_series,position,series,error\n1,10,1,x,1,2\n",
         "fragment,true_position,true_series,position,series,error\n1,,,12,1,\n2,30,1,,,\n",
+        "fragment,true_position,true_series,position,series,error,match\n1,10,1,12,1,2\n",
+        "fragment,true_position,true_series,position,series,error,match\n1,10,1,12,1,2,near\n",
+        "fragment,true_position,true_series,position,series,error,match\n,,,90,2,,extra\n1,10,1,,,,miss\n",
     };
     for (const char* text : bad) {
         EXPECT_THROW(ParseArrangementCsv(text), SequenceFileError) << text;

@@ -1,13 +1,14 @@
-#include "run/run_request.h"
+#include "formats/run_document.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "formats/run_document.h"
 #include "io/json/json_input.h"
+#include "run/run_request.h"
 #include "tests/algorithms/division_fixtures.h"
 
 namespace quorvane {
@@ -129,6 +130,45 @@ TEST(RunDocument, StoppedRunHasSeedAndNoMetrics) {
     const OutJson doc = RunResultJson(r);
     EXPECT_EQ(doc.at("seed"), 99);
     EXPECT_TRUE(doc.at("metrics").is_null());
+}
+
+TEST(MetricsJson, NamesEveryFieldAndNullsTheAbsentOnes) {
+    RunMetrics m;
+    m.TrueFragments = 3;
+    m.EstimatedFragments = 2;
+    m.Found = 1;
+    m.Precision = 0.5;
+    m.CountError = -1;
+    m.CostEstimate = -7;
+    const nlohmann::ordered_json j = MetricsJson(m);
+    const char* names[] = {"true_fragments",
+                           "estimated_fragments",
+                           "exact",
+                           "found",
+                           "precision",
+                           "recall",
+                           "position_error_max",
+                           "position_error_mean",
+                           "hausdorff",
+                           "count_error",
+                           "series_boundaries_exact",
+                           "series_boundary_error_max",
+                           "recovered",
+                           "cost_estimate",
+                           "cost_truth",
+                           "cost_gap"};
+    ASSERT_EQ(j.size(), std::size(names));
+    std::size_t i = 0;
+    for (const auto& item : j.items()) {
+        EXPECT_EQ(item.key(), names[i++]);
+    }
+    EXPECT_EQ(j.at("true_fragments"), 3);
+    EXPECT_EQ(j.at("precision"), 0.5);
+    EXPECT_TRUE(j.at("recall").is_null());
+    EXPECT_EQ(j.at("count_error"), -1);
+    EXPECT_EQ(j.at("recovered"), false);
+    EXPECT_EQ(j.at("cost_estimate"), -7);
+    EXPECT_TRUE(j.at("cost_truth").is_null());
 }
 
 }  // namespace

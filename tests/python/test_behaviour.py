@@ -143,3 +143,14 @@ def test_the_stub_names_what_the_module_takes():
     # help() tells what each of the estimator's parameters means.
     for name in runtime(quorvane.Divider):
         assert f"\n      {name} " in quorvane.Divider.__doc__ or f", {name}" in quorvane.Divider.__doc__, name
+
+
+def test_recognize_reads_the_word_as_the_tool_does():
+    g = quorvane.generate(preset=600, pattern=[6, 13, 2], noise=0, seed=8)
+    base = {"geometry": g["geometry"], "alphabet": "standard", "observable": g["observable"], "known": False}
+    for recognize in ({"length": 3}, {"free": True}, {"free": True, "switch_cost": 40, "letters": [2, 6, 13]}):
+        out = quorvane.divide(**base, recognize=recognize)
+        assert list(out["word"]) == [6, 13, 2], recognize
+        assert list(out["positions"]) == list(g["positions"]), recognize
+    with pytest.raises(ValueError, match="recognize"):
+        quorvane.divide(**base, recognize={"length": 0})

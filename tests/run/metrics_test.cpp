@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/alphabet.h"
-#include "formats/run_document.h"
 
 namespace quorvane {
 namespace {
@@ -216,45 +215,6 @@ TEST_F(MetricsSmallProblem, CostGapIsTruthMinusEstimateAndNeverNegativeWhenTheTr
     fewer.CostGap = -28;
     EXPECT_THROW(CheckCostGap(fewer, false), std::logic_error);
     EXPECT_NO_THROW(CheckCostGap(fewer, true));  // a known count of 3 never saw the truth's 2
-}
-
-TEST(Metrics, JsonNamesEveryFieldAndNullsTheAbsentOnes) {
-    RunMetrics m;
-    m.TrueFragments = 3;
-    m.EstimatedFragments = 2;
-    m.Found = 1;
-    m.Precision = 0.5;
-    m.CountError = -1;
-    m.CostEstimate = -7;
-    const nlohmann::ordered_json j = MetricsJson(m);
-    const char* names[] = {"true_fragments",
-                           "estimated_fragments",
-                           "exact",
-                           "found",
-                           "precision",
-                           "recall",
-                           "position_error_max",
-                           "position_error_mean",
-                           "hausdorff",
-                           "count_error",
-                           "series_boundaries_exact",
-                           "series_boundary_error_max",
-                           "recovered",
-                           "cost_estimate",
-                           "cost_truth",
-                           "cost_gap"};
-    ASSERT_EQ(j.size(), std::size(names));
-    std::size_t i = 0;
-    for (const auto& item : j.items()) {
-        EXPECT_EQ(item.key(), names[i++]);
-    }
-    EXPECT_EQ(j.at("true_fragments"), 3);
-    EXPECT_EQ(j.at("precision"), 0.5);
-    EXPECT_TRUE(j.at("recall").is_null());
-    EXPECT_EQ(j.at("count_error"), -1);
-    EXPECT_EQ(j.at("recovered"), false);
-    EXPECT_EQ(j.at("cost_estimate"), -7);
-    EXPECT_TRUE(j.at("cost_truth").is_null());
 }
 
 }  // namespace

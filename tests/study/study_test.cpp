@@ -1,5 +1,3 @@
-#include "study/study_request.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,67 +7,23 @@
 #include <vector>
 
 #include "algorithms/division_bytes.h"
+#include "formats/study_csv.h"
 #include "formats/study_document.h"
 #include "io/json/json_input.h"
-#include "formats/study_csv.h"
 #include "run/memory_price.h"
+#include "study/study_request.h"
 #include "study/study_runner.h"
+#include "study/study_session.h"
 #include "study/study_summary.h"
-
-#include "tests/support/decimal_comma.h"
+#include "study/study_threads.h"
+#include "tests/study/study_fixtures.h"
 
 namespace quorvane {
 namespace {
 
+using namespace study_fixtures;
+
 using nlohmann::json;
-
-constexpr uint64_t kBudget = uint64_t{1} << 30;
-
-// Both counts over two noise levels, the second loud enough that not every run is recovered.
-json SmallStudy() {
-    return json::parse(R"j({"params": "200 (Standard)", "pattern": [3, 11], "noise": [0, 300],
-                           "counts": ["known", "unknown"], "trials": 4, "seed": 7})j");
-}
-
-json RandomStudy() {
-    return json::parse(R"j({"params": "600 (Standard)", "random_pattern_length": 3, "noise": {"from": 50, "to": 150,
-                           "step": 100}, "counts": ["known", "unknown"], "trials": 3, "seed": 4294967295})j");
-}
-
-/** What a study leaves: its CSV text (header and rows) and its summary. */
-struct StudyOutput {
-    std::string Csv;
-    std::string Summary;
-    bool Whole = false;
-};
-
-StudyOutput RunAll(const StudyRequest& request, StudyRunOptions options, const std::string& csvSoFar = "") {
-    StudyOutput out;
-    StudyAggregator aggregator(request);
-    out.Csv = csvSoFar.empty() ? StudyCsvHeader(request) : csvSoFar;
-    if (!csvSoFar.empty()) {
-        std::istringstream in(csvSoFar);
-        StudyCsvReader reader(in, "so far", request, options.Shard);
-        while (const std::optional<TrialRows> trial = reader.Next()) {
-            aggregator.Add(*trial);
-        }
-        options.SkipTrials = reader.Trials();
-        out.Csv.resize(reader.WholeBytes());
-    }
-    options.BudgetBytes = kBudget;
-    out.Whole = RunStudy(request, options, [&](const TrialRows& trial) {
-        aggregator.Add(trial);
-        out.Csv += StudyRowsCsv(trial, request.RandomPattern());
-    });
-    out.Summary = StudySummaryJson(aggregator.Summary()).dump();
-    return out;
-}
-
-StudyRunOptions Threads(int n) {
-    StudyRunOptions options;
-    options.Threads = n;
-    return options;
-}
 
 TEST(StudySeed, SplitMixOfBaseAndTrial) {
     struct Case {
@@ -186,24 +140,6 @@ TEST(StudyRunner, CancelledThenResumedEqualsUninterrupted) {
     }
 }
 
-// Qt leaves the C library in the user's locale: under Russian settings the rows must still be
-// written with points and read back whole, so a resumed study gives the bytes of one run in C.
-TEST(StudyRunner, RowsAreWrittenAndReadBackTheSameUnderADecimalCommaLocale) {
-    json doc = SmallStudy();
-    doc["trials"] = 3;
-    const StudyRequest request = ReadStudyRequest(doc);
-    const StudyOutput plain = RunAll(request, Threads(1));
-    ASSERT_NE(plain.Csv.find('.'), std::string::npos) << "the rows should hold fractions";
-    const testing::DecimalCommaLocale russian;
-    if (!russian.Active()) GTEST_SKIP() << "the ru_RU.UTF-8 locale is not installed";
-    const StudyOutput written = RunAll(request, Threads(1));
-    EXPECT_EQ(written.Csv, plain.Csv);
-    const std::size_t firstTrial = plain.Csv.find('\n', plain.Csv.find('\n', plain.Csv.find('\n') + 1) + 1) + 1;
-    const StudyOutput resumed = RunAll(request, Threads(1), plain.Csv.substr(0, firstTrial));
-    EXPECT_EQ(resumed.Csv, plain.Csv);
-    EXPECT_EQ(resumed.Summary, plain.Summary);
-}
-
 TEST(StudyRunner, ShardsHoldTheirTrialsAndTogetherTheWhole) {
     const StudyRequest request = ReadStudyRequest(SmallStudy());
     const StudyOutput whole = RunAll(request, Threads(1));
@@ -220,70 +156,6 @@ TEST(StudyRunner, ShardsHoldTheirTrialsAndTogetherTheWhole) {
             EXPECT_EQ(trial->Trial, i + 3 * k++);
         }
         EXPECT_EQ(k, ShardTrialCount(request, options.Shard));
-    }
-}
-
-TEST(StudyCsv, RowsOfAnotherStudyOrOrderAreRefused) {
-    const StudyRequest request = ReadStudyRequest(SmallStudy());
-    const std::string csv = RunAll(request, Threads(1)).Csv;
-    json otherSeed = SmallStudy();
-    otherSeed["seed"] = 8;
-    const std::string firstRow = csv.substr(csv.find('\n') + 1, csv.find('\n', csv.find('\n') + 1) - csv.find('\n'));
-    const std::string badNumber = StudyCsvHeader(request) + firstRow.substr(0, firstRow.rfind(',') + 1) + "x\n";
-    const std::string swapped = [&] {
-        std::string text = csv;
-        const std::size_t second = text.find('\n') + 1;
-        text.replace(second, 1, "9");  // trial 0 named 9
-        return text;
-    }();
-    // The rows with one field of the first row set to `value`, as a hand edit would leave them.
-    const auto edited = [&](const std::string& column, const std::string& value) {
-        std::vector<std::string> names;
-        std::stringstream header(StudyCsvHeader(request).substr(0, StudyCsvHeader(request).size() - 1));
-        for (std::string name; std::getline(header, name, ',');) names.push_back(name);
-        std::vector<std::string> fields;
-        std::stringstream row(firstRow.substr(0, firstRow.size() - 1));
-        for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
-        if (firstRow[firstRow.size() - 2] == ',') fields.emplace_back();
-        const std::size_t at = static_cast<std::size_t>(std::find(names.begin(), names.end(), column) - names.begin());
-        fields.at(at) = value;
-        std::string text = StudyCsvHeader(request);
-        for (std::size_t i = 0; i < fields.size(); ++i) text += (i ? "," : "") + fields[i];
-        return text + "\n";
-    };
-    struct Case {
-        const char* name;
-        StudyRequest study;
-        StudyShard shard;
-        std::string text;
-        const char* problem;
-    };
-    const Case cases[] = {
-        {"recall nan", request, {}, edited("recall", "nan"), "recall is not a finite number"},
-        {"nsr beyond a double", request, {}, edited("nsr", "1e400"), "nsr is not a finite number"},
-        {"a negative exact count", request, {}, edited("exact", "-5"), "0 <= exact <= found"},
-        {"precision not found / estimated", request, {}, edited("precision", "0.25"), "precision is not found"},
-        {"count_error not their difference", request, {}, edited("count_error", "7"), "count_error is not"},
-        {"a negative noise ratio", request, {}, edited("all_nsr", "-1"), "a noise ratio is negative"},
-        {"another seed", ReadStudyRequest(otherSeed), {}, csv, "line 2 should begin 0,0,known,"},
-        {"another shard", request, {1, 2}, csv, "line 2 should begin 1,0,known,"},
-        {"a trial out of its place", request, {}, swapped, "line 2 should begin 0,0,known,"},
-        {"another header", ReadStudyRequest(RandomStudy()), {}, csv, "line 1 is not the header"},
-        {"a field too few", request, {}, StudyCsvHeader(request) + "0,0,known,2065550767\n", "line 2 has 4 fields"},
-        {"a word for a number", request, {}, badNumber, "line 2 is not a row: cost_gap is not an integer"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::istringstream in(c.text);
-        try {
-            StudyCsvReader reader(in, "rows.csv", c.study, c.shard);
-            while (reader.Next()) {
-            }
-            ADD_FAILURE() << "accepted";
-        } catch (const InputError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
-            EXPECT_TRUE(std::string(e.what()).starts_with("file \"rows.csv\": ")) << e.what();
-        }
     }
 }
 
@@ -329,6 +201,67 @@ TEST(StudyAdmission, TheCertaintyIsPricedIntoTheThreadsAndTheAdmission) {
         << refusal(ample);
 }
 
+// The threads a study asks for are cut to what its budget holds, whoever runs it; none asked is
+// every processor the process may use, cut the same way.
+TEST(StudyAdmission, TheThreadsAskedForAreCutToTheBudget) {
+    const StudyRequest request = ReadStudyRequest(SmallStudy());
+    const long double trial = StudyTrialBytes(StudyGeometry(request), 2, request.Counts);
+    const auto budget = static_cast<uint64_t>(2 * trial) + kProcessBaselineBytes + 1;
+    const struct {
+        int asked;
+        uint64_t budget;
+        int askedAfter;
+        int running;
+    } cases[] = {
+        {14, budget, 14, 2},
+        {1, budget, 1, 1},
+        {0, budget, DefaultStudyThreads(), std::min(2, DefaultStudyThreads())},
+        {3, kBudget, 3, 3},
+    };
+    for (const auto& c : cases) {
+        const StudyThreadsAdmitted threads = AdmitStudyRun(request, c.asked, c.budget);
+        EXPECT_EQ(threads.Asked, c.askedAfter) << c.asked;
+        EXPECT_EQ(threads.Running, c.running) << c.asked;
+    }
+}
+
+// Each count's worst trial of each level: the least recall, a stopped run (no metrics) below every
+// measured one, the first of equals; levels and counts kept apart.
+TEST(StudyTally, KeepsEachCountsWorstTrialOfEachLevel) {
+    json doc = SmallStudy();
+    doc["trials"] = 3;
+    const StudyRequest request = ReadStudyRequest(doc);  // two levels, known and unknown
+    const auto rowWith = [](int64_t trial, bool known, std::optional<double> recall) {
+        StudyRow row;
+        row.Trial = trial;
+        row.Known = known;
+        if (recall) {
+            row.Metrics = RunMetrics{};
+            row.Metrics->Recall = recall;
+        }
+        return row;
+    };
+    StudyTally tally(request);
+    EXPECT_EQ(tally.WorstTrial(0, 0), std::nullopt);
+    const struct {
+        int64_t trial;
+        std::optional<double> known, unknown;
+    } trials[] = {
+        {0, 0.5, 1.0},  {1, 0.25, 1.0}, {2, 0.25, std::nullopt},  // level 0
+        {3, 1.0, 0.75}, {4, 1.0, 0.5},  {5, 0.0, 0.5},            // level 1
+    };
+    for (const auto& t : trials) {
+        tally.Add({t.trial, {rowWith(t.trial, true, t.known), rowWith(t.trial, false, t.unknown)}});
+    }
+    EXPECT_EQ(tally.WorstTrial(0, 0), 1);
+    EXPECT_EQ(tally.WorstTrial(0, 1), 2);
+    EXPECT_EQ(tally.WorstTrial(1, 0), 5);
+    EXPECT_EQ(tally.WorstTrial(1, 1), 4);
+    EXPECT_EQ(tally.WorstTrial(2, 0), std::nullopt);
+    EXPECT_EQ(tally.WorstTrial(0, 2), std::nullopt);
+    EXPECT_EQ(tally.Summary().TrialsDone, 6);
+}
+
 TEST(StudySummary, CorrelatesMarginsWithMisses) {
     json doc = SmallStudy();
     doc["certainty"] = json::object();
@@ -361,64 +294,6 @@ TEST(StudySummary, CorrelatesMarginsWithMisses) {
     EXPECT_EQ(printed["levels"][0]["margin_vs_miss"], OutJson::parse(R"({"n": 4, "correlation": -1.0})"));
     EXPECT_FALSE(StudySummaryJson(StudyAggregator(ReadStudyRequest(SmallStudy())).Summary())["levels"][0].contains(
         "margin_vs_miss"));
-}
-
-TEST(StudyRequestDocument, CanonicalDocumentReadsBackAsTheSameStudy) {
-    json certain = SmallStudy();
-    certain["certainty"] = json::object();
-    for (const json& doc : {SmallStudy(), RandomStudy(), certain}) {
-        const StudyRequest request = ReadStudyRequest(doc);
-        EXPECT_EQ(ReadStudyRequest(json::parse(StudyRequestJson(request).dump())), request);
-    }
-    EXPECT_EQ(ReadStudyRequest(RandomStudy()).Noise, (std::vector<int32_t>{50, 150}));
-}
-
-TEST(StudyRequestDocument, MalformedStudiesNameTheirField) {
-    struct Case {
-        const char* key;
-        json value;  // null removes the key
-        const char* field;
-    };
-    const Case cases[] = {
-        {"params", "Bogus", "field \"params\""},
-        {"geometry", {{"AMid", 1}}, "field \"geometry\": only allowed"},
-        {"pattern", {3, 22}, "field \"pattern[1]\""},
-        {"pattern", nullptr, "field \"pattern\": give either"},
-        {"random_pattern_length", 2, "field \"pattern\": give either"},
-        {"noise", "loud", "field \"noise\""},
-        {"noise", json::array(), "field \"noise\": must hold 1"},
-        {"noise", {{"from", 10}, {"to", 0}, {"step", 5}}, "field \"noise.to\""},
-        {"noise", {{"from", 0}, {"to", 10}, {"step", 0}}, "field \"noise.step\""},
-        {"noise", {{"from", 0}, {"to", 10}}, "field \"noise.step\": missing"},
-        {"noise", {{"from", 0}, {"to", 2000000}, {"step", 1}}, "field \"noise\": must give at most"},
-        {"counts", {"unknown", "known"}, "field \"counts\""},
-        {"counts", json::array(), "field \"counts\""},
-        {"trials", 0, "field \"trials\""},
-        {"trials", 4294967296LL, "field \"trials\": noise levels times trials"},
-        {"tolerance", 11, "field \"tolerance\""},
-        {"seed", 4294967296LL, "field \"seed\""},
-        {"trails", 3, "field \"trails\": unknown field"},
-        {"certainty", {{"counts", -2}}, "field \"certainty.counts\""},
-    };
-    for (const Case& c : cases) {
-        json doc = SmallStudy();
-        if (c.value.is_null()) {
-            doc.erase(c.key);
-        } else {
-            doc[c.key] = c.value;
-        }
-        SCOPED_TRACE(doc.dump());
-        try {
-            ReadStudyRequest(doc);
-            ADD_FAILURE() << "accepted";
-        } catch (const InputError& e) {
-            EXPECT_TRUE(std::string(e.what()).starts_with(c.field)) << e.what();
-        }
-    }
-    json tooLong = RandomStudy();
-    tooLong["params"] = "200 (Standard)";
-    tooLong["random_pattern_length"] = 6;  // Random Pattern offers at most 5 letters on the 200 preset
-    EXPECT_THROW(ReadStudyRequest(tooLong), InputError);
 }
 
 TEST(StudySummary, IntervalsOnFixedValues) {

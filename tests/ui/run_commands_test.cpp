@@ -272,7 +272,7 @@ TEST_F(RunCommandsTest, FilesThatCannotBeOpenedSayWhyAndChangeNothing) {
     EXPECT_EQ(testing::AcceptingBounds([&] {
                   return frame->Commands()->OpenSequence("/dev/zero", {}, false, 0);
               }).toStdString(),
-              "zero is too large: at most 8 MB can be read.");
+              "zero is too large: at most 64 MB can be read.");
     EXPECT_EQ(frame->Commands()->OpenExperiment("/dev/zero").toStdString(),
               "zero is too large: at most 64 MB can be read.");
     ::unsetenv("QUORVANE_MEMORY_BUDGET_MIB");

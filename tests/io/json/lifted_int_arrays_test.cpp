@@ -81,10 +81,12 @@ TEST(LiftIntArrays, ChargesEveryArrayAndTheSkeletonBeforeTakingThem) {
     EXPECT_EQ(Lift("[1, 2, 3.5] [4, 2147483648]").Charged, 0u);
 }
 
-// Texts that open many arrays and strings, read in time proportional to their length: each would
-// take hours if every '[' searched the rest of the text.
-TEST(LiftIntArrays, ManyOpenedArraysAreReadOnce) {
-    const std::size_t n = 400000;
+// Texts that open many arrays and strings: an array never closed is none, the innermost of many
+// nested ones is the only array of integers, and brackets inside strings are text. That each is
+// read in time proportional to its length (no '[' searching the rest of the text) is measured by
+// BM_LiftOpenedArrays, whose per-byte time at twice the length stays that of the length.
+TEST(LiftIntArrays, ManyOpenedArraysGiveOnlyTheirClosedArraysOfIntegers) {
+    const std::size_t n = 2000;
     std::string unclosed;
     std::string nested;
     std::string quoted;
@@ -94,10 +96,13 @@ TEST(LiftIntArrays, ManyOpenedArraysAreReadOnce) {
         quoted += "[\"\\\\\\\"";
     }
     nested += "2" + std::string(n, ']');
-    for (const std::string& text : {unclosed, nested, quoted}) {
-        const Lifted lifted = Lift(text);
-        EXPECT_LE(lifted.Values.size(), 1u);
-    }
+    quoted += "\"";
+    EXPECT_TRUE(Lift(unclosed).Values.empty());
+    const Lifted inner = Lift(nested);
+    ASSERT_EQ(inner.Values.size(), 1u);
+    EXPECT_EQ(inner.Values[0], (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(inner.At, (std::vector<std::size_t>{3 * (n - 1)}));
+    EXPECT_TRUE(Lift(quoted).Values.empty());
 }
 
 // A document of one long array and a few fields costs its text, its packed entries and little more:
