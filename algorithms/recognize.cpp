@@ -19,6 +19,7 @@
 #include "algorithms/division_common.h"
 #include "algorithms/internal/recognize_lattice.h"
 #include "algorithms/sets.h"
+#include "algorithms/sliding_min.h"
 
 namespace quorvane {
 namespace {
@@ -60,8 +61,14 @@ public:
     using Key = typename Ops::Key;
 
     UnknownLattice(const SeriesTask& task, const Shape& shape, LetterCosts& costs, const Ops& ops,
-                   DivisionProgress* progress)
-        : task_(task), shape_(shape), costs_(costs), ops_(ops), progress_(progress), J_(shape.States()) {
+                   DivisionProgress* progress, std::vector<int64_t>* totals = nullptr)
+        : task_(task),
+          shape_(shape),
+          costs_(costs),
+          ops_(ops),
+          progress_(progress),
+          J_(shape.States()),
+          totals_(totals) {
         lastRow_ = LastRow(task);
         width_ = WindowWidth(task.TMin, task.TMax, lastRow_);
         history_ = width_ > 0 ? std::min<int64_t>(task.TMax, int64_t{lastRow_} + 1) : 0;
@@ -177,6 +184,12 @@ private:
         } else {
             std::fill(f_.begin(), f_.end(), Ops::kNone);
         }
+        if (totals_ != nullptr) {
+            int64_t* t = totals_->data() + At(n) * At(J_);
+            for (int32_t j = 0; j < J_; ++j) {
+                t[j] = recognize::IsNone<Ops>(f_[At(j)]) ? kNoValue : ops_.Value(f_[At(j)]);
+            }
+        }
         if (n >= task_.BMid && n <= task_.BMax) {
             for (int32_t j = recognize::FirstFinalState(shape_); j < J_; ++j) {
                 if (Ops::Less(f_[At(j)], last_)) {
@@ -197,6 +210,7 @@ private:
     Ops ops_;
     DivisionProgress* progress_;
     int32_t J_;
+    std::vector<int64_t>* totals_;  // every position's totals, when the margins ask for them
     int32_t lastRow_ = -1;
     int64_t width_ = 0;
     int64_t history_ = 0;
@@ -392,20 +406,13 @@ long double LargestTotal(const SeriesTask& task, const LetterCosts& costs, const
     return fragments * (local + static_cast<long double>(shape.Switch));
 }
 
-template <template <class, class> class Lattice>
-Recognition Run(SeriesTask& task, const Shape& shape, const std::vector<int32_t>& letters, LetterCosts& costs,
-                DivisionProgress* progress) {
+// fill(ops, cell) with the keys and traceback cells this task needs.
+template <class Fill>
+void WithKeysAndCells(const SeriesTask& task, const Shape& shape, const LetterCosts& costs, Fill&& fill) {
     const int32_t lastRow = LastRow(task);
     const int cellBytes = recognize::CellBytesFor(task.TMin, task.TMax, lastRow, shape.Letters);
     const int shift = std::max(1, static_cast<int>(std::bit_width(static_cast<uint32_t>(std::max(lastRow, 1)))));
     const bool packs = LargestTotal(task, costs, shape) < std::ldexp(1.0L, 61 - shift);
-    Recognition out;
-    Chain chain;
-    const auto fill = [&](auto ops, auto cell) {
-        Lattice<decltype(ops), decltype(cell)> lattice(task, shape, costs, ops, progress);
-        lattice.Run();
-        chain = lattice.Trace(out.Cost);
-    };
     if (cellBytes == 0) {
         throw std::bad_alloc();
     }
@@ -415,8 +422,92 @@ Recognition Run(SeriesTask& task, const Shape& shape, const std::vector<int32_t>
     } else {
         cellBytes == 2 ? fill(recognize::WideKeys{}, uint16_t{}) : fill(recognize::WideKeys{}, uint32_t{});
     }
+}
+
+template <template <class, class> class Lattice>
+Recognition Run(SeriesTask& task, const Shape& shape, const std::vector<int32_t>& letters, LetterCosts& costs,
+                DivisionProgress* progress) {
+    Recognition out;
+    Chain chain;
+    WithKeysAndCells(task, shape, costs, [&](auto ops, auto cell) {
+        Lattice<decltype(ops), decltype(cell)> lattice(task, shape, costs, ops, progress);
+        lattice.Run();
+        chain = lattice.Trace(out.Cost);
+    });
     recognize::Finish(task, shape, letters, chain, out.Word, out.FragmentLetters);
     return out;
+}
+
+Shape ShapeOf(const SeriesTask& task, const OpenWord& open, const std::vector<int32_t>& letters) {
+    Shape shape;
+    shape.Free = open.Kind == OpenWord::Form::Free;
+    shape.Letters = static_cast<int32_t>(letters.size());
+    shape.Groups = shape.Free ? 1 : open.Length;
+    shape.Switch = shape.Free ? open.SwitchCost : 0;
+    shape.TMin = task.TMin;
+    return shape;
+}
+
+// The least cost of every chain's continuation after a fragment at n in state j (its own local
+// cost left out), to an end in the last window: position by position from the last, each state's
+// successors n + TMin..n + TMax held in a sliding minimum.
+std::vector<int64_t> Backward(const SeriesTask& task, const Shape& shape, const LetterCosts& costs,
+                              DivisionProgress* progress) {
+    const int32_t lastRow = LastRow(task);
+    const int32_t J = shape.States();
+    const int32_t letters = shape.Letters;
+    std::vector<int64_t> back(At(int64_t{lastRow} + 1) * At(J), kNoValue);
+    const int64_t width = std::max<int64_t>(int64_t{task.TMax} - task.TMin + 1, 1);
+    std::vector<SlidingMin> windows(At(J), SlidingMin(width));
+    std::vector<int64_t> w(At(J), kNoValue);
+    std::vector<TwoBest<recognize::WideKeys>> best(At(shape.Groups));
+    certainty::RowTicker ticker(progress);
+    for (int32_t n = lastRow; n >= 0; --n) {
+        // The successor leaving the window goes before the one entering, so it never holds more
+        // than its width.
+        const int64_t farthest = std::min<int64_t>(int64_t{n} + task.TMax, lastRow);
+        for (int32_t j = 0; j < J; ++j) {
+            windows[At(j)].DropBefore(static_cast<int32_t>(lastRow - farthest));
+        }
+        const int64_t added = int64_t{n} + task.TMin;
+        if (added <= lastRow && IsAdmissible(task, static_cast<int32_t>(added))) {
+            const int32_t m = static_cast<int32_t>(added);
+            for (int32_t j = 0; j < J; ++j) {
+                const int64_t b = back[At(m) * At(J) + At(j)];
+                if (b != kNoValue) {
+                    windows[At(j)].Push(lastRow - m, costs.Row(j % letters)[m] + b);
+                }
+            }
+        }
+        for (int32_t j = 0; j < J; ++j) {
+            w[At(j)] = windows[At(j)].Empty() ? kNoValue : windows[At(j)].Value();
+        }
+        std::vector<recognize::WideKeys::Key> keys(At(J));
+        for (int32_t j = 0; j < J; ++j) {
+            keys[At(j)] = w[At(j)] == kNoValue ? recognize::WideKeys::kNone : recognize::WideKeys::Key{w[At(j)], 0};
+        }
+        for (int32_t g = 0; g < shape.Groups; ++g) {
+            best[At(g)].Take(keys.data() + At(g) * At(letters), letters);
+        }
+        const bool ends = n >= task.BMid && n <= task.BMax;
+        for (int32_t j = 0; j < J; ++j) {
+            const int32_t g = j / letters;
+            const int32_t a = j % letters;
+            int64_t v = ends && j >= recognize::FirstFinalState(shape) ? 0 : kNoValue;
+            v = std::min(v, w[At(j)]);
+            const int32_t next = shape.Free ? 0 : g + 1;
+            if (next < shape.Groups) {
+                int32_t other = -1;
+                const auto o = best[At(next)].Other(a, other);
+                if (!recognize::IsNone<recognize::WideKeys>(o)) {
+                    v = std::min(v, o.V + shape.Switch);
+                }
+            }
+            back[At(n) * At(J) + At(j)] = v;
+        }
+        ticker.Row();
+    }
+    return back;
 }
 
 }  // namespace
@@ -486,6 +577,70 @@ bool RecognizeTotalsFit(const SeriesTask& task, const OpenWord& open, const std:
     shape.Switch = shape.Free ? open.SwitchCost : 0;
     const LetterCosts costs(task, letters);
     return LargestTotal(task, costs, shape) < kLargestTotal;
+}
+
+std::vector<int64_t> RecognizeLetterMargins(const SeriesTask& task, const OpenWord& open,
+                                            const std::vector<int32_t>& letters, const Recognition& recognized,
+                                            DivisionProgress* progress) {
+    const Shape shape = ShapeOf(task, open, letters);
+    const int32_t lastRow = LastRow(task);
+    const int32_t J = shape.States();
+    std::vector<int64_t> margins;
+    if (recognized.Cost == kNoValue || lastRow < 0 || J < 1) {
+        return margins;
+    }
+    LetterCosts costs(task, letters);
+    std::vector<int64_t> forward(At(int64_t{lastRow} + 1) * At(J), kNoValue);
+    WithKeysAndCells(task, shape, costs, [&](auto ops, auto cell) {
+        UnknownLattice<decltype(ops), decltype(cell)> lattice(task, shape, costs, ops, progress, &forward);
+        lattice.Run();
+    });
+    costs.Reserve(lastRow + 1);
+    costs.Compute(0, lastRow, progress);
+    const std::vector<int64_t> back = Backward(task, shape, costs, progress);
+    const auto index = [&letters](int32_t letter) {
+        return static_cast<int32_t>(std::lower_bound(letters.begin(), letters.end(), letter) - letters.begin());
+    };
+    const auto through = [&](int32_t n, int32_t j) {
+        const int64_t f = forward[At(n) * At(J) + At(j)];
+        const int64_t b = back[At(n) * At(J) + At(j)];
+        return f == kNoValue || b == kNoValue ? kNoValue : f + b;
+    };
+    const auto margin = [&recognized](int64_t least) { return least == kNoValue ? kNoValue : least - recognized.Cost; };
+    if (shape.Free) {
+        const SeriesSignal& est = task.Estimation;
+        for (int32_t i = 1; i <= est.FragCount; ++i) {
+            const int32_t p = est.Pos[At(i)];
+            const int32_t mine = index(recognized.FragmentLetters[At(i - 1)]);
+            int64_t least = kNoValue;
+            for (int32_t a = 0; a < shape.Letters; ++a) {
+                least = a == mine ? least : std::min(least, through(p, a));
+            }
+            margins.push_back(margin(least));
+        }
+        return margins;
+    }
+    for (int32_t s = 0; s < shape.Groups; ++s) {
+        const int32_t mine = index(recognized.Word[At(s)]);
+        int64_t least = kNoValue;
+        for (int32_t n = 0; n <= lastRow; ++n) {
+            for (int32_t a = 0; a < shape.Letters; ++a) {
+                least = a == mine ? least : std::min(least, through(n, s * shape.Letters + a));
+            }
+        }
+        margins.push_back(margin(least));
+    }
+    return margins;
+}
+
+long double RecognizeMarginsBytes(const DivisionGeometry& g, const OpenWord& open, int64_t letterCount) {
+    const long double rows = static_cast<long double>(std::max<int64_t>(g.BMax() + 1, 0));
+    const long double states =
+        static_cast<long double>(letterCount) * (open.Kind == OpenWord::Form::Free ? 1 : std::max(open.Length, 1));
+    const long double width = static_cast<long double>(std::max<int64_t>(g.TMax - g.TMin + 1, 1));
+    return RecognizeBytes(g, open, letterCount, false) + 2 * rows * states * sizeof(int64_t) +
+           rows * static_cast<long double>(letterCount) * sizeof(int64_t) +
+           states * (SlidingMin::BytesFor(static_cast<int64_t>(width)) + 64);
 }
 
 long double RecognizeBytes(const DivisionGeometry& g, const OpenWord& open, int64_t letterCount, bool knownCount) {

@@ -72,6 +72,21 @@ Recognition Recognize(SeriesTask& task, bool knownCount, const OpenWord& open, c
                       DivisionProgress* progress = nullptr);
 
 /**
+ * How sure each letter of `recognized` (the recognition of task.Estimation, count unknown) is:
+ * in the length form one entry per series s, the least objective of an answer whose series s has
+ * another letter; in the free form one per estimated fragment i at p_i, the least objective of an
+ * answer with a fragment at p_i of another letter; each minus the cost, kNoValue where no other
+ * letter is possible. Exact minima over the answers Recognize chooses among. Throws
+ * std::bad_alloc when its tables do not fit, DivisionCancelled on a cancel.
+ */
+std::vector<int64_t> RecognizeLetterMargins(const SeriesTask& task, const OpenWord& open,
+                                            const std::vector<int32_t>& letters, const Recognition& recognized,
+                                            DivisionProgress* progress = nullptr);
+
+/** Bytes RecognizeLetterMargins allocates at its peak on this geometry, known before any table. */
+long double RecognizeMarginsBytes(const DivisionGeometry& geometry, const OpenWord& open, int64_t letterCount);
+
+/**
  * Bytes Recognize allocates at its peak on this geometry with `letterCount` allowed letters,
  * whatever count the generator draws or the division finds: known before any table exists.
  */

@@ -1,5 +1,8 @@
 #include "cli/cli.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +21,8 @@
 #include "cli/interrupt.h"
 #include "cli/study_files.h"
 #include "formats/divide_files.h"
+#include "formats/study_csv.h"
+#include "io/files/atomic_file.h"
 #include "io/files/budget_text.h"
 #include "io/json/json_input.h"
 #include "run/admission.h"
@@ -184,10 +189,61 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     return inv;
 }
 
+// Outputs that are one file, with each other or with an input, would overwrite what is still to be
+// read or what was just written: refused before any work, by the file they are, not by spelling.
+void RefuseCollidingFiles(const Invocation& inv) {
+    std::vector<std::pair<std::string, std::string>> outputs;
+    if (inv.Csv) {
+        outputs.emplace_back("--csv", *inv.Csv);
+        outputs.emplace_back("the rows' sidecar", StudySidecarPath(*inv.Csv));
+    }
+    if (inv.Svg) {
+        outputs.emplace_back("--svg", *inv.Svg);
+    }
+    std::vector<std::pair<std::string, std::string>> inputs;
+    if (!inv.Input.empty()) {
+        inputs.emplace_back("is the input", inv.Input);
+    }
+    for (const std::string& file : inv.Files) {
+        inputs.emplace_back("is one of the shards being merged,", file);
+        inputs.emplace_back("is the sidecar of a shard being merged,", StudySidecarPath(file));
+    }
+    if (inv.Divide.Sequence) {
+        inputs.emplace_back("is the --sequence", *inv.Divide.Sequence);
+    }
+    if (inv.Divide.Letters) {
+        inputs.emplace_back("is the --letters", *inv.Divide.Letters);
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const auto& [what, path] = outputs[i];
+        if (path == "-") {
+            throw InputError("arguments: " + what + " -: standard output carries the JSON document; name a file");
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (SameFile(outputs[j].second, path)) {
+                throw InputError("arguments: " + what + " " + Quote(path) + " is the same file as " + outputs[j].first +
+                                 " " + Quote(outputs[j].second) + "; give each output its own");
+            }
+        }
+        for (const auto& [inputWhat, inputPath] : inputs) {
+            if (SameFile(inputPath, path)) {
+                throw InputError("arguments: " + what + " " + Quote(path) + " " + inputWhat + " " + Quote(inputPath) +
+                                 ", which it would overwrite");
+            }
+        }
+    }
+}
+
 // The input document, read as its text comes (ReadDocument) against the memory budget; a regular
 // file larger than the budget is refused before any of it is read.
 nlohmann::json ReadInput(const std::string& path, std::istream& in, uint64_t budgetBytes) {
     if (path == "-") {
+        // A folder given as standard input claims a size when sought to its end; it is refused
+        // before that size is believed and memory is taken for it.
+        struct stat st;
+        if (&in == &std::cin && ::fstat(STDIN_FILENO, &st) == 0 && S_ISDIR(st.st_mode)) {
+            throw InputError("input: standard input: cannot be read: Is a directory");
+        }
         return ReadDocument(in, "input: standard input", budgetBytes);
     }
     const std::string what = "file " + Quote(path);
@@ -231,6 +287,7 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         out << *inv.Help;
         return out.flush() ? 0 : 2;
     }
+    RefuseCollidingFiles(inv);
     std::ostringstream diag;
     const CommandOutput output = Execute(inv, in, diag, err, errIsTerminal, progress);
     // A cancel that came after the division, or to a command without one, still prints nothing.

@@ -10,6 +10,7 @@
 #include "core/input_error.h"
 #include "formats/study_csv.h"
 #include "formats/study_document.h"
+#include "io/files/atomic_file.h"
 #include "run/memory_price.h"
 #include "study/study_summary.h"
 
@@ -23,6 +24,7 @@ std::string ShardName(const StudyShard& shard) {
 struct ShardFile {
     std::string Path;
     StudyShard Shard;
+    std::string Digests;
     std::unique_ptr<std::ifstream> Stream;
     std::unique_ptr<StudyCsvReader> Reader;
     std::unique_ptr<RowReplayCheck> Replay;
@@ -53,7 +55,7 @@ std::map<int64_t, ShardFile> OpenShards(const std::vector<std::string>& files, S
             throw InputError("files " + Quote(it->second.Path) + " and " + Quote(path) + ": both are shard " +
                              ShardName(sidecar.Shard));
         }
-        shards[sidecar.Shard.Index] = ShardFile{path, sidecar.Shard, nullptr, nullptr, nullptr};
+        shards[sidecar.Shard.Index] = ShardFile{path, sidecar.Shard, sidecar.RowDigests, nullptr, nullptr, nullptr};
     }
     const int64_t count = shards.begin()->second.Shard.Count;
     for (int64_t i = 0; i < count; ++i) {
@@ -64,18 +66,20 @@ std::map<int64_t, ShardFile> OpenShards(const std::vector<std::string>& files, S
     return shards;
 }
 
-void RefuseOverwritingAnInput(const std::vector<std::string>& files, const std::optional<std::string>& csv) {
-    std::error_code ec;
-    for (const std::string& path : files) {
-        if (csv && std::filesystem::equivalent(path, *csv, ec)) {
-            throw InputError("file " + Quote(*csv) + ": is one of the shards being merged");
-        }
+// Locking the rows' file makes it when it is missing; a merge that fails must not leave it behind.
+struct CreatedFile {
+    std::optional<std::string> Path;
+    CreatedFile() = default;
+    CreatedFile(const CreatedFile&) = delete;
+    CreatedFile& operator=(const CreatedFile&) = delete;
+    ~CreatedFile() {
+        std::error_code ec;
+        if (Path) std::filesystem::remove(*Path, ec);
     }
-}
+};
 
 // Trial j is the (j div N)-th of shard j mod N, so taking the shards in turn restores trial order.
-OutJson MergeRows(const StudyRequest& request, std::map<int64_t, ShardFile>& shards, std::string* csv,
-                  const std::optional<std::string>& svgPath) {
+StudySummary MergeRows(const StudyRequest& request, std::map<int64_t, ShardFile>& shards, std::string* csv) {
     StudyAggregator aggregator(request);
     const int64_t count = static_cast<int64_t>(shards.size());
     for (int64_t j = 0; j < request.TotalTrials(); ++j) {
@@ -87,6 +91,7 @@ OutJson MergeRows(const StudyRequest& request, std::map<int64_t, ShardFile>& sha
                              ShardName(shard.Shard) + "; finish it with study --resume");
         }
         shard.Replay->Check(*trial);
+        shard.Reader->CheckDigests();
         aggregator.Add(*trial);
         if (csv != nullptr) {
             csv->append(StudyRowsCsv(*trial, request.RandomPattern()));
@@ -98,9 +103,7 @@ OutJson MergeRows(const StudyRequest& request, std::map<int64_t, ShardFile>& sha
                              ShardName(shard.Shard));
         }
     }
-    const StudySummary summary = aggregator.Summary();
-    WriteStudySvg(summary, svgPath);
-    return StudySummaryJson(summary);
+    return aggregator.Summary();
 }
 
 }  // namespace
@@ -109,40 +112,50 @@ OutJson MergeCommand(const std::vector<std::string>& files, const std::optional<
                      const std::optional<std::string>& svgPath) {
     StudyRequest request;
     std::map<int64_t, ShardFile> shards = OpenShards(files, request);
-    RefuseOverwritingAnInput(files, csvPath);
     for (auto& [index, shard] : shards) {
         shard.Stream = std::make_unique<std::ifstream>(shard.Path, std::ios::binary);
         if (!*shard.Stream) {
             throw InputError("file " + Quote(shard.Path) + ": cannot be opened");
         }
-        shard.Reader = std::make_unique<StudyCsvReader>(*shard.Stream, shard.Path, request, shard.Shard);
+        shard.Reader =
+            std::make_unique<StudyCsvReader>(*shard.Stream, shard.Path, request, shard.Shard, &shard.Digests);
         shard.Replay = std::make_unique<RowReplayCheck>(request, shard.Path, MemoryBudgetFromEnvironment());
     }
     if (svgPath) {
         RequireWritable(*svgPath);
     }
-    if (!csvPath) {
-        return MergeRows(request, shards, nullptr, svgPath);
+    if (csvPath) {
+        RequireWritable(*csvPath);
     }
-    // The merged rows replace the file whole once every shard has been read, so a merge that fails
-    // leaves what was there; the lock keeps a study or another merge from writing it meanwhile.
-    RequireWritable(*csvPath);
-    std::error_code ec;
-    const bool existed = std::filesystem::exists(*csvPath, ec);
-    std::optional<AppendFile> lock(std::in_place, *csvPath);
-    std::string rows = StudyCsvHeader(request);
-    try {
-        OutJson summary = MergeRows(request, shards, &rows, svgPath);
-        WriteWholeFile(StudySidecarPath(*csvPath), StudySidecarText(request, StudyShard{}));
-        WriteWholeFile(*csvPath, rows);
-        return summary;
-    } catch (...) {
-        lock.reset();
+    // The lock keeps a study or another merge from writing the rows meanwhile.
+    CreatedFile created;
+    std::optional<AppendFile> lock;
+    if (csvPath) {
+        std::error_code ec;
+        const bool existed = std::filesystem::exists(*csvPath, ec);
+        lock.emplace(*csvPath);
         if (!existed) {
-            std::filesystem::remove(*csvPath, ec);
+            created.Path = *csvPath;
         }
-        throw;
     }
+    std::string rows = StudyCsvHeader(request);
+    const StudySummary summary = MergeRows(request, shards, csvPath ? &rows : nullptr);
+    // The rows, their sidecar and the picture change together once every shard has been read, or
+    // none of them does: a pair of rows and sidecar is never split.
+    std::vector<FileToWrite> outputs;
+    if (csvPath) {
+        const std::string digests = RowDigests(std::string_view(rows).substr(rows.find('\n') + 1));
+        outputs.push_back({StudySidecarPath(*csvPath), StudySidecarText(request, StudyShard{}, digests)});
+        outputs.push_back({*csvPath, std::move(rows)});
+    }
+    if (svgPath) {
+        outputs.push_back({*svgPath, StudySvgText(summary)});
+    }
+    if (const std::string problem = WriteFilesAtomically(outputs); !problem.empty()) {
+        throw InputError(OneLine(problem));
+    }
+    created.Path.reset();
+    return StudySummaryJson(summary);
 }
 
 }  // namespace quorvane::cli

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,37 +20,70 @@
 namespace quorvane::cli {
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+struct Resumed {
+    int64_t Trials = 0;
+    uint64_t Bytes = 0;   // of the header and the whole trials kept (0: start the file anew)
+    std::string Digests;  // of the rows kept
+};
 
 // The rows an earlier, interrupted run of the same study and shard left in the file, summed into
-// `aggregator`; returns the shard's trials done and the bytes they fill (0: start the file anew).
-std::pair<int64_t, uint64_t> ResumeFrom(const std::string& csvPath, const StudyRequest& request,
-                                        const StudyShard& shard, StudyTally& tally, uint64_t budget) {
+// `tally`, each held to its digest in the sidecar.
+Resumed ResumeFrom(const std::string& csvPath, const StudyRequest& request, const StudyShard& shard, StudyTally& tally,
+                   uint64_t budget) {
     std::error_code ec;
     if (!std::filesystem::exists(csvPath, ec)) {
-        return {0, 0};
+        return {};
     }
     const std::string sidecarPath = StudySidecarPath(csvPath);
     if (!std::filesystem::exists(sidecarPath, ec)) {
         throw InputError("file " + Quote(sidecarPath) + ": missing, so the rows of " + Quote(csvPath) +
                          " cannot be told to be this study's; remove them or drop --resume");
     }
-    if (Slurp(sidecarPath) != StudySidecarText(request, shard)) {
+    const StudySidecar sidecar = ReadStudySidecar(sidecarPath);
+    if (StudySidecarText(sidecar.Request, sidecar.Shard, "") != StudySidecarText(request, shard, "")) {
         throw InputError("file " + Quote(sidecarPath) + ": names another study or shard than this one; --resume " +
                          "continues only the same study with the same --shard");
     }
     std::ifstream in(csvPath, std::ios::binary);
-    StudyCsvReader reader(in, csvPath, request, shard);
+    StudyCsvReader reader(in, csvPath, request, shard, &sidecar.RowDigests);
     RowReplayCheck replay(request, csvPath, budget);
+    Resumed kept;
     while (const std::optional<TrialRows> trial = reader.Next()) {
         replay.Check(*trial);
+        reader.CheckDigests();
         tally.Add(*trial);
+        kept.Digests += RowDigests(StudyRowsCsv(*trial, request.RandomPattern()));
     }
-    return {reader.Trials(), reader.WholeBytes()};
+    kept.Trials = reader.Trials();
+    kept.Bytes = reader.WholeBytes();
+    return kept;
 }
+
+// The sidecar's record of the rows, renewed as they are appended: at most once a second while the
+// study runs (each renewal is a file flushed to the disk), and once more when it ends. Rows a
+// killed study appended after the last renewal are read back as not there and run again.
+class SidecarRecord {
+public:
+    SidecarRecord(std::string path, const StudyRequest& request, const StudyShard& shard, std::string digests)
+        : path_(std::move(path)), request_(request), shard_(shard), digests_(std::move(digests)) {
+        Write();
+    }
+    void Add(const std::string& rows) {
+        digests_ += RowDigests(rows);
+        if (std::chrono::steady_clock::now() - written_ >= std::chrono::seconds(1)) Write();
+    }
+    void Write() {
+        WriteWholeFile(path_, StudySidecarText(request_, shard_, digests_));
+        written_ = std::chrono::steady_clock::now();
+    }
+
+private:
+    std::string path_;
+    const StudyRequest& request_;
+    StudyShard shard_;
+    std::string digests_;
+    std::chrono::steady_clock::time_point written_;
+};
 
 }  // namespace
 
@@ -66,18 +100,20 @@ OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, s
     }
     int64_t skip = 0;
     std::optional<AppendFile> csv;
+    std::optional<SidecarRecord> record;
     if (options.Csv) {
         RequireWritable(*options.Csv);
         std::error_code ec;
         const bool existed = std::filesystem::exists(*options.Csv, ec);
         csv.emplace(*options.Csv);
-        uint64_t keep = 0;
+        Resumed kept;
         if (options.Resume && existed) {
-            std::tie(skip, keep) = ResumeFrom(*options.Csv, request, options.Shard, tally, budget);
+            kept = ResumeFrom(*options.Csv, request, options.Shard, tally, budget);
         }
-        csv->KeepOnly(keep);
-        WriteWholeFile(StudySidecarPath(*options.Csv), StudySidecarText(request, options.Shard));
-        if (keep == 0) {
+        skip = kept.Trials;
+        csv->KeepOnly(kept.Bytes);
+        record.emplace(StudySidecarPath(*options.Csv), request, options.Shard, std::move(kept.Digests));
+        if (kept.Bytes == 0) {
             csv->Append(StudyCsvHeader(request));
         }
     }
@@ -98,13 +134,16 @@ OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, s
     int64_t done = skip;
     const bool whole = RunStudySession(request, threads, run, tally, [&](const TrialRows& trial) {
         if (csv) {
-            csv->Append(StudyRowsCsv(trial, request.RandomPattern()));
+            const std::string rows = StudyRowsCsv(trial, request.RandomPattern());
+            csv->Append(rows);
+            record->Add(rows);
         }
         ++done;
     });
     progress.Finish();
     if (csv) {
         csv->Close();
+        record->Write();
     }
     if (!whole) {
         const std::string kept = options.Csv ? std::to_string(done) + " of " +

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "cli/results_svg.h"
-#include "io/files/atomic_file.h"
 #include "formats/study_csv.h"
+#include "io/files/atomic_file.h"
 #include "io/json/json_input.h"
 #include "study/study_trial.h"
 #include "ui/paint/study_picture.h"
@@ -24,13 +24,16 @@ void WriteWholeFile(const std::string& path, const std::string& text) {
     }
 }
 
-void WriteStudySvg(const StudySummary& summary, const std::optional<std::string>& path) {
-    if (!path) {
-        return;
-    }
+std::string StudySvgText(const StudySummary& summary) {
     SvgSurface surface(kSvgWidth, kSvgHeight);
     PaintStudyCurves(surface, summary);
-    WriteWholeFile(*path, surface.Document());
+    return surface.Document();
+}
+
+void WriteStudySvg(const StudySummary& summary, const std::optional<std::string>& path) {
+    if (path) {
+        WriteWholeFile(*path, StudySvgText(summary));
+    }
 }
 
 RowReplayCheck::RowReplayCheck(const StudyRequest& request, std::string path, uint64_t budgetBytes)

@@ -15,6 +15,9 @@ namespace quorvane::cli {
 /** Writes `text` whole to `path` or throws InputError naming it. */
 void WriteWholeFile(const std::string& path, const std::string& text);
 
+/** The study's curves (PaintStudyCurves) as an SVG document. */
+std::string StudySvgText(const StudySummary& summary);
+
 /** When `path` is set, the study's curves (PaintStudyCurves) as an SVG file there. */
 void WriteStudySvg(const StudySummary& summary, const std::optional<std::string>& path);
 

@@ -82,21 +82,22 @@ void CompleteGeometry(nlohmann::json& doc, std::optional<std::size_t> sampleCoun
     }
 }
 
-// The flags that do not fit the file's kind are refused; the file is read as every front end reads it.
+// The file is read as every front end reads it, opened once; the flags that do not fit the kind
+// it turned out to be are refused.
 std::vector<int32_t> ReadSequence(const DivideFiles& files, uint64_t budgetBytes) {
     const std::string& path = *files.Sequence;
-    const bool sound = IsSoundFile(path);
-    if (sound && files.Column) {
-        throw InputError(Named("--sequence", path) + ": --column is for text files; a sound file's is --channel");
-    }
-    if (!sound && (files.Channel || files.Envelope)) {
-        throw InputError(Named("--sequence", path) + ": --channel and --envelope are for sound files only");
-    }
     SequenceReading reading;
     reading.Column = files.Column.value_or(0);
     reading.Sound.Channel = files.Channel.value_or(1);
     reading.Sound.Block = files.Envelope.value_or(0);
-    return ReadSequenceFile(path, Named("--sequence", path), reading, budgetBytes).Samples;
+    SequenceFileSamples read = ReadSequenceFile(path, Named("--sequence", path), reading, budgetBytes);
+    if (read.Sound && files.Column) {
+        throw InputError(Named("--sequence", path) + ": --column is for text files; a sound file's is --channel");
+    }
+    if (!read.Sound && (files.Channel || files.Envelope)) {
+        throw InputError(Named("--sequence", path) + ": --channel and --envelope are for sound files only");
+    }
+    return std::move(read.Samples);
 }
 
 }  // namespace
@@ -126,7 +127,8 @@ void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budge
     if (files.Letters) {
         if (doc.contains("letters") || doc.contains("alphabet")) Refuse("letters", "--letters");
         try {
-            const std::string text = ReadFileWithin(Named("--letters", *files.Letters), *files.Letters, budgetBytes);
+            const std::string text =
+                ReadFileWithin(Named("--letters", *files.Letters), *files.Letters, SequenceFileLimit(budgetBytes));
             const std::vector<std::vector<std::vector<int32_t>>> takes = ParseLetterTakes(text);
             if (takes.empty()) {
                 doc["letters"] = ParseLetterText(text);

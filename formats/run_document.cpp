@@ -135,7 +135,7 @@ RunRequest ReadRunRequest(const nlohmann::json& document) {
     request.CertaintyCounts = ReadCertaintyField(doc);
     request.Recognize = ReadRecognizeField(doc);
     if (request.Recognize) {
-        CheckRecognizeField(*request.Recognize, letterCount, request.CertaintyCounts.has_value());
+        CheckRecognizeField(*request.Recognize, letterCount, request.CertaintyCounts.has_value() && request.Known);
     }
     doc.Finish();
     return request;
@@ -158,7 +158,7 @@ void CheckRecognizeField(const OpenWord& open, int32_t letterCount, bool withCer
         FieldError(ofLetters && !open.Letters.empty() ? "recognize.letters" : "recognize", problem);
     }
     if (withCertainty) {
-        FieldError("certainty", "is not worked out for a recognized word");
+        FieldError("certainty", "is worked out for a recognized word with the count unknown only");
     }
 }
 
@@ -206,6 +206,16 @@ std::optional<OpenWord> ReadRecognizeField(ObjectReader& doc) {
     }
     r.Finish();
     return open;
+}
+
+OutJson LetterMarginsJson(const std::vector<int64_t>& margins) {
+    OutJson list = OutJson::array();
+    for (const int64_t v : margins) {
+        list.push_back(v == kNoValue ? OutJson(nullptr) : OutJson(v));
+    }
+    OutJson out = OutJson::object();
+    out["letter_margins"] = std::move(list);
+    return out;
 }
 
 OutJson CertaintyJson(const Certainty& certainty) {
@@ -304,6 +314,9 @@ OutDocument RunResultDocument(const RunResult& result) {
         doc.Add("certainty", outcome.Cost
                                  ? CertaintyJson(*result.Certainty, *outcome.Cost, std::max(task.NoiseLevel, 0))
                                  : CertaintyJson(*result.Certainty));
+    }
+    if (result.LetterMargins) {
+        doc.Add("certainty", LetterMarginsJson(*result.LetterMargins));
     }
     return doc;
 }

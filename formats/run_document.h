@@ -59,6 +59,9 @@ std::optional<OpenWord> ReadRecognizeField(ObjectReader& doc);
  */
 void CheckRecognizeField(const OpenWord& open, int32_t letterCount, bool withCertainty);
 
+/** A recognized word's certainty: {"letter_margins": [...]}, null where no other letter is possible. */
+OutJson LetterMarginsJson(const std::vector<int64_t>& margins);
+
 /** The `recognize` field as ReadRecognizeField reads it. */
 OutJson RecognizeJson(const OpenWord& open);
 

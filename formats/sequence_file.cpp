@@ -14,20 +14,49 @@
 namespace quorvane {
 namespace {
 
-bool IsSeparator(char c) {
-    return c == ',' || c == ';' || c == ' ' || c == '\t' || c == '\r';
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
 }
 
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The fields of `text` spaced out by blanks and tabs, appended to `fields`.
+void BlankFields(std::string_view text, std::vector<std::string_view>& fields) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsBlank(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !IsBlank(text[i])) ++i;
+        if (i > start) fields.push_back(text.substr(start, i - start));
+    }
+}
+
+// Commas and semicolons delimit cells, so an empty cell between two of them is a column of its own
+// and the columns after it keep their numbers; blanks and tabs space fields out, within a cell or
+// on a line without a comma or semicolon, and never make a column.
 std::vector<std::string_view> Fields(std::string_view line) {
     std::vector<std::string_view> fields;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && IsSeparator(line[i])) ++i;
-        const std::size_t start = i;
-        while (i < line.size() && !IsSeparator(line[i])) ++i;
-        if (i > start) fields.push_back(line.substr(start, i - start));
+    line = TrimBlanks(line);
+    if (line.find_first_of(",;") == std::string_view::npos) {
+        BlankFields(line, fields);
+        return fields;
     }
-    return fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = line.find_first_of(",;", start);
+        const std::string_view cell =
+            TrimBlanks(line.substr(start, end == std::string_view::npos ? line.npos : end - start));
+        if (cell.empty()) {
+            fields.push_back(cell);
+        } else {
+            BlankFields(cell, fields);
+        }
+        if (end == std::string_view::npos) return fields;
+        start = end + 1;
+    }
 }
 
 enum class Parsed { Ok, NotANumber, TooLarge };
@@ -49,6 +78,7 @@ Parsed ToInt32(std::string_view field, int32_t& value) {
 // A header names its columns: its first field starts with a letter, and is no spelling of a
 // number that is not a whole one ("nan", "inf"), which is a malformed sample.
 bool IsHeaderField(std::string_view field) {
+    if (field.empty()) return false;
     const auto first = static_cast<unsigned char>(field.front());
     const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first >= 0x80;
     std::string lower;
@@ -58,6 +88,13 @@ bool IsHeaderField(std::string_view field) {
 
 [[noreturn]] void Refuse(int64_t line, const std::string& problem) {
     throw SequenceFileError("Line " + std::to_string(line) + ": " + problem + ".");
+}
+
+// A cell's refusal names its column too where the line has more than one.
+[[noreturn]] void Refuse(int64_t line, std::size_t column, std::size_t columns, const std::string& problem) {
+    if (columns < 2) Refuse(line, problem);
+    throw SequenceFileError("Line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + problem +
+                            ".");
 }
 
 /** Calls `row(lineNumber, fields, line)` for every line that is neither blank nor a comment. */
@@ -70,9 +107,9 @@ void ForEachLine(const std::string& text, Row row) {
         if (end == std::string::npos) end = text.size();
         const std::string_view line(text.data() + start, end - start);
         start = end + 1;
-        const std::vector<std::string_view> fields = Fields(line);
-        if (fields.empty() || fields.front().front() == '#') continue;
-        row(number, fields, line);
+        const std::string_view trimmed = TrimBlanks(line);
+        if (trimmed.empty() || trimmed.front() == '#') continue;
+        row(number, Fields(line), line);
     }
 }
 
@@ -91,26 +128,35 @@ std::vector<int32_t> ParseSequenceText(const std::string& text, int32_t column) 
                 Refuse(number, "there is no column " + std::to_string(column) + " (the line holds " +
                                    std::to_string(fields.size()) + ")");
             }
-            const std::string_view field = fields[static_cast<std::size_t>(column - 1)];
+            const auto at = static_cast<std::size_t>(column);
+            const std::string_view field = fields[at - 1];
             int32_t v = 0;
             const Parsed p = ToInt32(field, v);
-            if (p == Parsed::TooLarge) Refuse(number, ShownField(field) + " is beyond the 32-bit range of a sample");
+            if (p == Parsed::TooLarge) {
+                Refuse(number, at, fields.size(), ShownField(field) + " is beyond the 32-bit range of a sample");
+            }
             if (p == Parsed::NotANumber) {
                 if (header && IsHeaderField(fields.front())) return;
-                Refuse(number, ShownField(field) + " is not a whole number");
+                Refuse(number, at, fields.size(),
+                       field.empty() ? std::string("the cell is empty") : ShownField(field) + " is not a whole number");
             }
             samples.push_back(v);
             return;
         }
         std::vector<int32_t> values;
-        for (std::string_view field : fields) {
+        for (std::size_t at = 1; at <= fields.size(); ++at) {
+            const std::string_view field = fields[at - 1];
+            // Every sample of a line is read: an empty cell holds none to lose.
+            if (field.empty()) continue;
             int32_t v = 0;
             const Parsed p = ToInt32(field, v);
-            if (p == Parsed::TooLarge) Refuse(number, ShownField(field) + " is beyond the 32-bit range of a sample");
+            if (p == Parsed::TooLarge) {
+                Refuse(number, at, fields.size(), ShownField(field) + " is beyond the 32-bit range of a sample");
+            }
             if (p == Parsed::NotANumber) {
                 // A first line of names, such as "sample" or "time,value", is a header.
                 if (header && values.empty() && IsHeaderField(field)) return;
-                Refuse(number, ShownField(field) + " is not a whole number");
+                Refuse(number, at, fields.size(), ShownField(field) + " is not a whole number");
             }
             values.push_back(v);
         }
@@ -320,13 +366,21 @@ uint64_t SequenceFileLimit(uint64_t budgetBytes) {
 
 SequenceFileSamples ReadSequenceFile(const std::string& path, const std::string& what, const SequenceReading& reading,
                                      uint64_t budgetBytes, const std::atomic<bool>* stop) {
+    // Opened once and told to be sound or text from the bytes read of it (and its name): a pipe, a
+    // FIFO or /dev/stdin gives its bytes only once, a sound file's among them.
+    const InputFile file(what, path, SequenceFileLimit(budgetBytes));
+    std::string bytes;
+    const bool isSound = file.Regular() ? IsSoundData(path, file.Head(4)) : IsSoundData(path, bytes = file.ReadAll());
     SequenceFileSamples read;
-    if (!IsSoundFile(path)) {
-        read.Samples = ParseSequenceText(ReadFileWithin(what, path, SequenceFileLimit(budgetBytes)), reading.Column);
+    if (!isSound) {
+        if (file.Regular()) bytes = file.ReadAll();
+        read.Samples = ParseSequenceText(bytes, reading.Column);
         return read;
     }
     try {
-        SoundSamples sound = ReadSoundFile(path, reading.Sound, SequenceFileLimit(budgetBytes), stop);
+        SoundSamples sound = file.Regular()
+                                 ? ReadSoundFd(file.Fd(), path, reading.Sound, SequenceFileLimit(budgetBytes), stop)
+                                 : ReadSoundBytes(bytes, path, reading.Sound, SequenceFileLimit(budgetBytes), stop);
         read.Samples = std::move(sound.Samples);
         read.Note = std::filesystem::path(path).filename().string() + ", channel " + std::to_string(sound.Channel) +
                     " of " + std::to_string(sound.Channels) + ", " + std::to_string(sound.Rate) + " Hz" +

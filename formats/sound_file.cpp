@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace quorvane {
 namespace {
@@ -20,6 +22,8 @@ namespace {
 // about a millisecond, which a study run as thousands of commands would pay for every one.
 struct SoundLibrary {
     decltype(&sf_open) Open;
+    decltype(&sf_open_fd) OpenFd;
+    decltype(&sf_open_virtual) OpenVirtual;
     decltype(&sf_close) Close;
     decltype(&sf_error) Error;
     decltype(&sf_strerror) Strerror;
@@ -40,10 +44,11 @@ std::optional<SoundLibrary> LoadSoundLibrary() {
     if (library == nullptr) return std::nullopt;
     SoundLibrary s{};
     const bool found =
-        Find(library, "sf_open", s.Open) && Find(library, "sf_close", s.Close) && Find(library, "sf_error", s.Error) &&
-        Find(library, "sf_strerror", s.Strerror) && Find(library, "sf_readf_short", s.ReadShorts) &&
-        Find(library, "sf_readf_double", s.ReadDoubles) && Find(library, "sf_writef_short", s.WriteShorts) &&
-        Find(library, "sf_writef_float", s.WriteFloats);
+        Find(library, "sf_open", s.Open) && Find(library, "sf_open_fd", s.OpenFd) &&
+        Find(library, "sf_open_virtual", s.OpenVirtual) && Find(library, "sf_close", s.Close) &&
+        Find(library, "sf_error", s.Error) && Find(library, "sf_strerror", s.Strerror) &&
+        Find(library, "sf_readf_short", s.ReadShorts) && Find(library, "sf_readf_double", s.ReadDoubles) &&
+        Find(library, "sf_writef_short", s.WriteShorts) && Find(library, "sf_writef_float", s.WriteFloats);
     if (!found) return std::nullopt;
     return s;  // kept loaded for the rest of the process
 }
@@ -113,20 +118,69 @@ private:
 
 }  // namespace
 
-bool IsSoundFile(const std::string& path) {
+bool IsSoundData(const std::string& path, std::string_view head) {
     static const char* const kSuffixes[] = {".wav",  ".wave", ".flac", ".ogg", ".oga", ".opus", ".aif",
                                             ".aiff", ".aifc", ".au",   ".snd", ".caf", ".w64",  ".rf64"};
     const std::string lower = Lower(path);
     for (const char* suffix : kSuffixes) {
         if (lower.ends_with(suffix)) return true;
     }
-    std::array<char, 4> head{};
-    std::ifstream file(path, std::ios::binary);
-    if (!file.read(head.data(), head.size())) return false;
-    const std::string magic(head.data(), head.size());
+    if (head.size() < 4) return false;
+    const std::string_view magic = head.substr(0, 4);
     return magic == "RIFF" || magic == "RIFX" || magic == "RF64" || magic == "fLaC" || magic == "OggS" ||
            magic == "FORM" || magic == ".snd" || magic == "caff";
 }
+
+bool IsSoundFile(const std::string& path) {
+    std::array<char, 4> head{};
+    std::ifstream file(path, std::ios::binary);
+    file.read(head.data(), head.size());
+    return IsSoundData(
+        path, std::string_view(head.data(), static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0))));
+}
+
+namespace {
+
+// libsndfile's view of a sound file held in memory: a sound file that came through a pipe is read
+// from the bytes that came, once, as a file on the disk is.
+struct HeldBytes {
+    const std::string* Bytes;
+    sf_count_t At = 0;
+};
+
+sf_count_t HeldLength(void* user) {
+    return static_cast<sf_count_t>(static_cast<HeldBytes*>(user)->Bytes->size());
+}
+
+sf_count_t HeldSeek(sf_count_t offset, int whence, void* user) {
+    auto* held = static_cast<HeldBytes*>(user);
+    const sf_count_t size = static_cast<sf_count_t>(held->Bytes->size());
+    const sf_count_t from = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? held->At : size;
+    held->At = std::clamp<sf_count_t>(from + offset, 0, size);
+    return held->At;
+}
+
+sf_count_t HeldRead(void* into, sf_count_t count, void* user) {
+    auto* held = static_cast<HeldBytes*>(user);
+    const sf_count_t size = static_cast<sf_count_t>(held->Bytes->size());
+    const sf_count_t n = std::clamp<sf_count_t>(size - held->At, 0, std::max<sf_count_t>(count, 0));
+    std::memcpy(into, held->Bytes->data() + held->At, static_cast<std::size_t>(n));
+    held->At += n;
+    return n;
+}
+
+sf_count_t HeldWrite(const void*, sf_count_t, void*) {
+    return 0;
+}
+
+sf_count_t HeldTell(void* user) {
+    return static_cast<HeldBytes*>(user)->At;
+}
+
+SoundSamples ReadOpenSound(const SoundLibrary& sound, SoundHandle file, const SF_INFO& info, const std::string& path,
+                           const SoundReading& reading, uint64_t budgetBytes, const std::atomic<bool>* stop);
+
+}  // namespace
 
 SoundSamples ReadSoundFile(const std::string& path, const SoundReading& reading, uint64_t budgetBytes,
                            const std::atomic<bool>* stop) {
@@ -134,6 +188,35 @@ SoundSamples ReadSoundFile(const std::string& path, const SoundReading& reading,
     SF_INFO info{};
     SoundHandle file(sound.Open(path.c_str(), SFM_READ, &info));
     if (!file) Refuse(path, std::string("cannot be read as sound: ") + sound.Strerror(nullptr));
+    return ReadOpenSound(sound, std::move(file), info, path, reading, budgetBytes, stop);
+}
+
+SoundSamples ReadSoundFd(int fd, const std::string& path, const SoundReading& reading, uint64_t budgetBytes,
+                         const std::atomic<bool>* stop) {
+    const SoundLibrary& sound = Sound(path);
+    SF_INFO info{};
+    SoundHandle file(sound.OpenFd(fd, SFM_READ, &info, SF_FALSE));
+    if (!file) Refuse(path, std::string("cannot be read as sound: ") + sound.Strerror(nullptr));
+    return ReadOpenSound(sound, std::move(file), info, path, reading, budgetBytes, stop);
+}
+
+SoundSamples ReadSoundBytes(const std::string& bytes, const std::string& path, const SoundReading& reading,
+                            uint64_t budgetBytes, const std::atomic<bool>* stop) {
+    const SoundLibrary& sound = Sound(path);
+    SF_VIRTUAL_IO io{HeldLength, HeldSeek, HeldRead, HeldWrite, HeldTell};
+    HeldBytes held{&bytes};
+    SF_INFO info{};
+    SoundHandle file(sound.OpenVirtual(&io, SFM_READ, &info, &held));
+    if (!file) Refuse(path, std::string("cannot be read as sound: ") + sound.Strerror(nullptr));
+    // The bytes held are part of what reading them costs.
+    const uint64_t left = budgetBytes > bytes.size() ? budgetBytes - bytes.size() : 0;
+    return ReadOpenSound(sound, std::move(file), info, path, reading, left, stop);
+}
+
+namespace {
+
+SoundSamples ReadOpenSound(const SoundLibrary& sound, SoundHandle file, const SF_INFO& info, const std::string& path,
+                           const SoundReading& reading, uint64_t budgetBytes, const std::atomic<bool>* stop) {
     if (info.channels < 1) Refuse(path, "it has no channels");
     if (reading.Channel < 1 || reading.Channel > info.channels) {
         Refuse(path, "it has " + std::to_string(info.channels) + " channel(s), so there is no channel " +
@@ -179,6 +262,8 @@ SoundSamples ReadSoundFile(const std::string& path, const SoundReading& reading,
     }
     return out;
 }
+
+}  // namespace
 
 void WriteSoundFile(const std::string& path, const std::vector<int16_t>& samples, int32_t channels, int32_t rate) {
     SF_INFO info{};

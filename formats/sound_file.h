@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvane {
@@ -38,6 +39,9 @@ struct SoundSamples {
  */
 bool IsSoundFile(const std::string& path);
 
+/** IsSoundFile of a file named `path` whose first bytes, already read, are `head`. */
+bool IsSoundData(const std::string& path, std::string_view head);
+
 /**
  * The samples of one channel of a sound file libsndfile reads (WAV, FLAC, Ogg, AIFF, ...), as 16-bit
  * values: integer formats as libsndfile gives them in 16 bits, floating-point ones scaled by 32767
@@ -48,6 +52,17 @@ bool IsSoundFile(const std::string& path);
  */
 SoundSamples ReadSoundFile(const std::string& path, const SoundReading& reading, uint64_t budgetBytes,
                            const std::atomic<bool>* stop = nullptr);
+
+/** ReadSoundFile of a regular file already open as `fd`, which stays open. */
+SoundSamples ReadSoundFd(int fd, const std::string& path, const SoundReading& reading, uint64_t budgetBytes,
+                         const std::atomic<bool>* stop = nullptr);
+
+/**
+ * ReadSoundFile of a sound file's bytes already read (from a pipe, which cannot be read twice);
+ * the bytes count against `budgetBytes` beside the samples. `path` names it in refusals.
+ */
+SoundSamples ReadSoundBytes(const std::string& bytes, const std::string& path, const SoundReading& reading,
+                            uint64_t budgetBytes, const std::atomic<bool>* stop = nullptr);
 
 /**
  * Writes `samples` (interleaved, `channels` of them) as a 16-bit PCM WAV or FLAC file at `rate` Hz,

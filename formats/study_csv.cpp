@@ -23,6 +23,23 @@ constexpr const char* kMetricsHeader =
     "position_error_mean,hausdorff,count_error,series_boundaries_exact,series_boundary_error_max,recovered,"
     "cost_estimate,cost_truth,cost_gap";
 
+// A row's digest: FNV-1a of its bytes, 64 bits, as 16 hex digits. It is no seal against a forger,
+// only a record that tells any change of a row from the row the study wrote.
+constexpr std::size_t kDigestDigits = 16;
+
+std::string LineDigest(std::string_view line) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : line) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    std::string hex(kDigestDigits, '0');
+    for (std::size_t i = kDigestDigits; i-- > 0; hash >>= 4) {
+        hex[i] = "0123456789abcdef"[hash & 15];
+    }
+    return hex;
+}
+
 void AddDouble(std::string& out, const std::optional<double>& value) {
     if (value) {
         out += FormatDouble(*value);
@@ -246,8 +263,9 @@ std::string StudyRowsCsv(const TrialRows& trial, bool randomPattern) {
     return out;
 }
 
-StudyCsvReader::StudyCsvReader(std::istream& in, std::string name, const StudyRequest& request, const StudyShard& shard)
-    : in_(in), name_(std::move(name)), request_(request), shard_(shard) {
+StudyCsvReader::StudyCsvReader(std::istream& in, std::string name, const StudyRequest& request, const StudyShard& shard,
+                               const std::string* digests)
+    : in_(in), name_(std::move(name)), request_(request), shard_(shard), digests_(digests) {
     std::string header;
     if (!ReadLine(header)) {
         hadHeader_ = readBytes_ > 0;
@@ -337,8 +355,16 @@ std::optional<TrialRows> StudyCsvReader::Next() {
     if (torn_ || !hadHeader_ || trials_ >= ShardTrialCount(request_, shard_)) {
         return std::nullopt;
     }
+    // Rows the sidecar holds no digest of were written after its last record by a study that was
+    // stopped before it could record them: read as an interruption leaves them, not there.
+    const int64_t recorded = digests_ != nullptr ? static_cast<int64_t>(digests_->size() / kDigestDigits) : -1;
+    if (recorded >= 0 && rows_ + static_cast<int64_t>(request_.Counts.size()) > recorded) {
+        torn_ = true;
+        return std::nullopt;
+    }
     TrialRows trial;
     trial.Trial = ShardTrial(shard_, trials_);
+    lastDigests_.clear();
     for (const bool known : request_.Counts) {
         std::string line;
         if (!ReadLine(line)) {
@@ -347,17 +373,47 @@ std::optional<TrialRows> StudyCsvReader::Next() {
             return std::nullopt;
         }
         trial.Rows.push_back(ParseRow(line, trial.Trial, known));
+        if (digests_ != nullptr) {
+            lastDigests_.emplace_back(line_, LineDigest(line));
+        }
     }
+    rows_ += static_cast<int64_t>(trial.Rows.size());
     ++trials_;
     wholeBytes_ = readBytes_;
     return trial;
+}
+
+void StudyCsvReader::CheckDigests() const {
+    if (digests_ == nullptr) {
+        return;
+    }
+    const int64_t first = rows_ - static_cast<int64_t>(lastDigests_.size());
+    for (std::size_t i = 0; i < lastDigests_.size(); ++i) {
+        const std::size_t at = static_cast<std::size_t>(first) + i;
+        if (digests_->compare(at * kDigestDigits, kDigestDigits, lastDigests_[i].second) != 0) {
+            throw InputError("file " + Quote(name_) + ": line " + std::to_string(lastDigests_[i].first) +
+                             " is not the row the study wrote there (its digest in " + Quote(StudySidecarPath(name_)) +
+                             " differs): a row edited by hand is refused");
+        }
+    }
+}
+
+std::string RowDigests(std::string_view rows) {
+    std::string digests;
+    while (!rows.empty()) {
+        const std::size_t end = rows.find('\n');
+        const std::string_view line = rows.substr(0, end);
+        digests += LineDigest(line);
+        rows.remove_prefix(end == std::string_view::npos ? rows.size() : end + 1);
+    }
+    return digests;
 }
 
 std::string StudySidecarPath(const std::string& csvPath) {
     return csvPath + ".study.json";
 }
 
-std::string StudySidecarText(const StudyRequest& request, const StudyShard& shard) {
+std::string StudySidecarText(const StudyRequest& request, const StudyShard& shard, const std::string& rowDigests) {
     // The tolerance a row was measured with is written even when the study left it to its default,
     // so a sidecar names everything that changes a row and shards measured otherwise never merge.
     StudyRequest recorded = request;
@@ -367,6 +423,7 @@ std::string StudySidecarText(const StudyRequest& request, const StudyShard& shar
     OutJson doc = OutJson::object();
     doc["study"] = StudyRequestJson(recorded);
     doc["shard"] = {{"index", shard.Index}, {"count", shard.Count}};
+    doc["row_digests"] = rowDigests;
     return doc.dump() + "\n";
 }
 
@@ -385,6 +442,11 @@ StudySidecar ReadStudySidecar(const std::string& path) {
         sidecar.Shard.Count = shard.Int("count", 1, kMaxStudyTrials);
         sidecar.Shard.Index = shard.Int("index", 0, sidecar.Shard.Count - 1);
         shard.Finish();
+        sidecar.RowDigests = top.String("row_digests");
+        if (sidecar.RowDigests.size() % kDigestDigits != 0 ||
+            sidecar.RowDigests.find_first_not_of("0123456789abcdef") != std::string::npos) {
+            throw InputError("field \"row_digests\": not words of " + std::to_string(kDigestDigits) + " hex digits");
+        }
         top.Finish();
         return sidecar;
     } catch (const InputError& e) {

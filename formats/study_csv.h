@@ -4,6 +4,9 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/input_error.h"
 #include "formats/study_document.h"
@@ -34,7 +37,13 @@ std::string StudyRowsCsv(const TrialRows& trial, bool randomPattern);
  */
 class StudyCsvReader {
 public:
-    StudyCsvReader(std::istream& in, std::string name, const StudyRequest& request, const StudyShard& shard);
+    /**
+     * With `digests` (the sidecar's RowDigests of the rows as they were written), rows past those
+     * it holds are read as not there (an interrupted study wrote them after its last record), and
+     * CheckDigests() holds every row read to its digest.
+     */
+    StudyCsvReader(std::istream& in, std::string name, const StudyRequest& request, const StudyShard& shard,
+                   const std::string* digests = nullptr);
 
     /**
      * The next whole trial, or nothing at the end. A last line without its line end, and the rows
@@ -51,6 +60,12 @@ public:
     /** False when the stream held nothing at all (not even a part of the header). */
     bool HadHeader() const { return hadHeader_; }
 
+    /**
+     * Throws InputError naming the file and the line of the first row of the last trial read whose
+     * digest is not the one recorded for it: a row changed since the study wrote it.
+     */
+    void CheckDigests() const;
+
 private:
     bool ReadLine(std::string& line);
     StudyRow ParseRow(const std::string& line, int64_t trial, bool known) const;
@@ -66,7 +81,17 @@ private:
     uint64_t readBytes_ = 0;
     bool torn_ = false;
     bool hadHeader_ = false;
+    const std::string* digests_ = nullptr;
+    int64_t rows_ = 0;                                          // rows read after the header
+    std::vector<std::pair<int64_t, std::string>> lastDigests_;  // the last trial's lines and digests
 };
+
+/**
+ * The digests of the CSV rows in `rows` (whole lines, each with its line end), one word of 16 hex
+ * digits a line in their order, as the sidecar keeps them. Appending the digests of more rows to
+ * those of earlier ones gives the digests of all.
+ */
+std::string RowDigests(std::string_view rows);
 
 /**
  * The file beside a study's CSV file that names its study and shard: `csvPath` + ".study.json".
@@ -75,13 +100,20 @@ private:
  */
 std::string StudySidecarPath(const std::string& csvPath);
 
-/** The sidecar's text: {"study": StudyRequestJson, "shard": {"index": I, "count": N}} on one line. */
-std::string StudySidecarText(const StudyRequest& request, const StudyShard& shard);
+/**
+ * The sidecar's text on one line: {"study": StudyRequestJson, "shard": {"index": I, "count": N},
+ * "row_digests": the RowDigests of the rows written so far after the header}.
+ */
+std::string StudySidecarText(const StudyRequest& request, const StudyShard& shard, const std::string& rowDigests);
 
-/** The study and shard a sidecar names; throws InputError naming the file when it cannot be read. */
+/**
+ * The study, shard and row digests a sidecar names; throws InputError naming the file when it
+ * cannot be read.
+ */
 struct StudySidecar {
     StudyRequest Request;
     StudyShard Shard;
+    std::string RowDigests;
 };
 StudySidecar ReadStudySidecar(const std::string& path);
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "algorithms/division_progress.h"
-#include "core/kernel_set.h"
 #include "cli/commands.h"
 #include "core/input_error.h"
+#include "core/kernel_set.h"
 #include "core/malloc_tuning.h"
 #include "python/docstrings.h"
 #include "python/files.h"
@@ -121,7 +121,7 @@ int ThreadsArgument(const py::object& threads) {
         return 0;
     }
     if (!PyLong_Check(threads.ptr()) || PyBool_Check(threads.ptr())) {
-        throw py::type_error("threads: must be an int from 1 to 1024, or None for every core");
+        throw py::value_error("threads: must be an int from 1 to 1024, or None for every core");
     }
     const long long n = threads.cast<long long>();
     if (n < 1 || n > 1024) {
@@ -133,7 +133,7 @@ int ThreadsArgument(const py::object& threads) {
 py::object Study(const py::object& threads, const py::object& progress, bool rows, const py::kwargs& fields) {
     const int workers = ThreadsArgument(threads);
     if (!progress.is_none() && !PyCallable_Check(progress.ptr())) {
-        throw py::type_error("progress: must be a callable progress(done, total) or None");
+        throw py::value_error("progress: must be a callable progress(done, total) or None");
     }
     return Translated([&]() -> py::object {
         const nlohmann::json input = DocumentFromKwargs(fields);
@@ -162,7 +162,15 @@ std::optional<std::string> OptionalPath(const py::object& path) {
     if (path.is_none()) {
         return std::nullopt;
     }
-    return py::module_::import("os").attr("fspath")(path).cast<std::string>();
+    try {
+        return py::module_::import("os").attr("fspath")(path).cast<std::string>();
+    } catch (const py::error_already_set&) {
+        // A file is named by a str, bytes or path object; anything else is a bad argument.
+        throw py::value_error("files: a " + std::string(py::str(py::type::of(path).attr("__name__"))) +
+                              " names no file; give a str or a path");
+    } catch (const py::cast_error&) {
+        throw py::value_error("files: a path must be text");
+    }
 }
 
 py::object Merge(const py::args& files, const py::object& csv, const py::object& svg) {
@@ -171,7 +179,7 @@ py::object Merge(const py::args& files, const py::object& csv, const py::object&
         paths.push_back(*OptionalPath(py::reinterpret_borrow<py::object>(file)));
     }
     if (paths.empty()) {
-        throw py::type_error("merge: give the shards' CSV files");
+        throw py::value_error("merge: give the shards' CSV files");
     }
     const std::optional<std::string> csvPath = OptionalPath(csv);
     const std::optional<std::string> svgPath = OptionalPath(svg);

@@ -67,17 +67,6 @@ json SequenceToJson(const py::sequence& items, const std::string& path) {
     return out;
 }
 
-// Whole and within int32 everywhere (NaN and the infinities are not).
-bool WholeInt32(const py::array& a) {
-    const py::module_ np = py::module_::import("numpy");
-    const py::object finite = np.attr("isfinite")(a).attr("all")();
-    if (!finite.cast<bool>()) {
-        return false;
-    }
-    const bool whole = np.attr("array_equal")(a, np.attr("trunc")(a)).cast<bool>();
-    return whole && a.attr("min")().cast<double>() >= kInt32Lo && a.attr("max")().cast<double>() <= kInt32Hi;
-}
-
 bool WithinInt32(const py::array& a) {
     const char kind = a.dtype().kind();
     if (kind == 'i' && a.itemsize() <= 4) {
@@ -96,7 +85,7 @@ json VectorToJson(const py::array& a, const std::string& path) {
     }
     const char kind = a.dtype().kind();
     const bool integral = kind == 'i' || kind == 'u';
-    if ((integral && WithinInt32(a)) || (kind == 'f' && WholeInt32(a))) {
+    if (integral && WithinInt32(a)) {
         // Read in place when it already is what a packed array holds; else converted once.
         using Int32Array = py::array_t<int32_t, py::array::c_style | py::array::forcecast>;
         const Int32Array ints = Int32Array::check_(a) ? py::reinterpret_borrow<Int32Array>(a) : Int32Array(a);
@@ -109,8 +98,10 @@ json ArrayToJson(const py::array& a, const std::string& path) {
     if (a.ndim() == 0) {
         return ValueToJson(a.attr("item")(), path);
     }
+    // Only integer dtypes give integers, as only integers in the text do: an array of floats,
+    // whole or not, is read as the list of floats it holds and refused as the tool refuses them.
     const char kind = a.dtype().kind();
-    if (kind != 'i' && kind != 'u' && kind != 'f') {
+    if (kind != 'i' && kind != 'u') {
         return ValueToJson(a.attr("tolist")(), path);
     }
     if (a.ndim() == 1) {
@@ -126,8 +117,8 @@ json ArrayToJson(const py::array& a, const std::string& path) {
 
 std::string Key(py::handle key, const std::string& path) {
     if (!py::isinstance<py::str>(key)) {
-        throw py::type_error((path.empty() ? std::string("keys") : path + ": keys") + " must be strings, not " +
-                             std::string(py::str(py::type::of(key).attr("__name__"))));
+        throw py::value_error((path.empty() ? std::string("keys") : path + ": keys") + " must be strings, not " +
+                              std::string(py::str(py::type::of(key).attr("__name__"))));
     }
     return key.cast<std::string>();
 }
@@ -173,8 +164,9 @@ json ValueToJson(py::handle value, const std::string& path) {
     if (py::isinstance(value, np.attr("generic")) || py::hasattr(value, "__array__")) {
         return ArrayToJson(np.attr("asarray")(value), path);
     }
-    throw py::type_error((path.empty() ? std::string("value") : path) + ": a " +
-                         std::string(py::str(py::type::of(value).attr("__name__"))) + " has no JSON form");
+    // Sets, generators and objects without a JSON form are bad input as any bad value is.
+    throw py::value_error((path.empty() ? std::string("value") : path) + ": a " +
+                          std::string(py::str(py::type::of(value).attr("__name__"))) + " has no JSON form");
 }
 
 json DocumentFromKwargs(const py::kwargs& fields) {

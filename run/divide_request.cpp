@@ -153,8 +153,8 @@ void CheckLettersAndSamples(const DivideRequest& in) {
         if (in.Truth && in.Pattern.empty()) {
             FieldError("pattern", "must name the true word when a truth is given to a recognition");
         }
-        if (in.CertaintyCounts) {
-            FieldError("certainty", "is not worked out for a recognized word");
+        if (in.CertaintyCounts && in.Known) {
+            FieldError("certainty", "is worked out for a recognized word with the count unknown only");
         }
     }
     if (in.Observable.size() != static_cast<std::size_t>(in.N)) {
@@ -239,7 +239,12 @@ void CheckCounts(const DivideRequest& in, int32_t kMax, uint64_t budgetBytes) {
         division = DivisionBytes(geometry, s, false);
     }
     RequireFits("geometry", PriceBytes(in.N, division + sequences, budgetBytes));
-    if (in.CertaintyCounts) {
+    if (in.CertaintyCounts && in.Recognize) {
+        const DivisionGeometry geometry{in.N, in.FragLen, in.TMin, in.TMax, in.AMin, in.AMid, in.BMid, kMax};
+        const long double margins =
+            RecognizeMarginsBytes(geometry, *in.Recognize, static_cast<int64_t>(AllowedLetters(in).size()));
+        RequireFits("certainty", PriceBytes(in.N, margins + sequences, budgetBytes));
+    } else if (in.CertaintyCounts) {
         SeriesTask probe;
         FillTaskExceptSamples(probe, in);
         RequireFits("certainty", PriceCertainty(probe, in.Known, *in.CertaintyCounts, budgetBytes));
@@ -362,6 +367,9 @@ DivideResult ExecuteRecognize(DivideRequest request, DivideResult result, Divisi
         result.Metrics = MeasureRecognized(task, *request.Truth, request.Pattern, task.Estimation, recognized,
                                            *request.Recognize, letters, result.Tolerance, request.Known);
         PutTruth(task, *request.Truth);
+    }
+    if (request.CertaintyCounts) {
+        result.LetterMargins = RecognizeLetterMargins(task, *request.Recognize, letters, recognized, progress);
     }
     result.Recognized = std::move(recognized);
     return result;

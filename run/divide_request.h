@@ -74,6 +74,8 @@ struct DivideResult {
     std::optional<quorvane::Certainty> Certainty;
     /** Only when the word was left open: the word found and each fragment's letter. */
     std::optional<Recognition> Recognized;
+    /** Only for a recognition whose request asked for a certainty. */
+    std::optional<std::vector<int64_t>> LetterMargins;
     /** The background taken from the samples before dividing; empty without one. */
     std::vector<int32_t> Background;
 };

@@ -70,6 +70,16 @@ std::string CheckPattern(const SeriesTask& task, const Dictionary::WordSlot& wor
     return CheckPlacement({task.AMid, task.BMid, task.BMax, task.TMin, task.TMax});
 }
 
+// Whether the costs would fit on the noiseless sequence: when they would not, the letters' size
+// is what overflows them, not the noise. The noiseless samples stand in for the observable ones
+// for the one check and go back.
+bool CostsFitWithoutNoise(SeriesTask& task, int32_t maxFragments) {
+    std::swap(task.Observable.Samples, task.Unobservable.Samples);
+    const bool fit = CostsFit(task, maxFragments);
+    std::swap(task.Observable.Samples, task.Unobservable.Samples);
+    return fit;
+}
+
 // Generation, noise and division; the caller has checked the pattern and the memory they need
 // before the count is drawn. The known count's division is priced for the count drawn.
 RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOutcome outcome, std::ostream& diag,
@@ -111,10 +121,12 @@ RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOut
         }
         division::CheckCancel(progress);
         AddNoise(task.Observable, task.NoiseLevel, task.Unobservable, task.Noise, rng, stop);
-        if (open != nullptr ? !RecognizeTotalsFit(task, *open, letters)
-                            : !CostsFit(task, knownCount ? task.FragNum : task.KMax)) {
+        const int32_t maxFragments = knownCount ? task.FragNum : task.KMax;
+        if (open != nullptr ? !RecognizeTotalsFit(task, *open, letters) : !CostsFit(task, maxFragments)) {
+            const char* message =
+                open != nullptr || CostsFitWithoutNoise(task, maxFragments) ? kMsgNoiseTooLarge : kMsgLettersTooLarge;
             saved.Restore(task);
-            return Stop(outcome, kMsgNoiseTooLarge);
+            return Stop(outcome, message);
         }
         if (open != nullptr) {
             Recognition recognized = Recognize(task, knownCount, *open, letters, progress);

@@ -37,6 +37,8 @@ inline constexpr const char* kMsgEmptyPattern = "Образец не содер�
 inline constexpr const char* kMsgLetterOutside = "Образец содержит букву вне алфавита.";
 inline constexpr const char* kMsgNoRoom = "Фрагменты не помещаются: для последнего фрагмента нет допустимых позиций.";
 inline constexpr const char* kMsgNoiseTooLarge = "Уровень шума слишком велик для последовательности такой длины.";
+// The same overflow with the noise left out: the letters' own samples are the cause.
+inline constexpr const char* kMsgLettersTooLarge = "Буквы слишком велики для последовательности такой длины.";
 inline constexpr const char* kMsgOutOfMemory = "Не хватило памяти для разбиения последовательности.";
 inline constexpr const char* kMsgPresetLetters =
     "Стандартные параметры рассчитаны на буквы из 20 отсчётов. Выберите \"Another\" и задайте параметры для своих "

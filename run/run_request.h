@@ -53,6 +53,8 @@ struct RunResult {
     int32_t Tolerance = 0;
     /** Only for a completed run whose request asked for it. */
     std::optional<quorvane::Certainty> Certainty;
+    /** Only for a completed recognition whose request asked for a certainty. */
+    std::optional<std::vector<int64_t>> LetterMargins;
 };
 
 /**

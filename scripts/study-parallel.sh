@@ -28,7 +28,20 @@ done
 shift $((OPTIND - 1))
 [ "$#" -eq 2 ] || usage
 study=$1 shards=$2
-case "$shards" in ''|*[!0-9]*|0) echo "study-parallel: SHARDS must be a positive integer" >&2; exit 2 ;; esac
+fail() { echo "study-parallel: $*" >&2; exit 2; }
+# Every value is checked here: none reaches a command line but as an argument of its own.
+case "$shards" in ''|*[!0-9]*|0*) fail "SHARDS must be a positive integer" ;; esac
+case "$threads" in ''|*[!0-9]*|0*) fail "-t THREADS must be a positive integer" ;; esac
+[ "$threads" -le 1024 ] || fail "-t THREADS must be at most 1024"
+if [ -n "$jobs" ]; then
+  case "$jobs" in ''|*[!0-9]*|0*) fail "-j JOBS must be a positive integer" ;; esac
+fi
+if [ -n "$hosts" ]; then
+  # GNU parallel's --sshlogin list: [N/][user@]host[:port], comma-separated, or ":" for this machine.
+  case "$hosts" in *[!A-Za-z0-9_.@:/,+-]*) fail "-S HOSTS may hold only [N/][user@]host[:port] entries separated by commas" ;; esac
+fi
+[ -f "$study" ] && [ -r "$study" ] || fail "no readable study file $study"
+[ -z "$cli" ] || [ -x "$cli" ] || fail "-c $cli is not an executable program"
 
 if [ -z "$cli" ]; then
   here=$(cd "$(dirname "$0")/.." && pwd)
@@ -50,8 +63,15 @@ options=(--halt now,fail=1)
 [ -n "$jobs" ] && options+=(-j "$jobs")
 [ -n "$hosts" ] && options+=(-S "$hosts")
 
-seq 0 $((shards - 1)) | parallel "${options[@]}" \
-  "'$cli' study '$study' --shard {}/$shards --csv '$out/shard-{}.csv' --resume --threads $threads > '$out/shard-{}.json'"
+# The names reach each job as variables (--env carries them over ssh too) and the shard number as
+# the one argument parallel puts in; -q passes the job's words as they are, so no name is ever
+# read as shell code and none is looked at for parallel's {} either.
+export QUORVANE_STUDY_CLI=$cli QUORVANE_STUDY_FILE=$study QUORVANE_STUDY_OUT=$out
+export QUORVANE_STUDY_SHARDS=$shards QUORVANE_STUDY_THREADS=$threads
+for name in CLI FILE OUT SHARDS THREADS; do options+=(--env "QUORVANE_STUDY_$name"); done
+# shellcheck disable=SC2016  # expanded by the job's own shell
+job='"$QUORVANE_STUDY_CLI" study "$QUORVANE_STUDY_FILE" --shard "$1/$QUORVANE_STUDY_SHARDS" --csv "$QUORVANE_STUDY_OUT/shard-$1.csv" --resume --threads "$QUORVANE_STUDY_THREADS" > "$QUORVANE_STUDY_OUT/shard-$1.json"'
+parallel "${options[@]}" -q bash -c "$job" shard {} ::: $(seq 0 $((shards - 1)))
 
 files=()
 for i in $(seq 0 $((shards - 1))); do files+=("$out/shard-$i.csv"); done

@@ -40,7 +40,8 @@ if [ "$#" -gt 0 ]; then
   extra+=("$@")
 fi
 case "$shards" in ''|*[!0-9]*|0*) fail "SHARDS must be a positive integer" ;; esac
-case "$threads" in ''|*[!0-9]*|0*) fail "THREADS must be a positive integer" ;; esac
+case "$threads" in ''|*[!0-9]*|0*) fail "-t THREADS must be a positive integer" ;; esac
+[ "$threads" -le 1024 ] || fail "-t THREADS must be at most 1024"
 [ -f "$study" ] || fail "no study file $study"
 if [ -z "$cli" ]; then
   here=$(cd "$(dirname "$0")/.." && pwd)
@@ -49,6 +50,8 @@ if [ -z "$cli" ]; then
   else
     cli=$(command -v quorvane-cli) || fail "no quorvane-cli found; give it with -c"
   fi
+elif [ -z "$dry" ] && [ ! -x "$cli" ]; then
+  fail "-c $cli is not an executable program"
 fi
 
 # Absolute paths, so the jobs find the files from wherever Slurm starts them; the folder may not

@@ -173,7 +173,7 @@ QString RunCommands::OpenStudy(const QString& csvPath) {
     }
     auto* study = new StudyWindow(m_window, sidecar.Request, 1);
     Keep(study);
-    study->StartFromFile(csvPath, sidecar.Shard);
+    study->StartFromFile(csvPath, sidecar.Shard, std::move(sidecar.RowDigests));
     return {};
 }
 

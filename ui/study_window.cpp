@@ -28,6 +28,7 @@
 #include "algorithms/division_progress.h"
 #include "formats/study_csv.h"
 #include "io/files/append_file.h"
+#include "io/files/atomic_file.h"
 #include "run/admission.h"
 #include "run/completed_run.h"
 #include "run/run_request.h"
@@ -94,10 +95,7 @@ QString StudyWindowTitle(const StudyRequest& request) {
 }
 
 StudyWindow::StudyWindow(QWidget* parent, StudyRequest request, int threads)
-    : QWidget(parent, Qt::Window),
-      m_request(std::move(request)),
-      m_threads(std::max(1, threads)),
-      m_tally(m_request) {
+    : QWidget(parent, Qt::Window), m_request(std::move(request)), m_threads(std::max(1, threads)), m_tally(m_request) {
     setWindowTitle(StudyWindowTitle(m_request));
     m_total = m_request.TotalTrials();
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -149,17 +147,19 @@ void StudyWindow::Start() {
     });
 }
 
-void StudyWindow::StartFromFile(const QString& csvPath, const StudyShard& shard) {
+void StudyWindow::StartFromFile(const QString& csvPath, const StudyShard& shard, std::string rowDigests) {
     m_total = ShardTrialCount(m_request, shard);
     m_shard = shard;
     setWindowTitle(QStringLiteral("%1 (from %2)").arg(StudyWindowTitle(m_request), QFileInfo(csvPath).fileName()));
-    StartWorker([this, path = csvPath.toStdString(), shard](const std::function<void(const TrialRows&)>& add) {
+    StartWorker([this, path = csvPath.toStdString(), shard,
+                 digests = std::move(rowDigests)](const std::function<void(const TrialRows&)>& add) {
         std::ifstream in(path, std::ios::binary);
         if (!in) throw InputError("file " + Quote(path) + ": cannot be opened");
-        StudyCsvReader reader(in, path, m_request, shard);
+        StudyCsvReader reader(in, path, m_request, shard, &digests);
         while (!m_cancel.load(std::memory_order_acquire)) {
             const std::optional<TrialRows> trial = reader.Next();
             if (!trial) return reader.Trials() == m_total;
+            reader.CheckDigests();
             m_tally.Add(*trial);
             add(*trial);
         }
@@ -307,9 +307,14 @@ QString StudyWindow::SaveCsv(const QString& path) const {
     QFile rows(m_csvPath);
     if (!rows.open(QIODevice::ReadOnly))
         return QStringLiteral("The study's rows cannot be read: %1").arg(rows.errorString());
-    if (QString problem = WriteFileForUser(path, rows.readAll()); !problem.isEmpty()) return problem;
-    return WriteFileForUser(QString::fromStdString(StudySidecarPath(path.toStdString())),
-                            StudySidecarText(m_request, m_shard));
+    const std::string text = rows.readAll().toStdString();
+    const std::string digests = RowDigests(std::string_view(text).substr(std::min(text.size(), text.find('\n') + 1)));
+    // The rows and the file that records them change together, or neither does.
+    const std::string problem =
+        WriteFilesAtomically({{StudySidecarPath(path.toStdString()), StudySidecarText(m_request, m_shard, digests)},
+                              {path.toStdString(), text}});
+    if (problem.empty()) return {};
+    return QStringLiteral("Cannot save the rows: %1").arg(QString::fromStdString(problem));
 }
 
 QString StudyWindow::SavePicture(const QString& path, QSize size) const {

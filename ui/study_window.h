@@ -70,7 +70,7 @@ public:
      * (shard `shard` of the window's study, as its sidecar file names them) as if its trials had
      * just finished, so the curves, the rows and the clicks on points come back as they were.
      */
-    void StartFromFile(const QString& csvPath, const StudyShard& shard);
+    void StartFromFile(const QString& csvPath, const StudyShard& shard, std::string rowDigests);
     /** Asks the study to stop: no trial starts after it, those started finish and are kept. */
     void Cancel();
     bool Running() const { return m_worker.joinable(); }

@@ -10,14 +10,29 @@
 #include <filesystem>
 
 #include "core/input_error.h"
+#include "io/files/atomic_file.h"
 
 namespace quorvane {
 
 AppendFile::AppendFile(std::string path) : path_(std::move(path)) {
+    // Rows go only into a regular file (a link is written through): a device or a pipe would take
+    // them and lose them, or wait for a reader.
+    const WriteTarget target = ResolveWriteTarget(path_);
+    if (!target.Problem.empty()) {
+        throw InputError("file " + Quote(path_) + ": " + target.Problem);
+    }
     // No O_TRUNC: a file another writer holds must be left as it is when the lock is refused.
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // O_NONBLOCK: a pipe put in its place meanwhile must not hold the open; fstat refuses it.
+    fd_ = ::open(target.Path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd_ < 0) {
         Fail("cannot be opened for writing");
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+        throw InputError("file " + Quote(path_) + ": cannot be written: not a regular file");
     }
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -78,11 +93,15 @@ void AppendFile::Close() {
 }
 
 void RequireWritable(const std::string& path) {
-    const std::filesystem::path target(path);
     std::error_code ec;
-    if (path.empty() || !target.has_filename() || std::filesystem::is_directory(target, ec)) {
+    if (path.empty() || !std::filesystem::path(path).has_filename() || std::filesystem::is_directory(path, ec)) {
         throw InputError("file " + Quote(path) + ": cannot be written: it is a folder, not a file name");
     }
+    const WriteTarget resolved = ResolveWriteTarget(path);
+    if (!resolved.Problem.empty()) {
+        throw InputError("file " + Quote(path) + ": " + resolved.Problem);
+    }
+    const std::filesystem::path target(resolved.Path);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
         throw InputError("file " + Quote(path) + ": cannot be written: " + std::strerror(errno));

@@ -9,7 +9,8 @@ namespace quorvane {
  * A file open for appending rows, held with an exclusive lock (flock) so that a second writer of
  * the same file is refused instead of interleaving with it or cutting it short. Each Append goes
  * to the file in one write, with no buffer of its own, so a killed process leaves every appended
- * row in the file and at most one line cut. Failures throw InputError naming the file.
+ * row in the file and at most one line cut. Only a regular file takes rows (a symbolic link is
+ * written through to the file it names). Failures throw InputError naming the file.
  */
 class AppendFile {
 public:
@@ -35,7 +36,11 @@ private:
     int fd_ = -1;
 };
 
-/** Refuses, with InputError naming it, a `path` no file can be written to: a folder, or in a folder that is missing or closed to this process. */
+/**
+ * Refuses, with InputError naming it, a `path` no file can be written to: a folder, a device, a
+ * pipe or anything else that exists and is not a regular file (a link counts as what it names),
+ * or a name in a folder that is missing or closed to this process.
+ */
 void RequireWritable(const std::string& path);
 
 }  // namespace quorvane

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "core/input_error.h"
 
 namespace quorvane {
 namespace {
@@ -121,13 +123,27 @@ void SyncFolder(const std::filesystem::path& folder) {
     }
 }
 
-}  // namespace
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
 
-std::string WriteFileAtomically(const std::string& path, const std::string& text) {
-    const std::filesystem::path target(path);
-    if (path.empty() || !target.has_filename()) {
-        return "cannot be written: not a file name";
-    }
+// One file of a set on its way: its text whole in a temporary file beside the target, not yet
+// renamed over it.
+struct Staged {
+    std::string Target;
+    std::string Temporary;
+    std::string Backup;  // a second name of the file the target was, while the set is renamed
+    bool Existed = false;
+    bool Named = false;
+    bool Replaced = false;
+};
+
+std::string Stage(const std::string& target, const std::string& text, Staged& staged) {
+    staged.Target = target;
     RemoveLitter(target);
     std::string temporary = TemporaryName(target);
     int fd = OpenUnnamed(FolderOf(target));
@@ -142,24 +158,156 @@ std::string WriteFileAtomically(const std::string& path, const std::string& text
     if (fd < 0) {
         return "cannot be created: no free temporary name";
     }
-    KeepMode(fd, path);
+    staged.Temporary = temporary;
+    staged.Named = !unnamed;
+    KeepMode(fd, target);
     std::string problem = WriteAll(fd, text);
-    bool named = !unnamed;
     if (problem.empty() && unnamed) {
-        named = NameUnnamed(fd, temporary);
-        if (!named) problem = Failure("cannot be created", errno);
+        staged.Named = NameUnnamed(fd, temporary);
+        if (!staged.Named) problem = Failure("cannot be created", errno);
     }
     if (::close(fd) != 0 && problem.empty()) {
         problem = Failure("cannot be written", errno);
     }
-    if (problem.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    return problem;
+}
+
+// Puts back what the renames of `files` changed: each replaced target gets its old file again (or
+// goes, when it was new), and every temporary and second name is removed.
+void Undo(std::vector<Staged>& files) {
+    for (auto it = files.rbegin(); it != files.rend(); ++it) {
+        if (it->Replaced) {
+            if (!it->Backup.empty()) {
+                std::rename(it->Backup.c_str(), it->Target.c_str());
+            } else if (!it->Existed) {
+                std::remove(it->Target.c_str());
+            }
+        }
+        if (it->Named && !it->Replaced) std::remove(it->Temporary.c_str());
+        if (!it->Backup.empty()) std::remove(it->Backup.c_str());
+    }
+}
+
+std::string Named(const std::string& path, const std::string& problem) {
+    return "file " + Quote(path) + ": " + problem;
+}
+
+}  // namespace
+
+WriteTarget ResolveWriteTarget(const std::string& path) {
+    std::filesystem::path target(path);
+    if (path.empty() || !target.has_filename()) {
+        return {"", "cannot be written: not a file name"};
+    }
+    // Forty links, as the system itself follows before it gives up (ELOOP).
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0) {
+            if (errno == ENOENT) return {target.string(), ""};
+            return {"", Failure("cannot be written", errno)};
+        }
+        if (S_ISREG(st.st_mode)) {
+            return {target.string(), ""};
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            return {"", std::string("cannot be written: it is ") + KindOf(st.st_mode) + ", not a regular file"};
+        }
+        std::error_code ec;
+        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+        if (ec) {
+            return {"", Failure("cannot be written", ec.value())};
+        }
+        target = link.is_absolute() ? link : FolderOf(target) / link;
+    }
+    return {"", Failure("cannot be written", ELOOP)};
+}
+
+namespace {
+
+bool Identity(const std::string& path, struct stat& st) {
+    return path == "-" ? ::fstat(STDIN_FILENO, &st) == 0 && !S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)
+                       : ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    const bool aIs = Identity(a, sa);
+    const bool bIs = Identity(b, sb);
+    if (aIs && bIs) {
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
+    if (aIs || bIs || a == "-" || b == "-") {
+        return false;
+    }
+    const WriteTarget ta = ResolveWriteTarget(a);
+    const WriteTarget tb = ResolveWriteTarget(b);
+    std::error_code ea, eb;
+    const std::filesystem::path ca = std::filesystem::weakly_canonical(ta.Path.empty() ? a : ta.Path, ea);
+    const std::filesystem::path cb = std::filesystem::weakly_canonical(tb.Path.empty() ? b : tb.Path, eb);
+    return !ea && !eb && ca == cb;
+}
+
+std::string WriteFilesAtomically(const std::vector<FileToWrite>& files) {
+    std::vector<Staged> staged(files.size());
+    std::vector<std::pair<dev_t, ino_t>> existing;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const WriteTarget target = ResolveWriteTarget(files[i].Path);
+        if (!target.Problem.empty()) {
+            Undo(staged);
+            return Named(files[i].Path, target.Problem);
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            const bool same = SameFile(staged[j].Target, target.Path);
+            if (same) {
+                Undo(staged);
+                return Named(files[i].Path, "is the same file as " + Quote(files[j].Path) + ", written at once");
+            }
+        }
+        if (const std::string problem = Stage(target.Path, files[i].Text, staged[i]); !problem.empty()) {
+            Undo(staged);
+            return Named(files[i].Path, problem);
+        }
+    }
+    // Every text is on the disk: now the names. A file about to be replaced keeps a second name
+    // until the whole set is renamed, so a rename that fails can put it back.
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        Staged& s = staged[i];
+        s.Existed = ::access(s.Target.c_str(), F_OK) == 0;
+        if (staged.size() > 1 && s.Existed) {
+            const std::string backup = TemporaryName(s.Target) + "-old";
+            if (::link(s.Target.c_str(), backup.c_str()) == 0) s.Backup = backup;
+        }
+        if (std::rename(s.Temporary.c_str(), s.Target.c_str()) != 0) {
+            const int error = errno;
+            Undo(staged);
+            return Named(files[i].Path, Failure("cannot be replaced", error));
+        }
+        s.Replaced = true;
+    }
+    for (Staged& s : staged) {
+        if (!s.Backup.empty()) std::remove(s.Backup.c_str());
+        SyncFolder(FolderOf(s.Target));
+    }
+    return "";
+}
+
+std::string WriteFileAtomically(const std::string& path, const std::string& text) {
+    const WriteTarget target = ResolveWriteTarget(path);
+    if (!target.Problem.empty()) {
+        return target.Problem;
+    }
+    Staged staged;
+    std::string problem = Stage(target.Path, text, staged);
+    if (problem.empty() && std::rename(staged.Temporary.c_str(), target.Path.c_str()) != 0) {
         problem = Failure("cannot be replaced", errno);
     }
     if (!problem.empty()) {
-        if (named) std::remove(temporary.c_str());
+        if (staged.Named) std::remove(staged.Temporary.c_str());
         return problem;
     }
-    SyncFolder(FolderOf(target));
+    SyncFolder(FolderOf(target.Path));
     return problem;
 }
 

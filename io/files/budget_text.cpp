@@ -1,5 +1,9 @@
 #include "io/files/budget_text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -122,6 +126,110 @@ std::string ReadTextWithin(std::streambuf* source, const std::string& what, uint
     }
 }
 
+InputFile::InputFile(std::string what, const std::string& path, uint64_t limit)
+    : what_(std::move(what)), limit_(limit) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        const int error = errno;
+        if (error == EISDIR) {
+            throw FileReadError(FileReadError::Reason::Directory, what_ + ": is a directory", std::strerror(EISDIR),
+                                limit_);
+        }
+        throw FileReadError(FileReadError::Reason::CannotOpen, what_ + ": cannot be opened: " + std::strerror(error),
+                            std::strerror(error), limit_);
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        throw FileReadError(FileReadError::Reason::CannotRead, what_ + ": cannot be read: " + std::strerror(error),
+                            std::strerror(error), limit_);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd_);
+        throw FileReadError(FileReadError::Reason::Directory, what_ + ": is a directory", std::strerror(EISDIR),
+                            limit_);
+    }
+    regular_ = S_ISREG(st.st_mode);
+    size_ = regular_ ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+InputFile::~InputFile() {
+    ::close(fd_);
+}
+
+std::string InputFile::Head(std::size_t count) const {
+    std::string head(count, '\0');
+    const ssize_t got = regular_ ? ::pread(fd_, head.data(), count, 0) : -1;
+    head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return head;
+}
+
+std::string InputFile::ReadAll() const {
+    if (regular_ && size_ > limit_) {
+        throw FileReadError(FileReadError::Reason::TooLarge,
+                            what_ + ": would not fit in memory: " + Mebibytes(static_cast<long double>(size_)) +
+                                " of text, at most " + Mebibytes(static_cast<long double>(limit_)) + " may be used",
+                            "", limit_);
+    }
+    // A regular file's text goes straight into a string of its size; only a file that grows past
+    // it, or a pipe or device, is gathered a chunk at a time.
+    // A chunk fills its 2 MiB page whole: the programs' allocator rounds a megabyte or more up to
+    // whole huge pages and faults them in, and a string keeps one byte behind its text.
+    constexpr std::size_t kChunk = (std::size_t{1} << 21) - 1;
+    std::string first(static_cast<std::size_t>(std::min(size_, limit_)), '\0');
+    std::size_t firstFilled = 0;
+    while (firstFilled < first.size()) {
+        const ssize_t got = ::read(fd_, first.data() + firstFilled, first.size() - firstFilled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        firstFilled += static_cast<std::size_t>(got);
+    }
+    first.resize(firstFilled);
+    std::vector<std::string> chunks;
+    chunks.push_back(std::move(first));
+    uint64_t total = firstFilled;
+    for (bool ended = false; !ended;) {
+        // A chunk is made as large as what may still come, so nothing beyond the limit is ever held.
+        const auto room = static_cast<std::size_t>(std::min<uint64_t>(kChunk, limit_ - total + 1));
+        std::string chunk(room, '\0');
+        std::size_t filled = 0;
+        while (filled < room) {
+            const ssize_t got = ::read(fd_, chunk.data() + filled, room - filled);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                const std::string reason = std::strerror(errno);
+                throw FileReadError(FileReadError::Reason::CannotRead, what_ + ": cannot be read: " + reason, reason,
+                                    limit_);
+            }
+            if (got == 0) {
+                ended = true;
+                break;
+            }
+            filled += static_cast<std::size_t>(got);
+        }
+        total += filled;
+        if (total > limit_) {
+            throw FileReadError(FileReadError::Reason::TooLarge,
+                                what_ + ": would not fit in memory: more than " + Mebibytes(limit_) +
+                                    " of text, at most " + Mebibytes(limit_) + " may be used",
+                                "", limit_);
+        }
+        chunk.resize(filled);
+        chunks.push_back(std::move(chunk));
+    }
+    if (chunks.size() == 2 && chunks[1].empty()) {
+        return std::move(chunks[0]);
+    }
+    std::string text;
+    text.reserve(static_cast<std::size_t>(total));
+    for (std::string& chunk : chunks) {
+        text += chunk;
+        chunk = std::string();
+    }
+    return text;
+}
+
 std::ifstream OpenWithinBudget(const std::string& what, const std::string& path, uint64_t budgetBytes) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
@@ -149,34 +257,7 @@ std::ifstream OpenWithinBudget(const std::string& what, const std::string& path,
 }
 
 std::string ReadFileWithin(const std::string& what, const std::string& path, uint64_t budgetBytes) {
-    std::ifstream file = OpenWithinBudget(what, path, budgetBytes);
-    std::string text;
-    std::error_code ec;
-    if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec) {
-        text.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, budgetBytes)) + kBlock);
-    }
-    for (;;) {
-        const std::size_t used = text.size();
-        text.resize(used + kBlock);
-        errno = 0;
-        file.read(text.data() + used, static_cast<std::streamsize>(kBlock));
-        const auto came = static_cast<std::size_t>(file.gcount());
-        text.resize(used + came);
-        if (file.bad()) {
-            const std::string reason = errno != 0 ? std::string(std::strerror(errno)) : std::string("read error");
-            throw FileReadError(FileReadError::Reason::CannotRead, what + ": cannot be read: " + reason, reason,
-                                budgetBytes);
-        }
-        if (text.size() > budgetBytes) {
-            throw FileReadError(FileReadError::Reason::TooLarge,
-                                what + ": would not fit in memory: more than " + Mebibytes(budgetBytes) +
-                                    " of text, at most " + Mebibytes(budgetBytes) + " may be used",
-                                "", budgetBytes);
-        }
-        if (came < kBlock) {
-            return text;
-        }
-    }
+    return InputFile(what, path, budgetBytes).ReadAll();
 }
 
 }  // namespace quorvane

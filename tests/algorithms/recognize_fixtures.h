@@ -99,6 +99,7 @@ public:
     template <class Wanted>
     std::optional<int64_t> Least(Wanted&& wanted) {
         best_.reset();
+        visited_ = 0;
         for (int32_t n = 0; n <= std::min(p_.AMid, p_.BMax()); ++n) {
             for (int32_t a = 0; a < static_cast<int32_t>(letters_.size()); ++a) {
                 Extend(n, 1, a, 1, cost_[At(a)][At(n)], wanted(n, a, 1), wanted);

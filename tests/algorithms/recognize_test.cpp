@@ -99,6 +99,38 @@ Problem DrawProblem(Lcg& rng, const Family& family) {
 
 constexpr int64_t kBudget = 60000;
 
+/** The letter margins of an unknown-count recognition against the brute force's constrained minima. */
+testing::AssertionResult MarginsMatch(const Problem& p, const SeriesTask& task, const std::vector<int32_t>& letters,
+                                      const Recognition& r, BruteForce& brute) {
+    const std::vector<int64_t> margins = RecognizeLetterMargins(task, p.Open, letters, r);
+    const bool free = p.Open.Kind == OpenWord::Form::Free;
+    const std::size_t expected = free ? r.FragmentLetters.size() : r.Word.size();
+    if (margins.size() != expected) {
+        return testing::AssertionFailure() << margins.size() << " margins for " << expected;
+    }
+    const auto index = [&letters](int32_t letter) {
+        return static_cast<int32_t>(std::find(letters.begin(), letters.end(), letter) - letters.begin());
+    };
+    for (std::size_t i = 0; i < margins.size(); ++i) {
+        std::optional<int64_t> least;
+        if (free) {
+            const int32_t at = task.Estimation.Pos[At(static_cast<int32_t>(i) + 1)];
+            const int32_t mine = index(r.FragmentLetters[i]);
+            least = brute.Least([&](int32_t n, int32_t a, int32_t) { return n == at && a != mine; });
+        } else {
+            const int32_t series = static_cast<int32_t>(i) + 1;
+            const int32_t mine = index(r.Word[i]);
+            least = brute.Least([&](int32_t, int32_t a, int32_t s) { return s == series && a != mine; });
+        }
+        const int64_t want = least ? *least - r.Cost : kNoValue;
+        if (margins[i] != want) {
+            return testing::AssertionFailure()
+                   << "margin " << i + 1 << " is " << margins[i] << ", the brute force's " << want;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 /** One count of one problem: the cost, a valid answer that costs it; false `checked` when set aside. */
 testing::AssertionResult CheckCount(const Problem& p, bool known, bool& checked) {
     checked = false;
@@ -125,12 +157,16 @@ testing::AssertionResult CheckCount(const Problem& p, bool known, bool& checked)
     if (r.Cost != *least) {
         return testing::AssertionFailure() << "recognized at " << r.Cost << ", the least cost is " << *least;
     }
-    return IsValidRecognition(task, p.Open, known ? p.K : 0, r);
+    const testing::AssertionResult valid = IsValidRecognition(task, p.Open, known ? p.K : 0, r);
+    if (!valid || known) {
+        return valid;
+    }
+    return MarginsMatch(p, task, letters, r, brute);
 }
 
 class RecognizeExhaustive : public testing::TestWithParam<Family> {};
 
-TEST_P(RecognizeExhaustive, BothCountsReachTheLeastCostWithAnAnswerThatCostsIt) {
+TEST_P(RecognizeExhaustive, BothCountsReachTheLeastCostWithAnAnswerThatCostsItAndExactLetterMargins) {
     const Family& family = GetParam();
     Lcg rng;
     rng.Seed(family.Seed);

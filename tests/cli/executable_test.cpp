@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "formats/sound_file.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace quorvane::cli::testing {
@@ -284,6 +287,76 @@ TEST_F(cliExecutable, InterruptedCommandPrintsNoDocument) {
         EXPECT_EQ(WEXITSTATUS(status), 128 + c.Signal);
         EXPECT_EQ(out, "");
         EXPECT_EQ(err, "quorvane-cli: interrupted\n");
+    }
+}
+
+// Runs `command` in bash with its output in files; the exit status and the peak resident memory in
+// KiB of the largest process it ran.
+std::pair<int, long> RunMeasured(const std::string& command) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(child, &status, 0, &usage);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+// A sequence is read once, as it comes, from whatever its path names: a pipe as /dev/stdin or as
+// bash's <(...), a FIFO without a sound file's name and a WAV file through a pipe give every sample
+// a regular file gives; a device or a folder is bounded by the budget as it is read, not read on.
+TEST_F(cliExecutable, ASequenceIsReadOnceFromPipesAndBoundedOnDevices) {
+    std::string text;
+    std::vector<int16_t> wav;
+    for (int i = 0; i < 20000; ++i) {
+        text += std::to_string(i * 7919 % 201 - 100) + "\n";
+        wav.push_back(static_cast<int16_t>(i * 7919 % 201 - 100));
+    }
+    const fs::path seq = Write("seq.txt", text);
+    const std::string sound = (dir_ / "s.wav").string();
+    WriteSoundFile(sound, wav, 1, 8000);
+    const fs::path doc = Write("doc.json", R"j({"geometry": {"TMin": 45, "TMax": 150, "AMin": 0, "AMid": 95,
+        "BMid": 19000}, "alphabet": "standard", "pattern": [1, 2], "known": false})j");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0644), 0);
+    const std::string cli = std::string("'") + QUORVANE_CLI_PATH + "' divide '" + doc.string() + "' ";
+    const std::string files = " > '" + (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
+    const std::string s = "'" + seq.string() + "'";
+    struct Case {
+        const char* name;
+        std::string command;
+    };
+    const Case read[] = {
+        {"a pipe as /dev/stdin", "cat " + s + " | " + cli + "--sequence /dev/stdin" + files},
+        {"bash's <(...)", cli + "--sequence <(cat " + s + ")" + files},
+        {"a FIFO", "(cat " + s + " > '" + (dir_ / "fifo").string() + "' &); " + cli + "--sequence '" +
+                       (dir_ / "fifo").string() + "'" + files},
+        {"a WAV file through a pipe", "cat '" + sound + "' | " + cli + "--sequence /dev/stdin" + files},
+        {"the WAV file itself", cli + "--sequence '" + sound + "'" + files},
+    };
+    for (const Case& c : read) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunMeasured(c.command).first, 0) << Slurp(dir_ / "err");
+        const json answer = json::parse(Slurp(dir_ / "out"), nullptr, false);
+        ASSERT_TRUE(answer.is_object());
+        EXPECT_EQ(answer.at("samples").size(), 20000u);
+    }
+    // 64 MiB of budget: what is refused is refused once its text passes the budget, so it peaks
+    // within the budget and the process's own few MiB, however much the device or folder claims.
+    const Case bounded[] = {
+        {"--sequence /dev/zero", cli + "--sequence /dev/zero" + files},
+        {"--letters /dev/zero", cli + "--letters /dev/zero" + files},
+        {"a folder on standard input",
+         "'" + std::string(QUORVANE_CLI_PATH) + "' run - < '" + dir_.string() + "'" + files},
+        {"a folder as --sequence", cli + "--sequence '" + dir_.string() + "'" + files},
+    };
+    for (const Case& c : bounded) {
+        SCOPED_TRACE(c.name);
+        const auto [status, peakKib] = RunMeasured("export QUORVANE_MEMORY_BUDGET_MIB=64; " + c.command);
+        EXPECT_EQ(status, 2);
+        EXPECT_LE(peakKib, (64 + 16) * 1024) << Slurp(dir_ / "err");
+        EXPECT_TRUE(IsOneErrorLine(Slurp(dir_ / "err"))) << Slurp(dir_ / "err");
     }
 }
 

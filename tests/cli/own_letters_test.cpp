@@ -145,5 +145,37 @@ TEST_F(cliOwnLetters, RefusalsNameTheFieldOrTheFile) {
               std::string::npos);
 }
 
+// A run whose costs would not fit in 64 bits stops naming what makes them large: letters near 2^31
+// overflow at noise 0 already, while the same bounds with small letters overflow only under a
+// noise far past any sample.
+TEST_F(cliOwnLetters, AStopForCostsTooLargeNamesTheLettersOrTheNoise) {
+    std::vector<std::vector<int32_t>> huge = kLetters;
+    std::vector<std::vector<int32_t>> large = kLetters;
+    for (std::size_t i = 0; i < kLetters.size(); ++i) {
+        for (std::size_t j = 0; j < kLetters[i].size(); ++j) {
+            huge[i][j] = kLetters[i][j] >= 0 ? 2147483000 : -2147483000;
+            large[i][j] = kLetters[i][j] * 300000;
+        }
+    }
+    struct Case {
+        std::vector<std::vector<int32_t>> letters;
+        int32_t noise;
+        const char* message;
+    };
+    const Case cases[] = {
+        {huge, 0, "Буквы слишком велики для последовательности такой длины."},
+        {large, 2000000000, "Уровень шума слишком велик для последовательности такой длины."},
+    };
+    for (const Case& c : cases) {
+        for (const bool known : {true, false}) {
+            json input = OwnRun(c.noise, known);
+            input["letters"] = c.letters;
+            const json doc = RunOk("run", input);
+            EXPECT_EQ(doc["status"], "Stopped");
+            EXPECT_EQ(doc["message"], c.message) << c.noise << " " << known;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quorvane::cli::testing

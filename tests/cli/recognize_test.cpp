@@ -43,6 +43,27 @@ TEST(CliRecognize, PrintsTheWordAndEachFragmentsLetterWithoutBeingToldThePattern
     }
 }
 
+TEST(CliRecognize, LetterMarginsNameHowMuchDearerAnotherLetterIs) {
+    for (const json& recognize : {json{{"length", 3}}, json{{"free", true}, {"switch_cost", 10}}}) {
+        json generated;
+        json in = OpenWordInput({5, 12, 2}, recognize, generated);
+        in["certainty"] = json::object();
+        const json out = RunOk("divide", in);
+        const json& margins = out["certainty"]["letter_margins"];
+        const std::size_t expected = recognize.contains("length") ? 3 : generated["positions"].size();
+        ASSERT_EQ(margins.size(), expected) << recognize;
+        for (const json& m : margins) {
+            // Without noise any other letter is dearer.
+            EXPECT_GT(m.get<int64_t>(), 0) << recognize;
+        }
+        in["known"] = true;
+        in["fragments"] = generated["positions"].size();
+        const CliResult r = CallCli({"divide", "-"}, in.dump());
+        EXPECT_EQ(r.Code, 2);
+        EXPECT_NE(r.Err.find("\"certainty\""), std::string::npos) << r.Err;
+    }
+}
+
 TEST(CliRecognize, MetricsAgainstATrueWordCountWordErrorsAndLettersRight) {
     json generated;
     json in = OpenWordInput({5, 12, 2}, json{{"length", 3}, {"letters", {5, 12, 2}}}, generated);

@@ -59,6 +59,38 @@ same "Slurm array" slurm
 PATH=$PWD/bin:$PATH bash -e pasted.sh
 same "Slurm -n pasted" pasted
 
+# Names holding quotes, blanks and shell code are only names, for either script; an option's bad
+# value is refused before anything runs. Nothing here may run `touch PWNED`.
+odd="it's \$(touch PWNED) a \"folder\""
+mkdir "$odd"
+cp study.json "$odd/st'udy \$(touch PWNED).json"
+"$scripts/study-parallel.sh" -c "$cli" -o "q'\$(touch PWNED)'q" -j 3 "$odd/st'udy \$(touch PWNED).json" 3 > odd.stdout
+cmp -s odd.stdout one.json || { echo "FAIL (parallel, odd names): printed summary differs" >&2; exit 1; }
+same "GNU parallel, odd names" "q'\$(touch PWNED)'q"
+PATH=$PWD/bin:$PATH "$scripts/study-slurm.sh" -c "$cli" -o "$odd/slurm" "$odd/st'udy \$(touch PWNED).json" 3 > /dev/null
+same "Slurm array, odd names" "$odd/slurm"
+for bad in "-t|1; touch PWNED" "-t|0" "-t|01" "-t|1025" "-j|3; touch PWNED" "-j|0" "-S|a b;touch PWNED" \
+           "-c|$work/no-such-cli"; do
+  option=${bad%%|*} value=${bad#*|}
+  if "$scripts/study-parallel.sh" -c "$cli" -o refused "$option" "$value" study.json 3 > /dev/null 2> refused.err; then
+    echo "FAIL (parallel): $option '$value' was taken" >&2; exit 1
+  fi
+  grep -q "^study-parallel: .*$option" refused.err || { echo "FAIL (parallel): $option '$value': $(cat refused.err)" >&2; exit 1; }
+done
+for bad in "-t|1; touch PWNED" "-c|$work/no-such-cli"; do
+  option=${bad%%|*} value=${bad#*|}
+  if PATH=$PWD/bin:$PATH "$scripts/study-slurm.sh" -c "$cli" -o refused "$option" "$value" study.json 3 > /dev/null 2>&1; then
+    echo "FAIL (Slurm): $option '$value' was taken" >&2; exit 1
+  fi
+done
+if "$scripts/study-parallel.sh" -c "$cli" -o refused study.json 08 > /dev/null 2>&1; then
+  echo "FAIL (parallel): SHARDS 08 was taken" >&2; exit 1
+fi
+[ ! -e refused ] || { echo "FAIL: a refused run created its output folder" >&2; exit 1; }
+if find "$work" -name PWNED | grep -q .; then
+  echo "FAIL: a name was run as a command (PWNED exists)" >&2; exit 1
+fi
+
 # An sbatch that refuses (no cluster, a bad option): a new folder is taken back, an existing one
 # is left as it was, and nothing says a job was submitted.
 mkdir refusing existing

@@ -1,3 +1,6 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -331,6 +334,113 @@ TEST_F(cliStudy, ProgressOnlyWhenAskedOrOnATerminal) {
     EXPECT_EQ(asked.Code, 0);
     EXPECT_EQ(asked.Out, quiet.Out);
     EXPECT_TRUE(asked.Err.starts_with("study: 2/2 trials, ")) << asked.Err;
+}
+
+// Any row changed by hand is refused naming its line, also one that no first trial of a level
+// replays and whose figures still agree with each other, by merge, by --resume and in any shard.
+TEST_F(cliStudy, AHandEditedRowIsRefusedWithItsLine) {
+    StudyOk("rows.csv");
+    const std::string rows = Slurp(Path("rows.csv"));
+    std::vector<std::string> lines = Split(rows, '\n');
+    // Line 8 is trial 3 of the first level: its noise ratio alone changes.
+    std::vector<std::string> fields = Split(lines.at(7), ',');
+    ASSERT_EQ(fields.at(0), "3");
+    fields.at(7) = "0.1";
+    std::string edited;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        std::string line = lines[i];
+        if (i == 7) {
+            line.clear();
+            for (std::size_t f = 0; f < fields.size(); ++f) line += (f > 0 ? "," : "") + fields[f];
+        }
+        edited += line + '\n';
+    }
+    std::ofstream(Path("edited.csv"), std::ios::binary) << edited;
+    fs::copy_file(Path("rows.csv.study.json"), Path("edited.csv.study.json"));
+    const std::vector<std::string> calls[] = {
+        {"merge", Path("edited.csv")},
+        {"merge", Path("edited.csv"), "--csv", Path("merged.csv")},
+        {"study", Path("study.json"), "--csv", Path("edited.csv"), "--resume"},
+    };
+    for (const std::vector<std::string>& args : calls) {
+        const CliResult r = CallCli(args);
+        SCOPED_TRACE(args.back());
+        EXPECT_EQ(r.Code, 2);
+        EXPECT_TRUE(IsOneErrorLine(r.Err)) << r.Err;
+        EXPECT_NE(r.Err.find("edited.csv\": line 8 is not the row the study wrote there"), std::string::npos) << r.Err;
+    }
+    EXPECT_EQ(Slurp(Path("edited.csv")), edited);
+    EXPECT_FALSE(fs::exists(Path("merged.csv")));
+    // The rows as the study wrote them merge.
+    EXPECT_EQ(CallCli({"merge", Path("rows.csv")}).Code, 0);
+}
+
+// A study's outputs that are one file, with each other or with its input, are refused before any
+// trial, however they are spelt; what was there stays.
+TEST_F(cliStudy, OutputsThatAreOneFileAreRefused) {
+    const std::string input = Slurp(Path("study.json"));
+    StudyOk("rows.csv");
+    const std::string rows = Slurp(Path("rows.csv"));
+    fs::create_symlink("rows.csv", Path("link.csv"));
+    struct Case {
+        std::vector<std::string> args;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {{"study", Path("study.json"), "--csv", Path("x.csv"), "--svg", Path("x.csv")}, "is the same file as --csv"},
+        {{"study", Path("study.json"), "--csv", Path("rows.csv"), "--svg", Path("link.csv")}, "is the same file as"},
+        {{"study", Path("study.json"), "--csv", Path("x.csv"), "--svg", Path("x.csv.study.json")},
+         "is the same file as the rows' sidecar"},
+        {{"study", Path("study.json"), "--csv", Path("study.json")}, "is the input"},
+        {{"study", Path("study.json"), "--svg", Path("./study.json")}, "is the input"},
+        {{"study", Path("study.json"), "--csv", "-"}, "standard output carries the JSON document"},
+        {{"merge", Path("rows.csv"), "--svg", Path("rows.csv.study.json")}, "is the sidecar of a shard"},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = CallCli(c.args);
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(r.Code, 2);
+        EXPECT_TRUE(IsOneErrorLine(r.Err)) << r.Err;
+        EXPECT_NE(r.Err.find(c.problem), std::string::npos) << r.Err;
+    }
+    EXPECT_EQ(Slurp(Path("study.json")), input);
+    EXPECT_EQ(Slurp(Path("rows.csv")), rows);
+    EXPECT_FALSE(fs::exists(Path("x.csv")));
+}
+
+// A merge whose rows cannot be written (the disk full, as a limit on the size of any file the
+// process writes makes it) changes none of its outputs: an existing pair of rows and sidecar of
+// another study stays whole and mergeable, and no picture or temporary file is left.
+TEST_F(cliStudy, AMergeThatFailsToWriteChangesNoneOfItsOutputs) {
+    json big = Study();
+    big["trials"] = 20;
+    std::ofstream(Path("big.json")) << big.dump();
+    ASSERT_EQ(CallCli({"study", Path("big.json"), "--csv", Path("big.csv")}).Code, 0);
+    StudyOk("m.csv");
+    const std::string rows = Slurp(Path("m.csv"));
+    const std::string sidecar = Slurp(Path("m.csv.study.json"));
+    // The merged rows of the big study are larger than any other file the merge writes.
+    constexpr rlim_t kLimit = 10000;
+    ASSERT_GT(Slurp(Path("big.csv")).size(), kLimit);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{kLimit, kLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const CliResult r = CallCli({"merge", Path("big.csv"), "--csv", Path("m.csv"), "--svg", Path("m.svg")});
+        ::_exit(r.Code == 2 && IsOneErrorLine(r.Err) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Slurp(Path("m.csv")), rows);
+    EXPECT_EQ(Slurp(Path("m.csv.study.json")), sidecar);
+    EXPECT_FALSE(fs::exists(Path("m.svg")));
+    for (const fs::directory_entry& e : fs::directory_iterator(dir_)) {
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    }
+    EXPECT_EQ(CallCli({"merge", Path("m.csv")}).Code, 0);
 }
 
 }  // namespace

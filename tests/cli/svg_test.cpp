@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -95,6 +97,54 @@ TEST_F(cliSvg, AFileThatCannotBeWrittenExitsTwoWithOneLineAndNoOutput) {
     }
     EXPECT_TRUE(fs::is_directory(dir));
     EXPECT_EQ(Files(), std::vector<std::string>{});
+}
+
+// The picture goes only to a regular file or a new name: a pipe or a device stays what it was and
+// the command exits 2, a link is written through and stays a link, and an output that is one of
+// the command's inputs, however it is spelt, is refused before any work.
+TEST_F(cliSvg, ThePictureGoesOnlyToARegularFileAndNeverOverAnInput) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    const bool device = ::mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+    fs::create_symlink("picture.svg", dir / "link.svg");
+    std::ofstream(dir / "in.json") << RunInput().dump();
+    std::ofstream(dir / "seq.txt") << "0\n3\n1\n0\n0\n-2\n3\n0\n0\n-2\n2\n0\n";
+    json divide = SmallDivideInput();
+    divide.erase("observable");
+    std::ofstream(dir / "divide.json") << divide.dump();
+    const std::string in = (dir / "in.json").string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* problem;  // nullptr: written
+    };
+    std::vector<Case> cases = {
+        {{"run", "--svg", (dir / "fifo").string(), in}, "it is a pipe, not a regular file"},
+        {{"run", "--svg", in, in}, "is the input"},
+        {{"run", "--svg", (dir / "." / "in.json").string(), in}, "is the input"},
+        {{"run", "--svg", "-", in}, "standard output carries the JSON document"},
+        {{"divide", (dir / "divide.json").string(), "--sequence", (dir / "seq.txt").string(), "--svg",
+          (dir / "seq.txt").string()},
+         "is the --sequence"},
+        {{"run", "--svg", (dir / "link.svg").string(), in}, nullptr},
+    };
+    if (device) cases.push_back({{"run", "--svg", (dir / "full").string(), in}, "it is a device"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.at(2));
+        const CliResult r = CallCli(c.args);
+        if (c.problem == nullptr) {
+            EXPECT_EQ(r.Code, 0) << r.Err;
+            continue;
+        }
+        EXPECT_EQ(r.Code, 2);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_TRUE(IsOneErrorLine(r.Err)) << r.Err;
+        EXPECT_NE(r.Err.find(c.problem), std::string::npos) << r.Err;
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+    EXPECT_TRUE(!device || fs::is_character_file(dir / "full"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.svg"));
+    EXPECT_TRUE(Read(dir / "picture.svg").starts_with("<?xml")) << Read(dir / "picture.svg").substr(0, 40);
+    EXPECT_EQ(json::parse(Read(dir / "in.json")), RunInput());
+    EXPECT_EQ(Read(dir / "seq.txt"), "0\n3\n1\n0\n0\n-2\n3\n0\n0\n-2\n2\n0\n");
 }
 
 }  // namespace

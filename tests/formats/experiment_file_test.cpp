@@ -184,6 +184,10 @@ TEST(SequenceFileTest, AColumnOfATableIsReadAloneAndThePreviewShowsTheTable) {
     }
     // Only the chosen column must hold whole numbers; a line without it is refused by its number.
     EXPECT_EQ(ParseSequenceText("\xEF\xBB\xBFt;v\n0.5;4\n1.5;5\n", 2), (std::vector<int32_t>{4, 5}));
+    // Empty cells keep the columns after them in place; blanks only space the cells out.
+    EXPECT_EQ(ParseSequenceText("0,,137\n1, ,138\n", 3), (std::vector<int32_t>{137, 138}));
+    EXPECT_EQ(ParseSequenceText("a,b,c\n,4,\n , 5 ,x\n", 2), (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(ParseSequenceText("1  2\t3\n", 3), (std::vector<int32_t>{3}));
     struct Refusal {
         const char* text;
         int32_t column;
@@ -191,10 +195,16 @@ TEST(SequenceFileTest, AColumnOfATableIsReadAloneAndThePreviewShowsTheTable) {
     };
     const Refusal refusals[] = {
         {"time,value\n0,1\n1\n", 2, "Line 3: there is no column 2 (the line holds 1)."},
-        {"0,1\n1,x\n", 2, "Line 2: \"x\" is not a whole number."},
-        {"0,1\n1,9999999999\n", 2, "Line 2: \"9999999999\" is beyond the 32-bit range of a sample."},
-        {"0,1.5\n", 2, "Line 1: \"1.5\" is not a whole number."},
+        {"0,1\n1,x\n", 2, "Line 2, column 2: \"x\" is not a whole number."},
+        {"0,1\n1,9999999999\n", 2, "Line 2, column 2: \"9999999999\" is beyond the 32-bit range of a sample."},
+        {"0,1.5\n", 2, "Line 1, column 2: \"1.5\" is not a whole number."},
         {"time,value\n", 2, "The file holds no samples."},
+        // An empty cell is a column: column 2 of "0,,137" is empty, not 137.
+        {"0,,137\n", 2, "Line 1, column 2: the cell is empty."},
+        {"t;v;w\n0;5;6\n1; ;7\n", 2, "Line 3, column 2: the cell is empty."},
+        {"0,5\n1,\n", 2, "Line 2, column 2: the cell is empty."},
+        {"0,1,2\n1,,\n", 3, "Line 2, column 3: the cell is empty."},
+        {"1,2,x\n", 0, "Line 1, column 3: \"x\" is not a whole number."},
     };
     for (const Refusal& r : refusals) {
         try {

@@ -1,5 +1,5 @@
-# Integer arrays of every dtype and layout read as the same document; floats only when whole; a
-# wrong shape refused with the tool's message.
+# Integer arrays of every dtype and layout read as the same document; floats never, as the tool
+# takes no float; a wrong shape refused with the tool's message.
 import numpy as np
 import pytest
 import quorvane
@@ -17,7 +17,7 @@ def expected():
     return plain(quorvane.divide(**SMALL_DIVIDE))
 
 
-@pytest.mark.parametrize("dtype", [np.int32, np.int64, np.int16, np.int8, np.float64, np.float32])
+@pytest.mark.parametrize("dtype", [np.int32, np.int64, np.int16, np.int8])
 def test_any_integer_dtype(expected, dtype):
     observable = np.array(SMALL_DIVIDE["observable"])
     assert plain(divide_with(observable.astype(dtype))) == expected
@@ -51,6 +51,10 @@ def test_the_input_array_is_left_as_it_was(expected):
     "observable",
     [
         np.array(SMALL_DIVIDE["observable"], dtype=np.float64) + 0.5,
+        np.array(SMALL_DIVIDE["observable"], dtype=np.float64),
+        np.array(SMALL_DIVIDE["observable"], dtype=np.float32),
+        np.array(SMALL_DIVIDE["observable"][:3] + [2**40] + SMALL_DIVIDE["observable"][4:], dtype=np.int64),
+        np.array(SMALL_DIVIDE["observable"], dtype=np.bool_),
         np.array(SMALL_DIVIDE["observable"][:-1] + [np.nan]),
         np.array(SMALL_DIVIDE["observable"][:-1] + [3e9]),
         np.array([], dtype=np.int32),
@@ -58,7 +62,8 @@ def test_the_input_array_is_left_as_it_was(expected):
         np.array(SMALL_DIVIDE["observable"], dtype=np.int32).reshape(12, 1),
         np.array(7, dtype=np.int32),
     ],
-    ids=["fractions", "nan", "beyond int32", "empty", "3x4", "12x1", "scalar"],
+    ids=["fractions", "whole float64", "whole float32", "int64 beyond int32 at 3", "bool", "nan", "beyond int32",
+         "empty", "3x4", "12x1", "scalar"],
 )
 def test_refused_as_the_tool_refuses_its_text(tool, observable):
     # JSON text has no NaN: the tool is given null there, after the floats it refuses first.
@@ -70,8 +75,39 @@ def test_refused_as_the_tool_refuses_its_text(tool, observable):
     assert str(refused.value) == expected
 
 
-def test_values_json_has_no_form_for_are_type_errors():
-    with pytest.raises(TypeError, match="observable"):
-        divide_with(object())
-    with pytest.raises(TypeError, match="geometry"):
-        quorvane.divide(**dict(SMALL_DIVIDE, geometry={1: 2}))
+def test_a_list_and_an_array_of_the_same_values_are_refused_alike(tool):
+    # A float among integers is named where it is; an array of them is all floats, from its first.
+    for values, at in (([0, 3, 1, 0.0, 0, -2, 3, 0, 0, -2, 2, 0], 3), ([0, 3, 1, 2**40, 0, -2, 3, 0, 0, -2, 2, 0], 3),
+                       ([0.0, 3.0, 1.0, 0.0, 0.0, -2.0, 3.0, 0.0, 0.0, -2.0, 2.0, 0.0], 0)):
+        expected = tool.problem("divide", dict(SMALL_DIVIDE, observable=values))
+        assert f"observable[{at}]" in expected
+        for given in (values, np.array(values)) if at == 0 or isinstance(values[at], int) else (values,):
+            with pytest.raises(ValueError) as refused:
+                divide_with(given)
+            assert str(refused.value) == expected
+    pattern = tool.problem("divide", dict(SMALL_DIVIDE, pattern=[1.0, 2.0]))
+    with pytest.raises(ValueError) as refused:
+        quorvane.divide(**dict(SMALL_DIVIDE, pattern=np.array([1.0, 2.0])))
+    assert str(refused.value) == pattern
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda: divide_with(object()),
+        lambda: divide_with(set(SMALL_DIVIDE["observable"])),
+        lambda: divide_with(x for x in SMALL_DIVIDE["observable"]),
+        lambda: divide_with(np.array(SMALL_DIVIDE["observable"], dtype=np.complex128)),
+        lambda: divide_with(np.array(SMALL_DIVIDE["observable"], dtype="datetime64[s]")),
+        lambda: quorvane.divide(**dict(SMALL_DIVIDE, geometry={1: 2})),
+        lambda: quorvane.merge(),
+        lambda: quorvane.merge(3),
+        lambda: quorvane.study(threads="2", **{"params": "200 (Standard)"}),
+        lambda: quorvane.study(progress=5, **{"params": "200 (Standard)"}),
+    ],
+    ids=["object", "set", "generator", "complex", "datetime", "int key", "merge of nothing", "merge of a number",
+         "threads as text", "progress not callable"],
+)
+def test_every_bad_input_is_a_value_error(call):
+    with pytest.raises(ValueError):
+        call()

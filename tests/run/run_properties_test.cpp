@@ -90,7 +90,7 @@ RunRequest DrawRequest(Lcg& rng, const Family& f) {
 
 bool IsStopMessage(const std::string& message) {
     const char* listed[] = {kMsgNoPattern,     kMsgWordsTooLong, kMsgPatternTooLong, kMsgEmptyPattern,
-                            kMsgLetterOutside, kMsgNoRoom,       kMsgNoiseTooLarge,  kMsgOutOfMemory};
+                            kMsgLetterOutside, kMsgNoRoom,       kMsgNoiseTooLarge,  kMsgLettersTooLarge, kMsgOutOfMemory};
     for (const char* m : listed) {
         if (message == m) {
             return true;

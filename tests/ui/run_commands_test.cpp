@@ -248,7 +248,7 @@ TEST_F(RunCommandsTest, FilesThatCannotBeOpenedSayWhyAndChangeNothing) {
         {"other.json", R"({"format":"quorvane experiment","version":1,"alphabet":[[1]]})", true,
          "This experiment comes from a different alphabet"},
         {"letters.txt", "1\n2\nthree\n", false, "Line 3: \"three\" is not a whole number."},
-        {"wide.csv", "1,2,9999999999\n", false, "Line 1: \"9999999999\" is beyond the 32-bit range"},
+        {"wide.csv", "1,2,9999999999\n", false, "Line 1, column 3: \"9999999999\" is beyond the 32-bit range"},
         {"short.txt", "1\n2\n3\n", false, "short.txt holds 3 samples, too few to divide"},
         {"empty.txt", "", false, "The file holds no samples."},
     };

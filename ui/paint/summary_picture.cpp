@@ -1,6 +1,7 @@
 #include "ui/paint/summary_picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -112,11 +113,73 @@ std::vector<std::string> RunFactLines(const CompletedRun& run) {
     return lines;
 }
 
+std::vector<std::string> WrapToWidth(const Surface& surface, const std::string& line, int width) {
+    // Pieces that end just after ", ", "; " or a blank, so a line breaks where it reads well.
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        piece += line[i];
+        if (line[i] == ' ') {
+            pieces.push_back(std::move(piece));
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) pieces.push_back(std::move(piece));
+    const auto trimmed = [](std::string t) {
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
+    };
+    std::vector<std::string> out;
+    std::string current;
+    for (const std::string& p : pieces) {
+        if (current.empty() || surface.TextWidth(trimmed(current + p)) <= width) {
+            current += p;
+        } else {
+            out.push_back(trimmed(current));
+            current = p;
+        }
+        // A piece wider than the whole width is cut between characters, never inside one.
+        while (surface.TextWidth(trimmed(current)) > width) {
+            std::size_t cut = 0;
+            for (std::size_t i = 1; i <= current.size(); ++i) {
+                if (i < current.size() && (static_cast<unsigned char>(current[i]) & 0xC0) == 0x80) continue;
+                if (surface.TextWidth(current.substr(0, i)) > width) break;
+                cut = i;
+            }
+            if (cut == 0) {  // not even one character fits: it goes alone
+                cut = 1;
+                while (cut < current.size() && (static_cast<unsigned char>(current[cut]) & 0xC0) == 0x80) ++cut;
+            }
+            out.push_back(current.substr(0, cut));
+            current.erase(0, cut);
+        }
+    }
+    if (!trimmed(current).empty()) out.push_back(trimmed(current));
+    return out;
+}
+
 void PaintRunFacts(Surface& surface, const CompletedRun& run) {
+    const int32_t letters = run.Task.Pattern ? run.Task.Pattern->Count : 0;
+    const int w = surface.ClientWidth();
+    const int h = std::max(surface.ClientHeight(), 1);
+    const double unitsWide = static_cast<double>(kCellWidth) * std::max(letters, 1);
+    const int left = static_cast<int>(std::ceil(kTextX * w / unitsWide));
+    const int width = std::max(w - left - 2, 1);
+    // A text line's height in logical units: lines never come closer than that, however small the pane.
+    const double line = static_cast<double>(surface.TextHeight()) * kLogicalHeight / h;
+    const int step = std::max(kFactsStep, static_cast<int>(std::ceil(line)) + 1);
+    std::vector<std::string> lines;
+    for (const std::string& fact : RunFactLines(run)) {
+        for (std::string& piece : WrapToWidth(surface, fact, width)) lines.push_back(std::move(piece));
+    }
+    // Lines whose bottom would leave the pane are not drawn; the last that shows says so.
+    std::size_t fits = 0;
+    for (int y = kFactsTop; fits < lines.size() && y - line >= -0.5; y -= step) ++fits;
+    if (fits < lines.size() && fits > 0) lines[fits - 1] = "\u2026";
     int y = kFactsTop;
-    for (const std::string& line : RunFactLines(run)) {
-        surface.TextOut(kTextX, y, line);
-        y -= kFactsStep;
+    for (std::size_t i = 0; i < fits; ++i) {
+        surface.TextOut(kTextX, y, lines[i]);
+        y -= step;
     }
 }
 

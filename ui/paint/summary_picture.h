@@ -31,8 +31,17 @@ std::vector<std::string> RunFactLines(const CompletedRun& run);
 std::string LettersLine(const Alphabet* alphabet);
 
 /**
+ * `line` broken into lines no wider than `width` pixels on `surface`: after a blank where it can
+ * (so at ", " and "; "), else between two characters; trailing blanks dropped. Empty for "".
+ */
+std::vector<std::string> WrapToWidth(const Surface& surface, const std::string& line, int width);
+
+/**
  * Draws RunFactLines under the letter cells of a picture PaintSummary has just drawn, in the free
- * band at the bottom, so none of the summary's texts or cells moves.
+ * band at the bottom, so none of the summary's texts or cells moves: each wrapped to the pane's
+ * width (WrapToWidth), one line 60 logical units or a text line's height below the other,
+ * whichever is more. Lines that would leave the pane at the bottom are not drawn, and the last one
+ * drawn is then "…", so no text ever overlaps another or is cut.
  */
 void PaintRunFacts(Surface& surface, const CompletedRun& run);
 

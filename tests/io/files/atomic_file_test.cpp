@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,9 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "core/input_error.h"
+#include "io/files/append_file.h"
 
 namespace quorvane {
 namespace {
@@ -111,6 +115,131 @@ TEST(WriteFileAtomically, WritersKilledMidwayLeaveNothingBehind) {
     ASSERT_EQ(WriteFileAtomically(file.string(), "last"), "");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"study.csv"});
     EXPECT_EQ(Read(file), "last");
+}
+
+// What a path is now: a regular file's text, or the kind of thing it is (a link is told apart).
+std::string Kind(const fs::path& path) {
+    const fs::file_status st = fs::symlink_status(path);
+    switch (st.type()) {
+        case fs::file_type::regular:
+            return "file:" + Read(path);
+        case fs::file_type::symlink:
+            return "link";
+        case fs::file_type::fifo:
+            return "fifo";
+        case fs::file_type::character:
+            return "device";
+        case fs::file_type::directory:
+            return "folder";
+        case fs::file_type::not_found:
+            return "none";
+        default:
+            return "other";
+    }
+}
+
+// Only a regular file (or a new name) takes a whole-file write or appended rows: a device, a pipe
+// or a folder is refused and stays what it was, a full device is an error, and a symbolic link
+// is written through to the file it names and stays a link.
+TEST(WriteFileAtomically, OnlyRegularFilesAreWrittenAndLinksAreWrittenThrough) {
+    const Folder folder("atomic-kinds");
+    const fs::path dir = folder.Path;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    fs::create_directory(dir / "folder");
+    std::ofstream(dir / "old.txt") << "old";
+    fs::create_symlink("old.txt", dir / "link");
+    fs::create_symlink(dir / "new.txt", dir / "dangling");
+    fs::create_symlink("fifo", dir / "to-fifo");
+    // A device of its own that writes fail on as they fail on /dev/full, where the test may make one.
+    const bool device = ::mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+    struct Case {
+        const char* name;
+        bool written;
+        const char* through;  // the file that holds the text afterwards
+        const char* problem;
+        const char* stays;  // what the name itself is afterwards
+    };
+    const Case cases[] = {
+        {"fifo", false, nullptr, "it is a pipe, not a regular file", "fifo"},
+        {"folder", false, nullptr, "a folder", "folder"},
+        {"to-fifo", false, nullptr, "it is a pipe", "link"},
+        {"link", true, "old.txt", "", "link"},
+        {"dangling", true, "new.txt", "", "link"},
+        {"full", false, nullptr, "it is a device, not a regular file", "device"},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.name) == "full" && !device) continue;
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        const std::string problem = WriteFileAtomically(path, "text");
+        EXPECT_EQ(problem.empty(), c.written) << problem;
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        EXPECT_EQ(Kind(dir / c.name), c.stays);
+        if (c.through != nullptr) {
+            EXPECT_EQ(Read(dir / c.through), "text");
+        }
+        // Rows appended and the check made before any work agree with the whole-file write.
+        bool appended = true;
+        try {
+            AppendFile rows(path);
+            rows.Append("row\n");
+            rows.Close();
+        } catch (const InputError& e) {
+            appended = false;
+            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(appended, c.written);
+        EXPECT_EQ(Kind(dir / c.name), c.stays);
+        bool writable = true;
+        try {
+            RequireWritable(path);
+        } catch (const InputError&) {
+            writable = false;
+        }
+        EXPECT_EQ(writable, c.written);
+    }
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    }
+}
+
+// A set of files changes whole or not at all: one that cannot be written leaves every other as it
+// was (and no temporary name behind), and two names of one file are refused.
+TEST(WriteFilesAtomically, AllFilesChangeOrNone) {
+    const Folder folder("atomic-set");
+    const fs::path dir = folder.Path;
+    std::ofstream(dir / "rows.csv") << "old rows";
+    std::ofstream(dir / "rows.csv.study.json") << "old sidecar";
+    fs::create_symlink("rows.csv", dir / "same.csv");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    const std::string rows = (dir / "rows.csv").string();
+    const std::string sidecar = (dir / "rows.csv.study.json").string();
+    struct Case {
+        std::vector<FileToWrite> files;
+        const char* problem;
+    };
+    const Case refused[] = {
+        {{{sidecar, "new sidecar"}, {rows, "new rows"}, {(dir / "missing" / "x.svg").string(), "picture"}},
+         "x.svg\": cannot be created"},
+        {{{sidecar, "new sidecar"}, {rows, "new rows"}, {(dir / "fifo").string(), "picture"}}, "it is a pipe"},
+        {{{rows, "new rows"}, {(dir / "same.csv").string(), "picture"}}, "is the same file as"},
+        {{{rows, "new rows"}, {(dir / "." / "rows.csv").string(), "picture"}}, "is the same file as"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.problem);
+        const std::string problem = WriteFilesAtomically(c.files);
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        EXPECT_EQ(Read(rows), "old rows");
+        EXPECT_EQ(Read(sidecar), "old sidecar");
+        EXPECT_EQ(folder.Names().size(), 4u);
+    }
+    ASSERT_EQ(WriteFilesAtomically({{sidecar, "new sidecar"}, {rows, "new rows"}, {(dir / "x.svg").string(), "pic"}}),
+              "");
+    EXPECT_EQ(Read(rows), "new rows");
+    EXPECT_EQ(Read(sidecar), "new sidecar");
+    EXPECT_EQ(Read(dir / "x.svg"), "pic");
+    EXPECT_EQ(Kind(dir / "same.csv"), "link");
+    EXPECT_EQ(folder.Names().size(), 5u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "run/experiment.h"
 #include "run/presets.h"
 #include "tests/support/completed_run.h"
+#include "tests/support/pixel_text_surface.h"
 #include "tests/support/recording_surface.h"
 #include "tests/support/task_builders.h"
 #include "ui/paint/plot_letter.h"
@@ -232,6 +233,80 @@ TEST(SummaryPictureTest, LeavesThePenAsItFoundIt) {
     task.Alphabet = StandardAlphabet();
     PaintSummary(s, task);
     EXPECT_EQ(s.SelectPen(Pen{}), caller);
+}
+
+/** A run with every optional line of the summary on: seed, sound file, metrics, own letters, certainty. */
+quorvane::CompletedRun EveryLineOn() {
+    quorvane::CompletedRun run;
+    run.Task = CompletedRun({1, 2, 3}, false, 30, kPreset600, 3);
+    run.Seed = 3;
+    run.SoundNote = "spoken_syllables_of_a_long_recording.wav, channel 1 of 2, 8000 Hz, block 80";
+    RunMetrics metrics;
+    metrics.Found = 9;
+    metrics.Exact = 7;
+    metrics.CostGap = 1234567;
+    run.Metrics = metrics;
+    run.Cost = 100000;
+    Certainty certainty;
+    const int32_t k = run.Task.Estimation.FragCount;
+    certainty.CostByCount = {{k - 1, 108344}, {k, 100000}, {k + 1, 116100}};
+    run.Certainty = certainty;
+    return run;
+}
+
+TEST(SummaryPictureTest, EveryLineOnNeverOverlapsOrIsCutAtAnySize) {
+    const quorvane::CompletedRun run = EveryLineOn();
+    const std::vector<std::string> facts = RunFactLines(run);
+    ASSERT_GE(facts.size(), 6u);
+    const std::pair<int, int> sizes[] = {{160, 290}, {260, 290}, {200, 480}, {330, 600}, {1000, 2400}, {90, 700}};
+    for (const auto& [w, h] : sizes) {
+        testing::PixelTextSurface s(w, h);
+        PaintSummary(s, run.Task);
+        const std::size_t spec = s.boxes.size();
+        PaintRunFacts(s, run);
+        ASSERT_GT(s.boxes.size(), spec) << w << "x" << h;
+        std::string shown;
+        for (std::size_t i = spec; i < s.boxes.size(); ++i) {
+            const auto& box = s.boxes[i];
+            EXPECT_FALSE(box.cut) << w << "x" << h << " \"" << box.text << "\"";
+            EXPECT_LE(box.right, w) << box.text;
+            EXPECT_GE(box.top, h * (1 - 300.0 / 1200) - 0.5) << "under the letter cells: " << box.text;
+            for (std::size_t j = 0; j < s.boxes.size(); ++j) {
+                if (j == i) continue;
+                EXPECT_FALSE(testing::Overlap(box, s.boxes[j]))
+                    << w << "x" << h << " \"" << box.text << "\" and \"" << s.boxes[j].text << "\"";
+            }
+            shown += box.text + " ";
+        }
+        // Wrapped, the lines still say every word, unless some had to give way to "…".
+        if (shown.find("\u2026") == std::string::npos) {
+            for (const std::string& fact : facts) {
+                std::size_t from = 0;
+                for (std::size_t at = 0; at <= fact.size(); ++at) {
+                    if (at < fact.size() && fact[at] != ' ') continue;
+                    const std::string word = fact.substr(from, at - from);
+                    EXPECT_NE(shown.find(word), std::string::npos) << w << "x" << h << ": " << word;
+                    from = at + 1;
+                }
+            }
+        }
+    }
+}
+
+TEST(SummaryPictureTest, LongLinesWrapAfterABlankOrBetweenCharacters) {
+    RecordingSurface s(100, 100);  // 7 pixels a character
+    const struct {
+        std::string line;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Count 9; 8: +8344 (0.83)", 70, {"Count 9;", "8: +8344", "(0.83)"}},
+        {"Sound: a.wav, 8000 Hz", 1000, {"Sound: a.wav, 8000 Hz"}},
+        {"abcdefghij", 28, {"abcd", "efgh", "ij"}},
+        {"\u03c3\u03c3\u03c3", 14, {"\u03c3\u03c3", "\u03c3"}},
+        {"", 50, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WrapToWidth(s, c.line, c.width), c.lines) << c.line;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "run/experiment.h"
 #include "run/presets.h"
 #include "tests/support/completed_run.h"
+#include "tests/support/pixel_text_surface.h"
 #include "tests/support/recording_surface.h"
 #include "ui/paint/results_picture.h"
 #include "ui/paint/time_ruler.h"
@@ -19,33 +20,12 @@
 namespace quorvane {
 namespace {
 
+using testing::Overlap;
+using testing::PixelTextSurface;
 using testing::Primitive;
 using testing::RecordingSurface;
 
 constexpr Rgb kAxisGrey{96, 96, 96};
-
-/** A recording surface that also keeps each text's box in client pixels, as the real surfaces place it. */
-class PixelTextSurface : public RecordingSurface {
-public:
-    struct Box {
-        std::string text;
-        double left, top, right, bottom;
-    };
-    using RecordingSurface::RecordingSurface;
-    void TextOut(int x, int y, const std::string& text) override {
-        RecordingSurface::TextOut(x, y, text);
-        const Mapping& m = mapping;
-        double left = m.orgX + double(x) * m.viewportW / m.windowW;
-        double top = m.orgY + double(y) * m.viewportH / m.windowH;
-        const double w = TextWidth(text);
-        const double h = TextHeight();
-        // Moved just inside the client area, as the surfaces keep every text whole.
-        left = std::clamp(left, 0.0, std::max(0.0, ClientWidth() - w));
-        top = std::clamp(top, 0.0, std::max(0.0, ClientHeight() - h));
-        boxes.push_back({text, left, top, left + w, top + h});
-    }
-    std::vector<Box> boxes;
-};
 
 TEST(ValueAxis, StepIsTheSmallestOneTwoFiveThatKeepsTheGap) {
     struct Case {
@@ -169,10 +149,6 @@ TEST(ValueAxis, ResidualIsObservableMinusEstimateOnAPlotOfItsOwn) {
     }
     const std::vector<std::string> texts = s.Texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), kResidualTitle), texts.end());
-}
-
-bool Overlap(const PixelTextSurface::Box& a, const PixelTextSurface::Box& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 TEST(ValueAxis, NoTwoLabelsTouchAtAnySizeOrLength) {
