@@ -43,14 +43,105 @@ struct Invocation {
 
 constexpr const char* kCommands[] = {"alphabet", "generate", "divide", "run", "study", "merge"};
 
-// Study's own options; the shard is checked once the arguments have been parsed.
-void AddStudyOptions(CLI::App& study, StudyOptions& options, std::string& shard) {
-    study.add_option("--threads", options.Threads, "Worker threads (default: every core)")
+// What a subcommand's options hold once parsed; each subcommand adds its own and reads back those
+// given into the invocation.
+struct Given {
+    std::string Svg;
+    std::string Csv;
+    std::string Shard;
+    std::string Sequence;
+    std::string Letters;
+    int32_t Column = 0;
+    int32_t Channel = 1;
+    int32_t Envelope = 0;
+    int64_t BackgroundMedian = 0;
+};
+
+// The refusals CLI11's own checks make, in this tool's words: a `needs` names the option that was
+// missing, and what for.
+const std::pair<const char*, const char*> kNeeds[] = {
+    {"--column", "--column needs --sequence, the file whose column it names"},
+    {"--channel", "--channel and --envelope need --sequence"},
+    {"--envelope", "--channel and --envelope need --sequence"},
+    {"--background-median", "--background-median needs --sequence"},
+    {"--resume", "--resume needs the --csv file to continue"},
+};
+
+CLI::App* AddInputCommand(CLI::App& app, const char* name, const char* description, Invocation& inv) {
+    CLI::App* command = app.add_subcommand(name, description);
+    command->add_option("IN", inv.Input, "JSON input file, or - for standard input")->required();
+    return command;
+}
+
+CLI::Option* AddSvg(CLI::App& command, Given& given, const char* description) {
+    return command.add_option("--svg", given.Svg, description)->type_name("FILE");
+}
+
+void AddDivideOptions(CLI::App& divide, Given& given) {
+    AddSvg(divide, given, "Also save the results picture as SVG to FILE");
+    CLI::Option* sequence =
+        divide.add_option("--sequence", given.Sequence, "Take \"observable\" from a text, CSV or sound file")
+            ->type_name("FILE");
+    divide.add_option("--column", given.Column, "With --sequence: the samples are column C (from 1) of each line")
+        ->type_name("C")
+        ->check(CLI::Range(1, 1 << 20))
+        ->needs(sequence);
+    divide.add_option("--letters", given.Letters, "Take \"letters\" from a file, one letter a line")->type_name("FILE");
+    divide.add_option("--channel", given.Channel, "The sound file's channel (default: 1)")
+        ->type_name("C")
+        ->check(CLI::Range(1, 1024))
+        ->needs(sequence);
+    divide.add_option("--envelope", given.Envelope, "One value per block of B sound samples: their mean magnitude")
+        ->type_name("B")
+        ->check(CLI::Range(1, 1 << 30))
+        ->needs(sequence);
+    divide
+        .add_option("--background-median", given.BackgroundMedian,
+                    "With --sequence: take a running median of W samples (odd; 0: the whole sequence's median) from "
+                    "the samples before dividing")
+        ->type_name("W")
+        ->check(CLI::Range(0, 2147483647))
+        ->needs(sequence);
+}
+
+void AddStudyOptions(CLI::App& study, Invocation& inv, Given& given) {
+    AddSvg(study, given, "Save the study's curves as SVG to FILE");
+    CLI::Option* csv =
+        study.add_option("--csv", given.Csv, "Write one row per trial and count to FILE")->type_name("FILE");
+    study.add_option("--threads", inv.Study.Threads, "Worker threads (default: every core)")
         ->type_name("N")
         ->check(CLI::Range(1, 1024));
-    study.add_flag("--progress", options.Progress, "A progress line on standard error even when it is no terminal");
-    study.add_flag("--resume", options.Resume, "Keep the trials already in the --csv file and run the rest");
-    study.add_option("--shard", shard, "Run only the trials j with j mod N = I")->type_name("I/N");
+    study.add_flag("--progress", inv.Study.Progress, "A progress line on standard error even when it is no terminal");
+    study.add_flag("--resume", inv.Study.Resume, "Keep the trials already in the --csv file and run the rest")
+        ->needs(csv);
+    // The shard is checked once the arguments have been parsed.
+    study.add_option("--shard", given.Shard, "Run only the trials j with j mod N = I")->type_name("I/N");
+}
+
+void AddMergeOptions(CLI::App& merge, Invocation& inv, Given& given) {
+    merge.add_option("FILE", inv.Files, "The shards' CSV files")->required();
+    AddSvg(merge, given, "Save the study's curves as SVG to FILE");
+    merge.add_option("--csv", given.Csv, "Write one row per trial and count to FILE")->type_name("FILE");
+}
+
+bool Has(const CLI::App& command, const char* option) {
+    const CLI::Option* o = command.get_option_no_throw(option);
+    return o != nullptr && o->count() > 0;
+}
+
+// The options the parsed subcommand was given, into the invocation.
+void TakeGiven(const CLI::App& command, const Given& given, Invocation& inv) {
+    if (Has(command, "--svg")) inv.Svg = given.Svg;
+    if (Has(command, "--csv")) inv.Csv = given.Csv;
+    if (Has(command, "--sequence")) inv.Divide.Sequence = given.Sequence;
+    if (Has(command, "--column")) inv.Divide.Column = given.Column;
+    if (Has(command, "--letters")) inv.Divide.Letters = given.Letters;
+    if (Has(command, "--channel")) inv.Divide.Channel = given.Channel;
+    if (Has(command, "--envelope")) inv.Divide.Envelope = given.Envelope;
+    if (Has(command, "--background-median")) inv.Divide.BackgroundMedian = given.BackgroundMedian;
+    if (Has(command, "--shard")) inv.Study.Shard = ParseShard(given.Shard);
+    inv.Study.Csv = inv.Csv;
+    inv.Study.Svg = inv.Svg;
 }
 
 Invocation ParseArguments(const std::vector<std::string>& args) {
@@ -58,77 +149,15 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("quorvane-cli ") + QUORVANE_VERSION);
     Invocation inv;
+    Given given;
     app.add_subcommand("alphabet", "Print the 21 standard letters");
-    const std::pair<const char*, const char*> withInput[] = {
-        {"generate", "Generate a series as a run does, without dividing it"},
-        {"divide", "Divide a given observable sequence"},
-        {"run", "Run one experiment as the Create button does"},
-    };
-    std::string svg;
-    std::string csv;
-    std::string shard;
-    std::vector<CLI::Option*> svgOptions;
-    std::vector<CLI::Option*> csvOptions;
-    CLI::Option* shardOption = nullptr;
-    std::string sequence;
-    std::string letters;
-    CLI::Option* sequenceOption = nullptr;
-    CLI::Option* lettersOption = nullptr;
-    CLI::Option* columnOption = nullptr;
-    int32_t column = 0;
-    int32_t channel = 1;
-    int32_t envelope = 0;
-    CLI::Option* channelOption = nullptr;
-    CLI::Option* envelopeOption = nullptr;
-    CLI::Option* backgroundOption = nullptr;
-    int64_t backgroundMedian = 0;
-    for (const auto& [name, description] : withInput) {
-        CLI::App* command = app.add_subcommand(name, description);
-        command->add_option("IN", inv.Input, "JSON input file, or - for standard input")->required();
-        if (std::string(name) != "generate") {
-            svgOptions.push_back(
-                command->add_option("--svg", svg, "Also save the results picture as SVG to FILE")->type_name("FILE"));
-        }
-        if (std::string(name) == "divide") {
-            sequenceOption =
-                command->add_option("--sequence", sequence, "Take \"observable\" from a text, CSV or sound file")
-                    ->type_name("FILE");
-            columnOption =
-                command
-                    ->add_option("--column", column, "With --sequence: the samples are column C (from 1) of each line")
-                    ->type_name("C")
-                    ->check(CLI::Range(1, 1 << 20));
-            lettersOption = command->add_option("--letters", letters, "Take \"letters\" from a file, one letter a line")
-                                ->type_name("FILE");
-            channelOption = command->add_option("--channel", channel, "The sound file's channel (default: 1)")
-                                ->type_name("C")
-                                ->check(CLI::Range(1, 1024));
-            backgroundOption =
-                command
-                    ->add_option("--background-median", backgroundMedian,
-                                 "With --sequence: take a running median of W samples (odd; 0: the whole sequence's "
-                                 "median) from the samples before dividing")
-                    ->type_name("W")
-                    ->check(CLI::Range(0, 2147483647));
-            envelopeOption =
-                command
-                    ->add_option("--envelope", envelope, "One value per block of B sound samples: their mean magnitude")
-                    ->type_name("B")
-                    ->check(CLI::Range(1, 1 << 30));
-        }
-    }
-    CLI::App* study = app.add_subcommand("study", "Run many experiments over noise levels and sum them up");
-    study->add_option("IN", inv.Input, "JSON input file, or - for standard input")->required();
-    CLI::App* merge = app.add_subcommand("merge", "Sum up a study from the CSV files of its shards");
-    merge->add_option("FILE", inv.Files, "The shards' CSV files")->required();
-    for (CLI::App* command : {study, merge}) {
-        svgOptions.push_back(
-            command->add_option("--svg", svg, "Save the study's curves as SVG to FILE")->type_name("FILE"));
-        csvOptions.push_back(
-            command->add_option("--csv", csv, "Write one row per trial and count to FILE")->type_name("FILE"));
-    }
-    AddStudyOptions(*study, inv.Study, shard);
-    shardOption = study->get_option("--shard");
+    AddInputCommand(app, "generate", "Generate a series as a run does, without dividing it", inv);
+    AddDivideOptions(*AddInputCommand(app, "divide", "Divide a given observable sequence", inv), given);
+    AddSvg(*AddInputCommand(app, "run", "Run one experiment as the Create button does", inv), given,
+           "Also save the results picture as SVG to FILE");
+    AddStudyOptions(*AddInputCommand(app, "study", "Run many experiments over noise levels and sum them up", inv), inv,
+                    given);
+    AddMergeOptions(*app.add_subcommand("merge", "Sum up a study from the CSV files of its shards"), inv, given);
     // CLI11 would only say that a subcommand is required; name the word it did not know.
     if (!args.empty() && !args.front().starts_with("-") &&
         std::none_of(std::begin(kCommands), std::end(kCommands), [&](const char* c) { return args.front() == c; })) {
@@ -145,47 +174,18 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     } catch (const CLI::CallForVersion&) {
         inv.Help = std::string("quorvane-cli ") + QUORVANE_VERSION + "\n";
         return inv;
+    } catch (const CLI::RequiresError& e) {
+        const std::string what = e.what();
+        for (const auto& [option, words] : kNeeds) {
+            if (what.rfind(option, 0) == 0) throw InputError(std::string("arguments: ") + words);
+        }
+        throw InputError("arguments: " + OneLine(what));
     } catch (const CLI::ParseError& e) {
         throw InputError("arguments: " + OneLine(e.what()));
     }
-    inv.Command = app.get_subcommands().front()->get_name();
-    const auto given = [](const std::vector<CLI::Option*>& options) {
-        return std::any_of(options.begin(), options.end(), [](const CLI::Option* o) { return o->count() > 0; });
-    };
-    if (given(svgOptions)) {
-        inv.Svg = svg;
-    }
-    if (given(csvOptions)) {
-        inv.Csv = csv;
-    }
-    if (sequenceOption->count() > 0) {
-        inv.Divide.Sequence = sequence;
-    } else if (columnOption->count() > 0) {
-        throw InputError("arguments: --column needs --sequence, the file whose column it names");
-    }
-    if (columnOption->count() > 0) {
-        inv.Divide.Column = column;
-    }
-    if (lettersOption->count() > 0) {
-        inv.Divide.Letters = letters;
-    }
-    if (channelOption->count() > 0) {
-        inv.Divide.Channel = channel;
-    }
-    if (envelopeOption->count() > 0) {
-        inv.Divide.Envelope = envelope;
-    }
-    if (backgroundOption->count() > 0) {
-        inv.Divide.BackgroundMedian = backgroundMedian;
-    }
-    if (shardOption->count() > 0) {
-        inv.Study.Shard = ParseShard(shard);
-    }
-    if (inv.Study.Resume && !inv.Csv) {
-        throw InputError("arguments: --resume needs the --csv file to continue");
-    }
-    inv.Study.Csv = inv.Csv;
-    inv.Study.Svg = inv.Svg;
+    const CLI::App& command = *app.get_subcommands().front();
+    inv.Command = command.get_name();
+    TakeGiven(command, given, inv);
     return inv;
 }
 

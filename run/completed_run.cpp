@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "run/recognized_metrics.h"
+
 namespace quorvane {
 
 std::unique_ptr<Alphabet> CopyAlphabet(const Alphabet& alphabet) {
@@ -82,7 +84,31 @@ std::shared_ptr<CompletedRun> CopyCompletedRun(const CompletedRun& run) {
     copy->SoundRate = run.SoundRate;
     copy->SoundBlock = run.SoundBlock;
     copy->Ratios = run.Ratios;
+    copy->Recognized = run.Recognized;
     return copy;
+}
+
+std::optional<RunMetrics> MeasureShownRecognition(const CompletedRun& run) {
+    if (!run.Recognized || !run.Task.Pattern || run.Task.Unobservable.FragCount < 1) {
+        return std::nullopt;
+    }
+    // Only the positions and the letters are measured: the objective the word was read with is not
+    // kept here, so an open word of no length keeps the truth's cost out of the comparison.
+    const OpenWord open{OpenWord::Form::Length, 0, 0, {}};
+    std::vector<int32_t> letters;
+    for (int32_t a = 1; run.Task.Alphabet && a <= run.Task.Alphabet->LetterCount; ++a) {
+        letters.push_back(a);
+    }
+    const std::vector<int32_t> truth(run.Task.Pattern->Items.begin() + 1, run.Task.Pattern->Items.end());
+    try {
+        RunMetrics m = MeasureRecognized(run.Task, ArrangementOf(run.Task.Unobservable), truth, run.Task.Estimation,
+                                         *run.Recognized, open, letters, run.Tolerance, run.KnownCount);
+        m.CostTruth.reset();
+        m.CostGap.reset();
+        return m;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 std::shared_ptr<CompletedRun> RecordCompletedRun(const SeriesTask& task, const RunOutcome& outcome, bool knownCount,
@@ -99,7 +125,9 @@ std::shared_ptr<CompletedRun> RecordCompletedRun(SeriesTask&& task, const RunOut
     run->Seed = outcome.Seed;
     run->ParamsChoice = paramsChoice;
     run->Tolerance = DefaultTolerance(run->Task.FragLen);
-    run->Metrics = MeasureShownRun(run->Task, run->Tolerance, run->Cost, knownCount);
+    run->Recognized = outcome.Recognized;
+    run->Metrics = outcome.Recognized ? MeasureShownRecognition(*run)
+                                      : MeasureShownRun(run->Task, run->Tolerance, run->Cost, knownCount);
     run->Ratios = ComputeNoiseRatios(run->Task);
     AddExtremes(run->Task);
     return run;

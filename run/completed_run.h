@@ -56,7 +56,16 @@ struct CompletedRun {
      * sums the sequences; absent when they were not, and then the summary works them out itself.
      */
     std::optional<NoiseRatios> Ratios;
+    /** For a run whose word was left open: the word it read and each fragment's letter. */
+    std::optional<Recognition> Recognized;
 };
+
+/**
+ * The metrics of a record's recognized word against its truth: positions, word_errors, word_right
+ * and letters_right; no costs. Absent without a recognition or a truth, or when they cannot be
+ * measured.
+ */
+std::optional<RunMetrics> MeasureShownRecognition(const CompletedRun& run);
 
 /** A deep copy of `run`, to show it changed (with or without its certainty) while the original stays as it was. */
 std::shared_ptr<CompletedRun> CopyCompletedRun(const CompletedRun& run);

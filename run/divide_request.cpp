@@ -170,7 +170,8 @@ void FillTaskExceptSamples(SeriesTask& task, const DivideRequest& in) {
         Lcg rng;
         task.Alphabet = BuildAlphabet(rng);
     } else {
-        task.Alphabet = MakeAlphabet(in.Letters);
+        // With its amplitude, so the summary and the pictures can draw the letters to scale.
+        task.Alphabet = OwnAlphabet(in.Letters);
     }
     task.Pattern = MakePattern(in.Pattern);
     ApplySignalModel(task, in.Model, in.Takes);

@@ -115,7 +115,8 @@ void ControlPanel::OnCreate() {
     if (m_job != nullptr || !ReadSettings()) return;
     ProgramState& state = State();
     const bool knownCount = m_controls.IsChecked(kIdKnown);
-    RunJob job(state.Task, state.Dict, state.Random, knownCount, NoiseLevel, ParamsChoice, state.Certainty);
+    RunJob job(state.Task, state.Dict, state.Random, knownCount, NoiseLevel, ParamsChoice, state.Certainty,
+               state.Recognize);
     m_job = &job;
     state.SetRunning(true);
     const RunOutcome outcome = job.Execute(window());
@@ -207,7 +208,8 @@ void ControlPanel::OnSetPattern() {
     m_controls.Enable(kIdUnselectAll, true);
     m_controls.Show(kIdRandomPattern, true);
     m_controls.Show(kIdUnselectAll, true);
-    State().Dict.ReopenLastWord();
+    // With no word there is none to reopen; an open word with none would swallow every click.
+    if (State().Dict.WordCount >= 1) State().Dict.ReopenLastWord();
 }
 
 }  // namespace quorvane

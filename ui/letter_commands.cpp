@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
+#include <algorithm>
 #include <vector>
 
 #include "formats/letter_file.h"
@@ -15,6 +17,7 @@
 #include "ui/panes.h"
 #include "ui/program_state.h"
 #include "ui/run_job.h"
+#include "ui/work_with_progress.h"
 
 namespace quorvane {
 namespace {
@@ -117,11 +120,39 @@ QString LetterCommands::MakeLetterFromSelection(int64_t first, int64_t last) {
             .arg(kMostOwnLetters)
             .arg(kMostLetterSamplesInAll);
     }
-    letters.emplace_back(observable.Samples.begin() + first, observable.Samples.begin() + last + 1);
+    const auto from = observable.Samples.begin() + first;
+    const auto to = observable.Samples.begin() + last + 1;
+    // A letter of zeros adds nothing to any fragment: every count of it costs the same.
+    if (std::all_of(from, to, [](int32_t v) { return v == 0; })) {
+        return QStringLiteral("Samples %1 to %2 are all 0: a letter of zeros cannot be told apart from no letter.")
+            .arg(first)
+            .arg(last);
+    }
+    if (!own) {
+        const QString question =
+            QStringLiteral(
+                "Start a set of your own letters of %1 samples with this one?\n\nThe %2 built-in "
+                "letters are set aside (Standard Letters brings them back), and the words typed in "
+                "them are dropped.")
+                .arg(length)
+                .arg(current != nullptr ? current->LetterCount : kStandardLetterCount);
+        if (!Confirm(question)) return {};
+    }
+    letters.emplace_back(from, to);
     std::unique_ptr<Alphabet> alphabet = OwnAlphabet(letters);
     alphabet->Name = own ? current->Name : std::string();
-    UseLetters(std::move(alphabet));
+    if (own) {
+        // The letters already there keep their numbers and shapes, so the words typed in them stay.
+        AddLetter(m_state, std::move(alphabet));
+    } else {
+        UseLetters(std::move(alphabet));
+    }
     return {};
+}
+
+bool LetterCommands::Confirm(const QString& question) const {
+    if (m_confirm) return m_confirm(question);
+    return QMessageBox::question(m_window, QString::fromUtf8(kAppName), question) == QMessageBox::Yes;
 }
 
 void LetterCommands::OnOpenLetters() {

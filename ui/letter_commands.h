@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/alphabet.h"
@@ -42,9 +43,13 @@ public:
     /**
      * Samples first..last (0-based, inclusive) of the shown run's Observable become a new letter:
      * added to one's own letters, whose length it must have, or a set of its own while the
-     * standard letters are in use. An empty string, or the message to show.
+     * standard letters are in use, once the user agrees to set those aside. A selection of
+     * zeros is refused. Words typed in one's own letters stay, as their letters do. An empty
+     * string (also when the user declines), or the message to show.
      */
     QString MakeLetterFromSelection(int64_t first, int64_t last);
+    /** Answers the commands' yes-or-no questions instead of a message box (for tests). */
+    void SetConfirm(std::function<bool(const QString&)> confirm) { m_confirm = std::move(confirm); }
 
     /** Makes `alphabet` the letters in use (see quorvane::UseLetters). */
     void UseLetters(std::unique_ptr<Alphabet> alphabet);
@@ -58,7 +63,10 @@ public:
     void Attach(ResultsPane* results) { m_results = results; }
 
 private:
+    bool Confirm(const QString& question) const;
+
     QWidget* m_window;
+    std::function<bool(const QString&)> m_confirm;
     ProgramState& m_state;
     ResultsPane* m_results = nullptr;
 };

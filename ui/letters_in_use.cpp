@@ -15,6 +15,8 @@ void UseLetters(ProgramState& state, std::unique_ptr<Alphabet> alphabet) {
     const int32_t length = alphabet->LetterLength;
     task.Alphabet = std::move(alphabet);
     state.Dict.RemoveAllWords();
+    // With no word left there is none to extend: the next letter clicked starts one.
+    state.Dict.WordOpen = 0;
     task.Pattern.reset();
     // The bounds stay; the length follows the letters, as a run will set it.
     if (const int64_t n = int64_t{task.BMax} + length; n <= std::numeric_limits<int32_t>::max()) {
@@ -23,6 +25,12 @@ void UseLetters(ProgramState& state, std::unique_ptr<Alphabet> alphabet) {
         task.FragLen = length;
     }
     if (ControlPanel* panel = state.Panel) panel->OfferPresets(length == kPresetFragLen);
+    state.DictionaryEdited();
+    state.LettersReplaced();
+}
+
+void AddLetter(ProgramState& state, std::unique_ptr<Alphabet> alphabet) {
+    state.Task.Alphabet = std::move(alphabet);
     state.DictionaryEdited();
     state.LettersReplaced();
 }

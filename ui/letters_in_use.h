@@ -16,4 +16,11 @@ class ProgramState;
  */
 void UseLetters(ProgramState& state, std::unique_ptr<Alphabet> alphabet);
 
+/**
+ * Makes `alphabet`, the letters in use with more of the same length after them, the letters in
+ * use: the words, the pattern and whether a word is open stay, as every letter they name is still
+ * there with its shape.
+ */
+void AddLetter(ProgramState& state, std::unique_ptr<Alphabet> alphabet);
+
 }  // namespace quorvane

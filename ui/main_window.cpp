@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -102,6 +103,8 @@ bool MainWindow::Create() {
     m_certainty->hide();
     connect(m_results, &ResultsPane::ViewChanged, m_certainty, &CertaintyPane::SetView);
     connect(m_results, &ResultsPane::SampleUnderPointer, this, &MainWindow::ShowReadout);
+    connect(m_results, &ResultsPane::SelectionDragged, this,
+            [this](const QString& status) { statusBar()->showMessage(status); });
     m_commands->Attach(m_holder, m_results, m_summary);
     m_letters->Attach(m_results);
     connect(&m_state, &ProgramState::LettersChanged, m_alphabet, qOverload<>(&QWidget::update));
@@ -175,6 +178,8 @@ void MainWindow::CreateMenu() {
     view->addSeparator();
     AddCertaintyToggle(view);
     AddOverlayToggle(view);
+
+    AddWordMenu(menuBar()->addMenu(QStringLiteral("&Word")));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about = help->addAction(QStringLiteral("&About quorvane..."));
@@ -406,6 +411,49 @@ void MainWindow::ShowReadout(qint64 sample) {
     statusBar()->showMessage(QString::fromStdString(ReadoutAt(run->Task, sample, run->HasTruth, TimingOf(*run))));
 }
 
+void MainWindow::AddWordMenu(QMenu* word) {
+    auto* group = new QActionGroup(word);
+    group->setExclusive(true);
+    QAction* given = word->addAction(QStringLiteral("Pattern Given"));
+    QAction* length = word->addAction(QStringLiteral("Recognize a Word of L Letters..."));
+    QAction* any = word->addAction(QStringLiteral("Recognize Any Sequence..."));
+    for (QAction* action : {given, length, any}) {
+        action->setCheckable(true);
+        group->addAction(action);
+    }
+    given->setChecked(true);
+    // The choice the menu shows is the state's; a dialog cancelled leaves both as they were.
+    const auto showChoice = [this, given, length, any] {
+        const std::optional<OpenWord>& open = m_state.Recognize;
+        (!open ? given : open->Kind == OpenWord::Form::Length ? length : any)->setChecked(true);
+    };
+    connect(given, &QAction::triggered, this, [this] { m_state.Recognize.reset(); });
+    connect(length, &QAction::triggered, this, [this, showChoice] {
+        bool ok = false;
+        const int current =
+            m_state.Recognize && m_state.Recognize->Kind == OpenWord::Form::Length ? m_state.Recognize->Length : 2;
+        const int l = QInputDialog::getInt(this, QStringLiteral("quorvane"), QStringLiteral("Letters in the word (L):"),
+                                           current, 1, 99, 1, &ok);
+        if (ok) {
+            m_state.Recognize = OpenWord{OpenWord::Form::Length, l, 0, {}};
+        }
+        showChoice();
+    });
+    connect(any, &QAction::triggered, this, [this, showChoice] {
+        bool ok = false;
+        const int current = m_state.Recognize && m_state.Recognize->Kind == OpenWord::Form::Free
+                                ? static_cast<int>(m_state.Recognize->SwitchCost)
+                                : 0;
+        const int c = QInputDialog::getInt(this, QStringLiteral("quorvane"),
+                                           QStringLiteral("Switch cost (added for every series after the first):"),
+                                           current, 0, 2147483647, 1, &ok);
+        if (ok) {
+            m_state.Recognize = OpenWord{OpenWord::Form::Free, 0, c, {}};
+        }
+        showChoice();
+    });
+}
+
 void MainWindow::AddCertaintyToggle(QMenu* view) {
     m_certaintyToggle = view->addAction(QStringLiteral("&Certainty Strip"));
     m_certaintyToggle->setCheckable(true);
@@ -433,6 +481,7 @@ void MainWindow::AddOverlayToggle(QMenu* view) {
     };
     addLook(QStringLiteral("Value &Axes"), &ResultsLook::ValueAxes);
     addLook(QStringLiteral("Re&sidual"), &ResultsLook::Residual);
+    addLook(QStringLiteral("Light &Envelope"), &ResultsLook::Envelope);
 }
 
 void MainWindow::OnCertaintyToggled(bool checked) {

@@ -123,6 +123,8 @@ private:
      * Until it is first used, runs of up to kLongestCertainByDefault samples have theirs.
      */
     void AddCertaintyToggle(QMenu* view);
+    /** The Word menu: runs told the pattern, or reading a word of L letters or any run of letters. */
+    void AddWordMenu(QMenu* word);
     /** Adds the toggle of the estimated samples over the Observable plot, off until checked. */
     void AddOverlayToggle(QMenu* view);
     /** View > Zoom In, Zoom Out, Show All, Pan Left and Pan Right, over the results' plots. */

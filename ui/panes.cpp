@@ -11,6 +11,7 @@
 
 #include "core/lcg.h"
 #include "core/series_task.h"
+#include "ui/letter_selection.h"
 #include "ui/messages.h"
 #include "ui/paint/alphabet_picture.h"
 #include "ui/paint/certainty_picture.h"
@@ -273,6 +274,14 @@ void ResultsPane::SetSelection(std::optional<SampleRange> selection) {
     update();
 }
 
+void ResultsPane::DragSelectionTo(int64_t to) {
+    // A letter added to one's own must be as long as they are, so the selection keeps their length.
+    const Alphabet* letters = TaskAlphabet(m_state);
+    const SampleRange selection = SnapSelection(*m_selectFrom, to, ShownLength(), OwnLetterLength(letters));
+    SetSelection(selection);
+    emit SelectionDragged(SelectionStatus(selection, letters));
+}
+
 int64_t ResultsPane::SampleUnder(int clientX) const {
     const int32_t n = ShownLength();
     const double s = std::round(SampleAtPixel(View(), clientX, ClientRect().width()));
@@ -292,7 +301,7 @@ void ResultsPane::mousePressEvent(QMouseEvent* event) {
     }
     if ((event->modifiers() & Qt::ShiftModifier) != 0 && ShownLength() > 0) {
         m_selectFrom = SampleUnder(ToClient(event->position().toPoint()).x());
-        SetSelection(SampleRange{*m_selectFrom, *m_selectFrom});
+        DragSelectionTo(*m_selectFrom);
         return;
     }
     m_dragFromX = ToClient(event->position().toPoint()).x();
@@ -308,8 +317,7 @@ void ResultsPane::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     if (m_selectFrom && (event->buttons() & Qt::LeftButton)) {
-        const int64_t to = SampleUnder(ToClient(event->position().toPoint()).x());
-        SetSelection(SampleRange{std::min(*m_selectFrom, to), std::max(*m_selectFrom, to)});
+        DragSelectionTo(SampleUnder(ToClient(event->position().toPoint()).x()));
         return;
     }
     if (!m_dragFromX || !(event->buttons() & Qt::LeftButton)) return;

@@ -132,6 +132,8 @@ signals:
      * left them. The status bar reads the shown run there.
      */
     void SampleUnderPointer(qint64 sample);
+    /** A Shift+drag moved the selection: the status bar's line on its length and the letters'. */
+    void SelectionDragged(const QString& status);
     /** The samples shown changed: the certainty strip follows them. */
     void ViewChanged(SampleRange view);
 
@@ -150,6 +152,8 @@ private:
     /** The sample of the shown sequence under client column `clientX`, within 0..N-1. */
     int64_t SampleUnder(int clientX) const;
     void ZoomBy(double factor, double px);
+    /** Moves the end of the selection a Shift+drag makes to `to`, snapped to the letters' length. */
+    void DragSelectionTo(int64_t to);
 
     const ProgramState& m_state;
     std::optional<SampleRange> m_view;

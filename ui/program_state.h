@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 #include <thread>
 
+#include "algorithms/recognize.h"
 #include "core/dictionary.h"
 #include "core/lcg.h"
 #include "core/series_task.h"
@@ -47,6 +49,11 @@ public:
      * its own layout; ByLength (only runs of at most 10^6 samples) is for callers that want it.
      */
     CertaintyChoice Certainty = CertaintyChoice::Never;
+    /**
+     * How runs read the word (Word menu): absent for "Pattern Given", where the division is told
+     * the pattern; else the division chooses the word and the pattern is only the truth drawn.
+     */
+    std::optional<OpenWord> Recognize;
     /** What the results pane and its saved pictures add over the plots (View > Estimated Samples Overlay). */
     ResultsLook Look;
     /** Tells the windows the Dictionary changed. */

@@ -40,6 +40,7 @@
 #include "ui/seed_dialog.h"
 #include "ui/study_dialog.h"
 #include "ui/study_window.h"
+#include "ui/work_with_progress.h"
 
 namespace quorvane {
 namespace {

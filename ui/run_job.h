@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "algorithms/division_progress.h"
@@ -20,16 +21,6 @@ class QWidget;
 namespace quorvane {
 
 /**
- * Runs `work` on a worker thread while the window's events go on, and returns once it has returned.
- * After about half a second a progress dialog over `parent` captioned "quorvane" shows `label` and
- * how far `progress` has come, with a Cancel button that asks `progress` to stop. The dialog is not
- * modal, so that a close of the window is still heard: the caller disables the window's inputs
- * meanwhile. `work` must touch nothing the window's thread uses meanwhile and must not throw.
- */
-void WorkWithProgress(QWidget* parent, const QString& label, DivisionProgress& progress,
-                      const std::function<void()>& work);
-
-/**
  * One "Create" worked off the window's thread. The run works on copies of the task's settings (never
  * its sequences), the Dictionary and the generator, so the panes go on painting what they had, and a
  * cancelled run leaves the originals exactly as they were. A completed run's record is made on the
@@ -41,8 +32,10 @@ void WorkWithProgress(QWidget* parent, const QString& label, DivisionProgress& p
  */
 class RunJob {
 public:
+    /** With `recognize`, word 1 is the truth the run renders and the division reads the word itself. */
     RunJob(const SeriesTask& task, const Dictionary& dictionary, const Lcg& rng, bool knownCount, int32_t noiseLevel,
-           std::string paramsChoice, CertaintyChoice certainty = CertaintyChoice::Never);
+           std::string paramsChoice, CertaintyChoice certainty = CertaintyChoice::Never,
+           std::optional<OpenWord> recognize = std::nullopt);
 
     /**
      * Runs to its end while the window's events go on; after about half a second a progress dialog
@@ -71,6 +64,7 @@ private:
     int32_t m_noise;
     std::string m_params;
     CertaintyChoice m_certaintyChoice;
+    std::optional<OpenWord> m_recognize;
     DivisionProgress m_progress;
     RunOutcome m_outcome;
     std::shared_ptr<const CompletedRun> m_record;

@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "algorithms/division_bytes.h"
 #include "core/alphabet.h"
-#include "run/admission.h"
 #include "io/json/json_input.h"
+#include "run/admission.h"
 #include "run/task_setup.h"
 
 namespace quorvane {
@@ -140,6 +141,19 @@ TEST(DivideRequest, ACostByCountBeyondItsWorkBoundIsRefused) {
             << refusal;
         EXPECT_NE(refusal.find("at most 1000000000 are allowed"), std::string::npos) << refusal;
     }
+}
+
+TEST(DivideRequest, OwnLettersKeepTheirAmplitudeSoTheirPicturesCanBeDrawn) {
+    DivideRequest r = StandardRequest(400, 1, 0);
+    r.StandardAlphabet = false;
+    r.Letters = {std::vector<int32_t>(20, 700), std::vector<int32_t>(20, -2500)};
+    r.Letters[0][3] = -900;
+    r.Pattern = {2};
+    std::ostringstream diag;
+    const DivideResult result = ExecuteDivide(r, diag, 1024 * kMiB);
+    ASSERT_TRUE(result.Task.Alphabet);
+    EXPECT_EQ(result.Task.Alphabet->MaxAmplitude, 2500);
+    EXPECT_EQ(result.Task.Alphabet->LetterCount, 2);
 }
 
 }  // namespace

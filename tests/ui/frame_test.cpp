@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
@@ -94,12 +95,12 @@ TEST_F(MainWindowTest, PanelLayoutIsTheLargestThatFitsThisScreen) {
 TEST_F(MainWindowTest, MenuEditIsDisabledAboutOpensAndOkCloses) {
     QStringList titles;
     for (QAction* menu : frame->menuBar()->actions()) titles << menu->text();
-    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Help"}));
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Word", "&Help"}));
     QMenu* edit = frame->menuBar()->actions()[1]->menu();
     for (QAction* item : edit->actions()) {
         EXPECT_FALSE(item->isEnabled() && !item->isSeparator()) << item->text().toStdString();
     }
-    QAction* about = frame->menuBar()->actions()[3]->menu()->actions()[0];
+    QAction* about = frame->menuBar()->actions()[4]->menu()->actions()[0];
     EXPECT_EQ(about->text().toStdString(), "&About quorvane...");
     bool sawAbout = false;
     DriveModal([&] { about->trigger(); },
@@ -115,6 +116,44 @@ TEST_F(MainWindowTest, MenuEditIsDisabledAboutOpensAndOkCloses) {
                    QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
                });
     EXPECT_TRUE(sawAbout);
+}
+
+TEST_F(MainWindowTest, WordMenuChoosesHowRunsReadTheWord) {
+    QMenu* word = frame->menuBar()->actions()[3]->menu();
+    QStringList items;
+    for (QAction* item : word->actions()) items << item->text();
+    EXPECT_EQ(items, (QStringList{"Pattern Given", "Recognize a Word of L Letters...", "Recognize Any Sequence..."}));
+    EXPECT_TRUE(word->actions()[0]->isChecked());
+    EXPECT_FALSE(frame->State().Recognize.has_value());
+    struct Case {
+        int Item;
+        const char* Typed;
+        bool Accept;
+        std::optional<OpenWord> Then;
+    };
+    const Case cases[] = {
+        {1, "4", true, OpenWord{OpenWord::Form::Length, 4, 0, {}}},
+        {2, "250", false, OpenWord{OpenWord::Form::Length, 4, 0, {}}},  // cancelled: the choice stays
+        {2, "250", true, OpenWord{OpenWord::Form::Free, 0, 250, {}}},
+        {0, "", true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QAction* action = word->actions()[c.Item];
+        if (c.Item == 0) {
+            action->trigger();
+        } else {
+            DriveModal([&] { action->trigger(); },
+                       [&](QWidget* modal) {
+                           auto* dialog = qobject_cast<QInputDialog*>(modal);
+                           ASSERT_NE(dialog, nullptr);
+                           dialog->setIntValue(QString::fromUtf8(c.Typed).toInt());
+                           c.Accept ? dialog->accept() : dialog->reject();
+                       });
+        }
+        EXPECT_EQ(frame->State().Recognize, c.Then) << c.Item << " " << c.Typed;
+        const int shown = !c.Then ? 0 : c.Then->Kind == OpenWord::Form::Length ? 1 : 2;
+        EXPECT_TRUE(word->actions()[shown]->isChecked()) << c.Item;
+    }
 }
 
 TEST_F(MainWindowTest, ExitClosesTheFrame) {

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "formats/sound_file.h"
 #include "run/presets.h"
 #include "tests/support/bounds_driver.h"
+#include "tests/support/completed_run.h"
 #include "tests/support/frame_fixture.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/own_letters.h"
@@ -196,7 +198,8 @@ TEST_F(LetterCommandsTest, BadLetterFilesAndSelectionsChangeNothing) {
     testing::MessagesDuring(
         [&] { QTest::mouseClick(qobject_cast<QAbstractButton*>(c.Get(kIdCreate)), Qt::LeftButton); });
     ASSERT_NE(frame->ShownRun(), nullptr);
-    // The first selection starts a set of one's own; the next must be as long.
+    // The first selection starts a set of one's own, once agreed to; the next must be as long.
+    Letters().SetConfirm([](const QString&) { return true; });
     const std::vector<int32_t>& observable = frame->ShownRun()->Task.Observable.Samples;
     ASSERT_EQ(Letters().MakeLetterFromSelection(10, 41), QString());
     EXPECT_EQ(LettersOf(*frame->State().Task.Alphabet),
@@ -228,6 +231,114 @@ TEST_F(LetterCommandsTest, ShiftDragSelectsSamplesOfTheShownRun) {
     EXPECT_EQ(results.Selection()->Last, sampleAt(client.width() / 2));
     EXPECT_LT(results.Selection()->First, results.Selection()->Last);
     EXPECT_EQ(results.View(), WholeSequence(200)) << "a Shift+drag does not pan";
+}
+
+// The whole way from a run to letters of one's own: the status bar tells the lengths while
+// dragging, the built-in letters are set aside only when the user agrees, zeros are refused, the
+// selection then keeps the letters' length, adding a letter keeps the words, and clicks type
+// letters after every command.
+TEST_F(LetterCommandsTest, LettersAreMadeFromTheResultsStepByStep) {
+    TypeWord({3, 11});
+    // A run of the 200-sample preset with samples 60..99 silent, to cut a letter of zeros from.
+    auto silent = std::make_shared<CompletedRun>();
+    silent->Task = testing::CompletedRun({3, 11}, true, 0, kPreset200, 5);
+    std::fill(silent->Task.Observable.Samples.begin() + 60, silent->Task.Observable.Samples.begin() + 100, 0);
+    frame->State().ShowRun(silent);
+    const std::vector<int32_t>& observable = silent->Task.Observable.Samples;
+    ProgramState& state = frame->State();
+
+    ResultsPane& results = *frame->GetResultsPane();
+    const QRect client = results.ClientRect();
+    const int y = client.center().y();
+    const auto sampleAt = [&](int x) { return std::lround(SampleAtPixel(results.View(), x, client.width())); };
+    const auto drag = [&](int fromX, int toX) {
+        QTest::mousePress(&results, Qt::LeftButton, Qt::ShiftModifier, QPoint(client.left() + fromX, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(client.left() + toX, y), QPointF(), Qt::NoButton, Qt::LeftButton,
+                         Qt::ShiftModifier);
+        QApplication::sendEvent(&results, &move);
+        const QString status = frame->statusBar()->currentMessage();
+        QTest::mouseRelease(&results, Qt::LeftButton, Qt::ShiftModifier, QPoint(client.left() + toX, y));
+        return status;
+    };
+
+    // With the built-in letters the drag is free, and the status bar says both lengths.
+    const int from = client.width() / 4, to = client.width() / 2;
+    const QString free = drag(from, to);
+    ASSERT_TRUE(results.Selection().has_value());
+    const int64_t freeLength = results.Selection()->Last - results.Selection()->First + 1;
+    EXPECT_EQ(results.Selection()->First, sampleAt(from));
+    EXPECT_EQ(results.Selection()->Last, sampleAt(to));
+    EXPECT_TRUE(free.contains(QStringLiteral("%1 samples;").arg(freeLength))) << free.toStdString();
+    EXPECT_TRUE(free.contains(QStringLiteral("built-in letters have 20"))) << free.toStdString();
+
+    std::vector<QString> questions;
+    bool answer = false;
+    Letters().SetConfirm([&](const QString& q) {
+        questions.push_back(q);
+        return answer;
+    });
+    const auto unchanged = [&] {
+        EXPECT_TRUE(IsStandardAlphabet(*state.Task.Alphabet));
+        EXPECT_EQ(Word(1), (std::vector<int32_t>{3, 11}));
+    };
+    // Zeros are refused before anything is asked.
+    EXPECT_EQ(Letters().MakeLetterFromSelection(60, 91),
+              QStringLiteral("Samples 60 to 91 are all 0: a letter of zeros cannot be told apart from no letter."));
+    EXPECT_TRUE(questions.empty());
+    unchanged();
+    // Setting the built-in letters aside is asked first; a No changes nothing.
+    EXPECT_EQ(Letters().MakeLetterFromSelection(10, 41), QString());
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("Start a set of your own letters of 32 samples")));
+    unchanged();
+    answer = true;
+    ASSERT_EQ(Letters().MakeLetterFromSelection(10, 41), QString());
+    EXPECT_EQ(LettersOf(*state.Task.Alphabet),
+              (std::vector<std::vector<int32_t>>{{observable.begin() + 10, observable.begin() + 42}}));
+    EXPECT_EQ(state.Dict.WordCount, 0) << "words in the built-in letters name nothing now";
+
+    // Set Pattern then a click types the letter: no open word without a word.
+    Panel().OnSetPattern();
+    ClickLetter(1);
+    EXPECT_EQ(Word(1), (std::vector<int32_t>{1}));
+
+    // Now a drag either way keeps the letters' 32 samples from where it started, inside the sequence.
+    frame->State().ShowRun(silent);
+    const struct {
+        int fromX, toX;
+    } drags[] = {{from, to}, {to, from}, {from, from + 1}, {1, 0}, {client.width() - 2, client.width() - 1}};
+    for (const auto& d : drags) {
+        SCOPED_TRACE(::testing::Message() << d.fromX << " to " << d.toX);
+        const QString snapped = drag(d.fromX, d.toX);
+        ASSERT_TRUE(results.Selection().has_value());
+        const SampleRange s = *results.Selection();
+        EXPECT_EQ(s.Last - s.First + 1, 32);
+        EXPECT_GE(s.First, 0);
+        EXPECT_LT(s.Last, static_cast<int64_t>(observable.size()));
+        const int64_t anchor = sampleAt(d.fromX);
+        if (anchor >= 31 && anchor + 31 < static_cast<int64_t>(observable.size())) {
+            EXPECT_EQ(d.toX >= d.fromX ? s.First : s.Last, anchor);
+        }
+        EXPECT_TRUE(snapped.contains(QStringLiteral("32 samples; your letters have 32"))) << snapped.toStdString();
+    }
+
+    // Adding a letter asks nothing and keeps the word and its open state.
+    state.Dict.AppendLetter(1, false);
+    ASSERT_EQ(Word(1), (std::vector<int32_t>{1, 1}));
+    ASSERT_EQ(state.Dict.WordOpen, 1);
+    Letters().OnMakeLetter();
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(state.Task.Alphabet->LetterCount, 2);
+    EXPECT_EQ(Word(1), (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(state.Dict.WordOpen, 1);
+    ClickLetter(2, true);
+    EXPECT_EQ(Word(1), (std::vector<int32_t>{1, 1, 2}));
+
+    // After the other letter commands too a click types a letter.
+    Letters().UseStandardLetters();
+    Panel().OnSetPattern();
+    ClickLetter(5);
+    EXPECT_EQ(Word(1), (std::vector<int32_t>{5}));
 }
 
 }  // namespace

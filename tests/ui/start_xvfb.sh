@@ -6,7 +6,9 @@ start_xvfb() {
   local geometry=$1 log=${2:-/dev/null}
   local numberfile
   numberfile=$(mktemp "${TMPDIR:-/tmp}/quorvane-xvfb-XXXXXX")
-  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$numberfile" >"$log" 2>&1 &
+  # -noreset: the server would otherwise start over when its last client leaves, so a program
+  # connecting just after the readiness probe below could find no server.
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$numberfile" >"$log" 2>&1 &
   xvfb=$!
   for _ in $(seq 1 100); do
     [ -s "$numberfile" ] && break

@@ -64,6 +64,8 @@ constexpr Pen kSolidBlack{PenStyle::Solid, 1, kBlack};
 constexpr Pen kSolidBlue{PenStyle::Solid, 1, kBlue};
 constexpr Pen kDottedBlack{PenStyle::Dot, 1, kBlack};
 constexpr Pen kEstimatedOverlay{PenStyle::Solid, 1, kEstimatedOverlayColor};
+constexpr Pen kEnvelopePen{PenStyle::Solid, 1, kEnvelopeColor};
+constexpr Pen kEnvelopeBluePen{PenStyle::Solid, 1, kEnvelopeBlueColor};
 
 struct Band {
     int Left;
@@ -251,7 +253,7 @@ Scale ScaleWithin(int64_t low, int64_t high, Reach reach) {
  */
 template <typename Value, typename ExtremesOf>
 void CurveOf(Surface& surface, int64_t count, int baseline, const Axis& axis, Scale scale, Value value,
-             ExtremesOf extremes) {
+             ExtremesOf extremes, const Pen* envelope = nullptr) {
     const int64_t lo = axis.FirstSample();
     const int64_t hi = std::min(count - 1, axis.LastSample());
     const auto at = [&](int64_t v) { return SaturateToInt(int64_t{baseline} + v * scale.Num / scale.Den); };
@@ -263,7 +265,16 @@ void CurveOf(Surface& surface, int64_t count, int baseline, const Axis& axis, Sc
     }
     for (int64_t i = lo == 0 ? 0 : lo + 1; i <= hi;) {
         const int64_t j = axis.ColumnEnd(i, hi);
-        if (j - i + 1 > 2) {
+        if (j - i + 1 > 2 && envelope != nullptr) {
+            // The column's span in the envelope's light pen, and no line into or out of it: the
+            // line shows only where its samples stand apart.
+            const auto [low, high] = extremes(i, j);
+            const Pen line = surface.SelectPen(*envelope);
+            surface.MoveTo(X(i), at(low));
+            surface.LineTo(X(i), at(high));
+            surface.SelectPen(line);
+            surface.MoveTo(X(j), y(j));
+        } else if (j - i + 1 > 2) {
             const auto [low, high] = extremes(i, j);
             surface.LineTo(X(i), y(i));
             surface.MoveTo(X(i), at(low));
@@ -276,14 +287,16 @@ void CurveOf(Surface& surface, int64_t count, int baseline, const Axis& axis, Sc
     }
 }
 
-void Polyline(Surface& surface, const Signal& signal, int32_t n, int baseline, const Axis& axis, Scale scale = {}) {
+void Polyline(Surface& surface, const Signal& signal, int32_t n, int baseline, const Axis& axis, Scale scale = {},
+              const Pen* envelope = nullptr) {
     CurveOf(
         surface, DrawableCount(signal, n), baseline, axis, scale,
         [&](int64_t i) { return int64_t{signal.Samples[static_cast<std::size_t>(i)]}; },
         [&](int64_t i, int64_t j) {
             const auto [low, high] = ColumnExtremes(signal, i, j);
             return std::pair<int64_t, int64_t>{low, high};
-        });
+        },
+        envelope);
 }
 
 void PositionLabels(Surface& surface, const SeriesSignal& record, int y, const Axis& axis) {
@@ -414,15 +427,16 @@ void Ticks(Surface& surface, const SeriesTask& task, const Axis& axis) {
 void PaintCurvesAndTexts(Surface& surface, const SeriesTask& task, const Axis& axis, SampleRange visible,
                          const ResultsLook& look) {
     surface.SelectPen(kSolidBlack);
+    const Pen* envelope = look.Envelope ? &kEnvelopePen : nullptr;
     ClipToStrip(surface, axis, kUnobservableStrip);
     Polyline(surface, task.Unobservable, task.N, kUnobservablePlot.Baseline, axis,
-             PlotScale(task.Unobservable, task.N, axis, kUnobservableReach));
+             PlotScale(task.Unobservable, task.N, axis, kUnobservableReach), envelope);
     ClipToStrip(surface, axis, kObservableStrip);
     const Scale observable = PlotScale(task.Observable, task.N, axis, kObservableReach);
-    Polyline(surface, task.Observable, task.N, kObservableBaseline, axis, observable);
+    Polyline(surface, task.Observable, task.N, kObservableBaseline, axis, observable, envelope);
     ClipToStrip(surface, axis, kEstimationStrip);
     Polyline(surface, task.Estimation, task.N, kEstimationPlot.Baseline, axis,
-             PlotScale(task.Estimation, task.N, axis, kEstimationReach));
+             PlotScale(task.Estimation, task.N, axis, kEstimationReach), envelope);
     for (const auto& [y, strip] : {std::pair{kEstimationPlot.Baseline, kEstimationStrip},
                                    std::pair{kUnobservablePlot.Baseline, kUnobservableStrip},
                                    std::pair{kObservableBaseline, kObservableStrip}}) {
@@ -436,16 +450,20 @@ void PaintCurvesAndTexts(Surface& surface, const SeriesTask& task, const Axis& a
     ClipToStrip(surface, axis, kEstimationStrip);
     PositionLabels(surface, task.Estimation, kEstimationPlot.LabelY, axis);
     surface.ClearClip();
-    const int titleX = TitleX(axis, visible, task.N);
-    surface.TextOut(titleX, 1105, kUnobservableTitle);
-    surface.TextOut(titleX, 695, "Observable Sequence");
-    surface.TextOut(titleX, kEstimationTitleY, "Estimation");
+    // With the envelope the titles are drawn last, each on a white ground (PaintTitlesOnWhite).
+    if (!look.Envelope) {
+        const int titleX = TitleX(axis, visible, task.N);
+        surface.TextOut(titleX, 1105, kUnobservableTitle);
+        surface.TextOut(titleX, 695, "Observable Sequence");
+        surface.TextOut(titleX, kEstimationTitleY, "Estimation");
+    }
 
     surface.SelectPen(kSolidBlue);
     ClipToStrip(surface, axis, kObservableStrip);
     // The noiseless curve over the Observable one is drawn to the same scale.
     for (const int baseline : kOverlayBaselines) {
-        Polyline(surface, task.Unobservable, task.N, baseline, axis, observable);
+        Polyline(surface, task.Unobservable, task.N, baseline, axis, observable,
+                 look.Envelope ? &kEnvelopeBluePen : nullptr);
     }
     if (look.EstimatedOverlay) {
         // One pixel wide over the three-pixel noiseless line, so where they agree both still show.
@@ -538,17 +556,17 @@ Scale ResidualScale(const SeriesTask& task, const Axis& axis) {
     return ScaleWithin(low, high, kResidualReach);
 }
 
-void PaintResidual(Surface& surface, const SeriesTask& task, const Axis& axis, int titleX) {
+void PaintResidual(Surface& surface, const SeriesTask& task, const Axis& axis, int titleX, const ResultsLook& look) {
     surface.SelectPen(kSolidBlack);
     ClipToStrip(surface, axis, kResidualStrip);
     CurveOf(
         surface, ResidualCount(task), kResidualBaseline, axis, ResidualScale(task, axis),
         [&](int64_t i) { return ResidualAt(task, i); },
-        [&](int64_t i, int64_t j) { return ResidualExtremes(task, i, j); });
+        [&](int64_t i, int64_t j) { return ResidualExtremes(task, i, j); }, look.Envelope ? &kEnvelopePen : nullptr);
     surface.MoveTo(kMargin, kResidualBaseline);
     surface.LineTo(X(task.N), kResidualBaseline);
     surface.ClearClip();
-    surface.TextOut(titleX, kResidualTitleY, kResidualTitle);
+    if (!look.Envelope) surface.TextOut(titleX, kResidualTitleY, kResidualTitle);
 }
 
 /** A span of logical y, From <= To. */
@@ -593,6 +611,22 @@ void PaintValueAxis(Surface& surface, const Axis& axis, const Rows& rows, int ba
         surface.MoveTo(tickFrom, y);
         surface.LineTo(tickTo, y);
         surface.TextOut(SaturateToInt(axis.LogicalAt(left)), SaturateToInt(std::llround(y + half)), text);
+    }
+}
+
+/** The titles again over a white ground of their own size, so no curve drawn over them hides them. */
+void PaintTitlesOnWhite(Surface& surface, const Axis& axis, const Rows& rows, int titleX, const ResultsLook& look) {
+    std::vector<std::pair<int, const char*>> titles = {
+        {1105, kUnobservableTitle}, {695, "Observable Sequence"}, {kEstimationTitleY, "Estimation"}};
+    if (look.Residual) titles.emplace_back(kResidualTitleY, kResidualTitle);
+    const int line = static_cast<int>(std::ceil(rows.Units(surface.TextHeight())));
+    for (const auto& [y, text] : titles) {
+        // The surfaces keep a text inside the client: its ground starts where the text will show.
+        const int top = std::min(y, kLogicalHeight);
+        const double left = axis.Pixel(titleX);
+        const int right = SaturateToInt(axis.LogicalAt(left + surface.TextWidth(text) + 2) + 1);
+        surface.FillRect(titleX, top - line, right, top, kWhite);
+        surface.TextOut(titleX, y, text);
     }
 }
 
@@ -697,7 +731,8 @@ void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible,
 
     PaintBoxesAndTicks(surface, task, axis);
     surface.ClearClip();
-    if (look.Residual) PaintResidual(surface, task, axis, TitleX(axis, visible, task.N));
+    if (look.Residual) PaintResidual(surface, task, axis, TitleX(axis, visible, task.N), look);
+    if (look.Envelope) PaintTitlesOnWhite(surface, axis, rows, TitleX(axis, visible, task.N), look);
     if (look.ValueAxes) PaintValueAxes(surface, task, axis, rows, look);
     if (!IsWhole(visible, task.N)) {
         PaintReadout(surface, visible, task.N, axis);

@@ -41,7 +41,17 @@ struct ResultsLook {
      * kResidualStripBottom..1100 onto the client, the three plots keeping their logical places).
      */
     bool Residual = false;
+    /**
+     * Where a pixel column holds more than two samples, their span drawn in kEnvelopeColor
+     * (kEnvelopeBlueColor for the noiseless curve) without the line through it, the line only where
+     * its samples stand apart; and the titles over a white ground of their own, so a long run reads
+     * as a light band with its outline and every title shows.
+     */
+    bool Envelope = false;
 };
+
+inline constexpr Rgb kEnvelopeColor{170, 170, 170};
+inline constexpr Rgb kEnvelopeBlueColor{150, 150, 255};
 
 inline constexpr const char* kResidualTitle = "Residual (Observable \u2212 Estimation)";
 /** The residual plot's strip and baseline, below the estimation's strip. */

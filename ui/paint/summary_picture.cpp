@@ -98,6 +98,9 @@ std::vector<std::string> RunFactLines(const CompletedRun& run) {
         lines.push_back("Fragments: estimated " + std::to_string(task.Estimation.FragCount) + ", no truth");
         lines.push_back(LettersLine(task.Alphabet.get()));
         AddCountMargin(lines, run);
+        if (run.Recognized) {
+            lines.push_back(RecognizedWordLine(run));
+        }
         return lines;
     }
     lines.push_back("Fragments: true " + std::to_string(task.Unobservable.FragCount) + ", estimated " +
@@ -110,7 +113,30 @@ std::vector<std::string> RunFactLines(const CompletedRun& run) {
     }
     lines.push_back(LettersLine(task.Alphabet.get()));
     AddCountMargin(lines, run);
+    if (run.Recognized) {
+        lines.push_back(RecognizedWordLine(run));
+    }
     return lines;
+}
+
+std::string RecognizedWordLine(const CompletedRun& run) {
+    std::vector<int32_t> truth;
+    if (run.HasTruth && run.Task.Pattern) {
+        truth.assign(run.Task.Pattern->Items.begin() + 1, run.Task.Pattern->Items.end());
+    }
+    std::string line = "Word read:";
+    int32_t wrong = 0;
+    const std::vector<int32_t>& word = run.Recognized->Word;
+    for (std::size_t s = 0; s < word.size(); ++s) {
+        // A letter unlike the true word's at the same place is marked.
+        const bool right = truth.empty() || (s < truth.size() && truth[s] == word[s]);
+        wrong += right ? 0 : 1;
+        line += right ? " " + std::to_string(word[s]) : " [" + std::to_string(word[s]) + "]";
+    }
+    if (!truth.empty()) {
+        line += word == truth ? ", right" : ", " + std::to_string(wrong) + " marked";
+    }
+    return line;
 }
 
 std::vector<std::string> WrapToWidth(const Surface& surface, const std::string& line, int width) {

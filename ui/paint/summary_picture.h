@@ -27,6 +27,13 @@ void PaintSummary(Surface& surface, const SeriesTask& task, const NoiseRatios* r
  */
 std::vector<std::string> RunFactLines(const CompletedRun& run);
 
+/**
+ * "Word read: 3 [7] 11, 1 marked": the recognized word letter by letter, each unlike the true
+ * word's letter at its place in brackets, and ", right" when it is the true word; without a truth
+ * no letter is marked. The run must hold a recognition.
+ */
+std::string RecognizedWordLine(const CompletedRun& run);
+
 /** "Letters: standard", or "Letters: <file>, <count> of <length> samples" for one's own ("own" without a file). */
 std::string LettersLine(const Alphabet* alphabet);
 

@@ -235,6 +235,34 @@ TEST(SummaryPictureTest, LeavesThePenAsItFoundIt) {
     EXPECT_EQ(s.SelectPen(Pen{}), caller);
 }
 
+TEST(SummaryPictureTest, ARecognizedWordIsReadLetterByLetterWithWrongLettersMarked) {
+    struct Case {
+        std::vector<int32_t> Truth;
+        bool HasTruth;
+        std::vector<int32_t> Read;
+        const char* Line;
+    };
+    const Case cases[] = {
+        {{3, 7, 11}, true, {3, 7, 11}, "Word read: 3 7 11, right"},
+        {{3, 7, 11}, true, {3, 9, 11}, "Word read: 3 [9] 11, 1 marked"},
+        {{3, 7}, true, {3, 7, 2}, "Word read: 3 7 [2], 1 marked"},
+        {{3, 7, 11}, false, {5, 6}, "Word read: 5 6"},
+    };
+    for (const Case& c : cases) {
+        quorvane::CompletedRun run;
+        run.Task.Pattern = MakeWord(c.Truth);
+        run.HasTruth = c.HasTruth;
+        run.Recognized = Recognition{0, c.Read, {}};
+        EXPECT_EQ(RecognizedWordLine(run), c.Line);
+        EXPECT_EQ(RunFactLines(run).back(), c.Line);
+    }
+    quorvane::CompletedRun given;
+    given.Task.Pattern = MakeWord({3});
+    for (const std::string& line : RunFactLines(given)) {
+        EXPECT_EQ(line.find("Word read"), std::string::npos) << "a run told its pattern reads no word";
+    }
+}
+
 /** A run with every optional line of the summary on: seed, sound file, metrics, own letters, certainty. */
 quorvane::CompletedRun EveryLineOn() {
     quorvane::CompletedRun run;

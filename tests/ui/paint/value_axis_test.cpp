@@ -165,6 +165,7 @@ TEST(ValueAxis, NoTwoLabelsTouchAtAnySizeOrLength) {
                 ResultsLook look;
                 look.ValueAxes = true;
                 look.Residual = true;
+                look.Envelope = true;
                 PaintResultsWithRulers(s, task, visible, look, SampleTiming{8000, 1});
                 for (std::size_t i = 0; i < s.boxes.size(); ++i) {
                     for (std::size_t j = i + 1; j < s.boxes.size(); ++j) {
@@ -176,6 +177,41 @@ TEST(ValueAxis, NoTwoLabelsTouchAtAnySizeOrLength) {
             }
         }
     }
+}
+
+TEST(ValueAxis, ALongRunReadsAsALightEnvelopeWithItsTitlesOnWhite) {
+    SeriesTask task = testing::CompletedRun({1, 2, 3}, false, 60, kPreset1200, 2);
+    // 1200 samples over 300 pixels: four samples a column, none resolves.
+    RecordingSurface s(300, 600);
+    ResultsLook look;
+    look.Envelope = true;
+    PaintResults(s, task, WholeSequence(task.N), look);
+    std::size_t grey = 0, blackInObservable = 0, lastCurve = 0;
+    for (std::size_t i = 0; i < s.primitives.size(); ++i) {
+        const Primitive& p = s.primitives[i];
+        if (p.kind != Primitive::Line || !p.clip || p.clip->y1 != 350) continue;
+        lastCurve = i;
+        if (p.pen.Color == kEnvelopeColor) ++grey;
+        // Besides the baseline the noisy line never crosses the envelope's columns.
+        if (p.pen.Color == kBlack && !(p.y1 == 550 && p.y2 == 550)) ++blackInObservable;
+    }
+    EXPECT_GE(grey, 250u) << "about one light column a pixel";
+    EXPECT_LE(blackInObservable, 2u) << "only at an end, where a column may hold two samples or fewer";
+    for (const char* title : {"Unobservable Sequence", "Observable Sequence", "Estimation"}) {
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < s.primitives.size(); ++i) {
+            if (s.primitives[i].kind == Primitive::Text && s.primitives[i].text == title) last = i;
+        }
+        ASSERT_GT(last, lastCurve) << title << " is drawn after every curve";
+        const Primitive& ground = s.primitives[last - 1];
+        EXPECT_EQ(ground.kind, Primitive::FillRect) << title;
+        EXPECT_EQ(ground.fill, kWhite) << title;
+    }
+
+    // Zoomed in until samples stand apart, the line is the plain line again.
+    RecordingSurface zoomed(1200, 600);
+    PaintResults(zoomed, task, SampleRange{100, 299}, look);
+    for (const Primitive& p : zoomed.Of(Primitive::Line)) EXPECT_NE(p.pen.Color, kEnvelopeColor);
 }
 
 }  // namespace
