@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 #include <new>
-#include <thread>
 
 #include "algorithms/division_common.h"
 #include "algorithms/sets.h"
+#include "core/processors.h"
 
 namespace quorvane {
 
@@ -139,7 +139,8 @@ int32_t KnownWorkersFor(long double visitedCells, int32_t maxLength) {
     if (visitedCells < kThreadedCells) {
         return 1;
     }
-    const int32_t cores = static_cast<int32_t>(std::max(std::thread::hardware_concurrency(), 1u));
+    // The processors this process may run on: threads beyond them wait for one at every layer's end.
+    const int32_t cores = AffinityProcessors();
     return std::clamp(std::min(cores, maxLength / kRowsPerWorker), 1, kMostWorkers);
 }
 

@@ -15,7 +15,7 @@
 #include "study/study_runner.h"
 #include "study/study_session.h"
 #include "study/study_summary.h"
-#include "study/study_threads.h"
+#include "core/processors.h"
 
 namespace quorvane::cli {
 namespace {

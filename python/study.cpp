@@ -16,7 +16,7 @@
 #include "run/memory_price.h"
 #include "study/study_session.h"
 #include "study/study_summary.h"
-#include "study/study_threads.h"
+#include "core/processors.h"
 
 namespace py = pybind11;
 

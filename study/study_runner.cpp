@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "study/study_threads.h"
+#include "core/processors.h"
 
 namespace quorvane {
 namespace {
@@ -24,7 +24,7 @@ constexpr int64_t kAheadPerWorker = 4;
 constexpr int64_t kAheadPerSharingWorker = 32;
 
 int64_t ReorderWindow(int threads) {
-    const int64_t sharing = std::max<int64_t>(0, int64_t{threads} - AffinityProcessors());
+    const int64_t sharing = std::max<int64_t>(0, int64_t{threads} - UsableProcessors());
     return kAheadPerWorker * threads + kAheadPerSharingWorker * sharing;
 }
 

@@ -1,13 +1,13 @@
 #include "study/study_session.h"
 
-#include "study/study_threads.h"
+#include "core/processors.h"
 
 namespace quorvane {
 
 StudyThreadsAdmitted AdmitStudyRun(const StudyRequest& request, int asked, uint64_t budgetBytes) {
     AdmitStudy(request, budgetBytes);
     StudyThreadsAdmitted threads;
-    threads.Asked = asked > 0 ? asked : DefaultStudyThreads();
+    threads.Asked = asked > 0 ? asked : UsableProcessors();
     threads.Running = StudyThreads(request, threads.Asked, budgetBytes);
     return threads;
 }

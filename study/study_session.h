@@ -24,7 +24,7 @@ struct StudyThreadsAdmitted {
 
 /**
  * Throws the InputError any trial of `request` would throw (AdmitStudy), then fits the workers:
- * `asked` (0: DefaultStudyThreads) cut to as many as the budget lets run side by side.
+ * `asked` (0: UsableProcessors) cut to as many as the budget lets run side by side.
  */
 StudyThreadsAdmitted AdmitStudyRun(const StudyRequest& request, int asked, uint64_t budgetBytes);
 

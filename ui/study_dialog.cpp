@@ -12,6 +12,7 @@
 
 #include "algorithms/division_bytes.h"
 #include "core/dictionary.h"
+#include "core/processors.h"
 #include "core/series_task.h"
 #include "formats/study_document.h"
 #include "io/json/json_input.h"
@@ -19,7 +20,6 @@
 #include "run/file_bounds.h"
 #include "run/metrics.h"
 #include "run/presets.h"
-#include "study/study_threads.h"
 #include "ui/messages.h"
 #include "ui/shown_problem.h"
 
@@ -84,7 +84,7 @@ StudyDialog::StudyDialog(const StudyDefaults& defaults, QWidget* parent) : QDial
     form->addRow(QStringLiteral("T&olerance:"), m_tolerance);
     m_seed = new QLineEdit(QStringLiteral("0"), this);
     form->addRow(QStringLiteral("Base s&eed:"), m_seed);
-    const int cores = DefaultStudyThreads();
+    const int cores = UsableProcessors();
     m_threads = NewSpin(this, 1, 1024, cores);
     form->addRow(QStringLiteral("T&hreads:"), m_threads);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <limits>
 
-#include "core/kernel_set.h"
 #include "algorithms/sets.h"
+#include "core/kernel_set.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -475,6 +476,189 @@ struct Avx512Rows {
     }
 };
 
+#define QUORVANE_AVX2 [[gnu::target("avx2")]] inline
+
+// The same loop in AVX2's 256-bit registers, four series to a register: AVX2 has no 64-bit
+// minimum, no masks and no narrowing stores, so minima are a comparison and a blend, masks are
+// lanes of all ones, and a group's cells are packed down in the register and stored whole (the
+// traceback holds every series of a row, and cells outside a series' positions are never read;
+// the row's last group, cut short by S, is stored cell by cell).
+struct Avx2Rows {
+    static constexpr int32_t kChunk = 64;
+
+    QUORVANE_AVX2 static __m256i Load(const int64_t* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
+    QUORVANE_AVX2 static void Store(int64_t* p, __m256i x) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), x); }
+    QUORVANE_AVX2 static __m256i Min(__m256i a, __m256i b) {
+        return _mm256_blendv_epi8(a, b, _mm256_cmpgt_epi64(a, b));
+    }
+
+    // Costs of positions 0..count-1 of series 4g..4g+3 to out[i * Stride + 4g], four by four.
+    template <int G>
+    QUORVANE_AVX2 static void Transpose(const int64_t* costs, std::size_t stride, int32_t S, int32_t count,
+                                        int64_t* out) {
+        constexpr int32_t kStride = 4 * G;
+        for (int32_t g = 0; g < G; ++g) {
+            for (int32_t i0 = 0; i0 < count; i0 += 4) {
+                const int32_t left = count - i0;
+                const __m256i take = _mm256_cmpgt_epi64(_mm256_set1_epi64x(left), _mm256_set_epi64x(3, 2, 1, 0));
+                __m256i r[4];
+                for (int32_t j = 0; j < 4; ++j) {
+                    const int32_t k = 4 * g + j;
+                    const long long* from =
+                        reinterpret_cast<const long long*>(costs + static_cast<std::size_t>(k) * stride + i0);
+                    r[j] = k >= S      ? _mm256_setzero_si256()
+                           : left >= 4 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from))
+                                       : _mm256_maskload_epi64(from, take);
+                }
+                const __m256i t0 = _mm256_unpacklo_epi64(r[0], r[1]);
+                const __m256i t1 = _mm256_unpackhi_epi64(r[0], r[1]);
+                const __m256i t2 = _mm256_unpacklo_epi64(r[2], r[3]);
+                const __m256i t3 = _mm256_unpackhi_epi64(r[2], r[3]);
+                int64_t* o = out + static_cast<std::size_t>(i0) * kStride + 4 * g;
+                _mm256_store_si256(reinterpret_cast<__m256i*>(o), _mm256_permute2x128_si256(t0, t2, 0x20));
+                _mm256_store_si256(reinterpret_cast<__m256i*>(o + kStride), _mm256_permute2x128_si256(t1, t3, 0x20));
+                _mm256_store_si256(reinterpret_cast<__m256i*>(o + 2 * kStride),
+                                   _mm256_permute2x128_si256(t0, t2, 0x31));
+                _mm256_store_si256(reinterpret_cast<__m256i*>(o + 3 * kStride),
+                                   _mm256_permute2x128_si256(t1, t3, 0x31));
+            }
+        }
+    }
+
+    // Four codes narrowed to cells: the low halves of the lanes, then packed (codes fit their cells).
+    template <class Cell>
+    QUORVANE_AVX2 static void StoreCells(Cell* row, int32_t lanes, __m256i code) {
+        const __m128i d =
+            _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(code, _mm256_set_epi32(7, 5, 3, 1, 6, 4, 2, 0)));
+        alignas(16) Cell cells[16 / sizeof(Cell)];
+        if constexpr (sizeof(Cell) == 4) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(cells), d);
+        } else if constexpr (sizeof(Cell) == 2) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_packus_epi32(d, d));
+        } else {
+            const __m128i w = _mm_packus_epi32(d, d);
+            _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_packus_epi16(w, w));
+        }
+        if (lanes == 4) {
+            std::memcpy(row, cells, 4 * sizeof(Cell));
+        } else {
+            for (int32_t l = 0; l < lanes; ++l) {
+                row[l] = cells[l];
+            }
+        }
+    }
+
+    template <class Cell, int G>
+    QUORVANE_AVX2 static void Rows(View& view, Cell* trace, int32_t n0, int32_t n1) {
+        constexpr int32_t kStride = 4 * G;
+        const View v = view;
+        const int32_t S = v.S;
+        const int64_t posMaskScalar = (int64_t{1} << v.Shift) - 1;
+        const __m256i posMask = _mm256_set1_epi64x(posMaskScalar);
+        const __m256i missing = _mm256_set1_epi64x(kMissing);
+        const __m128i shift = _mm_cvtsi32_si128(v.Shift);
+        const auto row = [&v](int64_t* ring, int64_t u) {
+            return ring + (static_cast<std::size_t>(u) & v.RingMask) * static_cast<std::size_t>(kStride);
+        };
+        __m256i head[G];
+        for (int32_t g = 0; g < G; ++g) {
+            head[g] = Load(row(v.Heads, int64_t{n0} + v.History - 1) + 4 * g);
+        }
+        const __m256i notFirst = _mm256_set_epi64x(-1, -1, -1, 0);  // series 1 is done alone
+        int64_t phase = v.Phase;
+        int64_t lastKey = v.LastKey;
+        alignas(32) int64_t costs[kChunk * kStride];
+        alignas(32) int64_t keys[kStride];
+        bool admitted[kChunk];
+        for (int32_t c0 = n0; c0 <= n1; c0 += kChunk) {
+            const int32_t count = std::min(n1 - c0 + 1, kChunk);
+            for (int32_t i = 0; i < count; ++i) {
+                admitted[i] = IsAdmissiblePosition(c0 + i, v.AMin, v.AMid, v.BMid, v.BMax, v.TMin, v.TMax);
+            }
+            Transpose<G>(v.Costs + (c0 - n0), static_cast<std::size_t>(v.CostStride), S, count, costs);
+            for (int32_t i = 0; i < count; ++i) {
+                const int32_t n = c0 + i;
+                const int64_t u = int64_t{n} + v.History;
+                const int64_t* tails = row(v.Keys, n);
+                const int64_t* heads = row(v.Heads, int64_t{n} + v.Width - 1);
+                const int64_t* g4 = costs + static_cast<std::size_t>(i) * kStride;
+                int64_t* keysOut = row(v.Keys, u);
+                int64_t* headsOut = row(v.Heads, u);
+                const bool admissible = admitted[i];
+                int64_t code1 = 0;
+                const int64_t first =
+                    admissible ? SeriesOne(v, n, g4[0], std::min(tails[0], heads[0]), posMaskScalar, code1) : kMissing;
+                const int64_t firstKey = v.KeysOfFirst.Holds(n) ? first : kMissing;
+                const __m256i admit = _mm256_set1_epi64x(admissible ? -1 : 0);
+                const __m256i mark = _mm256_set1_epi64x(n);
+                const __m256i offsetPlus2 = _mm256_set1_epi64x((int64_t{n} - v.TMin) * 2 + 2);
+                const bool starts = phase == 0;
+                Cell* cellRow = trace + static_cast<std::size_t>(n) * static_cast<std::size_t>(S);
+                __m256i previous = missing;
+                for (int32_t g = 0; g < G; ++g) {
+                    const __m256i own = Min(Load(tails + 4 * g), Load(heads + 4 * g));
+                    // The series before each: the last of the group before, then this group's first three.
+                    const __m256i open = _mm256_blend_epi32(_mm256_permute4x64_epi64(own, 0x90),
+                                                            _mm256_permute4x64_epi64(previous, 0xFF), 0x03);
+                    previous = own;
+                    const __m256i continues =
+                        _mm256_cmpgt_epi64(_mm256_or_si256(open, posMask), _mm256_or_si256(own, posMask));
+                    const __m256i from = _mm256_blendv_epi8(open, own, continues);
+                    const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi64(Load(v.CellFrom + 4 * g), mark),
+                                                            _mm256_cmpgt_epi64(mark, Load(v.CellTo + 4 * g)));
+                    __m256i active =
+                        _mm256_andnot_si256(outside, _mm256_andnot_si256(_mm256_cmpeq_epi64(from, missing), admit));
+                    if (g == 0) {
+                        active = _mm256_and_si256(active, notFirst);
+                    }
+                    __m256i key = _mm256_add_epi64(
+                        _mm256_add_epi64(_mm256_andnot_si256(posMask, from), _mm256_sll_epi64(Load(g4 + 4 * g), shift)),
+                        mark);
+                    key = _mm256_blendv_epi8(missing, key, active);
+                    // 1 + 2 (offset - predecessor) + (1 for Opens, 0 for Continues).
+                    const __m256i base =
+                        _mm256_sub_epi64(offsetPlus2, _mm256_slli_epi64(_mm256_and_si256(from, posMask), 1));
+                    __m256i code = _mm256_and_si256(_mm256_add_epi64(base, continues), active);
+                    if (g == 0) {
+                        key = _mm256_blend_epi32(key, _mm256_set1_epi64x(firstKey), 0x03);
+                        code = _mm256_blend_epi32(code, _mm256_set1_epi64x(code1), 0x03);
+                    }
+                    Store(keysOut + 4 * g, key);
+                    head[g] = starts ? key : Min(head[g], key);
+                    Store(headsOut + 4 * g, head[g]);
+                    if (4 * g < S) {
+                        StoreCells(cellRow + 4 * g, std::min<int32_t>(4, S - 4 * g), code);
+                    }
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(keys + 4 * g), key);
+                }
+                if (v.LastWindow.Holds(n)) {
+                    // Series 1's own total, not only where it counts as a predecessor.
+                    const int64_t key = S == 1 ? first : keys[S - 1];
+                    lastKey = n == v.LastWindow.From ? key : std::min(lastKey, key);
+                }
+                if (phase == v.Width - 1) {
+                    __m256i best[G];
+                    for (int32_t g = 0; g < G; ++g) {
+                        best[g] = missing;
+                    }
+                    for (int64_t back = 0; back < v.Width; ++back) {
+                        int64_t* slot = row(v.Keys, u - back);
+                        for (int32_t g = 0; g < G; ++g) {
+                            best[g] = Min(best[g], Load(slot + 4 * g));
+                            Store(slot + 4 * g, best[g]);
+                        }
+                    }
+                }
+                phase = phase + 1 == v.Width ? 0 : phase + 1;
+            }
+        }
+        view.Phase = phase;
+        view.LastKey = lastKey;
+    }
+};
+
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -489,7 +673,15 @@ void RowsPortable(View& v, void* trace, int32_t n0, int32_t n1) {
 
 template <class Cell>
 [[gnu::target("avx2")]] void RowsAvx2(View& v, void* trace, int32_t n0, int32_t n1) {
-    RowsBody<Cell, PlainLanes>(v, static_cast<Cell*>(trace), n0, n1);
+    Cell* cells = static_cast<Cell*>(trace);
+    switch (v.Stride) {
+        case 8:
+            return Avx2Rows::Rows<Cell, 2>(v, cells, n0, n1);
+        case 16:
+            return Avx2Rows::Rows<Cell, 4>(v, cells, n0, n1);
+        default:
+            return RowsBody<Cell, PlainLanes>(v, cells, n0, n1);
+    }
 }
 
 template <class Cell>

@@ -255,10 +255,10 @@ TEST_F(cliExecutable, InterruptedCommandPrintsNoDocument) {
         {"divide, Ctrl-C", "divide", LongDivideInput(400000, 20000), SIGINT},
         {"run, Ctrl-C",
          "run",
-         // Two million samples and thirty letters, with noise so loud that no local cost fits
-         // the narrow vector lanes: more than a second of work in every build, in 130 MB.
+         // Four million samples and thirty letters, with noise so loud that no local cost fits
+         // the narrow vector lanes: two seconds of work even in the optimised build, in 210 MB.
          {{"params", "Another"},
-          {"geometry", {{"AMid", 115}, {"BMid", 1999865}, {"BMax", 1999980}, {"TMin", 40}, {"TMax", 135}}},
+          {"geometry", {{"AMid", 115}, {"BMid", 3999865}, {"BMax", 3999980}, {"TMin", 40}, {"TMax", 135}}},
           {"pattern",
            {3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19}},
           {"noise", 100000000},

@@ -15,7 +15,7 @@
 #include "study/study_runner.h"
 #include "study/study_session.h"
 #include "study/study_summary.h"
-#include "study/study_threads.h"
+#include "core/processors.h"
 #include "tests/study/study_fixtures.h"
 
 namespace quorvane {
@@ -215,7 +215,7 @@ TEST(StudyAdmission, TheThreadsAskedForAreCutToTheBudget) {
     } cases[] = {
         {14, budget, 14, 2},
         {1, budget, 1, 1},
-        {0, budget, DefaultStudyThreads(), std::min(2, DefaultStudyThreads())},
+        {0, budget, UsableProcessors(), std::min(2, UsableProcessors())},
         {3, kBudget, 3, 3},
     };
     for (const auto& c : cases) {

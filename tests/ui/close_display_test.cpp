@@ -14,6 +14,7 @@
 #include <string>
 
 #include "run/presets.h"
+#include "run/shown_certainty.h"
 #include "tests/support/frame_fixture.h"
 #include "tests/ui/x_close_request.h"
 #include "ui/dialog_templates.h"
@@ -160,6 +161,41 @@ TEST_F(DisplayTest, TheWindowKeepsAnsweringAroundALargeRun) {
         EXPECT_LT(silence.Longest(), 2000) << phase.name;
         ASSERT_NE(frame->ShownRun(), nullptr);
         EXPECT_EQ(frame->ShownRun()->Task.N, samples);
+    }
+}
+
+// The same probe with the certainty strip on: every zoom repaints the strip from the block extremes
+// made on the worker. QUORVANE_FREEZE_SAMPLES sets the run's length (1,000,000 unless given).
+TEST_F(DisplayTest, TheWindowKeepsAnsweringWithTheCertaintyStripOn) {
+    const char* asked = std::getenv("QUORVANE_FREEZE_SAMPLES");
+    const int32_t samples = asked != nullptr ? std::atoi(asked) : 1000000;
+    ASSERT_GT(samples, 1000);
+    PrepareRun(samples);
+    frame->State().Certainty = CertaintyChoice::Always;
+    const auto view = [&](std::size_t action) {
+        return [this, action] { frame->NavigationActions().at(action)->trigger(); };
+    };
+    struct Phase {
+        const char* name;
+        std::function<void()> step;
+    };
+    const Phase phases[] = {
+        {"Create", [&] { PressCreate(); }},
+        {"Zoom In", view(0)},
+        {"Zoom In again", view(0)},
+        {"Zoom In a third time", view(0)},
+        {"Pan Left", view(3)},
+        {"Zoom Out", view(1)},
+        {"Show All", view(2)},
+    };
+    for (const Phase& phase : phases) {
+        const Silences silence = SilencesOf(frame->State(), phase.step);
+        std::cout << "longest silence with the strip, " << phase.name << " of " << samples
+                  << " samples: " << silence.Longest() << " ms\n";
+        ASSERT_NE(frame->ShownRun(), nullptr);
+        ASSERT_TRUE(frame->ShownRun()->Certainty.has_value()) << frame->ShownRun()->CertaintyNote;
+        // Generous: a window that freezes outright fails; the figures are the note's.
+        EXPECT_LT(silence.Longest(), 2000) << phase.name;
     }
 }
 

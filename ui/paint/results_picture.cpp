@@ -316,12 +316,17 @@ void PositionLabels(Surface& surface, const SeriesSignal& record, int y, const A
             continue;
         }
         const std::string text = std::to_string(*pos);
-        const double right = left + surface.TextWidth(text);
-        if (right < 0) {
+        const int width = surface.TextWidth(text);
+        if (left + width < 0) {
+            continue;
+        }
+        // The surfaces move a label that crosses an edge just inside it: it is measured where it shows.
+        const double shown = std::clamp(left, 0.0, std::max(0.0, static_cast<double>(axis.Width - width)));
+        if (shown < previousRight + kLabelGapPixels) {
             continue;
         }
         surface.TextOut(x, y, text);
-        previousRight = right;
+        previousRight = shown + width;
     }
 }
 

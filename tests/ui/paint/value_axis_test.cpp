@@ -214,5 +214,38 @@ TEST(ValueAxis, ALongRunReadsAsALightEnvelopeWithItsTitlesOnWhite) {
     for (const Primitive& p : zoomed.Of(Primitive::Line)) EXPECT_NE(p.pen.Color, kEnvelopeColor);
 }
 
+TEST(ValueAxis, RulersAndPositionLabelsNeverTouchFromAHundredToAHundredMillionSamples) {
+    for (const int64_t n : {int64_t{100}, int64_t{10'000}, int64_t{1'000'000}, int64_t{100'000'000}}) {
+        // Only what labels read: the length and the fragments, one every 60 samples; no samples.
+        SeriesTask task;
+        task.N = static_cast<int32_t>(n);
+        task.FragLen = 20;
+        task.TMin = 0;  // no admissible-start ticks to work out
+        for (SeriesSignal* record : {&task.Unobservable, &task.Estimation}) {
+            record->FragCount = static_cast<int32_t>((n - 20) / 60 + 1);
+            record->Pos.assign(static_cast<std::size_t>(record->FragCount) + 1, 0);
+            for (int32_t f = 1; f <= record->FragCount; ++f) {
+                record->Pos[static_cast<std::size_t>(f)] = (f - 1) * 60 + (record == &task.Estimation ? 3 : 0);
+            }
+        }
+        for (const auto& [w, h] : {std::pair{640, 480}, std::pair{4000, 2400}}) {
+            for (const SampleRange visible : {WholeSequence(task.N), SampleRange{n / 2, n / 2 + 999}}) {
+                PixelTextSurface s(w, h);
+                ResultsLook look;
+                look.ValueAxes = true;
+                PaintResultsWithRulers(s, task, visible, look, SampleTiming{44100, 1});
+                ASSERT_GT(s.boxes.size(), 5u);
+                for (std::size_t i = 0; i < s.boxes.size(); ++i) {
+                    for (std::size_t j = i + 1; j < s.boxes.size(); ++j) {
+                        ASSERT_FALSE(Overlap(s.boxes[i], s.boxes[j]))
+                            << n << " samples, " << w << "x" << h << " from " << visible.First << ": \""
+                            << s.boxes[i].text << "\" and \"" << s.boxes[j].text << "\"";
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -1,9 +1,10 @@
 #pragma once
 
-// How many workers a study takes when it is not told: the processors this process may run on, not
-// the machine's. A scheduler (taskset, Slurm, a container's cpuset) narrows the affinity mask, and
-// a cgroup may cap CPU time below it (a quota of 2.5 processors lets 3 workers share it); workers
-// beyond either only wait for their turn on a processor and hold back the trials after theirs.
+// How many processors this process may keep busy: the ones it may run on, not the machine's. It is
+// what a study's workers default to and what a division splits its layers over. A scheduler
+// (taskset, Slurm, a container's cpuset) narrows the affinity mask, and a cgroup may cap CPU time
+// below it (a quota of 2.5 processors lets 3 threads share it); threads beyond either only wait for
+// their turn on a processor and hold back the work after theirs.
 
 #include <filesystem>
 #include <optional>
@@ -28,10 +29,10 @@ std::optional<double> CpuMaxProcessors(std::string_view text);
  */
 std::optional<double> CgroupCpuProcessors(std::string_view procCgroup, const std::filesystem::path& root);
 
-/** Workers for `affinity` processors under a cap of `quota` processors: at least 1. */
-int StudyThreadsFor(int affinity, std::optional<double> quota);
+/** Threads worth running on `affinity` processors under a cap of `quota` processors: at least 1. */
+int UsableProcessorsFor(int affinity, std::optional<double> quota);
 
-/** The default number of a study's workers for this process. */
-int DefaultStudyThreads();
+/** Threads worth running for this process, from its affinity mask and its cgroups. */
+int UsableProcessors();
 
 }  // namespace quorvane

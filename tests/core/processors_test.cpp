@@ -1,4 +1,4 @@
-#include "study/study_threads.h"
+#include "core/processors.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -34,7 +34,7 @@ TEST(StudyThreads, TheAffinityMaskSetsTheDefault) {
     int narrowed = 0;
     int whole = 0;
     std::thread([&] {
-        whole = DefaultStudyThreads();
+        whole = UsableProcessors();
         cpu_set_t two;
         CPU_ZERO(&two);
         int taken = 0;
@@ -45,11 +45,11 @@ TEST(StudyThreads, TheAffinityMaskSetsTheDefault) {
             }
         }
         if (sched_setaffinity(0, sizeof(two), &two) == 0) {
-            narrowed = DefaultStudyThreads();
+            narrowed = UsableProcessors();
         }
     }).join();
     EXPECT_EQ(narrowed, 2);
-    EXPECT_EQ(whole, StudyThreadsFor(CPU_COUNT(&all), quota));
+    EXPECT_EQ(whole, UsableProcessorsFor(CPU_COUNT(&all), quota));
 }
 
 TEST(StudyThreads, CpuMaxText) {
@@ -74,7 +74,7 @@ TEST(StudyThreads, QuotaAndAffinityTogether) {
         {8, std::nullopt, 8}, {8, 2.0, 2}, {8, 2.5, 3}, {2, 4.0, 2}, {8, 0.2, 1}, {0, std::nullopt, 1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(StudyThreadsFor(c.Affinity, c.Quota), c.Threads) << c.Affinity << " " << c.Quota.value_or(-1);
+        EXPECT_EQ(UsableProcessorsFor(c.Affinity, c.Quota), c.Threads) << c.Affinity << " " << c.Quota.value_or(-1);
     }
 }
 

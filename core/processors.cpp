@@ -1,4 +1,4 @@
-#include "study/study_threads.h"
+#include "core/processors.h"
 
 #include <sched.h>
 
@@ -86,8 +86,14 @@ bool NamesCpu(std::string_view controllers) {
 }  // namespace
 
 int AffinityProcessors() {
-    // A mask wide enough for the largest machines; CPU_ALLOC sizes it past CPU_SETSIZE.
-    for (int cpus = 1024; cpus <= (1 << 20); cpus *= 4) {
+    // The fixed mask first, which asks for no memory (a division asks before its budget is
+    // checked); a machine of more processors than it holds gets masks sized by CPU_ALLOC.
+    cpu_set_t fixed;
+    CPU_ZERO(&fixed);
+    if (sched_getaffinity(0, sizeof(fixed), &fixed) == 0) {
+        return std::max(CPU_COUNT(&fixed), 1);
+    }
+    for (int cpus = 4 * CPU_SETSIZE; errno == EINVAL && cpus <= (1 << 20); cpus *= 4) {
         cpu_set_t* set = CPU_ALLOC(cpus);
         if (set == nullptr) {
             break;
@@ -99,9 +105,6 @@ int AffinityProcessors() {
         CPU_FREE(set);
         if (ok == 0) {
             return std::max(count, 1);
-        }
-        if (errno != EINVAL) {
-            break;
         }
     }
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -147,7 +150,7 @@ std::optional<double> CgroupCpuProcessors(std::string_view procCgroup, const std
     return least;
 }
 
-int StudyThreadsFor(int affinity, std::optional<double> quota) {
+int UsableProcessorsFor(int affinity, std::optional<double> quota) {
     int threads = std::max(affinity, 1);
     if (quota) {
         // A share of a processor still runs a worker.
@@ -157,8 +160,9 @@ int StudyThreadsFor(int affinity, std::optional<double> quota) {
     return threads;
 }
 
-int DefaultStudyThreads() {
-    return StudyThreadsFor(AffinityProcessors(), CgroupCpuProcessors(SmallFile("/proc/self/cgroup"), "/sys/fs/cgroup"));
+int UsableProcessors() {
+    return UsableProcessorsFor(AffinityProcessors(),
+                               CgroupCpuProcessors(SmallFile("/proc/self/cgroup"), "/sys/fs/cgroup"));
 }
 
 }  // namespace quorvane
