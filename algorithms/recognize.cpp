@@ -20,6 +20,7 @@
 #include "algorithms/internal/recognize_lattice.h"
 #include "algorithms/sets.h"
 #include "algorithms/sliding_min.h"
+#include "core/kernel_set.h"
 
 namespace quorvane {
 namespace {
@@ -53,6 +54,29 @@ int64_t RingSlots(int64_t tMin, int64_t tMax, int64_t lastRow) {
     return WindowWidth(tMin, tMax, lastRow) > 0
                ? static_cast<int64_t>(std::bit_ceil(static_cast<uint64_t>(std::min(tMax, lastRow + 1) + 1)))
                : 0;
+}
+
+// The rows of a lattice, compiled once more for each wider instruction set the kernel switch
+// offers, with everything they call inlined, so the loops over the states run in its lanes. The
+// arithmetic is integer only: every set gives the same totals and cells.
+template <class Lattice>
+[[gnu::always_inline]] inline void RowsBody(Lattice& lattice, int32_t from, int32_t to, int32_t n0) {
+    for (int32_t n = from; n <= to; ++n) {
+        lattice.Position(n, n - n0);
+    }
+}
+template <class Lattice>
+[[gnu::target("avx2")]] void RowsAvx2(Lattice& lattice, int32_t from, int32_t to, int32_t n0) {
+    RowsBody(lattice, from, to, n0);
+}
+template <class Lattice>
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void RowsAvx512(Lattice& lattice, int32_t from, int32_t to,
+                                                                      int32_t n0) {
+    RowsBody(lattice, from, to, n0);
+}
+template <class Lattice>
+void RowsPortable(Lattice& lattice, int32_t from, int32_t to, int32_t n0) {
+    RowsBody(lattice, from, to, n0);
 }
 
 template <class Ops, class Cell>
@@ -96,12 +120,23 @@ public:
             division::CheckCancel(progress_);
             const int32_t n1 = static_cast<int32_t>(std::min<int64_t>(int64_t{n0} + kCostRows - 1, lastRow_));
             costs_.Compute(n0, n1, progress_);
-            for (int32_t n = n0; n <= n1; ++n) {
-                Position(n, n - n0);
-                while (step < kUnknownSteps && rows * (step + 1) / kUnknownSteps - 1 <= n) {
+            const KernelSet set = ActiveKernelSet();
+            for (int32_t a = n0; a <= n1;) {
+                // Up to the next progress step's last position, or the end of these rows.
+                const int64_t stepLast = step < kUnknownSteps ? rows * (step + 1) / kUnknownSteps - 1 : n1;
+                const int32_t b = static_cast<int32_t>(std::clamp<int64_t>(stepLast, a, n1));
+                if (set == KernelSet::Avx512) {
+                    RowsAvx512(*this, a, b, n0);
+                } else if (set == KernelSet::Avx2) {
+                    RowsAvx2(*this, a, b, n0);
+                } else {
+                    RowsPortable(*this, a, b, n0);
+                }
+                while (step < kUnknownSteps && rows * (step + 1) / kUnknownSteps - 1 <= b) {
                     division::StepDone(progress_);
                     ++step;
                 }
+                a = b + 1;
             }
         }
         for (; step < kUnknownSteps; ++step) {
@@ -134,12 +169,15 @@ public:
         return chain;
     }
 
+    template <class Lattice>
+    friend void RowsBody(Lattice&, int32_t, int32_t, int32_t);
+
 private:
     Key* Slot(std::vector<Key>& v, int64_t u) { return v.data() + (At(u) & mask_) * At(J_); }
     const Key* Slot(const std::vector<Key>& v, int64_t u) const { return v.data() + (At(u) & mask_) * At(J_); }
 
     // Virtual position u takes f_: its keys, the heads of its block, and at the block's end the tails.
-    void Push(int64_t u) {
+    [[gnu::always_inline]] inline void Push(int64_t u) {
         if (width_ == 0) {
             return;
         }
@@ -166,7 +204,7 @@ private:
         phase_ = phase_ + 1 == width_ ? 0 : phase_ + 1;
     }
 
-    void Position(int32_t n, int32_t row) {
+    [[gnu::always_inline]] inline void Position(int32_t n, int32_t row) {
         const int64_t u = int64_t{n} + history_;
         if (width_ > 0) {
             const Key* tail = Slot(tails_, u - history_);

@@ -70,7 +70,7 @@ void CompleteGeometry(nlohmann::json& doc, std::optional<std::size_t> sampleCoun
     }
     if (!g.contains("FragLen")) {
         if (doc.contains("letters") && doc["letters"].is_array() && !doc["letters"].empty() &&
-            doc["letters"][0].is_array()) {
+            IsArray(doc["letters"][0])) {
             g["FragLen"] = LongestLetter(doc);
         } else if (doc.contains("alphabet") && !doc.contains("letters")) {
             g["FragLen"] = kStandardLetterLength;
@@ -130,11 +130,20 @@ void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budge
             const std::string text =
                 ReadFileWithin(Named("--letters", *files.Letters), *files.Letters, SequenceFileLimit(budgetBytes));
             const std::vector<std::vector<std::vector<int32_t>>> takes = ParseLetterTakes(text);
+            // Each letter (or take) packed as a document's array of integers is, four bytes a sample.
+            nlohmann::json letters = nlohmann::json::array();
             if (takes.empty()) {
-                doc["letters"] = ParseLetterText(text);
+                for (const std::vector<int32_t>& letter : ParseLetterText(text)) {
+                    letters.push_back(PackedIntArray(letter));
+                }
             } else {
-                doc["letters"] = takes;
+                for (const auto& letterTakes : takes) {
+                    nlohmann::json mine = nlohmann::json::array();
+                    for (const std::vector<int32_t>& take : letterTakes) mine.push_back(PackedIntArray(take));
+                    letters.push_back(std::move(mine));
+                }
             }
+            doc["letters"] = std::move(letters);
         } catch (const LetterFileError& e) {
             throw InputError(Named("--letters", *files.Letters) + ": " + e.what());
         }

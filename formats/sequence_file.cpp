@@ -115,9 +115,20 @@ void ForEachLine(const std::string& text, Row row) {
 
 }  // namespace
 
-std::vector<int32_t> ParseSequenceText(const std::string& text, int32_t column) {
+std::vector<int32_t> ParseSequenceText(const std::string& text, int32_t column, uint64_t mostSamples) {
     if (text.find('\0') != std::string::npos) throw SequenceFileError("This is not a text file of samples.");
     std::vector<int32_t> samples;
+    // Grown by doubling only up to the most it may hold: memory a vector reserves is taken whole.
+    const auto add = [&](int32_t v) {
+        if (samples.size() >= mostSamples) {
+            throw SequenceFileError("More than " + std::to_string(mostSamples) + " samples would not fit in memory.");
+        }
+        if (samples.size() == samples.capacity()) {
+            samples.reserve(static_cast<std::size_t>(
+                std::min<uint64_t>(mostSamples, std::max<uint64_t>(1024, 2 * uint64_t{samples.capacity()}))));
+        }
+        samples.push_back(v);
+    };
     bool first = true;
     ForEachLine(text, [&](int64_t number, const std::vector<std::string_view>& fields, std::string_view) {
         const bool header = first;
@@ -140,7 +151,7 @@ std::vector<int32_t> ParseSequenceText(const std::string& text, int32_t column) 
                 Refuse(number, at, fields.size(),
                        field.empty() ? std::string("the cell is empty") : ShownField(field) + " is not a whole number");
             }
-            samples.push_back(v);
+            add(v);
             return;
         }
         std::vector<int32_t> values;
@@ -160,7 +171,7 @@ std::vector<int32_t> ParseSequenceText(const std::string& text, int32_t column) 
             }
             values.push_back(v);
         }
-        samples.insert(samples.end(), values.begin(), values.end());
+        for (const int32_t v : values) add(v);
     });
     if (samples.empty()) throw SequenceFileError("The file holds no samples.");
     return samples;
@@ -374,7 +385,10 @@ SequenceFileSamples ReadSequenceFile(const std::string& path, const std::string&
     SequenceFileSamples read;
     if (!isSound) {
         if (file.Regular()) bytes = file.ReadAll();
-        read.Samples = ParseSequenceText(bytes, reading.Column);
+        // One price for the text and what it gives: each sample takes four bytes here and four
+        // more in the document it goes into, beside the text still held.
+        const uint64_t left = budgetBytes > bytes.size() ? budgetBytes - bytes.size() : 0;
+        read.Samples = ParseSequenceText(bytes, reading.Column, left / (2 * sizeof(int32_t)));
         return read;
     }
     try {

@@ -28,8 +28,9 @@ public:
  * With `column` C >= 1 only field C (from 1) of each line is a sample, as in a table of time and
  * value; the other fields are not read, and a line without field C is refused with its number. A
  * first line whose field C is no number and whose first field is a name is the header.
+ * More than `mostSamples` samples are refused as they come, never held.
  */
-std::vector<int32_t> ParseSequenceText(const std::string& text, int32_t column = 0);
+std::vector<int32_t> ParseSequenceText(const std::string& text, int32_t column = 0, uint64_t mostSamples = UINT64_MAX);
 
 /** What a sequence file holds, shown before it is divided. */
 struct SequencePreview {

@@ -128,14 +128,14 @@ OutJson FragmentVariantsJson(const Alphabet& alphabet, const Word& pattern, cons
     return out;
 }
 
-void AddSignalModel(nlohmann::json& out, const SignalModel& model) {
+void AddSignalModel(OutJson& out, const SignalModel& model) {
     if (!model.Variants.IsIdentity()) {
         out["variants"] = {{"gains", model.Variants.Gains}, {"stretches", model.Variants.Stretches}};
     }
     if (model.FragmentCost != 0) out["fragment_cost"] = model.FragmentCost;
     if (model.Background) {
-        out["background"] = model.Background->Median ? nlohmann::json{{"median", model.Background->Window}}
-                                                     : nlohmann::json{{"constant", model.Background->Constant}};
+        out["background"] = model.Background->Median ? OutJson{{"median", model.Background->Window}}
+                                                     : OutJson{{"constant", model.Background->Constant}};
     }
 }
 

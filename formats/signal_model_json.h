@@ -31,6 +31,6 @@ void ReadLettersWithTakes(const nlohmann::json& value, std::vector<std::vector<i
 OutJson FragmentVariantsJson(const Alphabet& alphabet, const Word& pattern, const SeriesSignal& division);
 
 /** The model as a document gives it ("variants", "fragment_cost", "background"), nothing for the defaults. */
-void AddSignalModel(nlohmann::json& out, const SignalModel& model);
+void AddSignalModel(OutJson& out, const SignalModel& model);
 
 }  // namespace quorvane

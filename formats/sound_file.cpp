@@ -230,7 +230,8 @@ SoundSamples ReadOpenSound(const SoundLibrary& sound, SoundHandle file, const SF
     out.Block = reading.Block;
     const uint64_t perValue = reading.Block > 0 ? static_cast<uint64_t>(reading.Block) : 1;
     const uint64_t frames = info.frames > 0 ? static_cast<uint64_t>(info.frames) : 0;
-    const uint64_t mostValues = budgetBytes / sizeof(int32_t);
+    // Each value takes four bytes here and four more in the document or request it goes into.
+    const uint64_t mostValues = budgetBytes / (2 * sizeof(int32_t));
     if (frames / perValue > mostValues) {
         Refuse(path, std::to_string(frames / perValue) + " samples would not fit in memory");
     }
@@ -264,6 +265,71 @@ SoundSamples ReadOpenSound(const SoundLibrary& sound, SoundHandle file, const SF
 }
 
 }  // namespace
+
+namespace {
+
+std::string FormatName(int format) {
+    const int major = format & SF_FORMAT_TYPEMASK;
+    const char* container = major == SF_FORMAT_WAV     ? "WAV"
+                            : major == SF_FORMAT_WAVEX ? "WAVE extensible"
+                            : major == SF_FORMAT_AIFF  ? "AIFF"
+                            : major == SF_FORMAT_AU    ? "AU"
+                            : major == SF_FORMAT_FLAC  ? "FLAC"
+                            : major == SF_FORMAT_OGG   ? "Ogg"
+                            : major == SF_FORMAT_CAF   ? "CAF"
+                            : major == SF_FORMAT_W64   ? "Wave64"
+                            : major == SF_FORMAT_RF64  ? "RF64"
+                                                       : "sound";
+    const int sub = format & SF_FORMAT_SUBMASK;
+    const char* encoding = sub == SF_FORMAT_PCM_S8   ? "8-bit PCM"
+                           : sub == SF_FORMAT_PCM_U8 ? "8-bit PCM"
+                           : sub == SF_FORMAT_PCM_16 ? "16-bit PCM"
+                           : sub == SF_FORMAT_PCM_24 ? "24-bit PCM"
+                           : sub == SF_FORMAT_PCM_32 ? "32-bit PCM"
+                           : sub == SF_FORMAT_FLOAT  ? "32-bit float"
+                           : sub == SF_FORMAT_DOUBLE ? "64-bit float"
+                           : sub == SF_FORMAT_VORBIS ? "Vorbis"
+                           : sub == SF_FORMAT_OPUS   ? "Opus"
+                           : sub == SF_FORMAT_ULAW   ? "u-law"
+                           : sub == SF_FORMAT_ALAW   ? "A-law"
+                                                     : nullptr;
+    return encoding != nullptr ? std::string(container) + ", " + encoding : std::string(container);
+}
+
+}  // namespace
+
+SoundOverview LookAtSoundFile(const std::string& path, const std::atomic<bool>* stop) {
+    const SoundLibrary& sound = Sound(path);
+    SF_INFO info{};
+    SoundHandle file(sound.Open(path.c_str(), SFM_READ, &info));
+    if (!file) Refuse(path, std::string("cannot be read as sound: ") + sound.Strerror(nullptr));
+    if (info.channels < 1) Refuse(path, "it has no channels");
+    SoundOverview out;
+    out.Format = FormatName(info.format);
+    out.Rate = info.samplerate;
+    out.Channels = info.channels;
+    const bool floating = IsFloatFormat(info.format);
+    constexpr sf_count_t kFrames = 4096;
+    const std::size_t channels = static_cast<std::size_t>(info.channels);
+    std::vector<short> shorts(floating ? 0 : static_cast<std::size_t>(kFrames) * channels);
+    std::vector<double> doubles(floating ? static_cast<std::size_t>(kFrames) * channels : 0);
+    for (;;) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) return out;
+        const sf_count_t got = floating ? sound.ReadDoubles(file.get(), doubles.data(), kFrames)
+                                        : sound.ReadShorts(file.get(), shorts.data(), kFrames);
+        if (got < 0) Refuse(path, sound.Strerror(file.get()));
+        const std::size_t values = static_cast<std::size_t>(got) * channels;
+        for (std::size_t i = 0; i < values; ++i) {
+            const int32_t v = floating ? FromDouble(doubles[i]) : int32_t{shorts[i]};
+            out.Peak = std::max(out.Peak, v < 0 ? -v : v);
+        }
+        out.Frames += got;
+        if (got < kFrames) break;
+    }
+    if (sound.Error(file.get()) != SF_ERR_NO_ERROR) Refuse(path, sound.Strerror(file.get()));
+    if (out.Frames == 0) Refuse(path, "it holds no samples");
+    return out;
+}
 
 void WriteSoundFile(const std::string& path, const std::vector<int16_t>& samples, int32_t channels, int32_t rate) {
     SF_INFO info{};

@@ -47,7 +47,8 @@ bool IsSoundData(const std::string& path, std::string_view head);
  * values: integer formats as libsndfile gives them in 16 bits, floating-point ones scaled by 32767
  * and rounded (saturating at +-32767). With a block, whole blocks only; a partial one at the end is
  * left out. Refused (SoundFileError) for a file that cannot be opened or read, a channel the file
- * lacks, no samples at all, or samples whose 4 bytes each would take more than `budgetBytes`,
+ * lacks, no samples at all, or samples whose 8 bytes each (4 here and 4 in the copy they go on to)
+ * would take more than `budgetBytes`,
  * checked before reading and as the samples come. Once `stop` is raised it returns what it has.
  */
 SoundSamples ReadSoundFile(const std::string& path, const SoundReading& reading, uint64_t budgetBytes,
@@ -63,6 +64,25 @@ SoundSamples ReadSoundFd(int fd, const std::string& path, const SoundReading& re
  */
 SoundSamples ReadSoundBytes(const std::string& bytes, const std::string& path, const SoundReading& reading,
                             uint64_t budgetBytes, const std::atomic<bool>* stop = nullptr);
+
+/** What a sound file holds, told before any of its samples are taken. */
+struct SoundOverview {
+    /** Its container and encoding, as "WAV, 16-bit PCM". */
+    std::string Format;
+    int32_t Rate = 0;
+    int32_t Channels = 0;
+    /** Frames read (a sample of every channel each). */
+    int64_t Frames = 0;
+    /** The largest magnitude of a sample on any channel, as the 16-bit values ReadSoundFile gives. */
+    int32_t Peak = 0;
+};
+
+/**
+ * Reads the whole sound file at `path` for its overview, refused (SoundFileError) as ReadSoundFile
+ * refuses a file it cannot open or read, or one with no channels or no samples. Once `stop` is
+ * raised it returns what it has.
+ */
+SoundOverview LookAtSoundFile(const std::string& path, const std::atomic<bool>* stop = nullptr);
 
 /**
  * Writes `samples` (interleaved, `channels` of them) as a 16-bit PCM WAV or FLAC file at `rate` Hz,

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "core/input_error.h"
 #include "run/admission.h"
@@ -51,6 +52,23 @@ ShownCertaintyResult ShownCertainty(const SeriesTask& task, bool knownCount, std
         out.Note = "No certainty: its tables did not fit in memory.";
     }
     return out;
+}
+
+ShownCertaintyResult CertaintyToShow(const SeriesTask& task, bool knownCount, std::optional<int64_t> cost,
+                                     CertaintyChoice choice, uint64_t budgetBytes, DivisionProgress* progress,
+                                     std::optional<Certainty> given) {
+    ShownCertaintyResult certainty;
+    if (given) {
+        certainty.Figures = std::move(given);
+    } else if (WantsCertainty(choice, task.N)) {
+        certainty = ShownCertainty(task, knownCount, cost, budgetBytes, progress);
+    }
+    return certainty;
+}
+
+void KeepCertainty(CompletedRun& record, ShownCertaintyResult certainty) {
+    record.Certainty = std::move(certainty.Figures);
+    record.CertaintyNote = std::move(certainty.Note);
 }
 
 }  // namespace quorvane

@@ -10,6 +10,7 @@
 #include "algorithms/certainty.h"
 #include "algorithms/division_progress.h"
 #include "core/series_task.h"
+#include "run/completed_run.h"
 
 namespace quorvane {
 
@@ -37,5 +38,17 @@ struct ShownCertaintyResult {
  */
 ShownCertaintyResult ShownCertainty(const SeriesTask& task, bool knownCount, std::optional<int64_t> cost,
                                     uint64_t budgetBytes, DivisionProgress* progress = nullptr);
+
+/**
+ * The certainty a finished run shows, the one step every way of running (Create, a file opened, a
+ * study's trial repeated) takes after its division: `given` when the run worked one out itself,
+ * else, when `choice` wants one for the run's length, ShownCertainty's; else none.
+ */
+ShownCertaintyResult CertaintyToShow(const SeriesTask& task, bool knownCount, std::optional<int64_t> cost,
+                                     CertaintyChoice choice, uint64_t budgetBytes, DivisionProgress* progress,
+                                     std::optional<Certainty> given = std::nullopt);
+
+/** `certainty`'s figures and note into `record`, which the window then shows. */
+void KeepCertainty(CompletedRun& record, ShownCertaintyResult certainty);
 
 }  // namespace quorvane

@@ -408,7 +408,11 @@ void MainWindow::ShowReadout(qint64 sample) {
         statusBar()->clearMessage();
         return;
     }
-    statusBar()->showMessage(QString::fromStdString(ReadoutAt(run->Task, sample, run->HasTruth, TimingOf(*run))));
+    std::string text = ReadoutAt(run->Task, sample, run->HasTruth, TimingOf(*run));
+    if (run->Recognized && !text.empty()) {
+        text += ReadLetterAt(run->Task.Estimation, run->Recognized->FragmentLetters, sample, run->Task.FragLen);
+    }
+    statusBar()->showMessage(QString::fromStdString(text));
 }
 
 void MainWindow::AddWordMenu(QMenu* word) {

@@ -25,6 +25,7 @@
 #include "ui/sequence_preview_dialog.h"
 #include "ui/series_params_dialog.h"
 #include "ui/shown_problem.h"
+#include "ui/sound_preview_dialog.h"
 
 namespace quorvane {
 namespace {
@@ -51,33 +52,37 @@ struct SequenceJob {
 };
 
 /**
- * Reads the samples (and the truth) into `request`, touching nothing of the window's: off its
- * thread. The message to show, or an empty string; after a cancel `progress` says so.
+ * Reads the samples of `path` into `samples`, touching nothing of the window's: off its thread.
+ * The message to show, or an empty string; after a cancel `progress` says so.
  */
-QString ReadSequenceFiles(const SequenceJob& job, DivisionProgress& progress, DivideRequest& request,
-                          SoundFacts& soundFacts) {
-    QString reading = job.Path;
+QString ReadSamples(const QString& path, const SequenceReading& how, DivisionProgress& progress,
+                    std::vector<int32_t>& samples, SoundFacts& soundFacts) {
     try {
-        const std::string path = job.Path.toStdString();
-        const uint64_t budget = MemoryBudgetFromEnvironment();
-        SequenceReading how;
-        how.Column = job.Column;
-        how.Sound = job.Sound;
-        SequenceFileSamples read = ReadSequenceFile(path, Quote(path), how, budget, &progress.Cancel);
-        request.Observable = std::move(read.Samples);
+        const std::string file = path.toStdString();
+        SequenceFileSamples read =
+            ReadSequenceFile(file, Quote(file), how, MemoryBudgetFromEnvironment(), &progress.Cancel);
+        samples = std::move(read.Samples);
         if (read.Sound) {
             soundFacts.Rate = read.Sound->Rate;
             soundFacts.Block = read.Sound->Block;
             soundFacts.Note = std::move(read.Note);
         }
-        if (progress.CancelRequested()) return {};
-        if (!job.TruthPath.isEmpty()) {
-            reading = job.TruthPath;
-            const std::string truth = job.TruthPath.toStdString();
-            request.Truth = ReadTruthFile(truth, Quote(truth), budget);
-        }
     } catch (const FileReadError& e) {
-        return FileProblemForUser(reading, e);
+        return FileProblemForUser(path, e);
+    } catch (const SequenceFileError& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
+
+/** Reads the truth of `job` into `request`: off the window's thread. The message to show, or an empty string. */
+QString ReadTruth(const SequenceJob& job, DivideRequest& request) {
+    if (job.TruthPath.isEmpty()) return {};
+    try {
+        const std::string truth = job.TruthPath.toStdString();
+        request.Truth = ReadTruthFile(truth, Quote(truth), MemoryBudgetFromEnvironment());
+    } catch (const FileReadError& e) {
+        return FileProblemForUser(job.TruthPath, e);
     } catch (const SequenceFileError& e) {
         return QString::fromStdString(e.what());
     }
@@ -117,9 +122,7 @@ QString DivideSequence(const SequenceJob& job, DivideRequest request, DivisionPr
         std::ostringstream diag;
         const uint64_t budget = MemoryBudgetFromEnvironment();
         result = ExecuteDivide(std::move(request), diag, budget, &progress);
-        if (WantsCertainty(job.Certainty, result.Task.N)) {
-            certainty = ShownCertainty(result.Task, job.Known, result.Cost, budget, &progress);
-        }
+        certainty = CertaintyToShow(result.Task, job.Known, result.Cost, job.Certainty, budget, &progress);
         // Moved into the record later, the samples keep their storage and so their summaries.
         AddExtremes(result.Task);
     } catch (const WorkCancelled&) {
@@ -162,30 +165,65 @@ std::optional<SeriesParams> RunCommands::AskFileBounds(const QString& name, int3
 bool RunCommands::PreviewSequence(const QString& path, SequencePreview& preview, QString& problem) {
     problem.clear();
     if (m_work != nullptr) return false;
-    const bool finished = WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()),
-                                        [&](DivisionProgress& progress) {
-                                            const std::string file = path.toStdString();
-                                            try {
-                                                preview = PreviewSequenceFile(file, Quote(file),
-                                                                              MemoryBudgetFromEnvironment());
-                                            } catch (const FileReadError& e) {
-                                                problem = FileProblemForUser(path, e);
-                                            } catch (const SequenceFileError& e) {
-                                                problem = QString::fromStdString(e.what());
-                                            }
-                                            if (progress.CancelRequested()) problem.clear();
-                                        });
+    const bool finished = WorkOffThread(
+        m_window, QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()), [&](DivisionProgress& progress) {
+            const std::string file = path.toStdString();
+            try {
+                preview = PreviewSequenceFile(file, Quote(file), MemoryBudgetFromEnvironment());
+            } catch (const FileReadError& e) {
+                problem = FileProblemForUser(path, e);
+            } catch (const SequenceFileError& e) {
+                problem = QString::fromStdString(e.what());
+            }
+            if (progress.CancelRequested()) problem.clear();
+        });
     if (!finished) problem.clear();
     return finished && problem.isEmpty();
+}
+
+int32_t RunCommands::LetterLengthInUse() const {
+    const SeriesTask& task = m_state.Task;
+    return task.Alphabet && !IsStandardAlphabet(*task.Alphabet) ? task.Alphabet->LetterLength : kPresetFragLen;
+}
+
+QString RunCommands::ReadSequenceSamples(const QString& path, int32_t column, std::vector<int32_t>& samples,
+                                         SoundFacts& sound) {
+    if (m_work != nullptr) return {};
+    SequenceReading how;
+    how.Column = column;
+    how.Sound = m_soundReading;
+    QString problem;
+    const QString name = QFileInfo(path).fileName();
+    std::vector<int32_t> read;
+    SoundFacts facts;
+    if (!WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(name), [&](DivisionProgress& progress) {
+            problem = ReadSamples(path, how, progress, read, facts);
+            if (progress.CancelRequested()) problem.clear();
+        })) {
+        return {};
+    }
+    if (!problem.isEmpty()) return problem;
+    if (QString tooShort = NoBoundsFit(name, read.size(), LetterLengthInUse()); !tooShort.isEmpty()) return tooShort;
+    samples = std::move(read);
+    sound = std::move(facts);
+    return {};
 }
 
 QString RunCommands::OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments,
                                   int32_t column) {
     if (m_work != nullptr) return {};
+    std::vector<int32_t> samples;
+    SoundFacts sound;
+    if (QString problem = ReadSequenceSamples(path, column, samples, sound); !problem.isEmpty()) return problem;
+    if (samples.empty()) return {};  // cancelled
+    return DivideSamples(path, std::move(samples), std::move(sound), truthPath, knownCount, fragments);
+}
+
+QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> samples, SoundFacts soundFacts,
+                                   const QString& truthPath, bool knownCount, int32_t fragments) {
+    if (m_work != nullptr) return {};
     SequenceJob job;
     job.Path = path, job.TruthPath = truthPath, job.Known = knownCount, job.Fragments = fragments;
-    job.Column = column;
-    job.Sound = m_soundReading;
     if (m_state.Dict.WordCount == 1 && m_state.Dict.WordAt(1).Length >= 1) {
         const Dictionary::WordSlot& word = m_state.Dict.WordAt(1);
         job.Pattern.emplace(word.Letters.begin() + 1, word.Letters.begin() + 1 + word.Length);
@@ -199,11 +237,11 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
     // meanwhile; nothing shown changes until the division has completed, so a cancel, or a Cancel
     // of the bounds between them, leaves everything as it was.
     DivideRequest request;
+    request.Observable = std::move(samples);
     QString problem;
-    SoundFacts soundFacts;
-    if (!WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(name), [&](DivisionProgress& progress) {
-            problem = ReadSequenceFiles(job, progress, request, soundFacts);
-        })) {
+    if (!job.TruthPath.isEmpty() &&
+        !WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(QFileInfo(job.TruthPath).fileName()),
+                       [&](DivisionProgress&) { problem = ReadTruth(job, request); })) {
         return {};
     }
     if (!problem.isEmpty()) return problem;
@@ -241,8 +279,7 @@ void RunCommands::ShowFileRun(DivideResult result, ShownCertaintyResult certaint
     run->SoundNote = std::move(sound.Note);
     run->SoundRate = sound.Rate;
     run->SoundBlock = sound.Block;
-    run->Certainty = std::move(certainty.Figures);
-    run->CertaintyNote = std::move(certainty.Note);
+    KeepCertainty(*run, std::move(certainty));
     // Create then makes a sequence of the file's length and bounds with the same pattern and count.
     RunRequest shown = RequestOf(*run);
     shown.Params = kParamsAnother;
@@ -255,7 +292,18 @@ void RunCommands::OnOpenSequence() {
     const QString path = AskOpenPath(
         QStringLiteral("Open Sequence"),
         QStringLiteral("Samples (*.txt *.csv *.dat);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)"));
-    if (path.isEmpty()) return;
+    if (!path.isEmpty()) OpenSequenceAsking(path);
+}
+
+void RunCommands::OpenSequenceAsking(const QString& path) {
+    if (m_work != nullptr) return;
+    // Everything that can refuse the file is checked before the first question about it.
+    const Dictionary& dictionary = m_state.Dict;
+    if (dictionary.WordCount != 1 || dictionary.WordAt(1).Length < 1) {
+        ShowMessage(m_window, QString::fromUtf8(kMsgNoPattern));
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
     int32_t column = 0;
     if (IsSoundFile(path.toStdString())) {
         if (!AskSoundReading(path)) return;
@@ -266,15 +314,27 @@ void RunCommands::OnOpenSequence() {
             if (!problem.isEmpty()) ShowMessage(m_window, problem);
             return;
         }
-        SequencePreviewDialog look(preview, QFileInfo(path).fileName(), m_window);
+        if (QString tooShort = NoBoundsFit(name, static_cast<std::size_t>(preview.Samples), LetterLengthInUse());
+            !tooShort.isEmpty()) {
+            ShowMessage(m_window, tooShort);
+            return;
+        }
+        SequencePreviewDialog look(preview, name, m_window);
         if (look.exec() != QDialog::Accepted) return;
         column = look.Column();
     }
+    std::vector<int32_t> samples;
+    SoundFacts sound;
+    if (const QString problem = ReadSequenceSamples(path, column, samples, sound); !problem.isEmpty()) {
+        ShowMessage(m_window, problem);
+        return;
+    }
+    if (samples.empty()) return;  // cancelled
     QString truth;
     if (QMessageBox::question(m_window, QString::fromUtf8(kAppName),
                               QStringLiteral("Compare the estimation with a file of true positions and series "
                                              "(fragment,position,series)?")) == QMessageBox::Yes) {
-        truth = AskOpenPath(QStringLiteral("Open True Arrangement of %1").arg(QFileInfo(path).fileName()),
+        truth = AskOpenPath(QStringLiteral("Open True Arrangement of %1").arg(name),
                             QStringLiteral("CSV (*.csv);;All files (*)"));
         if (truth.isEmpty()) return;
     }
@@ -283,27 +343,38 @@ void RunCommands::OnOpenSequence() {
     int fragments = 0;
     if (known) {
         bool ok = false;
-        fragments = QInputDialog::getInt(m_window, QStringLiteral("Open Sequence: KNOWN"),
-                                         QStringLiteral("Number of fragments in %1:").arg(QFileInfo(path).fileName()),
-                                         1, 1, 2147483647, 1, &ok);
+        fragments =
+            QInputDialog::getInt(m_window, QStringLiteral("Open Sequence: KNOWN"),
+                                 QStringLiteral("Number of fragments in %1:").arg(name), 1, 1, 2147483647, 1, &ok);
         if (!ok) return;
     }
-    if (const QString refused = OpenSequence(path, truth, known, fragments, column); !refused.isEmpty()) {
+    if (const QString refused = DivideSamples(path, std::move(samples), std::move(sound), truth, known, fragments);
+        !refused.isEmpty()) {
         ShowMessage(m_window, refused);
     }
 }
 
 bool RunCommands::AskSoundReading(const QString& path) {
-    bool ok = false;
-    const QString name = QFileInfo(path).fileName();
-    const int channel = QInputDialog::getInt(m_window, QStringLiteral("Open Sequence: Sound"),
-                                             QStringLiteral("Channel of %1 to divide:").arg(name), 1, 1, 1024, 1, &ok);
-    if (!ok) return false;
-    const int block = QInputDialog::getInt(m_window, QStringLiteral("Open Sequence: Sound"),
-                                           QStringLiteral("Block of the envelope, in samples (0 for every sample):"), 0,
-                                           0, 1 << 30, 1, &ok);
-    if (!ok) return false;
-    SetSoundReading(channel, block);
+    SoundOverview overview;
+    QString problem;
+    const bool finished = WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()),
+                                        [&](DivisionProgress& progress) {
+                                            try {
+                                                overview = LookAtSoundFile(path.toStdString(), &progress.Cancel);
+                                            } catch (const SoundFileError& e) {
+                                                problem = QString::fromStdString(e.what());
+                                            }
+                                            if (progress.CancelRequested()) problem.clear();
+                                        });
+    if (!finished) return false;
+    if (!problem.isEmpty()) {
+        ShowMessage(m_window, problem);
+        return false;
+    }
+    SoundPreviewDialog look(overview, QFileInfo(path).fileName(), m_soundReading, m_window);
+    if (look.exec() != QDialog::Accepted) return false;
+    const SoundReading reading = look.Reading();
+    SetSoundReading(reading.Channel, reading.Block);
     return true;
 }
 

@@ -397,8 +397,7 @@ QString RunCommands::CertifyShownRun() {
                 ShownCertaintyResult certainty = ShownCertainty(shown->Task, shown->KnownCount, shown->Cost,
                                                                 MemoryBudgetFromEnvironment(), &progress);
                 run = CopyCompletedRun(*shown);
-                run->Certainty = std::move(certainty.Figures);
-                run->CertaintyNote = std::move(certainty.Note);
+                KeepCertainty(*run, std::move(certainty));
             } catch (const WorkCancelled&) {
             } catch (const std::exception& e) {
                 failure = e.what();
@@ -446,15 +445,10 @@ void RunCommands::ReplayTrial(TrialReplay* replay) {
                 const uint64_t budget = MemoryBudgetFromEnvironment();
                 result = ExecuteRun(replay->Run, diag, budget, &progress);
                 if (result.Outcome.Status != RunStatus::Completed) return;
-                ShownCertaintyResult certainty;
-                if (result.Certainty) {
-                    certainty.Figures = std::move(result.Certainty);
-                } else if (WantsCertainty(choice, result.Task.N)) {
-                    certainty = ShownCertainty(result.Task, replay->Known, result.Outcome.Cost, budget, &progress);
-                }
+                ShownCertaintyResult certainty = CertaintyToShow(result.Task, replay->Known, result.Outcome.Cost,
+                                                                 choice, budget, &progress, std::move(result.Certainty));
                 record = RecordCompletedRun(std::move(result.Task), result.Outcome, replay->Known, replay->Run.Params);
-                record->Certainty = std::move(certainty.Figures);
-                record->CertaintyNote = std::move(certainty.Note);
+                KeepCertainty(*record, std::move(certainty));
             } catch (const WorkCancelled&) {
             } catch (const std::exception& e) {
                 failure = e.what();

@@ -102,6 +102,22 @@ public:
     QString OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments,
                          int32_t column = 0);
     /**
+     * File > Open Sequence once `path` is chosen: the pattern and the file (its samples by column,
+     * or a sound file's overview and then its channel's samples) are checked first, and a file
+     * refused is refused at once; only then come the questions (truth, count, bounds) and the
+     * division. Every refusal is shown as a message.
+     */
+    void OpenSequenceAsking(const QString& path);
+    /**
+     * Reads and checks the samples of `path` off the window's thread (by `column` for text, by
+     * SetSoundReading's channel and block for sound), refused when no bounds fit so few. The
+     * message to show, or an empty string: with `samples` filled, or left empty after a cancel.
+     */
+    QString ReadSequenceSamples(const QString& path, int32_t column, std::vector<int32_t>& samples, SoundFacts& sound);
+    /** OpenSequence's remainder for samples already read from `path`. */
+    QString DivideSamples(const QString& path, std::vector<int32_t> samples, SoundFacts sound, const QString& truthPath,
+                          bool knownCount, int32_t fragments);
+    /**
      * Reads `path` off the window's thread and tells what it holds (PreviewSequenceText); false, with
      * `problem` set (empty after a cancel), when it cannot be read as a sequence.
      */
@@ -172,8 +188,13 @@ private:
     /** Shows a file's division as the run on show, which Create then repeats (TakeOver). */
     void ShowFileRun(DivideResult result, ShownCertaintyResult certainty, const QString& truthPath, bool knownCount,
                      const QString& name, SoundFacts sound);
-    /** Asks for a sound file's channel and block (SetSoundReading); false when cancelled. */
+    /**
+     * Reads the sound file `path` off the window's thread for its overview, shows it and asks for
+     * the channel and block (SetSoundReading); false when refused (the message shown) or cancelled.
+     */
     bool AskSoundReading(const QString& path);
+    /** The length of the letters in use, which a file's division takes. */
+    int32_t LetterLengthInUse() const;
     void Show(std::shared_ptr<const CompletedRun> run);
     /**
      * Makes Create repeat `shown`: its pattern becomes the Dictionary's one word as if typed, its

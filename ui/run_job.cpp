@@ -36,11 +36,9 @@ RunOutcome RunJob::Execute(QWidget* parent) {
                     RecordCompletedRun(std::move(m_task), m_outcome, m_known, m_params);
                 m_task = std::move(settings);
                 // The certainty the window shows is the given word's; a word read has its own.
-                if (!m_recognize && WantsCertainty(m_certaintyChoice, record->Task.N)) {
-                    ShownCertaintyResult certainty =
-                        ShownCertainty(record->Task, m_known, m_outcome.Cost, budget, &m_progress);
-                    record->Certainty = std::move(certainty.Figures);
-                    record->CertaintyNote = std::move(certainty.Note);
+                if (!m_recognize) {
+                    KeepCertainty(*record, CertaintyToShow(record->Task, m_known, m_outcome.Cost, m_certaintyChoice,
+                                                           budget, &m_progress));
                 }
                 m_record = std::move(record);
             }

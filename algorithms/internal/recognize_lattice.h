@@ -163,7 +163,7 @@ struct TwoBest {
     int32_t FirstLetter = -1;
     int32_t SecondLetter = -1;
 
-    void Take(const typename Ops::Key* w, int32_t letters) {
+    [[gnu::always_inline]] inline void Take(const typename Ops::Key* w, int32_t letters) {
         First = Second = Ops::kNone;
         FirstLetter = SecondLetter = -1;
         for (int32_t a = 0; a < letters; ++a) {
@@ -238,8 +238,9 @@ void GenericStep(const Ops& ops, const Shape& shape, const typename Ops::Key* w,
 }
 
 template <class Cell, class Costs>
-void PackedStep(const PackedKeys& ops, const Shape& shape, const int64_t* w, TwoBest<PackedKeys>* best, Costs&& costs,
-                int32_t n, bool mayStart, bool tieOpens, int64_t* f, Cell* cells) {
+[[gnu::always_inline]] inline void PackedStep(const PackedKeys& ops, const Shape& shape, const int64_t* w,
+                                              TwoBest<PackedKeys>* best, Costs&& costs, int32_t n, bool mayStart,
+                                              bool tieOpens, int64_t* f, Cell* cells) {
     constexpr int64_t kNone = PackedKeys::kNone;
     const int shift = ops.Shift;
     const int64_t mask = (int64_t{1} << shift) - 1;
@@ -279,8 +280,9 @@ void PackedStep(const PackedKeys& ops, const Shape& shape, const int64_t* w, Two
 }
 
 template <class Ops, class Cell, class Costs>
-void Step(const Ops& ops, const Shape& shape, const typename Ops::Key* w, TwoBest<Ops>* best, Costs&& costs, int32_t n,
-          bool mayStart, bool tieOpens, typename Ops::Key* f, Cell* cells) {
+[[gnu::always_inline]] inline void Step(const Ops& ops, const Shape& shape, const typename Ops::Key* w,
+                                        TwoBest<Ops>* best, Costs&& costs, int32_t n, bool mayStart, bool tieOpens,
+                                        typename Ops::Key* f, Cell* cells) {
     if constexpr (std::is_same_v<Ops, PackedKeys>) {
         PackedStep<Cell>(ops, shape, w, best, costs, n, mayStart, tieOpens, f, cells);
     } else {

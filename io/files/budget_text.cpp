@@ -188,10 +188,13 @@ std::string InputFile::ReadAll() const {
     first.resize(firstFilled);
     std::vector<std::string> chunks;
     chunks.push_back(std::move(first));
+    // What comes in chunks is put together once at the end, its chunks and the whole held at once
+    // for a moment: so it may fill half the limit. A regular file's text is read in place.
+    const uint64_t bound = regular_ ? limit_ : limit_ / 2;
     uint64_t total = firstFilled;
     for (bool ended = false; !ended;) {
         // A chunk is made as large as what may still come, so nothing beyond the limit is ever held.
-        const auto room = static_cast<std::size_t>(std::min<uint64_t>(kChunk, limit_ - total + 1));
+        const auto room = static_cast<std::size_t>(std::min<uint64_t>(kChunk, bound - std::min(bound, total) + 1));
         std::string chunk(room, '\0');
         std::size_t filled = 0;
         while (filled < room) {
@@ -209,10 +212,11 @@ std::string InputFile::ReadAll() const {
             filled += static_cast<std::size_t>(got);
         }
         total += filled;
-        if (total > limit_) {
+        if (total > bound) {
             throw FileReadError(FileReadError::Reason::TooLarge,
-                                what_ + ": would not fit in memory: more than " + Mebibytes(limit_) +
-                                    " of text, at most " + Mebibytes(limit_) + " may be used",
+                                what_ + ": would not fit in memory: more than " + Mebibytes(bound) + " of text" +
+                                    (regular_ ? "" : ", held twice while it is put together") + ", at most " +
+                                    Mebibytes(limit_) + " may be used",
                                 "", limit_);
         }
         chunk.resize(filled);

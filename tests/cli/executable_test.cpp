@@ -360,5 +360,51 @@ TEST_F(cliExecutable, ASequenceIsReadOnceFromPipesAndBoundedOnDevices) {
     }
 }
 
+// One price for reading a file of samples or letters: the text, the samples or letters it gives
+// and the copy they go into stay within the budget (beside the process's own few MiB), whether the
+// text comes from a file or a pipe and whatever refuses it.
+TEST_F(cliExecutable, ReadingSamplesAndLettersKeepsTheBudget) {
+    std::string samples;
+    for (int i = 0; i < 5000000; ++i) samples += "5\n";
+    const fs::path seq = Write("samples.txt", samples);
+    samples.clear();
+    samples.shrink_to_fit();
+    WriteSoundFile((dir_ / "long.wav").string(), std::vector<int16_t>(5000000, 5), 1, 8000);
+    std::string letters;
+    for (int l = 0; l < 10; ++l) {
+        for (int i = 0; i < 100000; ++i) letters += i == 0 ? "7" : ",7";
+        letters += "\n";
+    }
+    Write("letters.csv", letters);
+    const fs::path doc = Write("doc.json", R"j({"geometry": {"TMin": 45, "TMax": 150, "AMin": 0, "AMid": 95,
+        "BMid": 19000}, "alphabet": "standard", "pattern": [1, 2], "known": false})j");
+    const fs::path own = Write("own.json", R"j({"geometry": {"TMin": 45, "TMax": 150, "AMin": 0, "AMid": 95,
+        "BMid": 19000}, "pattern": [1, 2], "known": false, "observable": [1, 2, 3]})j");
+    const std::string cli = std::string("'") + QUORVANE_CLI_PATH + "' divide ";
+    const std::string files = " > '" + (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
+    struct Case {
+        const char* name;
+        std::string command;
+    };
+    const Case cases[] = {
+        {"5 million samples from a file", cli + "'" + doc.string() + "' --sequence '" + seq.string() + "'" + files},
+        {"5 million samples through a pipe",
+         "cat '" + seq.string() + "' | " + cli + "'" + doc.string() + "' --sequence /dev/stdin" + files},
+        {"a WAV file of 5 million frames",
+         cli + "'" + doc.string() + "' --sequence '" + (dir_ / "long.wav").string() + "'" + files},
+        {"10 letters of 100,000 samples",
+         cli + "'" + own.string() + "' --letters '" + (dir_ / "letters.csv").string() + "'" + files},
+    };
+    constexpr long kBudgetMib = 16;
+    constexpr long kProcessMib = 8;  // the tool's code, libraries and stacks, which the budget also holds
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [status, peakKib] =
+            RunMeasured("export QUORVANE_MEMORY_BUDGET_MIB=" + std::to_string(kBudgetMib) + "; " + c.command);
+        EXPECT_EQ(status, 2) << Slurp(dir_ / "err");
+        EXPECT_LE(peakKib, (kBudgetMib + kProcessMib) * 1024) << Slurp(dir_ / "err");
+    }
+}
+
 }  // namespace
 }  // namespace quorvane::cli::testing

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <set>
 
 #include "tests/cli/cli_test_support.h"
 
@@ -138,6 +139,28 @@ TEST(cliSignals, BackgroundMedianOnTheCommandLine) {
     EXPECT_EQ(alone.Code, 2);
     EXPECT_NE(alone.Err.find("--background-median needs --sequence"), std::string::npos) << alone.Err;
     for (const std::string& path : {clean, wavy, letters}) std::remove(path.c_str());
+}
+
+// A run whose fragments are rendered at gains 0.5 and 2: with the gains the division knows them
+// at noise 0, names the same variants as the truth, and without variants no field is added.
+TEST(cliSignals, ARunRendersVariantsAndTheDivisionNamesThem) {
+    json input = {{"params", "600 (Standard)"}, {"pattern", {3, 11}}, {"noise", 0}, {"known", false}, {"seed", 7}};
+    EXPECT_FALSE(RunOk("run", input).contains("fragment_variants"));
+    input["variants"] = {{"gains", {0.5, 2}}};
+    const json doc = RunOk("run", input);
+    const json& estimation = doc.at("estimation");
+    EXPECT_EQ(estimation.at("positions"), doc.at("positions"));
+    EXPECT_EQ(estimation.at("series_ends"), doc.at("series_ends"));
+    EXPECT_EQ(estimation.at("samples"), doc.at("unobservable"));
+    ASSERT_EQ(doc.at("fragment_variants").size(), doc.at("positions").size());
+    EXPECT_EQ(estimation.at("fragment_variants"), doc.at("fragment_variants"));
+    std::set<double> gains;
+    for (const json& v : doc.at("fragment_variants")) gains.insert(v.at("gain").get<double>());
+    EXPECT_EQ(gains, (std::set<double>{0.5, 2}));
+    input["background"] = {{"median", 5}};
+    const CliResult refused = CallCli({"run", "-"}, input.dump());
+    EXPECT_EQ(refused.Code, 2);
+    EXPECT_NE(refused.Err.find("\"background\": is for divide"), std::string::npos) << refused.Err;
 }
 
 }  // namespace

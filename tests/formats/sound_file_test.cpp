@@ -85,5 +85,53 @@ TEST_F(SoundFileTest, BadFilesAreRefusedWithOneLine) {
     }
 }
 
+// The overview tells the container, encoding, rate, channels, frames and the loudest sample of
+// any channel, as the samples read would show it; a file with nothing to read is refused.
+TEST_F(SoundFileTest, TheOverviewTellsWhatTheFileHolds) {
+    WriteSoundFile(Path("two.wav"), std::vector<int16_t>{1, -1, 300, -32768, 7, 9}, 2, 16000);
+    WriteSoundFile(Path("one.flac"), std::vector<int16_t>{5, -6, 4}, 1, 44100);
+    WriteSoundFile(Path("float.wav"), std::vector<float>{0.25f, -0.5f, 0.125f}, 3, 8000);
+    struct Case {
+        const char* name;
+        const char* format;
+        int32_t rate, channels;
+        int64_t frames;
+        int32_t peak;
+    };
+    const Case cases[] = {
+        {"two.wav", "WAV, 16-bit PCM", 16000, 2, 3, 32768},
+        {"one.flac", "FLAC, 16-bit PCM", 44100, 1, 3, 6},
+        {"float.wav", "WAV, 32-bit float", 8000, 3, 1, 16384},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SoundOverview look = LookAtSoundFile(Path(c.name));
+        EXPECT_EQ(look.Format, c.format);
+        EXPECT_EQ(look.Rate, c.rate);
+        EXPECT_EQ(look.Channels, c.channels);
+        EXPECT_EQ(look.Frames, c.frames);
+        EXPECT_EQ(look.Peak, c.peak);
+    }
+    std::ofstream(Path("text.wav")) << "1,2,3\n";
+    WriteSoundFile(Path("empty.wav"), std::vector<int16_t>{}, 1, 8000);
+    const std::pair<const char*, const char*> refused[] = {
+        {"text.wav", "Sound file text.wav: cannot be read as sound: "},
+        {"empty.wav", "Sound file empty.wav: it holds no samples."},
+    };
+    for (const auto& [name, starts] : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(
+            {
+                try {
+                    LookAtSoundFile(Path(name));
+                } catch (const SoundFileError& e) {
+                    EXPECT_EQ(std::string(e.what()).rfind(starts, 0), 0u) << e.what();
+                    throw;
+                }
+            },
+            SoundFileError);
+    }
+}
+
 }  // namespace
 }  // namespace quorvane

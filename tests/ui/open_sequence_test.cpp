@@ -5,20 +5,25 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
 
 #include "algorithms/params_check.h"
 #include "core/input_error.h"
+#include "formats/sound_file.h"
 #include "run/presets.h"
 #include "tests/support/frame_fixture.h"
 #include "tests/support/modal_driver.h"
 #include "ui/dialog_templates.h"
+#include "ui/messages.h"
 #include "ui/panes.h"
 #include "ui/run_commands.h"
+#include "ui/sequence_preview_dialog.h"
 #include "ui/series_params_dialog.h"
 #include "ui/shown_problem.h"
+#include "ui/sound_preview_dialog.h"
 
 namespace quorvane {
 namespace {
@@ -108,6 +113,50 @@ protected:
                 }
             });
         return seen;
+    }
+
+    /**
+     * File > Open Sequence of `path` as the menu does it once the path is chosen: every window it
+     * shows is named in order; a preview is accepted (with `column`/`channel` when given), the
+     * truth question answered No, the bounds accepted and a message box answered.
+     */
+    std::vector<std::string> Asking(const QString& path, int column = 0, int channel = 0) {
+        std::vector<std::string> shown;
+        testing::DriveModal([&] { frame->Commands()->OpenSequenceAsking(path); },
+                            [&](QWidget* modal) {
+                                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                                    shown.push_back("message: " + box->text().toStdString());
+                                    if (box->button(QMessageBox::No) != nullptr) {
+                                        box->button(QMessageBox::No)->click();
+                                    } else {
+                                        box->accept();
+                                    }
+                                } else if (auto* look = qobject_cast<SequencePreviewDialog*>(modal)) {
+                                    shown.push_back("preview");
+                                    if (column > 0 && look->ColumnField() != nullptr)
+                                        look->ColumnField()->setValue(column);
+                                    look->accept();
+                                } else if (auto* sound = qobject_cast<SoundPreviewDialog*>(modal)) {
+                                    shown.push_back("sound: " + sound->Facts().toStdString() + "; channels up to " +
+                                                    std::to_string(sound->ChannelField()->maximum()));
+                                    if (channel > 0) sound->ChannelField()->setValue(channel);
+                                    sound->accept();
+                                } else if (auto* bounds = qobject_cast<SeriesParamsDialog*>(modal)) {
+                                    shown.push_back("bounds");
+                                    bounds->accept();
+                                } else if (qobject_cast<QProgressDialog*>(modal) == nullptr) {
+                                    shown.push_back("other: " + testing::DescribeModal(modal));
+                                    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+                                }
+                            });
+        return shown;
+    }
+
+    QString Text(const char* name, const std::string& text) const {
+        QFile file(dir.filePath(QString::fromUtf8(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        return file.fileName();
     }
 
     /** A run on the user's own 600-sample bounds, which a 200-sample file cannot take. */
@@ -259,6 +308,69 @@ TEST(ProblemForWindow, NamesWhatTheWindowShowsAndNeverTheToolsField) {
             << "the tool's line stays as it was";
     }
     EXPECT_EQ(ProblemForWindow(std::runtime_error("plain")).toStdString(), "plain");
+}
+
+// Whatever makes a file unfit is told at once: before the truth, count and bounds are asked, and
+// before a preview for what can be seen without one.
+TEST_F(OpenSequenceTest, ABadFileIsRefusedBeforeAnyQuestion) {
+    TypeWord({3, 11});
+    ASSERT_NO_FATAL_FAILURE(Create(kPreset200));
+    const std::shared_ptr<const CompletedRun> shown = frame->ShownRun();
+    std::string twoColumns;
+    for (int i = 0; i < 200; ++i) twoColumns += std::to_string(i) + ".5," + std::to_string(i % 7) + "\n";
+    WriteSoundFile(dir.filePath("empty.wav").toStdString(), std::vector<int16_t>{}, 1, 8000);
+    struct Case {
+        QString path;
+        int column;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {Text("nothing.txt", ""), 0, {"message: "}},
+        {Text("decimals.txt", "1.5\n2.5\n"), 0, {"message: "}},
+        {Samples("few.txt", {1, 2, 3, 4, 5}), 0, {"message: few.txt holds 5 samples, too few to divide"}},
+        {Text("noise.wav", "1,2,3\n"), 0, {"message: Sound file noise.wav: cannot be read as sound: "}},
+        {dir.filePath("empty.wav"), 0, {"message: Sound file empty.wav: it holds no samples."}},
+        // The column chosen in the preview is read before anything else is asked.
+        {Text("table.csv", twoColumns), 1, {"preview", "message: "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const std::vector<std::string> seen = Asking(c.path, c.column);
+        ASSERT_EQ(seen.size(), c.shown.size()) << (seen.empty() ? "" : seen.back());
+        for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].rfind(c.shown[i], 0), 0u) << seen[i];
+        EXPECT_EQ(frame->ShownRun(), shown);
+    }
+    // Without a pattern nothing is read or asked.
+    frame->State().Dict.RemoveAllWords();
+    EXPECT_EQ(Asking(Samples("fine.txt", shown->Task.Observable.Samples)),
+              std::vector<std::string>{"message: " + std::string(kMsgNoPattern)});
+}
+
+// A sound file is looked at first: its facts, and a choice among the channels it has.
+TEST_F(OpenSequenceTest, ASoundFileIsPreviewedAndItsChannelDivided) {
+    TypeWord({3, 11});
+    ASSERT_NO_FATAL_FAILURE(Create(kPreset200));
+    // A copy: the run it comes from is freed once the file's division is shown.
+    const std::vector<int32_t> observable = frame->ShownRun()->Task.Observable.Samples;
+    std::vector<int16_t> interleaved;
+    int32_t peak = 0;
+    for (const int32_t v : observable) {
+        interleaved.push_back(static_cast<int16_t>(-1));
+        interleaved.push_back(static_cast<int16_t>(v));
+        peak = std::max(peak, std::abs(v));
+    }
+    const std::string path = dir.filePath("two.wav").toStdString();
+    WriteSoundFile(path, interleaved, 2, 100);
+    const std::vector<std::string> seen = Asking(QString::fromStdString(path), 0, 2);
+    const std::string facts = "sound: WAV, 16-bit PCM; 100 Hz; 2 channel(s); 200 frames, 2.000 s; peak " +
+                              std::to_string(peak) + " of 32767; channels up to 2";
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{facts,
+                                        "message: Compare the estimation with a file of true positions and series "
+                                        "(fragment,position,series)?",
+                                        "bounds"}));
+    ASSERT_NE(frame->ShownRun(), nullptr);
+    EXPECT_EQ(frame->ShownRun()->Task.Observable.Samples, observable);
 }
 
 }  // namespace

@@ -57,4 +57,11 @@ std::string ReadoutAt(const SeriesTask& task, int64_t sample, bool hasTruth, std
     return text + Fragment("estimated", task.Estimation, sample, task.FragLen);
 }
 
+std::string ReadLetterAt(const SeriesSignal& estimation, const std::vector<int32_t>& fragmentLetters, int64_t sample,
+                         int32_t fragLen) {
+    const std::optional<FragmentAt> at = FragmentCovering(estimation, sample, fragLen);
+    if (!at || static_cast<std::size_t>(at->Fragment) > fragmentLetters.size()) return {};
+    return "; read as letter " + std::to_string(fragmentLetters[static_cast<std::size_t>(at->Fragment) - 1]);
+}
+
 }  // namespace quorvane

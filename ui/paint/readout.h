@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/series_task.h"
 #include "ui/paint/time_ruler.h"
@@ -31,5 +32,12 @@ std::string ReadoutAt(const SeriesTask& task, int64_t sample, bool hasTruth);
 
 /** The same with the sample's time under `timing`, for a sound file's sequence: "Sample 1234 at 6.170 s: ...". */
 std::string ReadoutAt(const SeriesTask& task, int64_t sample, bool hasTruth, std::optional<SampleTiming> timing);
+
+/**
+ * "; read as letter 7" when an estimated fragment of `estimation` covers `sample` and
+ * `fragmentLetters` (fragment 1 first, as a recognition gives them) names its letter; else empty.
+ */
+std::string ReadLetterAt(const SeriesSignal& estimation, const std::vector<int32_t>& fragmentLetters, int64_t sample,
+                         int32_t fragLen);
 
 }  // namespace quorvane

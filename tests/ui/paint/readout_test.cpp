@@ -37,6 +37,19 @@ TEST(Readout, FindsTheFragmentAndSeriesUnderASample) {
     EXPECT_FALSE(FragmentCovering(Record({0}, {0}, 100), 5, 20).has_value()) << "no fragments";
 }
 
+TEST(Readout, NamesTheLetterARecognizedFragmentWasReadAs) {
+    const SeriesSignal r = Record({0, 0, 10, 50, 70}, {0, 2, 4}, 100);
+    const std::vector<int32_t> letters{4, 4, 9, 2};
+    const struct {
+        int64_t sample;
+        const char* text;
+    } cases[] = {{5, "; read as letter 4"}, {55, "; read as letter 9"}, {89, "; read as letter 2"}, {40, ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadLetterAt(r, letters, c.sample, 20), c.text) << c.sample;
+    }
+    EXPECT_EQ(ReadLetterAt(r, {4, 4}, 75, 20), "") << "a fragment without a letter names none";
+}
+
 TEST(Readout, NamesTheValuesAndFragmentsUnderTheSample) {
     SeriesTask task;
     task.N = 100;
