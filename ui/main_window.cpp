@@ -486,6 +486,7 @@ void MainWindow::AddOverlayToggle(QMenu* view) {
     addLook(QStringLiteral("Value &Axes"), &ResultsLook::ValueAxes);
     addLook(QStringLiteral("Re&sidual"), &ResultsLook::Residual);
     addLook(QStringLiteral("Light &Envelope"), &ResultsLook::Envelope);
+    addLook(QStringLiteral("O&verview"), &ResultsLook::Overview);
 }
 
 void MainWindow::OnCertaintyToggled(bool checked) {

@@ -292,6 +292,15 @@ void ResultsPane::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     setFocus(Qt::MouseFocusReason);
     // Shift+drag selects samples, which Make Letter from Selection cuts out; a plain drag pans.
+    // A click on the overview shows the part around the sample clicked, at the current zoom.
+    const QPoint at = ToClient(event->position().toPoint());
+    if (const std::optional<int64_t> sample = OverviewSampleAt(m_state.Look, ShownLength(), ClientRect().width(),
+                                                               ClientRect().height(), at.x(), at.y())) {
+        const SampleRange view = View();
+        SetView(CentredOn(*sample, m_view ? view.Last - view.First + 1 : ShownLength() / 10, ShownLength(),
+                          ClientRect().width()));
+        return;
+    }
     // Ctrl+drag draws a box whose columns the view then shows.
     if ((event->modifiers() & Qt::ControlModifier) != 0 && ShownLength() > 0) {
         m_boxFrom = ToClient(event->position().toPoint()).x();

@@ -137,6 +137,16 @@ QUORVANE_WIDE unsigned AnyInLane(uint64_t bytes) {
     return static_cast<unsigned>(_pext_u64(bytes, 0x0101010101010101));
 }
 
+// Past the k-th comma (k >= 1) of those read, in the text: the block's `commas`, then those of the
+// block after it, `next`.
+QUORVANE_WIDE std::size_t PastComma(std::size_t k, uint64_t commas, uint64_t next) {
+    const auto first = static_cast<std::size_t>(_mm_popcnt_u64(commas));
+    if (k <= first) {
+        return static_cast<std::size_t>(std::countr_zero(_pdep_u64(uint64_t{1} << (k - 1), commas))) + 1;
+    }
+    return 64 + static_cast<std::size_t>(std::countr_zero(_pdep_u64(uint64_t{1} << (k - 1 - first), next))) + 1;
+}
+
 QUORVANE_WIDE std::size_t WideEntries(const char*& p, const char* end, std::size_t most, unsigned char* out) {
     const auto room = static_cast<std::size_t>(end - p);
     __m512i block = _mm512_loadu_si512(p);
@@ -151,6 +161,7 @@ QUORVANE_WIDE std::size_t WideEntries(const char*& p, const char* end, std::size
         return 0;
     }
     uint64_t commas = textCommas;
+    uint64_t nextText = 0;  // the commas read from the block after this one, as they lie in the text
     const uint64_t blanks =
         (_mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(' ')) | _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\n')) |
          _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\r')) |
@@ -170,6 +181,39 @@ QUORVANE_WIDE std::size_t WideEntries(const char*& p, const char* end, std::size
         // With the blanks taken out every entry is its sign and digits right up to its comma.
         block = _mm512_maskz_compress_epi8(~blanks, block);
         commas = _pext_u64(textCommas, ~blanks);
+        const uint64_t more = most - static_cast<std::size_t>(_mm_popcnt_u64(textCommas));
+        // Only where blanks took a quarter of the block or more: a few are not worth a second one.
+        if (room >= 128 && more > 0 && _mm_popcnt_u64(blanks) >= 16) {
+            // Blanks take room: an indented array holds half the entries a compact one does in a
+            // block. The next block's entries, their blanks taken out too, fill the rest of it.
+            const __m512i next = _mm512_loadu_si512(p + 64);
+            const uint64_t nextCommas = _mm512_cmpeq_epi8_mask(next, _mm512_set1_epi8(','));
+            const uint64_t nextBlanks = _mm512_cmpeq_epi8_mask(next, _mm512_set1_epi8(' ')) |
+                                        _mm512_cmpeq_epi8_mask(next, _mm512_set1_epi8('\n')) |
+                                        _mm512_cmpeq_epi8_mask(next, _mm512_set1_epi8('\r')) |
+                                        _mm512_cmpeq_epi8_mask(next, _mm512_set1_epi8('\t'));
+            // The same check over both blocks, a run crossing from one to the other included.
+            using Bits = unsigned __int128;
+            const Bits both = Bits{blanks} | (Bits{nextBlanks} << 64);
+            const Bits bothSolid = ~both & ~(Bits{allCommas} | (Bits{nextCommas} << 64));
+            if ((((both + ((bothSolid << 1) & both)) & ~both) & bothSolid) != 0) {
+                return 0;
+            }
+            nextText = more < 64 ? _pdep_u64((uint64_t{1} << more) - 1, nextCommas) : nextCommas;
+            const auto kept = static_cast<unsigned>(64 - _mm_popcnt_u64(blanks));
+            const __m512i iota =
+                _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42,
+                                41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20,
+                                19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+            // Byte i of the joined block: the first block's i-th kept byte, or the next block's
+            // (i - kept)-th, which permutex2var finds at 64 + i - kept.
+            const __m512i from =
+                _mm512_mask_add_epi8(iota, _mm512_cmpge_epu8_mask(iota, _mm512_set1_epi8(static_cast<char>(kept))),
+                                     iota, _mm512_set1_epi8(static_cast<char>(64 - kept)));
+            block = _mm512_permutex2var_epi8(block, from, _mm512_maskz_compress_epi8(~nextBlanks, next));
+            // Commas that fall past the joined block's 64 bytes are read the next time.
+            commas |= _pext_u64(nextText, ~nextBlanks) << kept;
+        }
     }
     const auto n = static_cast<std::size_t>(_mm_popcnt_u64(commas));
     // Byte k of `past`: the place past the k-th comma, where the next entry starts; of `starts`:
@@ -223,12 +267,11 @@ QUORVANE_WIDE std::size_t WideEntries(const char*& p, const char* end, std::size
         if (good < lanes) {
             // The entry that is not read here starts past the comma before it, or where the block does.
             const std::size_t k = g + good;
-            p += k == 0 ? 0
-                        : static_cast<std::size_t>(std::countr_zero(_pdep_u64(uint64_t{1} << (k - 1), textCommas))) + 1;
+            p += k == 0 ? 0 : PastComma(k, textCommas, nextText);
             return taken;
         }
     }
-    p += static_cast<std::size_t>(64 - std::countl_zero(textCommas));
+    p += PastComma(n, textCommas, nextText);
     return taken;
 }
 QUORVANE_WIDE_END

@@ -199,6 +199,25 @@ TEST_F(ResultsPaneTest, CtrlDragZoomsToTheBoxAndGoToLandsOnTheAskedPlace) {
     EXPECT_FALSE(Pane().GoToFragment(0));
 }
 
+TEST_F(ResultsPaneTest, AClickOnTheOverviewShowsThePartAroundIt) {
+    frame->State().Look.Overview = true;
+    const int height = Pane().ClientRect().height();
+    const QPoint band = Pane().ClientRect().topLeft() +
+                        QPoint(static_cast<int>(PixelOf(900)), static_cast<int>(height * (1 - 1150.0 / 1200)));
+    QTest::mouseClick(&Pane(), Qt::LeftButton, Qt::NoModifier, band);
+    SampleRange view = Pane().View();
+    EXPECT_EQ(view.Last - view.First + 1, 120) << "from the whole view: a tenth of the run";
+    EXPECT_NEAR(static_cast<double>(view.First + (view.Last - view.First) / 2), 900, 2);
+    QTest::mouseClick(
+        &Pane(), Qt::LeftButton, Qt::NoModifier,
+        Pane().ClientRect().topLeft() + QPoint(static_cast<int>(SamplePixel(WholeSequence(1200), 300, Width())),
+                                               band.y() - Pane().ClientRect().top()));
+    const SampleRange moved = Pane().View();
+    EXPECT_EQ(moved.Last - moved.First, view.Last - view.First) << "zoomed, a click keeps the zoom";
+    EXPECT_NEAR(static_cast<double>(moved.First + (moved.Last - moved.First) / 2), 300, 2);
+    frame->State().Look.Overview = false;
+}
+
 TEST_F(ResultsPaneTest, AKeyZoomTellsTheStatusBarTheSampleNowUnderThePointer) {
     const double px = std::floor(0.3 * Width());
     QMouseEvent move(QEvent::MouseMove, At(px), Pane().mapToGlobal(At(px)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);

@@ -66,6 +66,8 @@ constexpr Pen kDottedBlack{PenStyle::Dot, 1, kBlack};
 constexpr Pen kEstimatedOverlay{PenStyle::Solid, 1, kEstimatedOverlayColor};
 constexpr Pen kEnvelopePen{PenStyle::Solid, 1, kEnvelopeColor};
 constexpr Pen kEnvelopeBluePen{PenStyle::Solid, 1, kEnvelopeBlueColor};
+constexpr Pen kOverviewFrame{PenStyle::Solid, 2, {255, 140, 0}};
+constexpr Rgb kOverviewGround{245, 245, 245};
 
 struct Band {
     int Left;
@@ -515,8 +517,9 @@ struct Rows {
     int ClientH;
 
     static Rows Of(const ResultsLook& look, int clientH) {
-        return look.Residual ? Rows{kResidualStripBottom, kLogicalHeight - kResidualStripBottom, clientH}
-                             : Rows{0, kLogicalHeight, clientH};
+        const int bottom = look.Residual ? kResidualStripBottom : 0;
+        const int top = look.Overview ? kOverviewTop : kLogicalHeight;
+        return Rows{bottom, top - bottom, clientH};
     }
     /** Device y of logical y 0. */
     int OrgY() const { return SaturateToInt(int64_t{ClientH} + int64_t{Bottom} * ClientH / Height); }
@@ -619,6 +622,38 @@ void PaintValueAxis(Surface& surface, const Axis& axis, const Rows& rows, int ba
     }
 }
 
+/**
+ * The whole run above the plots: each pixel column the span of the observable samples it covers
+ * (from the block extremes), to the band's height, and the part `visible` shows framed. Drawn in a
+ * mapping of its own that shows the whole sequence, which it puts back afterwards.
+ */
+void PaintOverview(Surface& surface, const SeriesTask& task, SampleRange visible, const Axis& axis, const Rows& rows) {
+    const int w = axis.Width;
+    const int h = rows.ClientH;
+    const Axis whole = Axis::Of(WholeSequence(task.N), w);
+    surface.SetMapping(whole.WindowW, rows.Height, w, -h, whole.OrgX, rows.OrgY());
+    surface.FillRect(0, kOverviewBottom, whole.WindowW, kOverviewTop, kOverviewGround);
+    const Pen original = surface.SelectPen(kEnvelopePen);
+    const int64_t count = DrawableCount(task.Observable, task.N);
+    const int mid = (kOverviewBottom + kOverviewTop) / 2;
+    if (count > 0) {
+        const auto [lowest, highest] = ColumnExtremes(task.Observable, 0, count - 1);
+        const int64_t reach = std::max<int64_t>({int64_t{highest}, -int64_t{lowest}, 1});
+        const int64_t half = (kOverviewTop - kOverviewBottom) / 2 - 2;
+        for (int64_t i = 0; i < count;) {
+            const int64_t j = whole.ColumnEnd(i, count - 1);
+            const auto [low, high] = ColumnExtremes(task.Observable, i, j);
+            surface.MoveTo(X(i), SaturateToInt(mid + int64_t{low} * half / reach));
+            surface.LineTo(X(i), SaturateToInt(mid + int64_t{high} * half / reach));
+            i = j + 1;
+        }
+    }
+    surface.SelectPen(kOverviewFrame);
+    Outline(surface, X(visible.First), kOverviewBottom + 1, X(visible.Last + 1), kOverviewTop - 1);
+    surface.SelectPen(original);
+    surface.SetMapping(axis.WindowW, rows.Height, w, -h, axis.OrgX, rows.OrgY());
+}
+
 /** The titles again over a white ground of their own size, so no curve drawn over them hides them. */
 void PaintTitlesOnWhite(Surface& surface, const Axis& axis, const Rows& rows, int titleX, const ResultsLook& look) {
     std::vector<std::pair<int, const char*>> titles = {
@@ -667,6 +702,18 @@ TimeAxis TimeAxisOf(SampleRange visible, int width) {
     const double scale = static_cast<double>(std::max(width, 0)) / t.WindowW;
     t.OrgX = TruncToInt(std::round(-static_cast<double>(visible.First) * scale));
     return t;
+}
+
+std::optional<int64_t> OverviewSampleAt(const ResultsLook& look, int32_t n, int width, int height, int x, int y) {
+    if (!look.Overview || n < 1 || width < 1 || height < 1) return std::nullopt;
+    const Rows rows = Rows::Of(look, height);
+    // The band's rows in client pixels: logical y grows upward from the mapping's origin.
+    const double top = rows.OrgY() - kOverviewTop * rows.PixelsPerUnit();
+    const double bottom = rows.OrgY() - kOverviewBottom * rows.PixelsPerUnit();
+    if (y < top || y > bottom) return std::nullopt;
+    const Axis whole = Axis::Of(WholeSequence(n), width);
+    const double sample = (x - whole.OrgX) / whole.Scale - kMargin;
+    return std::clamp<int64_t>(std::llround(sample), 0, int64_t{n} - 1);
 }
 
 SampleRange DrawnRange(SampleRange visible, int32_t n) {
@@ -736,6 +783,7 @@ void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible,
 
     PaintBoxesAndTicks(surface, task, axis);
     surface.ClearClip();
+    if (look.Overview) PaintOverview(surface, task, visible, axis, rows);
     if (look.Residual) PaintResidual(surface, task, axis, TitleX(axis, visible, task.N), look);
     if (look.Envelope) PaintTitlesOnWhite(surface, axis, rows, TitleX(axis, visible, task.N), look);
     if (look.ValueAxes) PaintValueAxes(surface, task, axis, rows, look);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/series_task.h"
@@ -48,7 +49,16 @@ struct ResultsLook {
      * as a light band with its outline and every title shows.
      */
     bool Envelope = false;
+    /**
+     * The whole run in a band above the plots (logical y kOverviewBottom..kOverviewTop, the picture
+     * then mapping up to kOverviewTop): the observable samples' span per pixel column and the part
+     * shown framed. OverviewSampleAt tells which sample a click on it asks for.
+     */
+    bool Overview = false;
 };
+
+inline constexpr int kOverviewBottom = 1110;
+inline constexpr int kOverviewTop = 1200;
 
 inline constexpr Rgb kEnvelopeColor{170, 170, 170};
 inline constexpr Rgb kEnvelopeBlueColor{150, 150, 255};
@@ -115,6 +125,12 @@ int TopTitleRight(const Surface& surface, SampleRange visible, int32_t n);
  * samples too when zoomed, so First - 20..Last + 20 within 0..n-1. The readout names these.
  */
 SampleRange DrawnRange(SampleRange visible, int32_t n);
+
+/**
+ * The sample of a run of n samples under client pixel (x, y) of the overview band of a picture
+ * width x height drawn with `look`; none when the look has no overview or the point lies off it.
+ */
+std::optional<int64_t> OverviewSampleAt(const ResultsLook& look, int32_t n, int width, int height, int x, int y);
 
 /** "samples First–Last of N"; a zoomed view's readout gives its DrawnRange. */
 std::string VisibleRangeText(SampleRange visible, int32_t n);

@@ -88,5 +88,39 @@ TEST(Navigation, TheReadoutNamesExactlyTheSamplesTheColumnsShowAtEveryZoomStep) 
     }
 }
 
+TEST(Navigation, TheOverviewShowsTheWholeRunFramesTheViewAndTellsWhereAClickGoes) {
+    const SeriesTask task = testing::CompletedRun({1, 2}, false, 30, kPreset600, 5);
+    ResultsLook look;
+    look.Overview = true;
+    const int width = 640;
+    const int height = 480;
+    const SampleRange view{200, 299};
+    RecordingSurface s(width, height);
+    PaintResults(s, task, view, look);
+    // The plots keep their places; the band above them takes 1110..1200 of 1200 logical units.
+    EXPECT_EQ(s.mapping.windowH, 1200);
+    EXPECT_EQ(s.mapping.orgY, height);
+    std::vector<Primitive> frame;
+    std::size_t columns = 0;
+    for (const Primitive& p : s.Of(Primitive::Line)) {
+        if (p.pen.Color == Rgb{255, 140, 0}) frame.push_back(p);
+        if (p.x1 == p.x2 && p.y1 >= kOverviewBottom && p.y2 <= kOverviewTop && p.pen.Color == Rgb{170, 170, 170}) {
+            ++columns;
+        }
+    }
+    // Drawn in the whole sequence's mapping: the frame's left edge at x = 20 + 200, its right just past 299.
+    ASSERT_EQ(frame.size(), 4u);
+    EXPECT_EQ(frame[0].x1, 220);
+    EXPECT_EQ(frame[1].x2, 320);
+    EXPECT_EQ(columns, 600u) << "one column a pixel, here one a sample: 640 logical units over 640 pixels";
+
+    const double px = SamplePixel(WholeSequence(task.N), 450, width);
+    const int bandY = static_cast<int>(height * (1 - 1150.0 / 1200));
+    EXPECT_EQ(OverviewSampleAt(look, task.N, width, height, static_cast<int>(std::lround(px)), bandY), 450);
+    EXPECT_EQ(OverviewSampleAt(look, task.N, width, height, 5, bandY), 0);
+    EXPECT_EQ(OverviewSampleAt(look, task.N, width, height, 100, height / 2), std::nullopt) << "below the band";
+    EXPECT_EQ(OverviewSampleAt(ResultsLook{}, task.N, width, height, 100, bandY), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quorvane
