@@ -125,7 +125,7 @@ OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, s
         err << "quorvane-cli: study: " << threads.Running << " of " << threads.Asked
             << " threads fit in the memory budget of " << Mebibytes(budget) << "; running " << threads.Running << '\n';
     }
-    StudySessionOptions run;
+    StudyRunOptions run;
     run.Shard = options.Shard;
     run.SkipTrials = skip;
     run.Cancel = cancel;

@@ -34,7 +34,7 @@ StudyOutcome RunStudyDocument(const nlohmann::json& input, int threads, bool row
     if (rows) {
         outcome.Csv = StudyCsvHeader(request);
     }
-    StudySessionOptions run;
+    StudyRunOptions run;
     run.Cancel = &cancel;
     run.Progress = [&](int64_t done, int64_t total) {
         counters.Total.store(total);

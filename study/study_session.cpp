@@ -43,16 +43,10 @@ std::optional<int64_t> StudyTally::WorstTrial(std::size_t level, std::size_t cou
     return worst.Trial;
 }
 
-bool RunStudySession(const StudyRequest& request, const StudyThreadsAdmitted& threads,
-                     const StudySessionOptions& options, StudyTally& tally,
-                     const std::function<void(const TrialRows&)>& rows) {
-    StudyRunOptions run;
+bool RunStudySession(const StudyRequest& request, const StudyThreadsAdmitted& threads, const StudyRunOptions& options,
+                     StudyTally& tally, const std::function<void(const TrialRows&)>& rows) {
+    StudyRunOptions run = options;
     run.Threads = threads.Running;
-    run.Shard = options.Shard;
-    run.SkipTrials = options.SkipTrials;
-    run.Cancel = options.Cancel;
-    run.Progress = options.Progress;
-    run.BudgetBytes = options.BudgetBytes;
     return RunStudy(request, run, [&](const TrialRows& trial) {
         tally.Add(trial);
         if (rows) rows(trial);

@@ -54,25 +54,13 @@ private:
     std::vector<Worst> worst_;  // per level and count, as the summary lists them
 };
 
-/** What a front end asks of a study's run besides its request. */
-struct StudySessionOptions {
-    StudyShard Shard;
-    /** Trials of the shard already in the tally (a resumed study): they are not run again. */
-    int64_t SkipTrials = 0;
-    const std::atomic<bool>* Cancel = nullptr;
-    /** On the calling thread after each trial handed over: trials of the shard done, of total. */
-    std::function<void(int64_t done, int64_t total)> Progress;
-    uint64_t BudgetBytes = 0;
-};
-
 /**
- * Runs the shard's trials on `threads.Running` workers; each finished trial is added to `tally`
- * and then handed to `rows` (the CSV a front end keeps), in trial order whatever the threads.
- * True when every trial ran, false when cancelled; an exception of a trial or of `rows` is
- * rethrown here.
+ * Runs the shard's trials as `options` asks (its Threads aside: the admitted `threads.Running`
+ * work); each finished trial is added to `tally` and then handed to `rows` (the CSV a front end
+ * keeps), in trial order whatever the threads. True when every trial ran, false when cancelled; an
+ * exception of a trial or of `rows` is rethrown here.
  */
-bool RunStudySession(const StudyRequest& request, const StudyThreadsAdmitted& threads,
-                     const StudySessionOptions& options, StudyTally& tally,
-                     const std::function<void(const TrialRows&)>& rows);
+bool RunStudySession(const StudyRequest& request, const StudyThreadsAdmitted& threads, const StudyRunOptions& options,
+                     StudyTally& tally, const std::function<void(const TrialRows&)>& rows);
 
 }  // namespace quorvane

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "io/numbers.h"
+
 namespace quorvane {
 
 void PrepareMessageBox(QMessageBox& box) {
@@ -33,30 +35,16 @@ QString EnterIntegerBetween(int64_t lo, int64_t hi) {
 
 std::optional<int32_t> ParseInteger(const QString& text, bool* tooBig) {
     if (tooBig != nullptr) *tooBig = false;
-    const QString s = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
-        negative = s[i] == u'-';
-        ++i;
-    }
-    if (i == s.size()) return std::nullopt;
-    int64_t value = 0;
-    bool overflow = false;
-    for (; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9') return std::nullopt;
-        if (!overflow) {
-            value = value * 10 + (c - u'0');
-            if (value > 2147483648LL) overflow = true;
-        }
-    }
-    if (negative) value = -value;
-    if (overflow || value > 2147483647LL || value < -2147483648LL) {
+    // Read as every number of this program is, whatever the locale; a digit of another script is no digit.
+    IntegerProblem problem = IntegerProblem::None;
+    const std::optional<int64_t> value = quorvane::ParseInteger(text.trimmed().toStdString(), problem);
+    const bool beyond = problem == IntegerProblem::TooLarge || (value && (*value < INT32_MIN || *value > INT32_MAX));
+    if (beyond) {
         if (tooBig != nullptr) *tooBig = true;
         return std::nullopt;
     }
-    return static_cast<int32_t>(value);
+    if (!value) return std::nullopt;
+    return static_cast<int32_t>(*value);
 }
 
 std::optional<int32_t> ExchangeInteger(QWidget* control, const QString& text,

@@ -139,7 +139,7 @@ void StudyWindow::Stop() {
 
 void StudyWindow::Start() {
     StartWorker([this](const std::function<void(const TrialRows&)>& add) {
-        StudySessionOptions options;
+        StudyRunOptions options;
         options.BudgetBytes = MemoryBudgetFromEnvironment();
         options.Cancel = &m_cancel;
         const StudyThreadsAdmitted threads = AdmitStudyRun(m_request, m_threads, options.BudgetBytes);

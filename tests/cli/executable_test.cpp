@@ -290,6 +290,14 @@ TEST_F(cliExecutable, InterruptedCommandPrintsNoDocument) {
     }
 }
 
+// Under AddressSanitizer a process's memory holds the sanitizer's shadow and the freed blocks it
+// keeps back, so peaks say nothing of the program's own use there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeaksMeasured = false;
+#else
+constexpr bool kPeaksMeasured = true;
+#endif
+
 // Runs `command` in bash with its output in files; the exit status and the peak resident memory in
 // KiB of the largest process it ran.
 std::pair<int, long> RunMeasured(const std::string& command) {
@@ -355,7 +363,9 @@ TEST_F(cliExecutable, ASequenceIsReadOnceFromPipesAndBoundedOnDevices) {
         SCOPED_TRACE(c.name);
         const auto [status, peakKib] = RunMeasured("export QUORVANE_MEMORY_BUDGET_MIB=64; " + c.command);
         EXPECT_EQ(status, 2);
-        EXPECT_LE(peakKib, (64 + 16) * 1024) << Slurp(dir_ / "err");
+        if (kPeaksMeasured) {
+            EXPECT_LE(peakKib, (64 + 16) * 1024) << Slurp(dir_ / "err");
+        }
         EXPECT_TRUE(IsOneErrorLine(Slurp(dir_ / "err"))) << Slurp(dir_ / "err");
     }
 }
@@ -402,7 +412,9 @@ TEST_F(cliExecutable, ReadingSamplesAndLettersKeepsTheBudget) {
         const auto [status, peakKib] =
             RunMeasured("export QUORVANE_MEMORY_BUDGET_MIB=" + std::to_string(kBudgetMib) + "; " + c.command);
         EXPECT_EQ(status, 2) << Slurp(dir_ / "err");
-        EXPECT_LE(peakKib, (kBudgetMib + kProcessMib) * 1024) << Slurp(dir_ / "err");
+        if (kPeaksMeasured) {
+            EXPECT_LE(peakKib, (kBudgetMib + kProcessMib) * 1024) << Slurp(dir_ / "err");
+        }
     }
 }
 
