@@ -54,6 +54,7 @@ struct Given {
     int32_t Column = 0;
     int32_t Channel = 1;
     int32_t Envelope = 0;
+    int64_t BackgroundMedian = 0;
 };
 
 // The refusals CLI11's own checks make, in this tool's words: a `needs` names the option that was
@@ -62,6 +63,7 @@ const std::pair<const char*, const char*> kNeeds[] = {
     {"--column", "--column needs --sequence, the file whose column it names"},
     {"--channel", "--channel and --envelope need --sequence"},
     {"--envelope", "--channel and --envelope need --sequence"},
+    {"--background-median", "--background-median needs --sequence"},
     {"--resume", "--resume needs the --csv file to continue"},
 };
 
@@ -92,6 +94,13 @@ void AddDivideOptions(CLI::App& divide, Given& given) {
     divide.add_option("--envelope", given.Envelope, "One value per block of B sound samples: their mean magnitude")
         ->type_name("B")
         ->check(CLI::Range(1, 1 << 30))
+        ->needs(sequence);
+    divide
+        .add_option("--background-median", given.BackgroundMedian,
+                    "With --sequence: take a running median of W samples (odd; 0: the whole sequence's median) from "
+                    "the samples before dividing")
+        ->type_name("W")
+        ->check(CLI::Range(0, 2147483647))
         ->needs(sequence);
 }
 
@@ -129,6 +138,7 @@ void TakeGiven(const CLI::App& command, const Given& given, Invocation& inv) {
     if (Has(command, "--letters")) inv.Divide.Letters = given.Letters;
     if (Has(command, "--channel")) inv.Divide.Channel = given.Channel;
     if (Has(command, "--envelope")) inv.Divide.Envelope = given.Envelope;
+    if (Has(command, "--background-median")) inv.Divide.BackgroundMedian = given.BackgroundMedian;
     if (Has(command, "--shard")) inv.Study.Shard = ParseShard(given.Shard);
     inv.Study.Csv = inv.Csv;
     inv.Study.Svg = inv.Svg;

@@ -8,6 +8,7 @@
 #include "cli/results_svg.h"
 #include "formats/divide_document.h"
 #include "formats/run_document.h"
+#include "formats/signal_model_json.h"
 #include "formats/task_json.h"
 #include "run/admission.h"
 #include "run/divide_request.h"
@@ -18,6 +19,7 @@ namespace quorvane::cli {
 CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std::optional<std::string>& svgPath,
                             DivisionProgress* progress) {
     DivideRequest request = ReadDivideRequest(input);
+    const bool wantBackground = request.Model.BackgroundSamples;
     input = nullptr;
     auto result = std::make_shared<DivideResult>(
         ExecuteDivide(std::move(request), diag, MemoryBudgetFromEnvironment(), progress));
@@ -32,6 +34,14 @@ CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std:
     if (result->Recognized) {
         doc.Add("word", OutJson(result->Recognized->Word));
         doc.Add("fragment_letters", OutJson(result->Recognized->FragmentLetters));
+    }
+    if (!result->Task.Alphabet->Variants.empty()) {
+        const std::unique_ptr<Word> shown =
+            result->Recognized ? MakeWord(result->Recognized->Word) : std::make_unique<Word>(*result->Task.Pattern);
+        doc.Add("fragment_variants", FragmentVariantsJson(*result->Task.Alphabet, *shown, result->Task.Estimation));
+    }
+    if (wantBackground) {
+        doc.Add("background", IntSlice{&result->Background, 0, static_cast<int64_t>(result->Background.size()) - 1});
     }
     if (result->Metrics) {
         doc.Add("metrics", MetricsJson(*result->Metrics));

@@ -7,6 +7,7 @@
 
 #include "core/alphabet.h"
 #include "formats/run_document.h"
+#include "formats/signal_model_json.h"
 #include "io/json/json_input.h"
 
 namespace quorvane {
@@ -49,9 +50,7 @@ void ReadAlphabet(ObjectReader& doc, DivideRequest& in) {
         FieldError("letters",
                    "must be a non-empty array of letters of FragLen = " + std::to_string(in.FragLen) + " samples");
     }
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        in.Letters.push_back(ReadIntArray(letters[i], "letters[" + std::to_string(i) + "]", kInt32Min, kInt32Max));
-    }
+    ReadLettersWithTakes(letters, in.Letters, in.Takes);
 }
 
 void ReadCount(ObjectReader& doc, DivideRequest& in) {
@@ -94,6 +93,7 @@ DivideRequest ReadDivideRequest(const nlohmann::json& document) {
     ReadCount(doc, in);
     ReadTruth(doc, in);
     in.CertaintyCounts = ReadCertaintyField(doc);
+    in.Model = ReadSignalModel(doc);
     doc.Finish();
     return in;
 }

@@ -1,6 +1,7 @@
 #include "formats/divide_files.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,33 @@ void Refuse(const char* field, const char* flag) {
 }
 
 // The geometry's fields that follow from the data, where the document leaves them out.
+// The longest waveform the document's letters (or their takes) give at its longest stretch.
+int64_t LongestLetter(const nlohmann::json& doc) {
+    double stretch = 1;
+    if (doc.contains("variants") && doc["variants"].is_object() && doc["variants"].contains("stretches") &&
+        doc["variants"]["stretches"].is_array()) {
+        bool first = true;
+        for (const nlohmann::json& r : doc["variants"]["stretches"]) {
+            if (!r.is_number()) return 0;  // the document's own reading names it
+            stretch = first ? r.get<double>() : std::max(stretch, r.get<double>());
+            first = false;
+        }
+    }
+    int64_t longest = 0;
+    for (const nlohmann::json& letter : doc["letters"]) {
+        const bool takes = letter.is_array() && !letter.empty() && IsArray(letter[0]);
+        for (std::size_t t = 0; t < (takes ? letter.size() : 1); ++t) {
+            const nlohmann::json& take = takes ? letter[t] : letter;
+            if (!IsArray(take)) return 0;  // the document's own reading names it
+            const std::size_t samples = ReadIntArray(take, "letters", kInt32Min, kInt32Max).size();
+            const double length = std::round(stretch * static_cast<double>(samples));
+            if (!(length < 1e15)) return 0;
+            longest = std::max(longest, static_cast<int64_t>(length));
+        }
+    }
+    return longest;
+}
+
 void CompleteGeometry(nlohmann::json& doc, std::optional<std::size_t> sampleCount) {
     if (!doc.contains("geometry") || !doc["geometry"].is_object()) {
         return;  // the document's own reading names what is wrong
@@ -43,9 +71,7 @@ void CompleteGeometry(nlohmann::json& doc, std::optional<std::size_t> sampleCoun
     if (!g.contains("FragLen")) {
         if (doc.contains("letters") && doc["letters"].is_array() && !doc["letters"].empty() &&
             IsArray(doc["letters"][0])) {
-            const nlohmann::json& first = doc["letters"][0];
-            g["FragLen"] =
-                first.is_array() ? first.size() : ReadIntArray(first, "letters[0]", kInt32Min, kInt32Max).size();
+            g["FragLen"] = LongestLetter(doc);
         } else if (doc.contains("alphabet") && !doc.contains("letters")) {
             g["FragLen"] = kStandardLetterLength;
         }
@@ -101,16 +127,31 @@ void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budge
     if (files.Letters) {
         if (doc.contains("letters") || doc.contains("alphabet")) Refuse("letters", "--letters");
         try {
-            // Each letter packed as a document's array of integers is, four bytes a sample.
+            const std::string text =
+                ReadFileWithin(Named("--letters", *files.Letters), *files.Letters, SequenceFileLimit(budgetBytes));
+            const std::vector<std::vector<std::vector<int32_t>>> takes = ParseLetterTakes(text);
+            // Each letter (or take) packed as a document's array of integers is, four bytes a sample.
             nlohmann::json letters = nlohmann::json::array();
-            for (const std::vector<int32_t>& letter : ParseLetterText(ReadFileWithin(
-                     Named("--letters", *files.Letters), *files.Letters, SequenceFileLimit(budgetBytes)))) {
-                letters.push_back(PackedIntArray(letter));
+            if (takes.empty()) {
+                for (const std::vector<int32_t>& letter : ParseLetterText(text)) {
+                    letters.push_back(PackedIntArray(letter));
+                }
+            } else {
+                for (const auto& letterTakes : takes) {
+                    nlohmann::json mine = nlohmann::json::array();
+                    for (const std::vector<int32_t>& take : letterTakes) mine.push_back(PackedIntArray(take));
+                    letters.push_back(std::move(mine));
+                }
             }
             doc["letters"] = std::move(letters);
         } catch (const LetterFileError& e) {
             throw InputError(Named("--letters", *files.Letters) + ": " + e.what());
         }
+    }
+    if (files.BackgroundMedian) {
+        if (!files.Sequence) throw InputError("arguments: --background-median needs --sequence");
+        if (doc.contains("background")) Refuse("background", "--background-median");
+        doc["background"] = {{"median", *files.BackgroundMedian}};
     }
     CompleteGeometry(doc, sampleCount);
 }

@@ -1,5 +1,6 @@
 #include "formats/letter_file.h"
 
+#include <cctype>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -32,10 +33,12 @@ std::vector<int32_t> ReadLetter(std::string_view text, int64_t line) {
         IntegerProblem problem = IntegerProblem::None;
         const std::optional<int64_t> v = ParseInteger(field, problem);
         if (!v) {
-            Refuse(line, ShownField(field) + (problem == IntegerProblem::TooLarge ? " is beyond the 32-bit range of a sample"
-                                                                             : " is not a whole number"));
+            Refuse(line,
+                   ShownField(field) + (problem == IntegerProblem::TooLarge ? " is beyond the 32-bit range of a sample"
+                                                                            : " is not a whole number"));
         }
-        if (*v < kInt32Min || *v > kInt32Max) Refuse(line, ShownField(field) + " is beyond the 32-bit range of a sample");
+        if (*v < kInt32Min || *v > kInt32Max)
+            Refuse(line, ShownField(field) + " is beyond the 32-bit range of a sample");
         if (samples.size() >= static_cast<std::size_t>(kMostLetterSamples)) {
             Refuse(line, "a letter holds at most " + std::to_string(kMostLetterSamples) + " samples");
         }
@@ -75,6 +78,70 @@ std::vector<std::vector<int32_t>> ParseLetterText(const std::string& text) {
         letters.push_back(std::move(letter));
     }
     if (letters.empty()) throw LetterFileError("The file holds no letters.");
+    return letters;
+}
+
+namespace {
+
+// A line "# letter" (any case, blanks around) opens the takes of the next letter.
+bool IsLetterHeader(std::string_view line) {
+    if (!line.starts_with('#')) return false;
+    line.remove_prefix(1);
+    while (!line.empty() && IsSeparator(line.front())) line.remove_prefix(1);
+    while (!line.empty() && (IsSeparator(line.back()) || line.back() == '\r')) line.remove_suffix(1);
+    if (line.size() != 6) return false;
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (std::tolower(static_cast<unsigned char>(line[i])) != "letter"[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::vector<int32_t>>> ParseLetterTakes(const std::string& text) {
+    if (text.find('\0') != std::string::npos) throw LetterFileError("This is not a text file of letters.");
+    std::vector<std::vector<std::vector<int32_t>>> letters;
+    const std::size_t first = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    // Without a header anywhere every line is a letter of its own, as always.
+    bool headed = false;
+    for (std::size_t at = first; at <= text.size() && !headed;) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        while (!line.empty() && IsSeparator(line.front())) line.remove_prefix(1);
+        headed = IsLetterHeader(line);
+        at = end + 1;
+    }
+    if (!headed) return {};
+    std::size_t start = first;
+    int64_t samples = 0;
+    for (int64_t number = 1; start <= text.size(); ++number) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        while (!line.empty() && IsSeparator(line.front())) line.remove_prefix(1);
+        if (IsLetterHeader(line)) {
+            if (!letters.empty() && letters.back().empty()) Refuse(number, "the letter before has no take");
+            if (letters.size() >= static_cast<std::size_t>(kMostOwnLetters)) {
+                Refuse(number, "a file holds at most " + std::to_string(kMostOwnLetters) + " letters");
+            }
+            letters.emplace_back();
+            continue;
+        }
+        if (line.empty() || line.front() == '#') continue;
+        if (letters.empty()) Refuse(number, "a take must follow a \"# letter\" line");
+        std::vector<int32_t> take = ReadLetter(line, number);
+        if (take.size() < static_cast<std::size_t>(kFewestLetterSamples)) {
+            Refuse(number, "a letter needs at least " + std::to_string(kFewestLetterSamples) + " samples");
+        }
+        samples += static_cast<int64_t>(take.size());
+        if (samples > kMostLetterSamplesInAll) {
+            Refuse(number, "the letters hold at most " + std::to_string(kMostLetterSamplesInAll) + " samples in all");
+        }
+        letters.back().push_back(std::move(take));
+    }
+    if (letters.back().empty()) throw LetterFileError("The last letter has no take.");
     return letters;
 }
 

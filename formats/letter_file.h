@@ -24,6 +24,14 @@ public:
  */
 std::vector<std::vector<int32_t>> ParseLetterText(const std::string& text);
 
+/**
+ * The takes of each letter of a file that gives them: a line "# letter" opens the next letter, and
+ * every line of samples after it is one take of that letter (takes may differ in length, each of
+ * kFewestLetterSamples to kMostLetterSamples samples). Empty when the file has no such line: then
+ * every line is a letter, as ParseLetterText reads it.
+ */
+std::vector<std::vector<std::vector<int32_t>>> ParseLetterTakes(const std::string& text);
+
 /** `alphabet`'s letters in the form ParseLetterText reads, with a comment line naming their count and length. */
 std::string LetterFileText(const Alphabet& alphabet);
 

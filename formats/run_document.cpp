@@ -7,6 +7,7 @@
 #include "core/dictionary.h"
 #include "core/input_error.h"
 #include "core/ratios.h"
+#include "formats/signal_model_json.h"
 #include "formats/task_json.h"
 #include "run/presets.h"
 
@@ -134,6 +135,11 @@ RunRequest ReadRunRequest(const nlohmann::json& document) {
     request.Tolerance = ReadToleranceField(doc, request.LetterLength());
     request.CertaintyCounts = ReadCertaintyField(doc);
     request.Recognize = ReadRecognizeField(doc);
+    request.Model = ReadSignalModel(doc);
+    if (request.Model.Background || request.Model.BackgroundSamples) {
+        FieldError(request.Model.Background ? "background" : "background_samples",
+                   "is for divide: a generated sequence has no background");
+    }
     if (request.Recognize) {
         CheckRecognizeField(*request.Recognize, letterCount, request.CertaintyCounts.has_value() && request.Known);
     }
@@ -284,6 +290,7 @@ OutJson RunRequestJson(const RunRequest& request) {
     if (!request.Letters.empty()) {
         doc["letters"] = request.Letters;
     }
+    AddSignalModel(doc, request.Model);
     return doc;
 }
 
@@ -300,11 +307,20 @@ OutDocument RunResultDocument(const RunResult& result) {
     estimation.Add("positions", PositionsSlice(task.Estimation));
     estimation.Add("series_ends", SeriesEndsSlice(task.Estimation));
     estimation.Add("samples", SamplesSlice(task.Estimation));
+    const bool variants = task.Alphabet && !task.Alphabet->Variants.empty() && task.Pattern;
     if (outcome.Recognized) {
         estimation.Add("word", OutJson(outcome.Recognized->Word));
         estimation.Add("fragment_letters", OutJson(outcome.Recognized->FragmentLetters));
     }
+    if (variants && outcome.Status == RunStatus::Completed) {
+        const std::unique_ptr<Word> shown =
+            outcome.Recognized ? MakeWord(outcome.Recognized->Word) : std::make_unique<Word>(*task.Pattern);
+        estimation.Add("fragment_variants", FragmentVariantsJson(*task.Alphabet, *shown, task.Estimation));
+    }
     doc.Add("estimation", std::move(estimation));
+    if (variants) {
+        doc.Add("fragment_variants", FragmentVariantsJson(*task.Alphabet, *task.Pattern, task.Unobservable));
+    }
     const NoiseRatios ratios = ComputeNoiseRatios(task);
     doc.Add("nsr", OptionalJson(ratios.InsideFragments.Value()));
     doc.Add("all_nsr", OptionalJson(ratios.All.Value()));

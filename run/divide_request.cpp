@@ -85,14 +85,56 @@ int64_t SeriesOf(const DivideRequest& in) {
     return static_cast<int64_t>(in.Pattern.size());
 }
 
-void CheckLettersAndSamples(const DivideRequest& in) {
-    if (in.StandardAlphabet && in.FragLen != kStandardLetterLength) {
-        FieldError("alphabet", "the standard letters have 20 samples, but FragLen is " + Str(in.FragLen));
+// True when the letters are as they always were: one take each, all of one length, no variants.
+bool PlainLetters(const DivideRequest& in) {
+    if (!in.Model.Variants.IsIdentity() || !in.Takes.empty()) {
+        return false;
     }
+    for (const std::vector<int32_t>& letter : in.Letters) {
+        if (letter.size() != in.Letters.front().size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// With variants, takes or letters of several lengths, FragLen is the longest waveform: none may be
+// longer, and one must be as long.
+void CheckLongestWaveform(const DivideRequest& in) {
+    std::vector<std::vector<int32_t>> standard;
+    if (in.StandardAlphabet) {
+        Lcg rng;
+        standard = LettersOf(*BuildAlphabet(rng));
+    }
+    const std::vector<std::vector<int32_t>>& letters = in.StandardAlphabet ? standard : in.Letters;
+    int32_t longest = 0;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        if (letters[i].empty()) {
+            FieldError(Item("letters", i), "must hold at least one sample");
+        }
+        const LetterTakes one = {i < in.Takes.size() ? in.Takes[i] : std::vector<std::vector<int32_t>>{letters[i]}};
+        const int32_t mine = LongestWaveform({letters[i]}, one, in.Model.Variants);
+        if (mine > in.FragLen) {
+            FieldError(in.StandardAlphabet ? std::string("alphabet") : Item("letters", i),
+                       "shows " + Str(mine) + " samples at its longest, more than FragLen = " + Str(in.FragLen));
+        }
+        longest = std::max(longest, mine);
+    }
+    if (longest != in.FragLen) {
+        FieldError("geometry.FragLen", "must be the longest letter a fragment may show, " + Str(longest) + " samples");
+    }
+}
+
+void CheckLettersAndSamples(const DivideRequest& in) {
     if (!in.StandardAlphabet && in.Letters.empty()) {
         FieldError("letters", "must be a non-empty array of letters of FragLen = " + Str(in.FragLen) + " samples");
     }
-    for (std::size_t i = 0; i < in.Letters.size() && !in.StandardAlphabet; ++i) {
+    if (!PlainLetters(in)) {
+        CheckLongestWaveform(in);
+    } else if (in.StandardAlphabet && in.FragLen != kStandardLetterLength) {
+        FieldError("alphabet", "the standard letters have 20 samples, but FragLen is " + Str(in.FragLen));
+    }
+    for (std::size_t i = 0; i < in.Letters.size() && !in.StandardAlphabet && PlainLetters(in); ++i) {
         if (in.Letters[i].size() != static_cast<std::size_t>(in.FragLen)) {
             FieldError(Item("letters", i), "must hold exactly FragLen = " + Str(in.FragLen) + " samples");
         }
@@ -132,6 +174,7 @@ void FillTaskExceptSamples(SeriesTask& task, const DivideRequest& in) {
         task.Alphabet = OwnAlphabet(in.Letters);
     }
     task.Pattern = MakePattern(in.Pattern);
+    ApplySignalModel(task, in.Model, in.Takes);
     if (in.Known) {
         task.FragNum = in.Fragments;
         task.Unobservable.FragCount = in.Fragments;
@@ -146,6 +189,19 @@ long double LetterSamples(const DivideRequest& in) {
     long double samples = 0;
     for (const std::vector<int32_t>& letter : in.Letters) {
         samples += static_cast<long double>(letter.size());
+    }
+    for (const auto& takes : in.Takes) {
+        for (const std::vector<int32_t>& take : takes) {
+            samples += static_cast<long double>(take.size());
+        }
+    }
+    // Every variant of every take, at each gain and stretch.
+    long double stretched = 0;
+    for (const double r : in.Model.Variants.Stretches) {
+        stretched += r;
+    }
+    if (!in.Model.Variants.IsIdentity() || !in.Takes.empty()) {
+        samples *= 1 + static_cast<long double>(in.Model.Variants.Gains.size()) * stretched;
     }
     return samples;
 }
@@ -167,7 +223,10 @@ void CheckCounts(const DivideRequest& in, int32_t kMax, uint64_t budgetBytes) {
     const int64_t k = in.Known ? in.Fragments : kMax;
     // On top of the tables: the observable, the estimation's samples and positions and a truth drawn
     // as the unobservable, and the letters twice, as given and in the task's alphabet.
-    const long double sequences = 4.0L * (3.0L * in.N + static_cast<long double>(k) + s + 2) + 8.0L * LetterSamples(in);
+    // A background adds its samples, and a running median its window's values and ranks.
+    const long double background = in.Model.Background ? 28.0L * in.N : 0;
+    const long double sequences =
+        4.0L * (3.0L * in.N + static_cast<long double>(k) + s + 2) + 8.0L * LetterSamples(in) + background;
     long double division = 0;
     if (in.Recognize) {
         const DivisionGeometry geometry{in.N, in.FragLen, in.TMin, in.TMax, in.AMin, in.AMid, in.BMid, kMax};
@@ -330,8 +389,13 @@ void CheckDivideRequest(const DivideRequest& request, uint64_t budgetBytes) {
 
 DivideResult ExecuteDivide(DivideRequest request, std::ostream& diag, uint64_t budgetBytes,
                            DivisionProgress* progress) {
-    CheckDivideRequest(request, budgetBytes);
     DivideResult result;
+    // The division sees the samples less their background, so every check prices what it divides.
+    if (request.Model.Background && request.Observable.size() == static_cast<std::size_t>(request.N)) {
+        result.Background = BackgroundOf(request.Observable, *request.Model.Background);
+        TakeBackground(request.Observable, result.Background);
+    }
+    CheckDivideRequest(request, budgetBytes);
     SeriesTask& task = result.Task;
     FillTaskExceptSamples(task, request);
     task.Observable.Length = request.N;

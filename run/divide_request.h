@@ -11,6 +11,7 @@
 #include "core/input_error.h"
 #include "core/series_task.h"
 #include "run/metrics.h"
+#include "run/signal_model.h"
 
 namespace quorvane {
 
@@ -39,12 +40,17 @@ struct DivideRequest {
     std::optional<int32_t> CertaintyCounts;
     /** The word left open: the division chooses it; Pattern, when given, is the true word. */
     std::optional<OpenWord> Recognize;
+    /** Variants, a price per fragment and a background; the defaults change nothing. */
+    SignalModel Model;
+    /** Every letter's takes, its first being Letters' entry; empty when each letter has one. */
+    LetterTakes Takes;
 };
 
 /**
  * Every check a division needs before it starts, each throwing InputError naming the field: the
  * geometry a run can produce (AMin 0, BMax = N - FragLen, KMax by the formula, FragLen < TMin <=
- * TMax), letters of FragLen samples (20 for the standard ones), pattern letters among them,
+ * TMax), letters of FragLen samples (20 for the standard ones; with variants, takes or letters of
+ * several lengths, FragLen the longest waveform a fragment may show), pattern letters among them,
  * N observable samples, S <= K <= KMax, the memory against `budgetBytes`, the dialog's checks, an
  * admissible arrangement of the count, costs that fit in 64 bits, the certainty's memory when it
  * is asked for (and, with the count known, the work of its cost by count, which the unknown
@@ -70,6 +76,8 @@ struct DivideResult {
     std::optional<Recognition> Recognized;
     /** Only for a recognition whose request asked for a certainty. */
     std::optional<std::vector<int64_t>> LetterMargins;
+    /** The background taken from the samples before dividing; empty without one. */
+    std::vector<int32_t> Background;
 };
 
 /**

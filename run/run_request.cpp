@@ -49,6 +49,7 @@ void MakeRequestTask(SeriesTask& task, Lcg& rng, const RunRequest& request) {
     if (!request.Letters.empty()) {
         task.Alphabet = OwnAlphabet(request.Letters);
     }
+    ApplySignalModel(task, request.Model);
 }
 
 void Measure(RunResult& result, bool knownCount, const RunRequest& request) {

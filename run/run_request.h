@@ -12,6 +12,7 @@
 #include "core/series_task.h"
 #include "run/experiment.h"
 #include "run/metrics.h"
+#include "run/signal_model.h"
 
 namespace quorvane {
 
@@ -34,11 +35,14 @@ struct RunRequest {
     std::vector<std::vector<int32_t>> Letters;
     /** The word left open: Pattern is then the truth the generator renders, unseen by the division. */
     std::optional<OpenWord> Recognize;
+    /** The variants the generator renders and the division tries, and the price per fragment. */
+    SignalModel Model;
     friend bool operator==(const RunRequest&, const RunRequest&) = default;
 
     /** The samples of each letter the run's fragments show. */
     int32_t LetterLength() const {
-        return Letters.empty() ? kStandardLetterLength : static_cast<int32_t>(Letters.front().size());
+        const int32_t base = Letters.empty() ? kStandardLetterLength : static_cast<int32_t>(Letters.front().size());
+        return LongestWaveform({std::vector<int32_t>(static_cast<std::size_t>(base))}, {}, Model.Variants);
     }
 };
 

@@ -45,6 +45,8 @@ struct SequenceJob {
     /** The bounds the user accepted for this file; B is its length less the letters'. */
     SeriesParams Bounds;
     CertaintyChoice Certainty = CertaintyChoice::Never;
+    /** The Word menu's choice: the division reads the word itself, word 1 (when typed) naming the truth. */
+    std::optional<OpenWord> Recognize;
     /** One's own letters in use; empty for the standard ones. */
     std::vector<std::vector<int32_t>> Letters;
     /** How a sound file becomes samples; unused for text. */
@@ -111,7 +113,8 @@ QString NoBoundsFit(const QString& name, std::size_t n, int32_t fragLen) {
  */
 QString DivideSequence(const SequenceJob& job, DivideRequest request, DivisionProgress& progress, DivideResult& result,
                        ShownCertaintyResult& certainty) {
-    request.Pattern = *job.Pattern;
+    if (job.Pattern) request.Pattern = *job.Pattern;
+    request.Recognize = job.Recognize;
     request.N = static_cast<int32_t>(request.Observable.size());
     request.FragLen = job.FragLen();
     request.TMin = job.Bounds.TMin, request.TMax = job.Bounds.TMax, request.AMin = 0;
@@ -124,7 +127,10 @@ QString DivideSequence(const SequenceJob& job, DivideRequest request, DivisionPr
         std::ostringstream diag;
         const uint64_t budget = MemoryBudgetFromEnvironment();
         result = ExecuteDivide(std::move(request), diag, budget, &progress);
-        certainty = CertaintyToShow(result.Task, job.Known, result.Cost, job.Certainty, budget, &progress);
+        // The certainty the window shows is the given word's; a word read has its own.
+        if (!job.Recognize) {
+            certainty = CertaintyToShow(result.Task, job.Known, result.Cost, job.Certainty, budget, &progress);
+        }
         // Moved into the record later, the samples keep their storage and so their summaries.
         AddExtremes(result.Task);
     } catch (const WorkCancelled&) {
@@ -231,6 +237,7 @@ QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> sam
         job.Pattern.emplace(word.Letters.begin() + 1, word.Letters.begin() + 1 + word.Length);
     }
     job.Certainty = m_state.Certainty;
+    job.Recognize = m_state.Recognize;
     const SeriesTask& task = m_state.Task;
     if (task.Alphabet && !IsStandardAlphabet(*task.Alphabet)) job.Letters = LettersOf(*task.Alphabet);
     const QString name = QFileInfo(path).fileName();
@@ -247,7 +254,7 @@ QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> sam
         return {};
     }
     if (!problem.isEmpty()) return problem;
-    if (!job.Pattern) return QString::fromUtf8(kMsgNoPattern);
+    if (!job.Pattern && !job.Recognize) return QString::fromUtf8(kMsgNoPattern);
     if (QString tooShort = NoBoundsFit(name, request.Observable.size(), job.FragLen()); !tooShort.isEmpty())
         return tooShort;
     const int32_t n = static_cast<int32_t>(request.Observable.size());
@@ -319,6 +326,7 @@ void RunCommands::ShowFileRun(DivideResult result, ShownCertaintyResult certaint
     run->ParamsChoice = kParamsAnother;
     run->HasTruth = !truthPath.isEmpty();
     run->Metrics = result.Metrics;
+    run->Recognized = std::move(result.Recognized);
     run->Tolerance = result.Tolerance;
     run->Source = name.toStdString();
     run->SoundNote = std::move(sound.Note);

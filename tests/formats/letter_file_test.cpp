@@ -73,6 +73,44 @@ TEST(LetterFileTest, RefusesWhatIsNotASetOfLettersNamingTheLine) {
 }
 
 // What Save Letters writes, Open Letters reads back exactly, whatever the locale.
+TEST(LetterFileTest, TakesUnderLetterHeaders) {
+    using Takes = std::vector<Letters>;
+    struct Case {
+        const char* name;
+        std::string text;
+        Takes expected;  // empty: the file has no headers and is read letter by letter
+    };
+    const Case cases[] = {
+        {"no headers", "1,2\n3,4\n", {}},
+        {"two takes and one",
+         "# letter\n1,2\n3,4,5\n#  LETTER \r\n# a comment\n6 7\n",
+         {{{1, 2}, {3, 4, 5}}, {{6, 7}}}},
+        {"a mark and blank lines", "\xEF\xBB\xBF# letter\n\n1;2;3\n", {{{1, 2, 3}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ParseLetterTakes(c.text), c.expected);
+    }
+    const struct {
+        std::string text;
+        const char* error;
+    } refusals[] = {
+        {"# letter\n# letter\n1,2\n", "Line 2"},
+        {"1,2\n# letter\n3,4\n", "Line 1"},
+        {"# letter\n1\n", "Line 2"},
+        {"# letter\n1,2\n# letter\n", "no take"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.text);
+        try {
+            ParseLetterTakes(r.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const LetterFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(r.error), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(LetterFileTest, WrittenLettersReadBackExactly) {
     const testing::DecimalCommaLocale comma;
     Lcg start;
