@@ -24,7 +24,7 @@ std::string ShardName(const StudyShard& shard) {
 struct ShardFile {
     std::string Path;
     StudyShard Shard;
-    std::string Digests;
+    std::optional<std::string> Digests;
     std::unique_ptr<std::ifstream> Stream;
     std::unique_ptr<StudyCsvReader> Reader;
     std::unique_ptr<RowReplayCheck> Replay;
@@ -117,8 +117,8 @@ OutJson MergeCommand(const std::vector<std::string>& files, const std::optional<
         if (!*shard.Stream) {
             throw InputError("file " + Quote(shard.Path) + ": cannot be opened");
         }
-        shard.Reader =
-            std::make_unique<StudyCsvReader>(*shard.Stream, shard.Path, request, shard.Shard, &shard.Digests);
+        shard.Reader = std::make_unique<StudyCsvReader>(*shard.Stream, shard.Path, request, shard.Shard,
+                                                        shard.Digests ? &*shard.Digests : nullptr);
         shard.Replay = std::make_unique<RowReplayCheck>(request, shard.Path, MemoryBudgetFromEnvironment());
     }
     if (svgPath) {

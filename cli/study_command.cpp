@@ -9,13 +9,13 @@
 #include "cli/progress_line.h"
 #include "cli/study_files.h"
 #include "core/input_error.h"
+#include "core/processors.h"
 #include "formats/study_csv.h"
 #include "formats/study_document.h"
 #include "run/admission.h"
 #include "study/study_runner.h"
 #include "study/study_session.h"
 #include "study/study_summary.h"
-#include "core/processors.h"
 
 namespace quorvane::cli {
 namespace {
@@ -45,7 +45,7 @@ Resumed ResumeFrom(const std::string& csvPath, const StudyRequest& request, cons
                          "continues only the same study with the same --shard");
     }
     std::ifstream in(csvPath, std::ios::binary);
-    StudyCsvReader reader(in, csvPath, request, shard, &sidecar.RowDigests);
+    StudyCsvReader reader(in, csvPath, request, shard, sidecar.RowDigests ? &*sidecar.RowDigests : nullptr);
     RowReplayCheck replay(request, csvPath, budget);
     Resumed kept;
     while (const std::optional<TrialRows> trial = reader.Next()) {

@@ -442,9 +442,11 @@ StudySidecar ReadStudySidecar(const std::string& path) {
         sidecar.Shard.Count = shard.Int("count", 1, kMaxStudyTrials);
         sidecar.Shard.Index = shard.Int("index", 0, sidecar.Shard.Count - 1);
         shard.Finish();
-        sidecar.RowDigests = top.String("row_digests");
-        if (sidecar.RowDigests.size() % kDigestDigits != 0 ||
-            sidecar.RowDigests.find_first_not_of("0123456789abcdef") != std::string::npos) {
+        if (top.Has("row_digests")) {
+            sidecar.RowDigests = top.String("row_digests");
+        }
+        if (sidecar.RowDigests && (sidecar.RowDigests->size() % kDigestDigits != 0 ||
+                                   sidecar.RowDigests->find_first_not_of("0123456789abcdef") != std::string::npos)) {
             throw InputError("field \"row_digests\": not words of " + std::to_string(kDigestDigits) + " hex digits");
         }
         top.Finish();

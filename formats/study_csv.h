@@ -108,12 +108,13 @@ std::string StudySidecarText(const StudyRequest& request, const StudyShard& shar
 
 /**
  * The study, shard and row digests a sidecar names; throws InputError naming the file when it
- * cannot be read.
+ * cannot be read. A sidecar written before rows were digested has no RowDigests: its rows are
+ * still held to their study by the replay of each level's first trial, as they were then.
  */
 struct StudySidecar {
     StudyRequest Request;
     StudyShard Shard;
-    std::string RowDigests;
+    std::optional<std::string> RowDigests;
 };
 StudySidecar ReadStudySidecar(const std::string& path);
 

@@ -147,7 +147,8 @@ void StudyWindow::Start() {
     });
 }
 
-void StudyWindow::StartFromFile(const QString& csvPath, const StudyShard& shard, std::string rowDigests) {
+void StudyWindow::StartFromFile(const QString& csvPath, const StudyShard& shard,
+                                std::optional<std::string> rowDigests) {
     m_total = ShardTrialCount(m_request, shard);
     m_shard = shard;
     setWindowTitle(QStringLiteral("%1 (from %2)").arg(StudyWindowTitle(m_request), QFileInfo(csvPath).fileName()));
@@ -155,7 +156,7 @@ void StudyWindow::StartFromFile(const QString& csvPath, const StudyShard& shard,
                  digests = std::move(rowDigests)](const std::function<void(const TrialRows&)>& add) {
         std::ifstream in(path, std::ios::binary);
         if (!in) throw InputError("file " + Quote(path) + ": cannot be opened");
-        StudyCsvReader reader(in, path, m_request, shard, &digests);
+        StudyCsvReader reader(in, path, m_request, shard, digests ? &*digests : nullptr);
         while (!m_cancel.load(std::memory_order_acquire)) {
             const std::optional<TrialRows> trial = reader.Next();
             if (!trial) return reader.Trials() == m_total;

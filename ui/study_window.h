@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -70,7 +71,7 @@ public:
      * (shard `shard` of the window's study, as its sidecar file names them) as if its trials had
      * just finished, so the curves, the rows and the clicks on points come back as they were.
      */
-    void StartFromFile(const QString& csvPath, const StudyShard& shard, std::string rowDigests);
+    void StartFromFile(const QString& csvPath, const StudyShard& shard, std::optional<std::string> rowDigests);
     /** Asks the study to stop: no trial starts after it, those started finish and are kept. */
     void Cancel();
     bool Running() const { return m_worker.joinable(); }
@@ -139,11 +140,11 @@ private:
 
     // Shared with the worker.
     mutable std::mutex m_lock;  // the worker's problem
-    StudyTally m_tally;          // the summary and each count's worst trial of each level
+    StudyTally m_tally;         // the summary and each count's worst trial of each level
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_finished{false};
     std::atomic<int64_t> m_done{0};
-    std::string m_problem;  // an exception of the worker, read after it ended
+    std::string m_problem;               // an exception of the worker, read after it ended
     std::unique_ptr<AppendFile> m_rows;  // the rows as trials finish, in a file of the window's own
 
     std::thread m_worker;

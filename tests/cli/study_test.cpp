@@ -375,6 +375,27 @@ TEST_F(cliStudy, AHandEditedRowIsRefusedWithItsLine) {
     EXPECT_EQ(CallCli({"merge", Path("rows.csv")}).Code, 0);
 }
 
+// Rows kept before the sidecar recorded their digests are still the user's results: they merge and
+// resume as they did then (held to their study by each level's first trial), and a resume records
+// the digests from then on.
+TEST_F(cliStudy, RowsFromBeforeDigestsStillMergeAndResume) {
+    StudyOk("rows.csv");
+    const CliResult digested = CallCli({"merge", Path("rows.csv")});
+    ASSERT_EQ(digested.Code, 0) << digested.Err;
+    json sidecar = json::parse(Slurp(Path("rows.csv.study.json")));
+    ASSERT_TRUE(sidecar.contains("row_digests"));
+    sidecar.erase("row_digests");
+    fs::copy_file(Path("rows.csv"), Path("old.csv"));
+    std::ofstream(Path("old.csv.study.json"), std::ios::binary) << sidecar.dump() << '\n';
+    const CliResult merged = CallCli({"merge", Path("old.csv")});
+    EXPECT_EQ(merged.Code, 0) << merged.Err;
+    EXPECT_EQ(merged.Out, digested.Out);
+    const CliResult resumed = CallCli({"study", Path("study.json"), "--csv", Path("old.csv"), "--resume"});
+    EXPECT_EQ(resumed.Code, 0) << resumed.Err;
+    EXPECT_EQ(Slurp(Path("old.csv")), Slurp(Path("rows.csv")));
+    EXPECT_TRUE(json::parse(Slurp(Path("old.csv.study.json"))).contains("row_digests"));
+}
+
 // A study's outputs that are one file, with each other or with its input, are refused before any
 // trial, however they are spelt; what was there stays.
 TEST_F(cliStudy, OutputsThatAreOneFileAreRefused) {
