@@ -113,6 +113,13 @@ void ControlPanel::OfferPresets(bool offered) {
 
 void ControlPanel::OnCreate() {
     if (m_job != nullptr || !ReadSettings()) return;
+    // With a file's division on show, Create divides that file again rather than making up samples.
+    if (State().RepeatShownFile && State().RepeatShownFile()) return;
+    Generate();
+}
+
+void ControlPanel::Generate() {
+    if (m_job != nullptr || !ReadSettings()) return;
     ProgramState& state = State();
     const bool knownCount = m_controls.IsChecked(kIdKnown);
     RunJob job(state.Task, state.Dict, state.Random, knownCount, NoiseLevel, ParamsChoice, state.Certainty,
@@ -185,7 +192,7 @@ void ControlPanel::OnRandomPattern() {
     }
     state.DictionaryEdited();
     if (fresh) m_controls.Enable(kIdNewSameL, true);
-    OnCreate();
+    Generate();
 }
 
 void ControlPanel::OnUnselectLast() {

@@ -51,9 +51,12 @@ public:
 
     /**
      * "Create": the run works off the window's thread (see RunJob); the window repaints and answers
-     * meanwhile, with the controls that would change the run's inputs disabled.
+     * meanwhile, with the controls that would change the run's inputs disabled. With a file's
+     * division on show it divides that file again instead (ProgramState::RepeatShownFile).
      */
     void OnCreate();
+    /** Generates and divides a run from the panel's settings, as Create does with no file on show. */
+    void Generate();
     /** True while a run started here works. */
     bool Busy() const { return m_job != nullptr; }
     /** Asks a working run to stop; it then changes nothing. */

@@ -343,9 +343,9 @@ bool MainWindow::CertaintyStripShown() const {
 }
 
 void MainWindow::OnShownRunChanged() {
-    const std::shared_ptr<const CompletedRun>& run = m_state.ShownRun();
     if (m_certaintyToggle != nullptr) {
-        m_certaintyToggle->setChecked(run ? run->CertaintyAsked() : m_state.Certainty != CertaintyChoice::Never);
+        // The mark says what the next run draws: a run opened with or without its strip leaves that as it was.
+        m_certaintyToggle->setChecked(m_state.Certainty != CertaintyChoice::Never);
     }
     if (m_client != nullptr) LayOut(m_client->width(), m_client->height());
     m_certainty->setVisible(CertaintyStripShown());

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "ui/dialog_templates.h"
 #include "ui/file_io.h"
 #include "ui/messages.h"
+#include "ui/panes.h"
 #include "ui/program_state.h"
 #include "ui/run_commands.h"
 #include "ui/sequence_preview_dialog.h"
@@ -43,6 +45,8 @@ struct SequenceJob {
     /** The bounds the user accepted for this file; B is its length less the letters'. */
     SeriesParams Bounds;
     CertaintyChoice Certainty = CertaintyChoice::Never;
+    /** The Word menu's choice: the division reads the word itself, word 1 (when typed) naming the truth. */
+    std::optional<OpenWord> Recognize;
     /** One's own letters in use; empty for the standard ones. */
     std::vector<std::vector<int32_t>> Letters;
     /** How a sound file becomes samples; unused for text. */
@@ -109,7 +113,8 @@ QString NoBoundsFit(const QString& name, std::size_t n, int32_t fragLen) {
  */
 QString DivideSequence(const SequenceJob& job, DivideRequest request, DivisionProgress& progress, DivideResult& result,
                        ShownCertaintyResult& certainty) {
-    request.Pattern = *job.Pattern;
+    if (job.Pattern) request.Pattern = *job.Pattern;
+    request.Recognize = job.Recognize;
     request.N = static_cast<int32_t>(request.Observable.size());
     request.FragLen = job.FragLen();
     request.TMin = job.Bounds.TMin, request.TMax = job.Bounds.TMax, request.AMin = 0;
@@ -122,7 +127,10 @@ QString DivideSequence(const SequenceJob& job, DivideRequest request, DivisionPr
         std::ostringstream diag;
         const uint64_t budget = MemoryBudgetFromEnvironment();
         result = ExecuteDivide(std::move(request), diag, budget, &progress);
-        certainty = CertaintyToShow(result.Task, job.Known, result.Cost, job.Certainty, budget, &progress);
+        // The certainty the window shows is the given word's; a word read has its own.
+        if (!job.Recognize) {
+            certainty = CertaintyToShow(result.Task, job.Known, result.Cost, job.Certainty, budget, &progress);
+        }
         // Moved into the record later, the samples keep their storage and so their summaries.
         AddExtremes(result.Task);
     } catch (const WorkCancelled&) {
@@ -220,7 +228,7 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
 }
 
 QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> samples, SoundFacts soundFacts,
-                                   const QString& truthPath, bool knownCount, int32_t fragments) {
+                                   const QString& truthPath, bool knownCount, int32_t fragments, bool askBounds) {
     if (m_work != nullptr) return {};
     SequenceJob job;
     job.Path = path, job.TruthPath = truthPath, job.Known = knownCount, job.Fragments = fragments;
@@ -229,6 +237,7 @@ QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> sam
         job.Pattern.emplace(word.Letters.begin() + 1, word.Letters.begin() + 1 + word.Length);
     }
     job.Certainty = m_state.Certainty;
+    job.Recognize = m_state.Recognize;
     const SeriesTask& task = m_state.Task;
     if (task.Alphabet && !IsStandardAlphabet(*task.Alphabet)) job.Letters = LettersOf(*task.Alphabet);
     const QString name = QFileInfo(path).fileName();
@@ -245,11 +254,12 @@ QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> sam
         return {};
     }
     if (!problem.isEmpty()) return problem;
-    if (!job.Pattern) return QString::fromUtf8(kMsgNoPattern);
+    if (!job.Pattern && !job.Recognize) return QString::fromUtf8(kMsgNoPattern);
     if (QString tooShort = NoBoundsFit(name, request.Observable.size(), job.FragLen()); !tooShort.isEmpty())
         return tooShort;
+    const int32_t n = static_cast<int32_t>(request.Observable.size());
     const std::optional<SeriesParams> bounds =
-        AskFileBounds(name, static_cast<int32_t>(request.Observable.size()), job.FragLen());
+        askBounds ? AskFileBounds(name, n, job.FragLen()) : BoundsForLength(n, job.FragLen(), LastBounds());
     if (!bounds) return {};
     job.Bounds = *bounds;
 
@@ -262,7 +272,49 @@ QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> sam
     }
     if (!problem.isEmpty()) return problem;
     ShowFileRun(std::move(result), std::move(certainty), job.TruthPath, job.Known, name, std::move(soundFacts));
+    m_shownFile = {m_state.ShownRun(), path, truthPath};
+    TellWhatCreateDoes();
     return {};
+}
+
+void RunCommands::TellWhatCreateDoes() {
+    const std::shared_ptr<const CompletedRun>& shown = m_state.ShownRun();
+    const bool file = shown && shown == m_shownFile.Run.lock();
+    if (!file) m_shownFile = {};
+    if (m_state.Panel == nullptr) return;
+    if (QWidget* create = m_state.Panel->Controls().Get(kIdCreate)) {
+        create->setToolTip(file ? QStringLiteral("With the results on show, divides %1 again with these settings")
+                                      .arg(QFileInfo(m_shownFile.Path).fileName())
+                                : QString());
+    }
+}
+
+bool RunCommands::DivideShownFileAgain() {
+    const std::shared_ptr<const CompletedRun> shown = m_state.ShownRun();
+    // Only while the division is on the screen: from the pattern view Create makes up a run.
+    if (!shown || shown != m_shownFile.Run.lock() || m_results == nullptr || m_results->isHidden()) return false;
+    if (m_work != nullptr) return true;
+    const ControlPanel* panel = m_state.Panel;
+    const bool known = panel != nullptr && panel->Controls().IsChecked(kIdKnown);
+    const QString name = QFileInfo(m_shownFile.Path).fileName();
+    // The count the division shown was given stays; one made known now is asked for.
+    int fragments = shown->KnownCount ? shown->Task.FragNum : 0;
+    if (known && !shown->KnownCount) {
+        bool ok = false;
+        fragments = QInputDialog::getInt(m_window, QStringLiteral("Divide Again: KNOWN"),
+                                         QStringLiteral("Number of fragments in %1:").arg(name),
+                                         std::max(1, shown->Task.Estimation.FragCount), 1, 2147483647, 1, &ok);
+        if (!ok) return true;
+    }
+    // The samples divided last time, as they were read (a sound file's envelope too).
+    SoundFacts sound{shown->SoundNote, shown->SoundRate, shown->SoundBlock};
+    const ShownFile file = m_shownFile;
+    if (const QString problem = DivideSamples(file.Path, shown->Task.Observable.Samples, std::move(sound),
+                                              file.TruthPath, known, fragments, false);
+        !problem.isEmpty()) {
+        ShowMessage(m_window, problem);
+    }
+    return true;
 }
 
 void RunCommands::ShowFileRun(DivideResult result, ShownCertaintyResult certainty, const QString& truthPath,
@@ -274,13 +326,14 @@ void RunCommands::ShowFileRun(DivideResult result, ShownCertaintyResult certaint
     run->ParamsChoice = kParamsAnother;
     run->HasTruth = !truthPath.isEmpty();
     run->Metrics = result.Metrics;
+    run->Recognized = std::move(result.Recognized);
     run->Tolerance = result.Tolerance;
     run->Source = name.toStdString();
     run->SoundNote = std::move(sound.Note);
     run->SoundRate = sound.Rate;
     run->SoundBlock = sound.Block;
     KeepCertainty(*run, std::move(certainty));
-    // Create then makes a sequence of the file's length and bounds with the same pattern and count.
+    // The panel and task take the file's pattern, count and bounds, which Create then divides it with again.
     RunRequest shown = RequestOf(*run);
     shown.Params = kParamsAnother;
     shown.Noise = m_state.Panel != nullptr ? m_state.Panel->NoiseLevel : 0;

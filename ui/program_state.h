@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -67,6 +68,13 @@ public:
 
     /** The window was asked to close while a run or a file's division worked; it closes once that has stopped. */
     bool CloseRequested = false;
+
+    /**
+     * Create's way to repeat a file's division on show with the panel's current settings: true
+     * when the run on show is one (its new division done, refused or cancelled), false otherwise,
+     * and Create then generates a run. Set by the commands that divide files.
+     */
+    std::function<bool()> RepeatShownFile;
 
     /** The control panel now made, which registers itself; nullptr while there is none. */
     ControlPanel* Panel = nullptr;

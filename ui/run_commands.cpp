@@ -21,9 +21,9 @@
 #include "core/lcg.h"
 #include "formats/experiment_file.h"
 #include "formats/sequence_file.h"
+#include "formats/sound_file.h"
 #include "formats/study_csv.h"
 #include "io/json/json_input.h"
-#include "formats/sound_file.h"
 #include "run/admission.h"
 #include "run/divide_request.h"
 #include "run/presets.h"
@@ -88,8 +88,12 @@ bool AskPictureOptions(QWidget* parent, const RunCommands& commands, PictureCont
 
 RunCommands::RunCommands(QWidget* window, ProgramState& state) : QObject(window), m_window(window), m_state(state) {
     m_lastFolder = QSettings().value(kLastFolderKey).toString();
-    connect(&m_state, &ProgramState::RunShown, this, [this] { UpdateActions(false); });
+    connect(&m_state, &ProgramState::RunShown, this, [this] {
+        UpdateActions(false);
+        TellWhatCreateDoes();
+    });
     connect(&m_state, &ProgramState::RunningChanged, this, &RunCommands::UpdateActions);
+    m_state.RepeatShownFile = [this] { return DivideShownFileAgain(); };
 }
 
 void RunCommands::UpdateActions(bool running) {
@@ -147,6 +151,7 @@ StudyDefaults RunCommands::CurrentStudyDefaults() const {
     }
     const SeriesTask& task = m_state.Task;
     defaults.Geometry = {task.AMid, task.BMid, task.BMax, task.TMin, task.TMax};
+    defaults.Recognize = m_state.Recognize;
     return defaults;
 }
 
@@ -445,8 +450,9 @@ void RunCommands::ReplayTrial(TrialReplay* replay) {
                 const uint64_t budget = MemoryBudgetFromEnvironment();
                 result = ExecuteRun(replay->Run, diag, budget, &progress);
                 if (result.Outcome.Status != RunStatus::Completed) return;
-                ShownCertaintyResult certainty = CertaintyToShow(result.Task, replay->Known, result.Outcome.Cost,
-                                                                 choice, budget, &progress, std::move(result.Certainty));
+                ShownCertaintyResult certainty =
+                    CertaintyToShow(result.Task, replay->Known, result.Outcome.Cost, choice, budget, &progress,
+                                    std::move(result.Certainty));
                 record = RecordCompletedRun(std::move(result.Task), result.Outcome, replay->Known, replay->Run.Params);
                 KeepCertainty(*record, std::move(certainty));
             } catch (const WorkCancelled&) {

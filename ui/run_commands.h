@@ -114,9 +114,21 @@ public:
      * message to show, or an empty string: with `samples` filled, or left empty after a cancel.
      */
     QString ReadSequenceSamples(const QString& path, int32_t column, std::vector<int32_t>& samples, SoundFacts& sound);
-    /** OpenSequence's remainder for samples already read from `path`. */
+    /**
+     * OpenSequence's remainder for samples already read from `path`; without `askBounds` the
+     * bounds are those the dialog would offer.
+     */
     QString DivideSamples(const QString& path, std::vector<int32_t> samples, SoundFacts sound, const QString& truthPath,
-                          bool knownCount, int32_t fragments);
+                          bool knownCount, int32_t fragments, bool askBounds = true);
+    /**
+     * Create with a file's division on show in the results view: its samples (and truth) divided
+     * again with the panel's pattern, count choice and bounds (a count made KNOWN is asked for,
+     * the estimated one offered; a known one stays); false when the results view shows no file's
+     * division.
+     */
+    bool DivideShownFileAgain();
+    /** Create's tool tip names the file it will divide again while that file's division is on show. */
+    void TellWhatCreateDoes();
     /**
      * Reads `path` off the window's thread and tells what it holds (PreviewSequenceText); false, with
      * `problem` set (empty after a cancel), when it cannot be read as a sequence.
@@ -226,6 +238,12 @@ private:
     std::vector<QPointer<StudyWindow>> m_studies;
     DivisionProgress* m_work = nullptr;
     SoundReading m_soundReading;
+    /** The file whose division is on show, while it is: Create divides it again. */
+    struct ShownFile {
+        std::weak_ptr<const CompletedRun> Run;
+        QString Path;
+        QString TruthPath;
+    } m_shownFile;
 };
 
 }  // namespace quorvane

@@ -14,6 +14,7 @@
 #include "core/dictionary.h"
 #include "core/processors.h"
 #include "core/series_task.h"
+#include "formats/run_document.h"
 #include "formats/study_document.h"
 #include "io/json/json_input.h"
 #include "run/admission.h"
@@ -27,7 +28,8 @@ namespace quorvane {
 namespace {
 
 constexpr int kIntMax = std::numeric_limits<int>::max();
-constexpr const char* kGeometryNames[5] = {"AMid", "BMid", "BMax", "TMin", "TMax"};
+// The names the series parameters dialog gives the same bounds, in GeometryField's order.
+constexpr const char* kGeometryNames[5] = {"A+", "B-", "B", "T_min", "T_max"};
 
 QSpinBox* NewSpin(QWidget* parent, int low, int high, int value) {
     auto* box = new QSpinBox(parent);
@@ -38,7 +40,8 @@ QSpinBox* NewSpin(QWidget* parent, int low, int high, int value) {
 
 }  // namespace
 
-StudyDialog::StudyDialog(const StudyDefaults& defaults, QWidget* parent) : QDialog(parent) {
+StudyDialog::StudyDialog(const StudyDefaults& defaults, QWidget* parent)
+    : QDialog(parent), m_recognize(defaults.Recognize) {
     setWindowTitle(QStringLiteral("Study"));
     auto* form = new QFormLayout(this);
     QStringList letters;
@@ -182,6 +185,9 @@ QString StudyDialog::Read(StudyRequest& request) const {
     if (!ok || seed > 4294967295ULL)
         return QStringLiteral("The base seed must be an integer between 0 and 4294967295.");
     document["seed"] = seed;
+    if (m_recognize) {
+        document["recognize"] = nlohmann::json::parse(RecognizeJson(*m_recognize).dump());
+    }
     try {
         StudyRequest read = ReadStudyRequest(document);
         AdmitStudy(read, MemoryBudgetFromEnvironment());

@@ -2,9 +2,11 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "algorithms/params_check.h"
+#include "algorithms/recognize.h"
 #include "study/study_request.h"
 
 class QComboBox;
@@ -19,6 +21,8 @@ struct StudyDefaults {
     std::string Params;
     SeriesParams Geometry;
     int32_t Noise = 0;
+    /** The Word menu's choice, which the study's runs follow: absent for "Pattern Given". */
+    std::optional<OpenWord> Recognize;
 };
 
 /**
@@ -72,6 +76,7 @@ private:
     QSpinBox* m_step;
     QSpinBox* m_trials;
     QComboBox* m_counts;
+    std::optional<OpenWord> m_recognize;
     QSpinBox* m_tolerance;
     QLineEdit* m_seed;
     QSpinBox* m_threads;

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tests/support/modal_driver.h"
 #include "ui/dialog_templates.h"
 #include "ui/paint/summary_picture.h"
+#include "ui/run_commands.h"
 
 namespace quorvane {
 namespace {
@@ -98,6 +100,32 @@ TEST_F(CertaintyStripTest, ALongRunHasNoStripUntilToggledAndARefusalIsShownInIt)
     EXPECT_EQ(shown.CertaintyNote.rfind("No certainty: it needs about ", 0), 0u) << shown.CertaintyNote;
     EXPECT_NE(shown.CertaintyNote.find("at most 1 MiB may be used"), std::string::npos) << shown.CertaintyNote;
     EXPECT_EQ(shown.Task.Estimation.Pos, before->Task.Estimation.Pos) << "the run itself is still shown";
+}
+
+// The check mark says what the next run draws, whatever the run opened had: an experiment saved
+// without its strip leaves the mark on, and the next Create draws one, and the other way round.
+TEST_F(CertaintyStripTest, TheMarkSaysWhatTheNextRunDrawsAfterOpenExperiment) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TypeWord({3, 8});
+    Create();
+    ASSERT_FALSE(frame->ShownRun()->CertaintyAsked());
+    const QString plain = dir.filePath("plain.json");
+    ASSERT_EQ(frame->Commands()->SaveExperiment(plain), QString());
+    Toggle();
+    const QString certain = dir.filePath("certain.json");
+    ASSERT_EQ(frame->Commands()->SaveExperiment(certain), QString());
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        if (frame->CertaintyToggle()->isChecked() != on) Toggle();
+        ASSERT_EQ(frame->Commands()->OpenExperiment(on ? plain : certain), QString());
+        QApplication::processEvents();
+        EXPECT_EQ(frame->CertaintyToggle()->isChecked(), on) << "opening a run leaves the mark";
+        Create();
+        EXPECT_EQ(frame->ShownRun()->CertaintyAsked(), on);
+        EXPECT_EQ(StripShown(), on);
+        EXPECT_EQ(frame->CertaintyToggle()->isChecked(), on);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -14,6 +15,7 @@
 #include "core/input_error.h"
 #include "formats/sound_file.h"
 #include "run/presets.h"
+#include "tests/support/bounds_driver.h"
 #include "tests/support/frame_fixture.h"
 #include "tests/support/modal_driver.h"
 #include "ui/dialog_templates.h"
@@ -371,6 +373,60 @@ TEST_F(OpenSequenceTest, ASoundFileIsPreviewedAndItsChannelDivided) {
                                         "bounds"}));
     ASSERT_NE(frame->ShownRun(), nullptr);
     EXPECT_EQ(frame->ShownRun()->Task.Observable.Samples, observable);
+}
+
+// Create with a file's division on show divides that file again with the panel's settings (here
+// the count made KNOWN, asked with the one shown offered), not a made-up sequence; a generated
+// run on show is generated again.
+TEST_F(OpenSequenceTest, CreateDividesTheShownFileAgain) {
+    TypeWord({3, 11});
+    ASSERT_NO_FATAL_FAILURE(Create(kPreset200));
+    const std::shared_ptr<const CompletedRun> made = frame->ShownRun();
+    const std::vector<int32_t> samples = made->Task.Observable.Samples;
+    const int32_t fragments = made->Task.Unobservable.FragCount;
+    const QString path = Samples("mine.txt", samples);
+    ASSERT_EQ(testing::AcceptingBounds([&] { return frame->Commands()->OpenSequence(path, {}, false, 0); }), QString());
+    const std::shared_ptr<const CompletedRun> opened = frame->ShownRun();
+    ASSERT_EQ(opened->Source, "mine.txt");
+    ASSERT_FALSE(opened->Seed.has_value());
+    const ControlMap& c = Panel().Controls();
+    EXPECT_EQ(c.Get(kIdCreate)->toolTip(),
+              QStringLiteral("With the results on show, divides mine.txt again with these settings"));
+
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(c.Get(kIdKnown)), Qt::LeftButton);
+    std::vector<std::string> asked;
+    testing::DriveModal(
+        [&] { QTest::mouseClick(qobject_cast<QAbstractButton*>(c.Get(kIdCreate)), Qt::LeftButton); },
+        [&](QWidget* modal) {
+            if (auto* count = qobject_cast<QInputDialog*>(modal)) {
+                asked.push_back(count->labelText().toStdString() + " " + std::to_string(count->intValue()));
+                count->setIntValue(fragments);
+                count->accept();
+            } else if (qobject_cast<QProgressDialog*>(modal) == nullptr) {
+                ADD_FAILURE() << "unexpected " << testing::DescribeModal(modal);
+                if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+            }
+        });
+    EXPECT_EQ(asked, std::vector<std::string>{"Number of fragments in mine.txt: " +
+                                              std::to_string(opened->Task.Estimation.FragCount)});
+    const std::shared_ptr<const CompletedRun> again = frame->ShownRun();
+    ASSERT_NE(again, opened);
+    EXPECT_EQ(again->Source, "mine.txt");
+    EXPECT_FALSE(again->Seed.has_value()) << "no sequence was made up";
+    EXPECT_TRUE(again->KnownCount);
+    EXPECT_EQ(again->Task.Estimation.FragCount, fragments);
+    EXPECT_EQ(again->Task.Observable.Samples, samples);
+    EXPECT_EQ(again->Task.TMin, opened->Task.TMin);
+    EXPECT_EQ(again->Task.TMax, opened->Task.TMax);
+
+    // A generated run on show (here an experiment reopened): Create generates again.
+    EXPECT_EQ(c.Get(kIdCreate)->toolTip(),
+              QStringLiteral("With the results on show, divides mine.txt again with these settings"));
+    frame->State().ShowRun(made);
+    EXPECT_EQ(c.Get(kIdCreate)->toolTip(), QString());
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(c.Get(kIdUnknown)), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(Create(kPreset200));
+    EXPECT_TRUE(frame->ShownRun()->Seed.has_value());
 }
 
 }  // namespace

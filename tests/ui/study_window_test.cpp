@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFormLayout>
+#include <QLabel>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -174,6 +176,15 @@ TEST_F(StudyWindowTest, TheDialogShowsEachPresetsOwnBoundsAndOffersARandomPatter
         return bounds;
     };
     EXPECT_EQ(shown(), (std::vector<int>{100, 4000, 4100, 50, 150}));
+    // The bounds have the names the series parameters dialog gives them.
+    auto* form = qobject_cast<QFormLayout*>(dialog.layout());
+    ASSERT_NE(form, nullptr);
+    const char* const names[5] = {"A+:", "B-:", "B:", "T_min:", "T_max:"};
+    for (int i = 0; i < 5; ++i) {
+        auto* label = qobject_cast<QLabel*>(form->labelForField(dialog.GeometryField(i)));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QString::fromUtf8(names[i]));
+    }
     EXPECT_TRUE(dialog.GeometryField(0)->isEnabled());
     for (const char* preset : {kPreset200, kPreset600, kPreset1200}) {
         SCOPED_TRACE(preset);
