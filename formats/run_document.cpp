@@ -132,14 +132,14 @@ RunRequest ReadRunRequest(const nlohmann::json& document) {
     request.Noise = static_cast<int32_t>(doc.Int("noise", 0, kInt32Max));
     request.Known = doc.Bool("known");
     request.Seed = static_cast<uint32_t>(doc.Int("seed", 0, kUint32Max));
-    request.Tolerance = ReadToleranceField(doc, request.LetterLength());
-    request.CertaintyCounts = ReadCertaintyField(doc);
-    request.Recognize = ReadRecognizeField(doc);
     request.Model = ReadSignalModel(doc);
     if (request.Model.Background || request.Model.BackgroundSamples) {
         FieldError(request.Model.Background ? "background" : "background_samples",
                    "is for divide: a generated sequence has no background");
     }
+    request.Tolerance = ReadToleranceField(doc, request.LetterLength());
+    request.CertaintyCounts = ReadCertaintyField(doc);
+    request.Recognize = ReadRecognizeField(doc);
     if (request.Recognize) {
         CheckRecognizeField(*request.Recognize, letterCount, request.CertaintyCounts.has_value() && request.Known);
     }

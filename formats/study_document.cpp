@@ -4,6 +4,7 @@
 
 #include "core/dictionary.h"
 #include "formats/run_document.h"
+#include "formats/signal_model_json.h"
 #include "io/json/json_input.h"
 #include "run/presets.h"
 #include "run/random_pattern.h"
@@ -123,6 +124,11 @@ StudyRequest ReadStudyRequest(const nlohmann::json& document) {
     if (request.TotalTrials() > kMaxStudyTrials) {
         FieldError("trials", "noise levels times trials must be at most " + std::to_string(kMaxStudyTrials));
     }
+    request.Model = ReadSignalModel(doc);
+    if (request.Model.Background || request.Model.BackgroundSamples) {
+        FieldError(request.Model.Background ? "background" : "background_samples",
+                   "is for divide: a generated sequence has no background");
+    }
     request.Tolerance = ReadToleranceField(doc, request.LetterLength());
     request.CertaintyCounts = ReadCertaintyField(doc);
     request.Seed = static_cast<uint32_t>(doc.Int("seed", 0, kUint32Max));
@@ -165,6 +171,7 @@ OutJson StudyRequestJson(const StudyRequest& request) {
     if (!request.Letters.empty()) {
         doc["letters"] = request.Letters;
     }
+    AddSignalModel(doc, request.Model);
     return doc;
 }
 

@@ -98,6 +98,7 @@ RunRequest TrialRunRequest(const StudyRequest& request, int64_t j, bool known) {
     run.CertaintyCounts = request.CertaintyCounts;
     run.Letters = request.Letters;
     run.Recognize = request.Recognize;
+    run.Model = request.Model;
     return run;
 }
 

@@ -10,6 +10,7 @@
 #include "algorithms/recognize.h"
 #include "core/input_error.h"
 #include "run/run_request.h"
+#include "run/signal_model.h"
 
 namespace quorvane {
 
@@ -36,13 +37,16 @@ struct StudyRequest {
     std::vector<std::vector<int32_t>> Letters;
     /** The word left open: each trial's pattern is the truth its run renders, read back by the division. */
     std::optional<OpenWord> Recognize;
+    /** The variants every trial renders and tries, and the price per fragment. */
+    SignalModel Model;
     friend bool operator==(const StudyRequest&, const StudyRequest&) = default;
 
     int32_t LetterCount() const {
         return Letters.empty() ? kStandardLetterCount : static_cast<int32_t>(Letters.size());
     }
     int32_t LetterLength() const {
-        return Letters.empty() ? kStandardLetterLength : static_cast<int32_t>(Letters.front().size());
+        const int32_t base = Letters.empty() ? kStandardLetterLength : static_cast<int32_t>(Letters.front().size());
+        return LongestWaveform({std::vector<int32_t>(static_cast<std::size_t>(base))}, {}, Model.Variants);
     }
 
     bool RandomPattern() const { return RandomPatternLength > 0; }

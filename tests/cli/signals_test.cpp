@@ -163,5 +163,20 @@ TEST(cliSignals, ARunRendersVariantsAndTheDivisionNamesThem) {
     EXPECT_NE(refused.Err.find("\"background\": is for divide"), std::string::npos) << refused.Err;
 }
 
+// A study of loudness varying by half either way: at noise 0 every trial is recovered exactly.
+TEST(cliSignals, AStudyOfVaryingLoudness) {
+    const json input = {{"params", "600 (Standard)"},
+                        {"pattern", {3, 11}},
+                        {"noise", {0}},
+                        {"counts", {"unknown"}},
+                        {"trials", 4},
+                        {"seed", 5},
+                        {"variants", {{"gains", {0.5, 1, 1.5}}}}};
+    const json doc = RunOk("study", input);
+    const json& level = doc.at("levels").at(0);
+    EXPECT_EQ(level.at("completed").get<int64_t>(), 4);
+    EXPECT_EQ(level.at("exact_ratio").at("mean").get<double>(), 1.0);
+}
+
 }  // namespace
 }  // namespace quorvane::cli::testing
