@@ -40,8 +40,9 @@ struct TextShape {
     static constexpr uint64_t kLevelBytes = 128;
     static constexpr uint64_t kTokenBytesPerByte = 5;
 
-    uint64_t ContainerBytes() const { return Containers * kContainerBytes; }
-    uint64_t NestingBytes() const { return Deepest * kLevelBytes; }
+    // The root's own container and level are left with the few bytes every read holds anyway.
+    uint64_t ContainerBytes() const { return (Containers - std::min<uint64_t>(Containers, 1)) * kContainerBytes; }
+    uint64_t NestingBytes() const { return (Deepest - std::min<uint64_t>(Deepest, 1)) * kLevelBytes; }
     uint64_t TokenBytes() const { return std::max(LongestNumber, LongestString) * kTokenBytesPerByte; }
     uint64_t Bytes() const { return ContainerBytes() + NestingBytes() + TokenBytes(); }
 
