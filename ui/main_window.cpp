@@ -29,6 +29,7 @@
 #include "ui/panes.h"
 #include "ui/run_commands.h"
 #include "ui/template_builder.h"
+#include "ui/variants_dialog.h"
 
 namespace quorvane {
 
@@ -179,7 +180,10 @@ void MainWindow::CreateMenu() {
     AddCertaintyToggle(view);
     AddOverlayToggle(view);
 
-    AddWordMenu(menuBar()->addMenu(QStringLiteral("&Word")));
+    QMenu* word = menuBar()->addMenu(QStringLiteral("&Word"));
+    AddWordMenu(word);
+    word->addSeparator();
+    AddVariantsCommand(word);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about = help->addAction(QStringLiteral("&About quorvane..."));
@@ -454,6 +458,25 @@ void MainWindow::AddWordMenu(QMenu* word) {
         if (ok) {
             m_state.Recognize = OpenWord{OpenWord::Form::Free, 0, c, {}};
         }
+        showChoice();
+    });
+}
+
+void MainWindow::AddVariantsCommand(QMenu* menu) {
+    m_variants = menu->addAction(QStringLiteral("&Variants..."));
+    m_variants->setCheckable(true);
+    // Checked, with the choice in its tip, while runs try more than each letter's own shape or price fragments.
+    const auto showChoice = [this] {
+        const std::string note = SignalModelNote(m_state.Model);
+        m_variants->setChecked(!note.empty());
+        m_variants->setStatusTip(note.empty() ? QStringLiteral("Each letter as it is, no price per fragment")
+                                              : QString::fromStdString(note));
+        m_variants->setToolTip(m_variants->statusTip());
+    };
+    showChoice();
+    connect(m_variants, &QAction::triggered, this, [this, showChoice] {
+        VariantsDialog dialog(m_state.Model, m_state.Task.Alphabet.get(), this);
+        if (dialog.exec() == QDialog::Accepted) m_state.Model = dialog.Model();
         showChoice();
     });
 }
