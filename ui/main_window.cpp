@@ -151,6 +151,7 @@ void MainWindow::CreateMenu() {
     m_commands->AddTo(file, exit);
     m_letters = new LetterCommands(this, m_state);
     m_letters->AddTo(file, exit);
+    AddVariantsCommand(file, exit);
 
     // The Edit commands have no handler anywhere, so they stay disabled and their keys do nothing.
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -180,10 +181,7 @@ void MainWindow::CreateMenu() {
     AddCertaintyToggle(view);
     AddOverlayToggle(view);
 
-    QMenu* word = menuBar()->addMenu(QStringLiteral("&Word"));
-    AddWordMenu(word);
-    word->addSeparator();
-    AddVariantsCommand(word);
+    AddWordMenu(menuBar()->addMenu(QStringLiteral("&Word")));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about = help->addAction(QStringLiteral("&About quorvane..."));
@@ -462,8 +460,10 @@ void MainWindow::AddWordMenu(QMenu* word) {
     });
 }
 
-void MainWindow::AddVariantsCommand(QMenu* menu) {
-    m_variants = menu->addAction(QStringLiteral("&Variants..."));
+void MainWindow::AddVariantsCommand(QMenu* menu, QAction* before) {
+    m_variants = new QAction(QStringLiteral("&Variants..."), menu);
+    menu->insertAction(before, m_variants);
+    menu->insertSeparator(before);
     m_variants->setCheckable(true);
     // Checked, with the choice in its tip, while runs try more than each letter's own shape or price fragments.
     const auto showChoice = [this] {

@@ -126,7 +126,7 @@ private:
     void AddCertaintyToggle(QMenu* view);
     /** The Word menu: runs told the pattern, or reading a word of L letters or any run of letters. */
     void AddWordMenu(QMenu* word);
-    void AddVariantsCommand(QMenu* menu);
+    void AddVariantsCommand(QMenu* menu, QAction* before);
     /** Adds the toggle of the estimated samples over the Observable plot, off until checked. */
     void AddOverlayToggle(QMenu* view);
     /** View > Zoom In, Zoom Out, Show All, Pan Left and Pan Right, over the results' plots. */

@@ -57,7 +57,7 @@ public:
      */
     std::optional<OpenWord> Recognize;
     /**
-     * The gains and stretches every letter is tried at and the price per fragment (Word >
+     * The gains and stretches every letter is tried at and the price per fragment (File >
      * Variants...), which Create, Random Pattern, Open Sequence and studies use; the background is
      * asked for by each file's division and is never kept here.
      */

@@ -12,7 +12,7 @@ namespace quorvane {
 struct Alphabet;
 
 /**
- * "Variants...": the gains and stretches every letter is tried at, and the price every fragment
+ * File > "Variants...": the gains and stretches every letter is tried at, and the price every fragment
  * adds to the objective, which the next Create, Random Pattern, Open Sequence and study use. The
  * lists are numbers separated by commas or blanks. A refused entry says which field is wrong and
  * keeps the dialog open; Cancel leaves the choice as it was.

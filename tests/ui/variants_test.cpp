@@ -32,7 +32,7 @@ protected:
     }
 
     /**
-     * Opens Word > Variants..., types the three fields, presses OK, and answers every refusal with
+     * Opens File > Variants..., types the three fields, presses OK, and answers every refusal with
      * OK; after the first refusal (if any) Cancel closes the dialog. The texts of the refusals.
      */
     std::vector<std::string> ChooseVariants(const QString& gains, const QString& stretches, const QString& cost) {
