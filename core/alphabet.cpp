@@ -192,6 +192,7 @@ bool ApplyVariants(Alphabet& alphabet, const std::vector<std::vector<std::vector
     }
     if (!severalTakes && rule.IsIdentity()) {
         alphabet.Variants.clear();
+        alphabet.Rule = rule;
         return true;
     }
     std::vector<std::vector<LetterVariant>> variants(takes.size() + 1);
@@ -213,6 +214,7 @@ bool ApplyVariants(Alphabet& alphabet, const std::vector<std::vector<std::vector
         variants[l + 1] = std::move(*of);
     }
     alphabet.Variants = std::move(variants);
+    alphabet.Rule = rule;
     alphabet.LetterLength = longest;
     return true;
 }

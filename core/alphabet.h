@@ -25,6 +25,8 @@ struct Alphabet : FixAllocated {
      * empty (or empty for a letter) when a letter shows only its shape. Entry 0 is never read.
      */
     std::vector<std::vector<LetterVariant>> Variants;
+    /** The gains and stretches Variants were rendered at, so that a saved run names them again. */
+    VariantRule Rule;
 
     /** Sample i (0-based) of letter `letter` (1-based); both must be in range. */
     int32_t Sample(int32_t letter, int32_t i) const {

@@ -8,6 +8,7 @@
 #include "io/json/json_input.h"
 #include "run/file_bounds.h"
 #include "run/presets.h"
+#include "run/signal_model.h"
 
 namespace quorvane {
 namespace {
@@ -103,6 +104,45 @@ void ReadGeometry(SeriesTask& task, const RunRequest& request, const nlohmann::j
     t.ApplyTo(task);
 }
 
+// The letters a program starts with, whatever variants they were rendered at.
+bool StandardShapes(const Alphabet& alphabet) {
+    Lcg rng;
+    return alphabet.LetterCount == kStandardLetterCount && LettersOf(alphabet) == LettersOf(*BuildAlphabet(rng));
+}
+
+// Which variant each fragment shows, from the stored {"gain", "stretch"} of each, so that the
+// record draws and saves again what the run rendered and chose. Nothing is read without variants.
+void ReadVariants(SeriesSignal& signal, const nlohmann::json& out, const SeriesTask& task, const std::string& name) {
+    signal.Variant.clear();
+    const Alphabet& alphabet = *task.Alphabet;
+    if (alphabet.Variants.empty()) {
+        if (out.contains("fragment_variants")) Damaged(name + " fragment variants are there without variants");
+        return;
+    }
+    const nlohmann::json& stored = out.at("fragment_variants");
+    if (!stored.is_array() || stored.size() != static_cast<std::size_t>(signal.FragCount)) {
+        Damaged(name + " fragment variants do not match the fragments");
+    }
+    signal.Variant.assign(static_cast<std::size_t>(signal.FragCount) + 1, 0);
+    int32_t s = 1;
+    for (int32_t f = 1; f <= signal.FragCount; ++f) {
+        while (f > signal.SeriesEnd[static_cast<std::size_t>(s)]) ++s;
+        const int32_t letter = task.Pattern->Items[static_cast<std::size_t>(s)];
+        const nlohmann::json& entry = stored[static_cast<std::size_t>(f - 1)];
+        if (!entry.is_object() || !entry.contains("gain") || !entry.contains("stretch") || !entry["gain"].is_number() ||
+            !entry["stretch"].is_number()) {
+            Damaged(name + " fragment variants are not gains and stretches");
+        }
+        const std::vector<LetterVariant>& of = alphabet.Variants[static_cast<std::size_t>(letter)];
+        const auto found = std::find_if(of.begin(), of.end(), [&](const LetterVariant& v) {
+            return v.Gain == entry["gain"].get<double>() && v.Stretch == entry["stretch"].get<double>() &&
+                   v.Take == entry.value("take", 1);
+        });
+        if (found == of.end()) Damaged(name + " fragment variants name a variant its input does not give");
+        signal.Variant[static_cast<std::size_t>(f)] = static_cast<int32_t>(found - of.begin());
+    }
+}
+
 std::shared_ptr<CompletedRun> RecordFrom(const nlohmann::json& doc, const Alphabet& alphabet) {
     const RunRequest request = ReadRunRequest(doc.at("input"));
     std::unique_ptr<Alphabet> own;
@@ -123,13 +163,16 @@ std::shared_ptr<CompletedRun> RecordFrom(const nlohmann::json& doc, const Alphab
     task.Pattern = MakeWord(request.Pattern);
     task.NoiseLevel = request.Noise;
     task.Alphabet = own ? std::move(own) : CopyAlphabet(alphabet);
+    ApplySignalModel(task, request.Model);
     ReadSignal(task.Unobservable, out.at("unobservable"), task.N, "unobservable");
     ReadSignal(task.Observable, out.at("observable"), task.N, "observable");
     ReadSignal(task.Noise, out.at("noise"), task.N, "noise");
     ReadArrangement(task.Unobservable, out.at("positions"), out.at("series_ends"), task, "true");
+    ReadVariants(task.Unobservable, out, task, "true");
     const nlohmann::json& estimation = out.at("estimation");
     ReadSignal(task.Estimation, estimation.at("samples"), task.N, "estimation");
     ReadArrangement(task.Estimation, estimation.at("positions"), estimation.at("series_ends"), task, "estimated");
+    ReadVariants(task.Estimation, estimation, task, "estimated");
     run->KnownCount = request.Known;
     run->Seed = request.Seed;
     run->ParamsChoice = request.Params;
@@ -158,9 +201,11 @@ RunRequest RequestOf(const CompletedRun& run) {
     request.Noise = task.NoiseLevel;
     request.Known = run.KnownCount;
     request.Seed = run.Seed.value_or(0);
-    if (task.Alphabet && !IsStandardAlphabet(*task.Alphabet)) {
+    if (task.Alphabet && !StandardShapes(*task.Alphabet)) {
         request.Letters = LettersOf(*task.Alphabet);
     }
+    if (task.Alphabet) request.Model.Variants = task.Alphabet->Rule;
+    request.Model.FragmentCost = task.FragmentCost;
     return request;
 }
 

@@ -18,7 +18,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/** The request that repeats `run` with `quorvane-cli run`: its parameters, pattern, noise, count and seed. */
+/**
+ * The request that repeats `run` with `quorvane-cli run`: its parameters, pattern, noise, count and
+ * seed, the variants its letters were rendered at and its price per fragment.
+ */
 RunRequest RequestOf(const CompletedRun& run);
 
 /**

@@ -62,6 +62,13 @@ Fields:
   recognize    optional {"length": L} or {"free": True, "switch_cost": c}, each with optional
                "letters": the division chooses the word too (pattern may then be left out, or
                names the true word); adds "word" and "fragment_letters"
+  variants     optional {"gains": [g, ...], "stretches": [r, ...]} (default [1] each): a fragment
+               may be its letter at any gain and stretch; adds "fragment_variants", one
+               {"gain", "stretch"} a fragment (with "take" when a letter has several takes)
+  background   optional {"median": W} (W odd, or 0 for the whole sequence's median) or
+               {"constant": b}: taken from the observable before dividing
+  fragment_cost  optional integer 0..2147483647 added to the objective for every fragment
+  background_samples  optional, True with background: adds "background", the samples taken away
 Fields the tool's document gains later pass through unchanged. Divider builds this document from
 the data, with the bounds left out derived and bounds in seconds.
 
@@ -84,6 +91,9 @@ Fields:
   letters    optional, the letters of the alphabet in place of the standard 21 (then "Another")
   certainty  optional, as for divide
   recognize  optional, as for divide: pattern is the truth rendered, the division reads the word
+  variants   optional, as for divide: the generator renders each fragment at a variant it draws
+             and the division tries them all; truth and estimation add "fragment_variants"
+  fragment_cost  optional, as for divide
 Fields the tool's document gains later pass through unchanged.
 
 Returns status ("Completed" or "Stopped"), message, preset_applied, seed, generate's fields,
@@ -105,6 +115,7 @@ Fields:
   tolerance                optional, what counts as found
   recognize                optional, as for run: rows end with word_errors and word_right, and
                            each level gives letter_error_rate and word_right
+  variants, fragment_cost  optional, as for run, for every trial
 
 threads   worker threads, 1..1024 (default: every core); the answer is the same for any number
 progress  a callable progress(done, total), called on the calling thread a few times a second

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "io/json/json_input.h"
+#include "run/memory_price.h"
 
 namespace py = pybind11;
 using nlohmann::json;
@@ -17,6 +18,24 @@ namespace {
 
 constexpr int64_t kInt32Lo = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32Hi = std::numeric_limits<int32_t>::max();
+
+// The integers of one document's packed arrays, counted as they are packed: each is held twice on
+// its way into a command (the packed copy and the command's own), so a document whose arrays would
+// take more than the budget is refused before the copies are made, not after.
+thread_local uint64_t tPackedInts = 0;
+
+void PricePacked(std::size_t n, const std::string& path) {
+    tPackedInts += n;
+    const uint64_t budget = MemoryBudgetFromEnvironment();
+    const long double bytes = 2.0L * sizeof(int32_t) * static_cast<long double>(tPackedInts);
+    if (bytes > static_cast<long double>(budget)) {
+        constexpr long double kMiB = 1024.0L * 1024.0L;
+        throw py::value_error("field \"" + path + "\": would not fit in memory: " + std::to_string(tPackedInts) +
+                              " integers take " + std::to_string(static_cast<uint64_t>(bytes / kMiB + 0.5L)) +
+                              " MiB to hand over, at most " + std::to_string(budget / (1024 * 1024)) +
+                              " MiB may be used");
+    }
+}
 
 // A Python int as JSON text would carry it: beyond 64 bits the text reader gives a double, which
 // the commands refuse as they refuse any fraction.
@@ -44,7 +63,7 @@ bool IsPlainInt(py::handle value) {
 json SequenceToJson(const py::sequence& items, const std::string& path) {
     const std::size_t n = py::len(items);
     std::vector<int32_t> packed;
-    packed.reserve(n);
+    bool priced = false;
     for (const py::handle item : items) {
         if (!IsPlainInt(item)) {
             break;
@@ -53,6 +72,11 @@ json SequenceToJson(const py::sequence& items, const std::string& path) {
         const long long v = PyLong_AsLongLongAndOverflow(item.ptr(), &overflow);
         if (overflow != 0 || v < kInt32Lo || v > kInt32Hi) {
             break;
+        }
+        if (!priced) {
+            PricePacked(n, path);
+            packed.reserve(n);
+            priced = true;
         }
         packed.push_back(static_cast<int32_t>(v));
     }
@@ -86,6 +110,7 @@ json VectorToJson(const py::array& a, const std::string& path) {
     const char kind = a.dtype().kind();
     const bool integral = kind == 'i' || kind == 'u';
     if (integral && WithinInt32(a)) {
+        PricePacked(static_cast<std::size_t>(a.size()), path);
         // Read in place when it already is what a packed array holds; else converted once.
         using Int32Array = py::array_t<int32_t, py::array::c_style | py::array::forcecast>;
         const Int32Array ints = Int32Array::check_(a) ? py::reinterpret_borrow<Int32Array>(a) : Int32Array(a);
@@ -170,6 +195,7 @@ json ValueToJson(py::handle value, const std::string& path) {
 }
 
 json DocumentFromKwargs(const py::kwargs& fields) {
+    tPackedInts = 0;
     json out = json::object();
     for (const auto& [key, value] : fields) {
         const std::string name = key.cast<std::string>();

@@ -13,6 +13,7 @@ std::unique_ptr<Alphabet> CopyAlphabet(const Alphabet& alphabet) {
     copy->MaxAmplitude = alphabet.MaxAmplitude;
     copy->Name = alphabet.Name;
     copy->Variants = alphabet.Variants;
+    copy->Rule = alphabet.Rule;
     for (const std::unique_ptr<Signal>& shape : alphabet.Shapes) {
         copy->Shapes.push_back(shape ? std::make_unique<Signal>(*shape) : nullptr);
     }

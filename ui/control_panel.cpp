@@ -123,7 +123,7 @@ void ControlPanel::Generate() {
     ProgramState& state = State();
     const bool knownCount = m_controls.IsChecked(kIdKnown);
     RunJob job(state.Task, state.Dict, state.Random, knownCount, NoiseLevel, ParamsChoice, state.Certainty,
-               state.Recognize);
+               state.Recognize, state.Model);
     m_job = &job;
     state.SetRunning(true);
     const RunOutcome outcome = job.Execute(window());

@@ -29,6 +29,7 @@
 #include "ui/panes.h"
 #include "ui/run_commands.h"
 #include "ui/template_builder.h"
+#include "ui/variants_dialog.h"
 
 namespace quorvane {
 
@@ -150,6 +151,7 @@ void MainWindow::CreateMenu() {
     m_commands->AddTo(file, exit);
     m_letters = new LetterCommands(this, m_state);
     m_letters->AddTo(file, exit);
+    AddVariantsCommand(file, exit);
 
     // The Edit commands have no handler anywhere, so they stay disabled and their keys do nothing.
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -454,6 +456,27 @@ void MainWindow::AddWordMenu(QMenu* word) {
         if (ok) {
             m_state.Recognize = OpenWord{OpenWord::Form::Free, 0, c, {}};
         }
+        showChoice();
+    });
+}
+
+void MainWindow::AddVariantsCommand(QMenu* menu, QAction* before) {
+    m_variants = new QAction(QStringLiteral("&Variants..."), menu);
+    menu->insertAction(before, m_variants);
+    menu->insertSeparator(before);
+    m_variants->setCheckable(true);
+    // Checked, with the choice in its tip, while runs try more than each letter's own shape or price fragments.
+    const auto showChoice = [this] {
+        const std::string note = SignalModelNote(m_state.Model);
+        m_variants->setChecked(!note.empty());
+        m_variants->setStatusTip(note.empty() ? QStringLiteral("Each letter as it is, no price per fragment")
+                                              : QString::fromStdString(note));
+        m_variants->setToolTip(m_variants->statusTip());
+    };
+    showChoice();
+    connect(m_variants, &QAction::triggered, this, [this, showChoice] {
+        VariantsDialog dialog(m_state.Model, m_state.Task.Alphabet.get(), this);
+        if (dialog.exec() == QDialog::Accepted) m_state.Model = dialog.Model();
         showChoice();
     });
 }

@@ -58,6 +58,7 @@ public:
     QAction* CertaintyToggle() const { return m_certaintyToggle; }
     /** View > Estimated Samples Overlay: checked while the Observable plot shows the estimated samples. */
     QAction* OverlayToggle() const { return m_overlayToggle; }
+    QAction* VariantsCommand() const { return m_variants; }
     /** View's Zoom In, Zoom Out, Show All, Pan Left and Pan Right, in that order. */
     const std::vector<QAction*>& NavigationActions() const { return m_navigation; }
     ControlPanel* GetControlPanel() const { return m_state.Panel; }
@@ -125,6 +126,7 @@ private:
     void AddCertaintyToggle(QMenu* view);
     /** The Word menu: runs told the pattern, or reading a word of L letters or any run of letters. */
     void AddWordMenu(QMenu* word);
+    void AddVariantsCommand(QMenu* menu, QAction* before);
     /** Adds the toggle of the estimated samples over the Observable plot, off until checked. */
     void AddOverlayToggle(QMenu* view);
     /** View > Zoom In, Zoom Out, Show All, Pan Left and Pan Right, over the results' plots. */
@@ -150,6 +152,7 @@ private:
     CertaintyPane* m_certainty = nullptr;
     QAction* m_certaintyToggle = nullptr;
     QAction* m_overlayToggle = nullptr;
+    QAction* m_variants = nullptr;
     bool m_resultsView = false;
     ProgramState m_state;
     RunCommands* m_commands = nullptr;

@@ -12,6 +12,7 @@
 #include "core/series_task.h"
 #include "run/completed_run.h"
 #include "run/shown_certainty.h"
+#include "run/signal_model.h"
 #include "ui/paint/results_picture.h"
 
 namespace quorvane {
@@ -55,6 +56,12 @@ public:
      * the pattern; else the division chooses the word and the pattern is only the truth drawn.
      */
     std::optional<OpenWord> Recognize;
+    /**
+     * The gains and stretches every letter is tried at and the price per fragment (File >
+     * Variants...), which Create, Random Pattern, Open Sequence and studies use; the background is
+     * asked for by each file's division and is never kept here.
+     */
+    SignalModel Model;
     /** What the results pane and its saved pictures add over the plots (View > Estimated Samples Overlay). */
     ResultsLook Look;
     /** Tells the windows the Dictionary changed. */

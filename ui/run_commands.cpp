@@ -152,6 +152,7 @@ StudyDefaults RunCommands::CurrentStudyDefaults() const {
     const SeriesTask& task = m_state.Task;
     defaults.Geometry = {task.AMid, task.BMid, task.BMax, task.TMin, task.TMax};
     defaults.Recognize = m_state.Recognize;
+    defaults.Model = m_state.Model;
     return defaults;
 }
 

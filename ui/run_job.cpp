@@ -12,7 +12,7 @@ namespace quorvane {
 
 RunJob::RunJob(const SeriesTask& task, const Dictionary& dictionary, const Lcg& rng, bool knownCount,
                int32_t noiseLevel, std::string paramsChoice, CertaintyChoice certainty,
-               std::optional<OpenWord> recognize)
+               std::optional<OpenWord> recognize, SignalModel model)
     : m_task(CopySettings(task)),
       m_dictionary(dictionary),
       m_rng(rng),
@@ -20,13 +20,16 @@ RunJob::RunJob(const SeriesTask& task, const Dictionary& dictionary, const Lcg& 
       m_noise(noiseLevel),
       m_params(std::move(paramsChoice)),
       m_certaintyChoice(certainty),
-      m_recognize(std::move(recognize)) {}
+      m_recognize(std::move(recognize)),
+      m_model(std::move(model)) {}
 
 RunOutcome RunJob::Execute(QWidget* parent) {
     WorkWithProgress(parent, QStringLiteral("Dividing the sequence..."), m_progress, [this] {
         std::ostringstream diag;
         try {
             const uint64_t budget = MemoryBudgetFromEnvironment();
+            // The run's own copy of the letters takes the variants; the program's keep their shapes.
+            ApplySignalModel(m_task, m_model);
             m_outcome = RunExperiment(m_task, m_dictionary, m_rng, m_known, m_noise, m_params, diag, budget,
                                       &m_progress, m_recognize ? &*m_recognize : nullptr);
             if (m_outcome.Status == RunStatus::Completed) {
@@ -35,6 +38,7 @@ RunOutcome RunJob::Execute(QWidget* parent) {
                 std::shared_ptr<CompletedRun> record =
                     RecordCompletedRun(std::move(m_task), m_outcome, m_known, m_params);
                 m_task = std::move(settings);
+                record->Model = m_model;
                 // The certainty the window shows is the given word's; a word read has its own.
                 if (!m_recognize) {
                     KeepCertainty(*record, CertaintyToShow(record->Task, m_known, m_outcome.Cost, m_certaintyChoice,

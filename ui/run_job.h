@@ -14,6 +14,7 @@
 #include "run/completed_run.h"
 #include "run/experiment.h"
 #include "run/shown_certainty.h"
+#include "run/signal_model.h"
 
 class QString;
 class QWidget;
@@ -35,7 +36,7 @@ public:
     /** With `recognize`, word 1 is the truth the run renders and the division reads the word itself. */
     RunJob(const SeriesTask& task, const Dictionary& dictionary, const Lcg& rng, bool knownCount, int32_t noiseLevel,
            std::string paramsChoice, CertaintyChoice certainty = CertaintyChoice::Never,
-           std::optional<OpenWord> recognize = std::nullopt);
+           std::optional<OpenWord> recognize = std::nullopt, SignalModel model = {});
 
     /**
      * Runs to its end while the window's events go on; after about half a second a progress dialog
@@ -65,6 +66,7 @@ private:
     std::string m_params;
     CertaintyChoice m_certaintyChoice;
     std::optional<OpenWord> m_recognize;
+    SignalModel m_model;
     DivisionProgress m_progress;
     RunOutcome m_outcome;
     std::shared_ptr<const CompletedRun> m_record;

@@ -41,7 +41,7 @@ QSpinBox* NewSpin(QWidget* parent, int low, int high, int value) {
 }  // namespace
 
 StudyDialog::StudyDialog(const StudyDefaults& defaults, QWidget* parent)
-    : QDialog(parent), m_recognize(defaults.Recognize) {
+    : QDialog(parent), m_recognize(defaults.Recognize), m_model(defaults.Model) {
     setWindowTitle(QStringLiteral("Study"));
     auto* form = new QFormLayout(this);
     QStringList letters;
@@ -190,6 +190,7 @@ QString StudyDialog::Read(StudyRequest& request) const {
     }
     try {
         StudyRequest read = ReadStudyRequest(document);
+        read.Model = m_model;
         AdmitStudy(read, MemoryBudgetFromEnvironment());
         request = std::move(read);
     } catch (const std::exception& e) {

@@ -23,6 +23,8 @@ struct StudyDefaults {
     int32_t Noise = 0;
     /** The Word menu's choice, which the study's runs follow: absent for "Pattern Given". */
     std::optional<OpenWord> Recognize;
+    /** The variants and price per fragment every trial renders and divides with. */
+    SignalModel Model;
 };
 
 /**
@@ -77,6 +79,7 @@ private:
     QSpinBox* m_trials;
     QComboBox* m_counts;
     std::optional<OpenWord> m_recognize;
+    SignalModel m_model;
     QSpinBox* m_tolerance;
     QLineEdit* m_seed;
     QSpinBox* m_threads;

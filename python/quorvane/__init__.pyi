@@ -11,6 +11,10 @@ IntArray: TypeAlias = npt.ArrayLike
 Int32Array: TypeAlias = npt.NDArray[np.int32]
 Geometry: TypeAlias = Mapping[str, int]
 Path: TypeAlias = str | PathLike[str]
+# {"gains": [g, ...], "stretches": [r, ...]}, each defaulting to [1]
+Variants: TypeAlias = Mapping[Literal["gains", "stretches"], Sequence[float]]
+# {"median": W} (W odd, or 0 for the whole sequence's median) or {"constant": b}
+Background: TypeAlias = Mapping[Literal["median", "constant"], int]
 
 def alphabet() -> dict[str, Int32Array]: ...
 def generate(
@@ -34,6 +38,10 @@ def divide(
     truth: Mapping[str, IntArray] = ...,  # {"positions", "series_ends"}: adds "metrics"
     tolerance: int = ...,  # what counts as found, 0..FragLen / 2
     certainty: Mapping[str, int] = ...,  # {"counts": W} or {}: adds "certainty"
+    variants: Variants = ...,  # a fragment may be its letter at any gain and stretch: adds "fragment_variants"
+    background: Background = ...,  # taken from the observable before dividing
+    fragment_cost: int = ...,  # 0..2147483647 added for every fragment
+    background_samples: bool = ...,  # with background: adds "background"
     **fields: Any,
 ) -> dict[str, Any]: ...
 def run(
@@ -47,6 +55,8 @@ def run(
     tolerance: int = ...,  # what counts as found
     letters: Sequence[IntArray] = ...,  # letters of one's own in place of the standard 21
     certainty: Mapping[str, int] = ...,  # {"counts": W} or {}
+    variants: Variants = ...,  # rendered by the generator, tried by the division
+    fragment_cost: int = ...,  # 0..2147483647 added for every fragment
     **fields: Any,
 ) -> dict[str, Any]: ...
 @overload
@@ -55,6 +65,8 @@ def study(
     threads: int | None = ...,
     progress: Callable[[int, int], object] | None = ...,
     rows: Literal[False] = ...,
+    variants: Variants = ...,  # as for run, in every trial
+    fragment_cost: int = ...,
     **fields: Any,
 ) -> dict[str, Any]: ...
 @overload
@@ -63,6 +75,8 @@ def study(
     threads: int | None = ...,
     progress: Callable[[int, int], object] | None = ...,
     rows: Literal[True],
+    variants: Variants = ...,
+    fragment_cost: int = ...,
     **fields: Any,
 ) -> tuple[dict[str, Any], dict[str, npt.NDArray[Any]]]: ...
 def merge(*files: Path, csv: Path | None = ..., svg: Path | None = ...) -> dict[str, Any]: ...
@@ -102,8 +116,17 @@ class Division:
     counts: npt.NDArray[np.int64] | None  # the counts count_costs covers
     count_costs: FloatArray | None  # the least objective of each count
     metrics: dict[str, Any] | None  # the tool's metrics, with a truth
+    lengths: Int32Array  # each fragment's own length, its variant's
+    fragment_variants: list[dict[str, float]] | None  # {"gain", "stretch"} of each fragment, with variants
+    background: Int32Array | None  # the background taken, with background_samples
     def __init__(
-        self, document: dict[str, Any], observable: Int32Array, pattern: IntArray, frag_len: int, fs: float | None = None
+        self,
+        document: dict[str, Any],
+        observable: Int32Array,
+        pattern: IntArray,
+        frag_len: int,
+        fs: float | None = None,
+        letter_lengths: Sequence[int] | None = None,  # each letter's samples, for each fragment's length
     ) -> None: ...
     @property
     def table(self) -> dict[str, npt.NDArray[Any]]: ...  # start, end, letter, series, margin (start_s, end_s)
@@ -124,6 +147,10 @@ class Divider:
     certainty: dict[str, int] | None
     tolerance: int | None
     kmax: int | None
+    variants: dict[str, list[float]] | None
+    background: Background | None
+    fragment_cost: int | None
+    background_samples: bool
     def __init__(
         self,
         letters: IntArray | Sequence[IntArray] | None = None,  # None: the 21 standard letters
@@ -138,6 +165,10 @@ class Divider:
         certainty: bool | int | Mapping[str, int] | None = None,  # True, or W counts either side
         tolerance: int | None = None,
         kmax: int | None = None,
+        variants: Variants | None = None,  # gains and stretches a fragment may show
+        background: Background | None = None,  # taken from x before dividing
+        fragment_cost: int | None = None,  # added for every fragment
+        background_samples: bool = False,  # the Division holds the background taken
     ) -> None: ...
     @property
     def frag_len(self) -> int: ...

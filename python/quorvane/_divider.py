@@ -5,6 +5,7 @@ Open Sequence derive where they are left out, and Division reads the document th
 an object answer is the functional call's answer, value for value.
 """
 
+import math
 import numbers
 
 import numpy as np
@@ -51,7 +52,12 @@ class Division:
       cost              int: the division's objective at its answer
       samples           int32 (N,): the estimate, the letters laid at the positions
       observable        int32 (N,): the samples divided
-      frag_len          int: the letters' length
+      frag_len          int: the letters' length (the longest variant's, with stretches)
+      lengths           int32 (M,): each fragment's own length, its variant's
+      fragment_variants list of {"gain": g, "stretch": r} (M,), the variant each fragment shows,
+                        as the tool gives it; None when the Divider tried no variants
+      background        int32 (N,): the background taken from the samples before dividing, with
+                        background_samples=True; None otherwise
       fs                float or None: samples per second, for the seconds in table and plot
       margins           float64 (M,): each fragment's certainty margin, NaN where it has none
       profile           float64 (N - FragLen + 1,): the least objective with a fragment at p, NaN
@@ -61,7 +67,7 @@ class Division:
     The certainty arrays are None when the Divider asked for no certainty.
     """
 
-    def __init__(self, document, observable, pattern, frag_len, fs=None):
+    def __init__(self, document, observable, pattern, frag_len, fs=None, letter_lengths=None):
         self._document = document
         self.observable = observable
         self.frag_len = int(frag_len)
@@ -83,19 +89,30 @@ class Division:
             self.counts = np.array([c["fragments"] for c in by_count], dtype=np.int64)
             self.count_costs = np.array([c["cost"] for c in by_count], dtype=np.float64)
         self.metrics = document.get("metrics")
+        self.fragment_variants = document.get("fragment_variants")
+        background = document.get("background")
+        self.background = None if background is None else np.asarray(background, dtype=np.int32)
+        self.lengths = np.full(len(self.positions), self.frag_len, dtype=np.int32)
+        if letter_lengths is not None and self.fragment_variants is not None:
+            # A fragment is as long as its variant: its letter stretched, rounded as the tool renders it.
+            self.lengths = np.array([_stretched(letter_lengths[letter - 1], v["stretch"]) for letter, v in
+                                     zip(self.fragment_letters.tolist(), self.fragment_variants)], dtype=np.int32)
 
     @property
     def table(self):
         """One row per fragment as a dict of columns (pandas.DataFrame(division.table) takes it):
-        start, end (one past its last sample), letter, series, margin (NaN where none), and with
-        fs start_s and end_s, in seconds."""
+        start, end (one past its last sample), letter, series, margin (NaN where none), with
+        variants gain and stretch, and with fs start_s and end_s, in seconds."""
         out = {
             "start": self.positions.astype(np.int64),
-            "end": self.positions.astype(np.int64) + self.frag_len,
+            "end": self.positions.astype(np.int64) + self.lengths,
             "letter": self.fragment_letters,
             "series": self.fragment_series,
             "margin": self.margins if self.margins is not None else np.full(len(self.positions), np.nan),
         }
+        if self.fragment_variants is not None:
+            out["gain"] = np.array([v["gain"] for v in self.fragment_variants], dtype=np.float64)
+            out["stretch"] = np.array([v["stretch"] for v in self.fragment_variants], dtype=np.float64)
         if self.fs is not None:
             out["start_s"] = out["start"] / self.fs
             out["end_s"] = out["end"] / self.fs
@@ -129,6 +146,13 @@ class Division:
                 f"{len(self.samples)} samples{unit})")
 
 
+def _stretched(n, stretch):
+    """round(stretch × n), halves away from zero, as the tool stretches a letter of n samples."""
+    x = stretch * n
+    whole = math.floor(x)
+    return int(whole + 1 if x - whole >= 0.5 else whole)
+
+
 def _cell(value):
     if isinstance(value, (float, np.floating)):
         return "" if np.isnan(value) else f"{value:g}"
@@ -146,7 +170,8 @@ class Divider:
     """Divides a sequence into series of identical fragments, as quorvane-cli divide does.
 
     Divider(letters=None, pattern, tmin=None, tmax=None, amid=None, bmid=None, fs=None,
-            known=False, fragments=None, certainty=None, tolerance=None, kmax=None)
+            known=False, fragments=None, certainty=None, tolerance=None, kmax=None, variants=None,
+            background=None, fragment_cost=None, background_samples=False)
 
       letters     the letters, one a row, each FragLen samples (an array or a list of arrays);
                   None: the 21 standard letters of 20 samples
@@ -162,6 +187,14 @@ class Divider:
                   fragment's margin, the profile and the least cost of each count within W
       tolerance   what counts as found when fit is given a truth (0..FragLen / 2)
       kmax        the most fragments; left out, (N - FragLen) div TMin + 1
+      variants    {"gains": [g, ...], "stretches": [r, ...]} (each defaults to [1]): a fragment
+                  may be its letter at any gain and stretch; FragLen is then the longest variant
+                  and the Division names each fragment's variant
+      background  {"median": W} (W odd, or 0: the whole sequence's median) or {"constant": b}:
+                  taken from x before dividing
+      fragment_cost  an integer 0..2147483647 added for every fragment: a fragment is placed
+                  only where it explains more than that
+      background_samples  True (with background): the Division holds the background taken
 
     Left out, the bounds are the ones Open Sequence offers for the data: tmin and tmax in the
     presets' proportion to the letters' length (40 and 135 for 20 samples) within N - FragLen,
@@ -171,7 +204,8 @@ class Divider:
     """
 
     def __init__(self, letters=None, pattern=None, tmin=None, tmax=None, amid=None, bmid=None, fs=None,
-                 known=False, fragments=None, certainty=None, tolerance=None, kmax=None):
+                 known=False, fragments=None, certainty=None, tolerance=None, kmax=None, variants=None,
+                 background=None, fragment_cost=None, background_samples=False):
         if pattern is None:
             raise ValueError("pattern: give the letter of each series, from 1")
         self.fs = _checks.rate("fs", fs)
@@ -192,10 +226,24 @@ class Divider:
         self.certainty = _certainty(certainty)
         self.tolerance = None if tolerance is None else _checks.whole("tolerance", tolerance, 0)
         self.kmax = None if kmax is None else _checks.whole("kmax", kmax, 1)
+        self.variants = _variants(variants)
+        if background is not None and not isinstance(background, dict):
+            raise ValueError(f"background: must be {{\"median\": W}} or {{\"constant\": b}}, "
+                             f"not {type(background).__name__}")
+        self.background = background
+        self.fragment_cost = None if fragment_cost is None else _checks.whole("fragment_cost", fragment_cost, 0)
+        if not isinstance(background_samples, (bool, np.bool_)):
+            raise ValueError(f"background_samples: must be True or False, not {type(background_samples).__name__}")
+        if background_samples and background is None:
+            raise ValueError("background_samples: only with a background")
+        self.background_samples = bool(background_samples)
 
     @property
     def frag_len(self):
-        return STANDARD_LETTER_LENGTH if self.letters is None else self.letters.shape[1]
+        """The longest waveform a fragment may show: the letters' length, stretched."""
+        n = STANDARD_LETTER_LENGTH if self.letters is None else self.letters.shape[1]
+        stretches = (self.variants or {}).get("stretches") or [1.0]
+        return max(_stretched(n, r) for r in stretches)
 
     def geometry(self, n):
         """The geometry the tool is given for `n` samples: every bound in samples."""
@@ -226,17 +274,27 @@ class Divider:
             doc["truth"] = {"positions": truth["positions"], "series_ends": truth["series_ends"]}
         if self.tolerance is not None:
             doc["tolerance"] = self.tolerance
+        if self.variants is not None:
+            doc["variants"] = self.variants
+        if self.background is not None:
+            doc["background"] = self.background
+        if self.fragment_cost is not None:
+            doc["fragment_cost"] = self.fragment_cost
+        if self.background_samples:
+            doc["background_samples"] = True
         return doc
 
     def fit(self, x, truth=None):
         """Divides `x` (integer samples); returns a Division. With `truth` (a dict holding the true
         "positions" and "series_ends", such as generate's) the Division also holds the tool's metrics."""
         doc = self.document(x, truth)
-        return Division(divide(**doc), doc["observable"], self.pattern, self.frag_len, self.fs)
+        shape = (21, STANDARD_LETTER_LENGTH) if self.letters is None else self.letters.shape
+        return Division(divide(**doc), doc["observable"], self.pattern, self.frag_len, self.fs,
+                        letter_lengths=[shape[1]] * shape[0])
 
     def __repr__(self):
         fields = [f"pattern={self.pattern.tolist()}"]
-        for name in ("tmin", "tmax", "amid", "bmid", "fragments", "kmax", "tolerance"):
+        for name in ("tmin", "tmax", "amid", "bmid", "fragments", "kmax", "tolerance", "fragment_cost"):
             if getattr(self, name) is not None:
                 fields.append(f"{name}={getattr(self, name)}")
         if self.fs is not None:
@@ -255,6 +313,21 @@ def _letter_rows(letters):
     if len(lengths) != 1:
         raise ValueError(f"letters: every letter must have one length, not {sorted(lengths)}")
     return np.stack([_checks.int32_vector(f"letters[{i}]", row) for i, row in enumerate(rows)])
+
+
+def _variants(variants):
+    if variants is None:
+        return None
+    if not isinstance(variants, dict):
+        raise ValueError(f"variants: must be {{\"gains\": [...], \"stretches\": [...]}}, not {type(variants).__name__}")
+    for name, values in variants.items():
+        if name not in ("gains", "stretches"):
+            raise ValueError(f"variants: {name!r} is neither \"gains\" nor \"stretches\"")
+        listed = [] if isinstance(values, (str, bytes)) else np.asarray(values).ravel().tolist()
+        if isinstance(values, (str, bytes)) or not all(
+                isinstance(v, numbers.Real) and not isinstance(v, (bool, np.bool_)) for v in listed):
+            raise ValueError(f"variants.{name}: must be a list of numbers")
+    return {name: [float(v) for v in np.asarray(values).ravel().tolist()] for name, values in variants.items()}
 
 
 def _certainty(certainty):

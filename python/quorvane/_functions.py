@@ -33,17 +33,26 @@ def generate(*, preset=OMITTED, geometry=OMITTED, pattern=OMITTED, noise=OMITTED
 
 
 def divide(*, geometry=OMITTED, letters=OMITTED, alphabet=OMITTED, pattern=OMITTED, observable=OMITTED,
-           known=OMITTED, fragments=OMITTED, truth=OMITTED, tolerance=OMITTED, certainty=OMITTED, **fields):
+           known=OMITTED, fragments=OMITTED, truth=OMITTED, tolerance=OMITTED, certainty=OMITTED, variants=OMITTED,
+           background=OMITTED, fragment_cost=OMITTED, background_samples=OMITTED, **fields):
     return _quorvane.divide(**_given(dict(geometry=geometry, letters=letters, alphabet=alphabet, pattern=pattern,
                                           observable=observable, known=known, fragments=fragments, truth=truth,
-                                          tolerance=tolerance, certainty=certainty), fields))
+                                          tolerance=tolerance, certainty=certainty, variants=variants,
+                                          background=background, fragment_cost=fragment_cost,
+                                          background_samples=background_samples), fields))
 
 
 def run(*, params=OMITTED, geometry=OMITTED, pattern=OMITTED, noise=OMITTED, known=OMITTED, seed=OMITTED,
-        tolerance=OMITTED, letters=OMITTED, certainty=OMITTED, **fields):
+        tolerance=OMITTED, letters=OMITTED, certainty=OMITTED, variants=OMITTED, fragment_cost=OMITTED, **fields):
     return _quorvane.run(**_given(dict(params=params, geometry=geometry, pattern=pattern, noise=noise, known=known,
-                                       seed=seed, tolerance=tolerance, letters=letters, certainty=certainty), fields))
+                                       seed=seed, tolerance=tolerance, letters=letters, certainty=certainty,
+                                       variants=variants, fragment_cost=fragment_cost), fields))
 
 
-for _function in (generate, divide, run):
+def study(*, threads=None, progress=None, rows=False, variants=OMITTED, fragment_cost=OMITTED, **fields):
+    return _quorvane.study(threads=threads, progress=progress, rows=rows,
+                           **_given(dict(variants=variants, fragment_cost=fragment_cost), fields))
+
+
+for _function in (generate, divide, run, study):
     _function.__doc__ = _own_doc(getattr(_quorvane, _function.__name__))

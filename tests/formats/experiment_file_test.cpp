@@ -47,8 +47,22 @@ TEST(ExperimentFileTest, SavedOpenedAndSavedAgainGivesTheSameFileAndRunRepeatsIt
     const auto alphabet = ProgramAlphabet();
     RunRequest ownLetters = Request(kParamsAnother, true, 20, 31);
     ownLetters.Letters = testing::OwnLetters(12, 32);
-    const RunRequest requests[] = {Request(kPreset600, true, 30, 7), Request(kPreset1200, false, 80, 123456789),
-                                   Request(kParamsAnother, false, 10, 4294967295u), ownLetters};
+    // Loudness that varies, and longer letters, at a price per fragment.
+    RunRequest louder = Request(kPreset600, false, 30, 8);
+    louder.Model.Variants.Gains = {0.5, 1, 2};
+    louder.Model.FragmentCost = 400;
+    RunRequest longer = Request(kParamsAnother, true, 10, 12);
+    longer.Model.Variants = {{0.75, 1.5}, {1, 1.2}};
+    longer.Model.FragmentCost = 1;
+    RunRequest ownLonger = ownLetters;
+    ownLonger.Model.Variants.Stretches = {0.5, 1.25};
+    const RunRequest requests[] = {Request(kPreset600, true, 30, 7),
+                                   Request(kPreset1200, false, 80, 123456789),
+                                   Request(kParamsAnother, false, 10, 4294967295u),
+                                   ownLetters,
+                                   louder,
+                                   longer,
+                                   ownLonger};
     for (const RunRequest& request : requests) {
         SCOPED_TRACE(request.Params);
         const auto run = Recorded(request);
@@ -88,6 +102,15 @@ TEST(ExperimentFileTest, FilesThatAreNotExperimentsSayWhy) {
     badPositions["output"]["estimation"]["positions"][0] = 100000;
     nlohmann::json noOutput = nlohmann::json::parse(good);
     noOutput.erase("output");
+    RunRequest louder = Request(kPreset200, false, 5, 99);
+    louder.Model.Variants.Gains = {0.5, 2};
+    const std::string withVariants = ExperimentDocument(*Recorded(louder)).dump();
+    nlohmann::json unknownGain = nlohmann::json::parse(withVariants);
+    unknownGain["output"]["estimation"]["fragment_variants"][0]["gain"] = 3;
+    nlohmann::json variantMissing = nlohmann::json::parse(withVariants);
+    variantMissing["output"]["fragment_variants"].erase(0);
+    nlohmann::json variantsWithoutInput = nlohmann::json::parse(withVariants);
+    variantsWithoutInput["input"].erase("variants");
     struct Case {
         std::string text;
         const char* starts;
@@ -100,6 +123,11 @@ TEST(ExperimentFileTest, FilesThatAreNotExperimentsSayWhy) {
         {shortSamples.dump(), "The experiment file is damaged: observable does not hold N samples"},
         {badPositions.dump(), "The experiment file is damaged"},
         {noOutput.dump(), "The experiment file is damaged"},
+        {unknownGain.dump(),
+         "The experiment file is damaged: estimated fragment variants name a variant its input does not give"},
+        {variantMissing.dump(), "The experiment file is damaged: true fragment variants do not match the fragments"},
+        {variantsWithoutInput.dump(),
+         "The experiment file is damaged: true fragment variants are there without variants"},
         {good.substr(0, good.size() / 2), "This file is not a quorvane experiment: it is not a JSON document."},
     };
     for (const Case& c : cases) {

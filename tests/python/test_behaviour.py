@@ -106,6 +106,29 @@ def test_memory_budget_applies_as_on_the_command_line():
     assert "would not fit in memory" in done.stdout
 
 
+def test_arrays_beyond_the_budget_are_refused_before_they_are_copied():
+    # 2*10^7 int32 samples (76 MiB) at a budget of 64 MiB: the refusal comes before the packed copy
+    # and the command's own, so the call adds no more than a few MiB to the process's peak.
+    import subprocess
+    import sys
+    code = ("import resource, quorvane, numpy as np\n"
+            "n = 20_000_000\n"
+            "x = np.zeros(n, np.int32)\n"
+            "before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss\n"
+            "try:\n"
+            "    quorvane.divide(geometry={'N': n, 'FragLen': 20, 'TMin': 45, 'TMax': 150, 'AMin': 0,"
+            " 'AMid': 95, 'BMid': n - 200, 'BMax': n - 20}, alphabet='standard', pattern=[1, 2],"
+            " observable=x, known=False)\n"
+            "except ValueError as e:\n"
+            "    print(e)\n"
+            "print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before)\n")
+    env = dict(os.environ, QUORVANE_MEMORY_BUDGET_MIB="64")
+    done = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, check=True)
+    message, grown_kib = done.stdout.strip().split("\n")
+    assert message.startswith('field "observable": would not fit in memory'), message
+    assert int(grown_kib) < 16 * 1024, done.stdout
+
+
 def test_the_stub_names_what_the_module_takes():
     # Every public function and method of the stub takes the parameters the module's own takes.
     import ast

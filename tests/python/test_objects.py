@@ -109,6 +109,35 @@ def test_bounds_in_seconds_give_the_answer_in_samples():
     assert html.count("<tr>") == k + 1 and "<th>start_s</th>" in html
 
 
+def test_variants_a_background_and_a_price_pass_through_the_divider():
+    # Standard letters at half and twice their loudness, a little longer, on a raised floor.
+    g = quorvane.run(params="Another", geometry={"AMid": 115, "BMid": 465, "BMax": 578, "TMin": 40, "TMax": 135},
+                     pattern=[3, 11], noise=0, known=False, seed=7, variants={"gains": [0.5, 2], "stretches": [1, 1.1]})
+    assert g["status"] == "Completed", g["message"]
+    x = np.asarray(g["observable"]) + 40
+    signals = dict(variants={"gains": [0.5, 2], "stretches": [1, 1.1]}, background={"constant": 40},
+                   fragment_cost=50, background_samples=True)
+    divider = quorvane.Divider(pattern=[3, 11], tmin=40, tmax=135, amid=115, bmid=465, **signals)
+    assert divider.frag_len == 22
+    expected = quorvane.divide(geometry=divider.geometry(len(x)), alphabet="standard", pattern=[3, 11],
+                               observable=x, known=False, **signals)
+    got = divider.fit(x)
+    assert plain(got.to_dict()) == plain(expected)
+    assert got.fragment_variants == expected["fragment_variants"] == g["fragment_variants"]
+    np.testing.assert_array_equal(got.positions, g["positions"])
+    np.testing.assert_array_equal(got.background, np.full(len(x), 40))
+    table = got.table
+    assert table["gain"].tolist() == [v["gain"] for v in g["fragment_variants"]]
+    lengths = [22 if v["stretch"] == 1.1 else 20 for v in g["fragment_variants"]]
+    assert (table["end"] - table["start"]).tolist() == got.lengths.tolist() == lengths
+    # In seconds at 100 Hz the same bounds give the same answer.
+    seconds = quorvane.Divider(pattern=[3, 11], tmin=0.4, tmax=1.35, amid=1.15, bmid=4.65, fs=100, **signals).fit(x)
+    assert plain(seconds.to_dict()) == plain(expected)
+    plain_divider = quorvane.Divider(pattern=[3, 11], tmin=40, tmax=135, amid=115, bmid=465).fit(x)
+    assert plain_divider.fragment_variants is None and plain_divider.background is None
+    assert "gain" not in plain_divider.table
+
+
 REFUSED = [
     (dict(pattern=None), "pattern:"),
     (dict(pattern=[1.5]), "pattern[0]: 1.5 is not a whole number"),
@@ -122,6 +151,13 @@ REFUSED = [
     (dict(pattern=[3], certainty="yes"), "certainty: must be None, True or"),
     (dict(pattern=[1], letters=[[1, 2], [3]]), "letters: every letter must have one length"),
     (dict(pattern=[1], letters=np.arange(4)), "letters: must be two-dimensional (letters, samples)"),
+    (dict(pattern=[1], variants=[1, 2]), "variants: must be {"),
+    (dict(pattern=[1], variants={"gain": [2]}), "variants: 'gain' is neither"),
+    (dict(pattern=[1], variants={"gains": ["loud"]}), "variants.gains: must be a list of numbers"),
+    (dict(pattern=[1], background=3), "background: must be {"),
+    (dict(pattern=[1], fragment_cost=-1), "fragment_cost: must be at least 0"),
+    (dict(pattern=[1], fragment_cost=1.5), "fragment_cost: must be an integer"),
+    (dict(pattern=[1], background_samples=True), "background_samples: only with a background"),
 ]
 
 

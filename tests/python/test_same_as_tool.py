@@ -56,6 +56,17 @@ GOOD = [
     ("run", {"params": "200 (Standard)", "pattern": [2], "noise": 0, "known": True, "seed": 5}),
     ("run", {"params": "Another", "geometry": ANOTHER, "pattern": [7, 8], "noise": 20, "known": True, "seed": 9}),
     ("run", {"params": "200 (Standard)", "pattern": [1, 2, 3, 4, 5, 6], "noise": 10, "known": True, "seed": 1}),
+    # Letters louder and longer than given, on a background, at a price per fragment.
+    ("divide", with_fields(SMALL_DIVIDE, variants={"gains": [1, 2]}, fragment_cost=3,
+                           observable=[0, 6, 2, 0, 0, -2, 3, 0, 0, -4, 4, 0])),
+    ("divide", with_fields(SMALL_DIVIDE, known=False, fragments=None, variants={"gains": [0.5, 1, 2],
+                           "stretches": [1, 1.5]},
+                           geometry=dict(SMALL_DIVIDE["geometry"], FragLen=3, TMin=4, TMax=5, BMax=9))),
+    ("divide", with_fields(SMALL_DIVIDE, observable=[v + 7 for v in SMALL_DIVIDE["observable"]],
+                           background={"constant": 7}, background_samples=True)),
+    ("divide", with_fields(SMALL_DIVIDE, known=False, fragments=None, background={"median": 3}, fragment_cost=2)),
+    ("run", {"params": "600 (Standard)", "pattern": [3, 11], "noise": 20, "known": False, "seed": 7,
+             "variants": {"gains": [0.5, 1, 2], "stretches": [0.9, 1]}, "fragment_cost": 500}),
 ]
 
 
@@ -116,6 +127,13 @@ BAD = [
     ("divide", with_fields(SMALL_DIVIDE, alphabet="standard")),
     ("divide", with_fields(SMALL_DIVIDE, known="yes")),
     ("divide", with_fields(SMALL_DIVIDE, colour="red")),
+    ("divide", with_fields(SMALL_DIVIDE, variants={"gains": []})),
+    ("divide", with_fields(SMALL_DIVIDE, variants={"stretches": [0]})),
+    ("divide", with_fields(SMALL_DIVIDE, background={"median": 4})),
+    ("divide", with_fields(SMALL_DIVIDE, background_samples=True)),
+    ("divide", with_fields(SMALL_DIVIDE, fragment_cost=-1)),
+    ("run", {"params": "200 (Standard)", "pattern": [1], "noise": 0, "known": True, "seed": 1,
+             "background": {"median": 3}}),
 ]
 
 
@@ -145,6 +163,17 @@ def test_study_summary_and_rows_as_the_tool(tool, tmp_path):
             assert [("" if np.isnan(x) else x) for x in column] == [("" if f == "" else float(f)) for f in fields]
         else:
             assert [str(x) for x in column] == fields, name
+
+
+def test_study_with_variants_and_a_price_as_the_tool(tool):
+    doc = {"params": "200 (Standard)", "pattern": [4], "noise": [0, 30], "counts": ["unknown"], "trials": 2,
+           "seed": 3}
+    signals = {"variants": {"gains": [0.5, 2]}, "fragment_cost": 100}
+    status, expected, err = tool("study", "-", "--threads", "2", document=dict(doc, **signals))
+    assert status == 0, err
+    got = quorvane.study(**doc, **signals, threads=2)
+    assert plain(got) == expected
+    assert plain(got) != plain(quorvane.study(**doc, threads=2))
 
 
 def test_study_refuses_as_the_tool(tool):
