@@ -108,6 +108,22 @@ TextShape ShapeOf(std::string_view text) {
     return shape;
 }
 
+// At most what ShapeOf(text) would tell, from one count the compiler makes wide: every opening
+// bracket (inside strings too) a container and a level, and the whole text one token. A document
+// of long arrays of numbers is far below its limit by this bound, so it is not walked byte by byte
+// (that walk took four times as long as the rest of the reading).
+TextShape ShapeAtMost(std::string_view text) {
+    uint64_t opens = 0;
+    for (const char c : text) {
+        opens += static_cast<uint64_t>((c == '[') | (c == '{'));
+    }
+    TextShape shape;
+    shape.Containers = opens;
+    shape.Deepest = opens;
+    shape.LongestNumber = text.size();
+    return shape;
+}
+
 // What the tree may take: half the budget, leaving the other half for the fields a command copies
 // out of it, and never more than the budget leaves beside the text while both are held.
 class TreeMeter {
@@ -138,6 +154,8 @@ public:
     }
     /** Gives back what was charged for memory let go. */
     void Refund(uint64_t bytes) { used_ -= std::min(bytes, used_); }
+    /** What may still be charged. */
+    uint64_t Room() const { return limit_ - std::min(used_, limit_); }
 
 private:
     [[noreturn, gnu::noinline, gnu::cold]] void Refuse() const {
@@ -576,7 +594,10 @@ json ParseHeldText(std::string& text, uint64_t budgetBytes) {
     // left, all of it priced as the tree; where the tree outgrows what the budget leaves, or
     // simdjson refuses the text, the library reads the text as it lies, needing nothing beside it.
     // Refused before anything is built when what the text's shape alone takes is too much.
-    const TextShape shape = ShapeOf(std::string_view(text.data(), size));
+    // The bound is charged in place of the shape where it leaves the tree three quarters of its room.
+    const std::string_view whole(text.data(), size);
+    const TextShape bound = ShapeAtMost(whole);
+    const TextShape shape = bound.Bytes() <= TreeMeter(budgetBytes, held, false).Room() / 4 ? bound : ShapeOf(whole);
     TreeMeter(budgetBytes, held, false).ChargeShape(shape);
     try {
         TreeMeter meter(budgetBytes, held, true);
