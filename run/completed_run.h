@@ -10,6 +10,7 @@
 #include "core/series_task.h"
 #include "run/experiment.h"
 #include "run/metrics.h"
+#include "run/signal_model.h"
 
 namespace quorvane {
 
@@ -58,6 +59,14 @@ struct CompletedRun {
     std::optional<NoiseRatios> Ratios;
     /** For a run whose word was left open: the word it read and each fragment's letter. */
     std::optional<Recognition> Recognized;
+    /** The variants, price per fragment and background the run was divided with (a generated run has no background). */
+    SignalModel Model;
+    /**
+     * The background taken from a file's samples before dividing, one value per sample; empty
+     * without one. The record's Observable holds the file's own samples and its Estimation the
+     * estimate on this background, so both are drawn, read out and divided again as the file is.
+     */
+    std::vector<int32_t> Background;
 };
 
 /**

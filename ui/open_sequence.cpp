@@ -17,6 +17,7 @@
 #include "run/memory_price.h"
 #include "run/presets.h"
 #include "run/shown_certainty.h"
+#include "ui/background_dialog.h"
 #include "ui/control_panel.h"
 #include "ui/dialog_templates.h"
 #include "ui/file_io.h"
@@ -51,8 +52,13 @@ struct SequenceJob {
     std::vector<std::vector<int32_t>> Letters;
     /** How a sound file becomes samples; unused for text. */
     SoundReading Sound;
+    /** The variants and price per fragment in use, with the background asked for this file. */
+    SignalModel Model;
 
-    int32_t FragLen() const { return Letters.empty() ? kPresetFragLen : static_cast<int32_t>(Letters.front().size()); }
+    int32_t FragLen() const {
+        const int32_t base = Letters.empty() ? kPresetFragLen : static_cast<int32_t>(Letters.front().size());
+        return LongestWaveform({std::vector<int32_t>(static_cast<std::size_t>(base))}, {}, Model.Variants);
+    }
 };
 
 /**
@@ -123,6 +129,7 @@ QString DivideSequence(const SequenceJob& job, DivideRequest request, DivisionPr
     request.Letters = job.Letters;
     request.Known = job.Known;
     request.Fragments = job.Known ? job.Fragments : 0;
+    request.Model = job.Model;
     try {
         std::ostringstream diag;
         const uint64_t budget = MemoryBudgetFromEnvironment();
@@ -130,6 +137,16 @@ QString DivideSequence(const SequenceJob& job, DivideRequest request, DivisionPr
         // The certainty the window shows is the given word's; a word read has its own.
         if (!job.Recognize) {
             certainty = CertaintyToShow(result.Task, job.Known, result.Cost, job.Certainty, budget, &progress);
+        }
+        // The file's own samples, and the estimate on the background taken from them, are what is shown.
+        if (!result.Background.empty()) {
+            for (Signal* signal :
+                 {static_cast<Signal*>(&result.Task.Observable), static_cast<Signal*>(&result.Task.Estimation)}) {
+                if (signal->Samples.size() != result.Background.size()) continue;
+                for (std::size_t i = 0; i < signal->Samples.size(); ++i) {
+                    signal->Samples[i] = static_cast<int32_t>(int64_t{signal->Samples[i]} + result.Background[i]);
+                }
+            }
         }
         // Moved into the record later, the samples keep their storage and so their summaries.
         AddExtremes(result.Task);
@@ -191,7 +208,9 @@ bool RunCommands::PreviewSequence(const QString& path, SequencePreview& preview,
 
 int32_t RunCommands::LetterLengthInUse() const {
     const SeriesTask& task = m_state.Task;
-    return task.Alphabet && !IsStandardAlphabet(*task.Alphabet) ? task.Alphabet->LetterLength : kPresetFragLen;
+    const int32_t base =
+        task.Alphabet && !IsStandardAlphabet(*task.Alphabet) ? task.Alphabet->LetterLength : kPresetFragLen;
+    return LongestWaveform({std::vector<int32_t>(static_cast<std::size_t>(base))}, {}, m_state.Model.Variants);
 }
 
 QString RunCommands::ReadSequenceSamples(const QString& path, int32_t column, std::vector<int32_t>& samples,
@@ -218,17 +237,19 @@ QString RunCommands::ReadSequenceSamples(const QString& path, int32_t column, st
 }
 
 QString RunCommands::OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments,
-                                  int32_t column) {
+                                  int32_t column, std::optional<BackgroundChoice> background) {
     if (m_work != nullptr) return {};
     std::vector<int32_t> samples;
     SoundFacts sound;
     if (QString problem = ReadSequenceSamples(path, column, samples, sound); !problem.isEmpty()) return problem;
     if (samples.empty()) return {};  // cancelled
-    return DivideSamples(path, std::move(samples), std::move(sound), truthPath, knownCount, fragments);
+    return DivideSamples(path, std::move(samples), std::move(sound), truthPath, knownCount, fragments, true,
+                         background);
 }
 
 QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> samples, SoundFacts soundFacts,
-                                   const QString& truthPath, bool knownCount, int32_t fragments, bool askBounds) {
+                                   const QString& truthPath, bool knownCount, int32_t fragments, bool askBounds,
+                                   std::optional<BackgroundChoice> background) {
     if (m_work != nullptr) return {};
     SequenceJob job;
     job.Path = path, job.TruthPath = truthPath, job.Known = knownCount, job.Fragments = fragments;
@@ -238,6 +259,8 @@ QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> sam
     }
     job.Certainty = m_state.Certainty;
     job.Recognize = m_state.Recognize;
+    job.Model = m_state.Model;
+    job.Model.Background = background;
     const SeriesTask& task = m_state.Task;
     if (task.Alphabet && !IsStandardAlphabet(*task.Alphabet)) job.Letters = LettersOf(*task.Alphabet);
     const QString name = QFileInfo(path).fileName();
@@ -271,7 +294,8 @@ QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> sam
         return {};
     }
     if (!problem.isEmpty()) return problem;
-    ShowFileRun(std::move(result), std::move(certainty), job.TruthPath, job.Known, name, std::move(soundFacts));
+    ShowFileRun(std::move(result), std::move(certainty), job.TruthPath, job.Known, name, std::move(soundFacts),
+                job.Model);
     m_shownFile = {m_state.ShownRun(), path, truthPath};
     TellWhatCreateDoes();
     return {};
@@ -310,7 +334,7 @@ bool RunCommands::DivideShownFileAgain() {
     SoundFacts sound{shown->SoundNote, shown->SoundRate, shown->SoundBlock};
     const ShownFile file = m_shownFile;
     if (const QString problem = DivideSamples(file.Path, shown->Task.Observable.Samples, std::move(sound),
-                                              file.TruthPath, known, fragments, false);
+                                              file.TruthPath, known, fragments, false, shown->Model.Background);
         !problem.isEmpty()) {
         ShowMessage(m_window, problem);
     }
@@ -318,7 +342,7 @@ bool RunCommands::DivideShownFileAgain() {
 }
 
 void RunCommands::ShowFileRun(DivideResult result, ShownCertaintyResult certainty, const QString& truthPath,
-                              bool knownCount, const QString& name, SoundFacts sound) {
+                              bool knownCount, const QString& name, SoundFacts sound, const SignalModel& model) {
     auto run = std::make_shared<CompletedRun>();
     run->Task = std::move(result.Task);
     run->KnownCount = knownCount;
@@ -332,6 +356,8 @@ void RunCommands::ShowFileRun(DivideResult result, ShownCertaintyResult certaint
     run->SoundNote = std::move(sound.Note);
     run->SoundRate = sound.Rate;
     run->SoundBlock = sound.Block;
+    run->Model = model;
+    run->Background = std::move(result.Background);
     KeepCertainty(*run, std::move(certainty));
     // The panel and task take the file's pattern, count and bounds, which Create then divides it with again.
     RunRequest shown = RequestOf(*run);
@@ -401,7 +427,11 @@ void RunCommands::OpenSequenceAsking(const QString& path) {
                                  QStringLiteral("Number of fragments in %1:").arg(name), 1, 1, 2147483647, 1, &ok);
         if (!ok) return;
     }
-    if (const QString refused = DivideSamples(path, std::move(samples), std::move(sound), truth, known, fragments);
+    BackgroundDialog under(name, m_background, m_window);
+    if (under.exec() != QDialog::Accepted) return;
+    m_background = under.Background();
+    if (const QString refused =
+            DivideSamples(path, std::move(samples), std::move(sound), truth, known, fragments, true, m_background);
         !refused.isEmpty()) {
         ShowMessage(m_window, refused);
     }

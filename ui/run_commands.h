@@ -100,11 +100,11 @@ public:
      * disabled meanwhile; a cancel changes nothing and returns an empty string.
      */
     QString OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments,
-                         int32_t column = 0);
+                         int32_t column = 0, std::optional<BackgroundChoice> background = std::nullopt);
     /**
      * File > Open Sequence once `path` is chosen: the pattern and the file (its samples by column,
      * or a sound file's overview and then its channel's samples) are checked first, and a file
-     * refused is refused at once; only then come the questions (truth, count, bounds) and the
+     * refused is refused at once; only then come the questions (truth, count, background, bounds) and the
      * division. Every refusal is shown as a message.
      */
     void OpenSequenceAsking(const QString& path);
@@ -119,7 +119,8 @@ public:
      * bounds are those the dialog would offer.
      */
     QString DivideSamples(const QString& path, std::vector<int32_t> samples, SoundFacts sound, const QString& truthPath,
-                          bool knownCount, int32_t fragments, bool askBounds = true);
+                          bool knownCount, int32_t fragments, bool askBounds = true,
+                          std::optional<BackgroundChoice> background = std::nullopt);
     /**
      * Create with a file's division on show in the results view: its samples (and truth) divided
      * again with the panel's pattern, count choice and bounds (a count made KNOWN is asked for,
@@ -199,7 +200,7 @@ private:
     std::optional<SeriesParams> AskFileBounds(const QString& name, int32_t n, int32_t fragLen);
     /** Shows a file's division as the run on show, which Create then repeats (TakeOver). */
     void ShowFileRun(DivideResult result, ShownCertaintyResult certainty, const QString& truthPath, bool knownCount,
-                     const QString& name, SoundFacts sound);
+                     const QString& name, SoundFacts sound, const SignalModel& model);
     /**
      * Reads the sound file `path` off the window's thread for its overview, shows it and asks for
      * the channel and block (SetSoundReading); false when refused (the message shown) or cancelled.
@@ -244,6 +245,8 @@ private:
         QString Path;
         QString TruthPath;
     } m_shownFile;
+    /** The background last asked for a file, which the next file's question offers. */
+    std::optional<BackgroundChoice> m_background;
 };
 
 }  // namespace quorvane

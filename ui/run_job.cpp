@@ -38,6 +38,7 @@ RunOutcome RunJob::Execute(QWidget* parent) {
                 std::shared_ptr<CompletedRun> record =
                     RecordCompletedRun(std::move(m_task), m_outcome, m_known, m_params);
                 m_task = std::move(settings);
+                record->Model = m_model;
                 // The certainty the window shows is the given word's; a word read has its own.
                 if (!m_recognize) {
                     KeepCertainty(*record, CertaintyToShow(record->Task, m_known, m_outcome.Cost, m_certaintyChoice,

@@ -69,7 +69,9 @@ std::optional<uint64_t> ClaimedSize(std::streambuf* source) {
 // whole, then put together once in a string of the size it came to. Growing one string instead
 // would take and fill every doubling of it, and the memory of the last is half unused.
 std::string ReadUnsized(std::streambuf* source, const std::string& what, uint64_t limit, std::size_t padding) {
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    // A chunk fills its 2 MiB page whole: the allocator rounds a megabyte or more up to whole huge
+    // pages and faults them in, so a chunk of one megabyte would hold two resident.
+    constexpr std::size_t kChunk = (std::size_t{1} << 21) - 1;
     std::vector<std::string> chunks;
     uint64_t total = 0;
     for (bool ended = source == nullptr; !ended;) {

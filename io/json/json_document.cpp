@@ -5,6 +5,7 @@
 #include <ios>
 #include <optional>
 #include <streambuf>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -24,6 +25,88 @@ namespace quorvane {
 using nlohmann::json;
 
 namespace {
+
+// What a parse takes beyond the values it charges as they come, told by one pass over the text
+// before any tree is built: every array and object its own allocation, every level of nesting its
+// place on the builder's stack, and the longest number or string held whole, twice over in the
+// library's buffers as they double, while it is read.
+struct TextShape {
+    uint64_t Containers = 0;
+    uint64_t Deepest = 0;
+    uint64_t LongestNumber = 0;
+    uint64_t LongestString = 0;
+
+    static constexpr uint64_t kContainerBytes = 96;
+    static constexpr uint64_t kLevelBytes = 128;
+    static constexpr uint64_t kTokenBytesPerByte = 5;
+
+    // The root's own container and level are left with the few bytes every read holds anyway.
+    uint64_t ContainerBytes() const { return (Containers - std::min<uint64_t>(Containers, 1)) * kContainerBytes; }
+    uint64_t NestingBytes() const { return (Deepest - std::min<uint64_t>(Deepest, 1)) * kLevelBytes; }
+    uint64_t TokenBytes() const { return std::max(LongestNumber, LongestString) * kTokenBytesPerByte; }
+    uint64_t Bytes() const { return ContainerBytes() + NestingBytes() + TokenBytes(); }
+
+    // What takes the most of Bytes, as a user would name it.
+    std::string Largest() const {
+        if (TokenBytes() >= ContainerBytes() && TokenBytes() >= NestingBytes()) {
+            return LongestNumber >= LongestString ? "a number of " + std::to_string(LongestNumber) + " characters takes"
+                                                  : "a string of " + std::to_string(LongestString) + " bytes takes";
+        }
+        if (NestingBytes() >= ContainerBytes()) {
+            return "arrays and objects nested " + std::to_string(Deepest) + " deep take";
+        }
+        return std::to_string(Containers) + " arrays and objects take";
+    }
+};
+
+// Strings are told by their unescaped quotes, as the parsers tell them; a string left open runs to
+// the end of the text.
+TextShape ShapeOf(std::string_view text) {
+    TextShape shape;
+    uint64_t depth = 0;
+    uint64_t number = 0;  // the length of the number the scan is in
+    const std::size_t size = text.size();
+    for (std::size_t at = 0; at < size; ++at) {
+        const char c = text[at];
+        if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E') {
+            shape.LongestNumber = std::max(shape.LongestNumber, ++number);
+            continue;
+        }
+        number = 0;
+        switch (c) {
+            case '[':
+            case '{':
+                ++shape.Containers;
+                shape.Deepest = std::max(shape.Deepest, ++depth);
+                break;
+            case ']':
+            case '}':
+                depth -= depth > 0 ? 1 : 0;
+                break;
+            case '"': {
+                std::size_t end = at + 1;
+                for (;;) {
+                    const void* quote = std::memchr(text.data() + end, '"', size - end);
+                    if (quote == nullptr) {
+                        end = size;
+                        break;
+                    }
+                    end = static_cast<std::size_t>(static_cast<const char*>(quote) - text.data());
+                    std::size_t run = 0;
+                    while (text[end - 1 - run] == '\\') ++run;
+                    if (run % 2 == 0) break;
+                    ++end;
+                }
+                shape.LongestString = std::max<uint64_t>(shape.LongestString, end - at - 1);
+                at = end;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return shape;
+}
 
 // What the tree may take: half the budget, leaving the other half for the fields a command copies
 // out of it, and never more than the budget leaves beside the text while both are held.
@@ -46,6 +129,13 @@ public:
             Refuse();
         }
     }
+    /** Charges what `shape` tells the parse takes, refused by its largest part when it is too much. */
+    void ChargeShape(const TextShape& shape) {
+        if (used_ + shape.Bytes() > limit_) {
+            throw InputError("input: would not fit in memory: " + shape.Largest() + " more than " + LimitText());
+        }
+        used_ += shape.Bytes();
+    }
     /** Gives back what was charged for memory let go. */
     void Refund(uint64_t bytes) { used_ -= std::min(bytes, used_); }
 
@@ -54,12 +144,14 @@ private:
         if (retry_) {
             throw Retry{};
         }
+        throw InputError("input: would not fit in memory: reading it takes more than " + LimitText());
+    }
+
+    std::string LimitText() const {
         if (limit_ == budget_ / 2) {
-            throw InputError("input: would not fit in memory: reading it takes more than " + Mebibytes(limit_) +
-                             ", half of the " + Mebibytes(budget_) + " that may be used");
+            return Mebibytes(limit_) + ", half of the " + Mebibytes(budget_) + " that may be used";
         }
-        throw InputError("input: would not fit in memory: reading it takes more than the " + Mebibytes(limit_) +
-                         " its text leaves of the " + Mebibytes(budget_) + " that may be used");
+        return "the " + Mebibytes(limit_) + " its text leaves of the " + Mebibytes(budget_) + " that may be used";
     }
 
     uint64_t budget_;
@@ -483,8 +575,12 @@ json ParseHeldText(std::string& text, uint64_t budgetBytes) {
     // The arrays of integers are read first, straight from the text, and simdjson reads what is
     // left, all of it priced as the tree; where the tree outgrows what the budget leaves, or
     // simdjson refuses the text, the library reads the text as it lies, needing nothing beside it.
+    // Refused before anything is built when what the text's shape alone takes is too much.
+    const TextShape shape = ShapeOf(std::string_view(text.data(), size));
+    TreeMeter(budgetBytes, held, false).ChargeShape(shape);
     try {
         TreeMeter meter(budgetBytes, held, true);
+        meter.ChargeShape(shape);
         const LiftPricing pricing{[&meter](uint64_t bytes) { meter.Charge(bytes); },
                                   [&meter](uint64_t bytes) { meter.Refund(bytes); }};
         LiftedIntArrays lifted =
@@ -501,6 +597,7 @@ json ParseHeldText(std::string& text, uint64_t budgetBytes) {
     } catch (const TreeMeter::Retry&) {
     }
     TreeMeter meter(budgetBytes, held, false);
+    meter.ChargeShape(shape);
     return ReadWithLibrary(text, meter);
 }
 

@@ -418,5 +418,46 @@ TEST_F(cliExecutable, ReadingSamplesAndLettersKeepsTheBudget) {
     }
 }
 
+// One price for reading a document: the parse's own work, a long number or string held whole,
+// deep nesting and many small objects, is told from the text before any tree is built, so what it
+// would take past the budget is refused within the budget (beside the process's own few MiB).
+TEST_F(cliExecutable, ReadingADocumentKeepsTheBudget) {
+    const fs::path number = Write("number.json", R"({"unknown": )" + std::string(100000000, '7') + "}");
+    const fs::path nested =
+        Write("nested.json", R"({"unknown": )" + std::string(1000000, '[') + std::string(1000000, ']') + "}");
+    std::string objects = R"({"unknown": [{})";
+    for (int i = 1; i < 900000; ++i) objects += ",{}";
+    const fs::path empties = Write("objects.json", objects + "]}");
+    objects = {};
+    const fs::path text = Write("string.json", R"({"unknown": ")" + std::string(std::size_t{50} << 20, 'a') + "\"}");
+    const std::string cli = std::string("'") + QUORVANE_CLI_PATH + "' divide ";
+    const std::string files = " > '" + (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
+    const auto quoted = [](const fs::path& p) { return "'" + p.string() + "'"; };
+    struct Case {
+        const char* name;
+        long budgetMib;
+        std::string command;
+    };
+    const Case cases[] = {
+        {"a number of 10^8 digits", 256, cli + quoted(number) + files},
+        {"the same through a pipe", 64, "cat " + quoted(number) + " | " + cli + "-" + files},
+        {"10^6 nested arrays", 64, cli + quoted(nested) + files},
+        {"900,000 empty objects", 64, cli + quoted(empties) + files},
+        {"a 50 MiB string", 128, cli + quoted(text) + files},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [status, peakKib] =
+            RunMeasured("export QUORVANE_MEMORY_BUDGET_MIB=" + std::to_string(c.budgetMib) + "; " + c.command);
+        const std::string refusal = Slurp(dir_ / "err");
+        EXPECT_EQ(status, 2) << refusal;
+        EXPECT_NE(refusal.find("would not fit in memory"), std::string::npos) << refusal;
+        EXPECT_TRUE(IsOneErrorLine(refusal)) << refusal;
+        if (kPeaksMeasured) {
+            EXPECT_LE(peakKib, (c.budgetMib + 16) * 1024) << refusal;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quorvane::cli::testing

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QProgressDialog>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "tests/support/bounds_driver.h"
 #include "tests/support/frame_fixture.h"
 #include "tests/support/modal_driver.h"
+#include "ui/background_dialog.h"
 #include "ui/dialog_templates.h"
 #include "ui/messages.h"
 #include "ui/panes.h"
@@ -39,6 +42,10 @@ struct ShownBounds {
 std::ostream& operator<<(std::ostream& out, const ShownBounds& b) {
     return out << "T_min " << b.TMin << ", T_max " << b.TMax << ", A+ " << b.AMid << ", B- " << b.BMid << ", B "
                << b.BMax;
+}
+
+std::vector<int32_t> Positions(const SeriesSignal& s) {
+    return std::vector<int32_t>(s.Pos.begin() + 1, s.Pos.begin() + 1 + s.FragCount);
 }
 
 QLineEdit* Field(SeriesParamsDialog* dialog, int id) {
@@ -120,37 +127,48 @@ protected:
     /**
      * File > Open Sequence of `path` as the menu does it once the path is chosen: every window it
      * shows is named in order; a preview is accepted (with `column`/`channel` when given), the
-     * truth question answered No, the bounds accepted and a message box answered.
+     * truth question answered No, the background chosen (none, unless `background` says), the
+     * bounds accepted and a message box answered.
      */
-    std::vector<std::string> Asking(const QString& path, int column = 0, int channel = 0) {
+    std::vector<std::string> Asking(const QString& path, int column = 0, int channel = 0,
+                                    std::optional<BackgroundChoice> background = std::nullopt) {
         std::vector<std::string> shown;
-        testing::DriveModal([&] { frame->Commands()->OpenSequenceAsking(path); },
-                            [&](QWidget* modal) {
-                                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                                    shown.push_back("message: " + box->text().toStdString());
-                                    if (box->button(QMessageBox::No) != nullptr) {
-                                        box->button(QMessageBox::No)->click();
-                                    } else {
-                                        box->accept();
-                                    }
-                                } else if (auto* look = qobject_cast<SequencePreviewDialog*>(modal)) {
-                                    shown.push_back("preview");
-                                    if (column > 0 && look->ColumnField() != nullptr)
-                                        look->ColumnField()->setValue(column);
-                                    look->accept();
-                                } else if (auto* sound = qobject_cast<SoundPreviewDialog*>(modal)) {
-                                    shown.push_back("sound: " + sound->Facts().toStdString() + "; channels up to " +
-                                                    std::to_string(sound->ChannelField()->maximum()));
-                                    if (channel > 0) sound->ChannelField()->setValue(channel);
-                                    sound->accept();
-                                } else if (auto* bounds = qobject_cast<SeriesParamsDialog*>(modal)) {
-                                    shown.push_back("bounds");
-                                    bounds->accept();
-                                } else if (qobject_cast<QProgressDialog*>(modal) == nullptr) {
-                                    shown.push_back("other: " + testing::DescribeModal(modal));
-                                    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-                                }
-                            });
+        testing::DriveModal(
+            [&] { frame->Commands()->OpenSequenceAsking(path); },
+            [&](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    shown.push_back("message: " + box->text().toStdString());
+                    if (box->button(QMessageBox::No) != nullptr) {
+                        box->button(QMessageBox::No)->click();
+                    } else {
+                        box->accept();
+                    }
+                } else if (auto* look = qobject_cast<SequencePreviewDialog*>(modal)) {
+                    shown.push_back("preview");
+                    if (column > 0 && look->ColumnField() != nullptr) look->ColumnField()->setValue(column);
+                    look->accept();
+                } else if (auto* sound = qobject_cast<SoundPreviewDialog*>(modal)) {
+                    shown.push_back("sound: " + sound->Facts().toStdString() + "; channels up to " +
+                                    std::to_string(sound->ChannelField()->maximum()));
+                    if (channel > 0) sound->ChannelField()->setValue(channel);
+                    sound->accept();
+                } else if (auto* under = qobject_cast<BackgroundDialog*>(modal)) {
+                    shown.push_back("background");
+                    if (background) {
+                        under->KindField()->setCurrentIndex(background->Median ? BackgroundDialog::RunningMedian
+                                                                               : BackgroundDialog::Constant);
+                        under->ValueField()->setText(
+                            QString::number(background->Median ? background->Window : background->Constant));
+                    }
+                    under->accept();
+                } else if (auto* bounds = qobject_cast<SeriesParamsDialog*>(modal)) {
+                    shown.push_back("bounds");
+                    bounds->accept();
+                } else if (qobject_cast<QProgressDialog*>(modal) == nullptr) {
+                    shown.push_back("other: " + testing::DescribeModal(modal));
+                    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+                }
+            });
         return shown;
     }
 
@@ -370,7 +388,7 @@ TEST_F(OpenSequenceTest, ASoundFileIsPreviewedAndItsChannelDivided) {
               (std::vector<std::string>{facts,
                                         "message: Compare the estimation with a file of true positions and series "
                                         "(fragment,position,series)?",
-                                        "bounds"}));
+                                        "background", "bounds"}));
     ASSERT_NE(frame->ShownRun(), nullptr);
     EXPECT_EQ(frame->ShownRun()->Task.Observable.Samples, observable);
 }
@@ -427,6 +445,110 @@ TEST_F(OpenSequenceTest, CreateDividesTheShownFileAgain) {
     QTest::mouseClick(qobject_cast<QAbstractButton*>(c.Get(kIdUnknown)), Qt::LeftButton);
     ASSERT_NO_FATAL_FAILURE(Create(kPreset200));
     EXPECT_TRUE(frame->ShownRun()->Seed.has_value());
+}
+
+// A slow swell under the fragments: the running median asked for takes it away, so the file divides
+// as it would without it, and what is shown is the file's own samples with the estimate on the swell.
+TEST_F(OpenSequenceTest, TheBackgroundAskedForIsTakenFromTheFileBeforeItIsDivided) {
+    TypeWord({3, 11});
+    ASSERT_NO_FATAL_FAILURE(Create(kPreset600));
+    const std::vector<int32_t> plain = frame->ShownRun()->Task.Observable.Samples;
+    ASSERT_EQ(testing::AcceptingBounds(
+                  [&] { return frame->Commands()->OpenSequence(Samples("plain.txt", plain), {}, false, 0); }),
+              QString());
+    const std::shared_ptr<const CompletedRun> alone = frame->ShownRun();
+    EXPECT_TRUE(alone->Background.empty());
+    std::vector<int32_t> swelling = plain;
+    for (std::size_t i = 0; i < swelling.size(); ++i) {
+        swelling[i] += static_cast<int32_t>(std::lround(300 * std::sin(static_cast<double>(i) / 400)));
+    }
+    const QString path = Samples("swell.txt", swelling);
+    const BackgroundChoice median{true, 61, 0};
+
+    ASSERT_EQ(testing::AcceptingBounds([&] { return frame->Commands()->OpenSequence(path, {}, false, 0); }), QString());
+    EXPECT_NE(Positions(frame->ShownRun()->Task.Estimation), Positions(alone->Task.Estimation))
+        << "without its background the swell is taken for fragments";
+
+    EXPECT_EQ(Asking(path, 0, 0, median),
+              (std::vector<std::string>{"preview",
+                                        "message: Compare the estimation with a file of true positions and series "
+                                        "(fragment,position,series)?",
+                                        "background", "bounds"}));
+    const std::shared_ptr<const CompletedRun> divided = frame->ShownRun();
+    ASSERT_NE(divided, alone);
+    EXPECT_EQ(Positions(divided->Task.Estimation), Positions(alone->Task.Estimation));
+    EXPECT_EQ(divided->Task.Estimation.SeriesEnd, alone->Task.Estimation.SeriesEnd);
+    EXPECT_EQ(divided->Model.Background, median);
+    EXPECT_EQ(divided->Task.Observable.Samples, swelling) << "the file's own samples are shown";
+    ASSERT_EQ(divided->Background.size(), swelling.size());
+    ASSERT_EQ(divided->Task.Estimation.Samples.size(), swelling.size());
+    for (std::size_t i = 0; i < swelling.size(); ++i) {
+        ASSERT_EQ(divided->Task.Estimation.Samples[i], alone->Task.Estimation.Samples[i] + divided->Background[i])
+            << "the estimate on its background at sample " << i;
+    }
+
+    // Create from the results divides the file again with the background it was divided with.
+    const std::vector<std::string> messages = testing::MessagesDuring(
+        [&] { QTest::mouseClick(qobject_cast<QAbstractButton*>(Panel().Controls().Get(kIdCreate)), Qt::LeftButton); });
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    ASSERT_NE(frame->ShownRun(), divided);
+    EXPECT_EQ(frame->ShownRun()->Task.Observable.Samples, swelling);
+    EXPECT_EQ(Positions(frame->ShownRun()->Task.Estimation), Positions(alone->Task.Estimation));
+}
+
+TEST_F(OpenSequenceTest, TheBackgroundDialogRefusesAWindowThatIsNoMediansAndStaysOpen) {
+    struct Case {
+        int kind;
+        const char* typed;
+        std::optional<BackgroundChoice> read;  // absent: refused
+    };
+    const Case cases[] = {
+        {BackgroundDialog::None, "x", std::nullopt},
+        {BackgroundDialog::RunningMedian, "61", BackgroundChoice{true, 61, 0}},
+        {BackgroundDialog::RunningMedian, "0", BackgroundChoice{true, 0, 0}},
+        {BackgroundDialog::RunningMedian, "4", std::nullopt},
+        {BackgroundDialog::RunningMedian, "-3", std::nullopt},
+        {BackgroundDialog::RunningMedian, "", std::nullopt},
+        {BackgroundDialog::Constant, "-250", BackgroundChoice{false, 0, -250}},
+        {BackgroundDialog::Constant, "2.5", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + c.typed);
+        BackgroundDialog dialog(QStringLiteral("a.txt"), std::nullopt, frame);
+        dialog.KindField()->setCurrentIndex(c.kind);
+        dialog.ValueField()->setText(QString::fromUtf8(c.typed));
+        std::optional<BackgroundChoice> read{BackgroundChoice{false, 7, 7}};
+        const QString problem = dialog.Read(read);
+        if (c.kind == BackgroundDialog::None) {
+            EXPECT_TRUE(problem.isEmpty());
+            EXPECT_FALSE(read.has_value());
+        } else if (c.read) {
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+            EXPECT_EQ(read, c.read);
+        } else {
+            EXPECT_FALSE(problem.isEmpty());
+        }
+    }
+    // Ok on an even window says why and keeps the dialog open; the corrected window is taken.
+    BackgroundDialog dialog(QStringLiteral("a.txt"), std::nullopt, frame);
+    std::vector<std::string> refusals;
+    int step = 0;
+    testing::DriveModal(
+        [&] { dialog.exec(); },
+        [&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                refusals.push_back(box->text().toStdString());
+                box->accept();
+            } else if (modal == &dialog) {
+                dialog.KindField()->setCurrentIndex(BackgroundDialog::RunningMedian);
+                dialog.ValueField()->setText(step++ == 0 ? QStringLiteral("100") : QStringLiteral("101"));
+                dialog.accept();
+            }
+        });
+    EXPECT_EQ(refusals, std::vector<std::string>{"The running median's W must be an odd number of samples, or 0 for "
+                                                 "the median of the whole sequence."});
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Background(), (BackgroundChoice{true, 101, 0}));
 }
 
 }  // namespace
