@@ -81,7 +81,9 @@ void ReadTruth(ObjectReader& doc, DivideRequest& in) {
 DivideRequest ReadDivideRequest(const nlohmann::json& document) {
     ObjectReader doc(document, "");
     DivideRequest in;
-    ReadGeometry(doc.Object("geometry"), in);
+    const std::optional<nlohmann::json> inSamples =
+        GeometryInSamples(doc, {"TMin", "TMax", "AMin", "AMid", "BMid", "BMax"});
+    ReadGeometry(inSamples ? ObjectReader(*inSamples, "geometry") : doc.Object("geometry"), in);
     ReadAlphabet(doc, in);
     const int64_t letterCount = in.StandardAlphabet ? kStandardLetterCount : static_cast<int64_t>(in.Letters.size());
     in.Recognize = ReadRecognizeField(doc);

@@ -58,9 +58,15 @@ int64_t LongestLetter(const nlohmann::json& doc) {
 }
 
 void CompleteGeometry(nlohmann::json& doc, std::optional<std::size_t> sampleCount) {
+    if (doc.contains("geometry_seconds") && !doc.contains("geometry")) {
+        doc["geometry"] = nlohmann::json::object();  // N and FragLen still follow from the files
+    }
     if (!doc.contains("geometry") || !doc["geometry"].is_object()) {
         return;  // the document's own reading names what is wrong
     }
+    // A bound given in seconds is the reader's to fill in.
+    const bool bMaxInSeconds = doc.contains("geometry_seconds") && doc["geometry_seconds"].is_object() &&
+                               doc["geometry_seconds"].contains("BMax");
     nlohmann::json& g = doc["geometry"];
     if (!g.contains("N") && !sampleCount && doc.contains("observable") && IsArray(doc["observable"])) {
         sampleCount = ReadIntArray(doc["observable"], "observable", kInt32Min, kInt32Max).size();
@@ -76,8 +82,8 @@ void CompleteGeometry(nlohmann::json& doc, std::optional<std::size_t> sampleCoun
             g["FragLen"] = kStandardLetterLength;
         }
     }
-    if (!g.contains("BMax") && g.contains("N") && g.contains("FragLen") && g["N"].is_number_integer() &&
-        g["FragLen"].is_number_integer()) {
+    if (!g.contains("BMax") && !bMaxInSeconds && g.contains("N") && g.contains("FragLen") &&
+        g["N"].is_number_integer() && g["FragLen"].is_number_integer()) {
         g["BMax"] = g["N"].get<int64_t>() - g["FragLen"].get<int64_t>();
     }
 }

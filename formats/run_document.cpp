@@ -1,6 +1,7 @@
 #include "formats/run_document.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "algorithms/likelihood.h"
 #include "algorithms/tables.h"
@@ -40,15 +41,57 @@ std::string ReadParamsField(ObjectReader& doc) {
     return ReadParams(doc);
 }
 
+std::optional<nlohmann::json> GeometryInSamples(ObjectReader& doc, std::initializer_list<const char*> bounds) {
+    std::optional<double> rate;
+    if (doc.Has("rate")) {
+        const nlohmann::json& r = doc.Value("rate");
+        if (!r.is_number() || !std::isfinite(r.get<double>()) || r.get<double>() <= 0) {
+            FieldError("rate", "must be a positive number of samples per second");
+        }
+        rate = r.get<double>();
+    }
+    if (!doc.Has("geometry_seconds")) {
+        return std::nullopt;
+    }
+    ObjectReader seconds = doc.Object("geometry_seconds");
+    if (!rate) {
+        FieldError("geometry_seconds", "needs \"rate\", the samples per second");
+    }
+    nlohmann::json geometry = nlohmann::json::object();
+    if (doc.Has("geometry")) {
+        geometry = doc.Value("geometry");
+        if (!geometry.is_object()) FieldError("geometry", "must be an object");
+    }
+    for (const char* bound : bounds) {
+        if (!seconds.Has(bound)) continue;
+        const nlohmann::json& value = seconds.Value(bound);
+        const std::string path = seconds.PathOf(bound);
+        if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0) {
+            FieldError(path, "must be a non-negative number of seconds");
+        }
+        if (geometry.contains(bound)) {
+            FieldError(path, "is given in samples too, in \"geometry\"");
+        }
+        const double samples = std::floor(value.get<double>() * *rate + 0.5);
+        if (samples > static_cast<double>(kInt32Max)) {
+            FieldError(path, "is beyond 2147483647 samples at this rate");
+        }
+        geometry[bound] = static_cast<int64_t>(samples);
+    }
+    seconds.Finish();
+    return geometry;
+}
+
 std::optional<SeriesParams> ReadGeometryField(ObjectReader& doc, const std::string& params) {
-    if (!doc.Has("geometry")) {
+    const std::optional<nlohmann::json> inSamples = GeometryInSamples(doc, {"AMid", "BMid", "BMax", "TMin", "TMax"});
+    if (!inSamples && !doc.Has("geometry")) {
         return std::nullopt;
     }
     // A preset replaces any geometry, so one given with it would be silently lost.
     if (params != kParamsAnother) {
-        FieldError("geometry", "only allowed with \"params\": \"Another\"");
+        FieldError(doc.Has("geometry") ? "geometry" : "geometry_seconds", "only allowed with \"params\": \"Another\"");
     }
-    return ReadDialogGeometry(doc.Object("geometry"));
+    return ReadDialogGeometry(inSamples ? ObjectReader(*inSamples, "geometry") : doc.Object("geometry"));
 }
 
 std::vector<int32_t> ReadPatternField(ObjectReader& doc, int32_t letterCount) {

@@ -23,6 +23,15 @@ std::string ReadParamsField(ObjectReader& doc);
 /** The optional `geometry` field, allowed only with "Another" (`params`). */
 std::optional<SeriesParams> ReadGeometryField(ObjectReader& doc, const std::string& params);
 
+/**
+ * Bounds given in seconds: with "rate" (samples per second, a positive number), "geometry_seconds"
+ * may give any of `bounds` in seconds (non-negative numbers), each rounded to the nearest sample
+ * (halves up). Returns the document's "geometry" (an empty one when it has none) with those filled
+ * in, or nothing without "geometry_seconds", the geometry then read as it always was. A bound in
+ * both, one not in `bounds`, or "geometry_seconds" without "rate" is refused naming it. Reads "rate".
+ */
+std::optional<nlohmann::json> GeometryInSamples(ObjectReader& doc, std::initializer_list<const char*> bounds);
+
 /** The `pattern` field: 0..99 letters of an alphabet of `letterCount` letters (the standard one's 21). */
 std::vector<int32_t> ReadPatternField(ObjectReader& doc, int32_t letterCount = kStandardLetterCount);
 

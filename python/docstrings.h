@@ -69,6 +69,8 @@ Fields:
                {"constant": b}: taken from the observable before dividing
   fragment_cost  optional integer 0..2147483647 added to the objective for every fragment
   background_samples  optional, True with background: adds "background", the samples taken away
+  rate, geometry_seconds  optional: with "rate" samples per second, "geometry_seconds" gives any of
+               TMin, TMax, AMin, AMid, BMid, BMax in seconds, each rounded to the nearest sample
 Fields the tool's document gains later pass through unchanged. Divider builds this document from
 the data, with the bounds left out derived and bounds in seconds.
 
@@ -94,6 +96,7 @@ Fields:
   variants   optional, as for divide: the generator renders each fragment at a variant it draws
              and the division tries them all; truth and estimation add "fragment_variants"
   fragment_cost  optional, as for divide
+  rate, geometry_seconds  optional, with "Another": AMid, BMid, BMax, TMin, TMax in seconds
 Fields the tool's document gains later pass through unchanged.
 
 Returns status ("Completed" or "Stopped"), message, preset_applied, seed, generate's fields,

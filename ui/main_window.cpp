@@ -26,6 +26,7 @@
 #include "ui/messages.h"
 #include "ui/paint/readout.h"
 #include "ui/paint/run_picture.h"
+#include "ui/paint/summary_picture.h"
 #include "ui/panes.h"
 #include "ui/run_commands.h"
 #include "ui/template_builder.h"
@@ -467,7 +468,7 @@ void MainWindow::AddVariantsCommand(QMenu* menu, QAction* before) {
     m_variants->setCheckable(true);
     // Checked, with the choice in its tip, while runs try more than each letter's own shape or price fragments.
     const auto showChoice = [this] {
-        const std::string note = SignalModelNote(m_state.Model);
+        const std::string note = SignalModelText(m_state.Model);
         m_variants->setChecked(!note.empty());
         m_variants->setStatusTip(note.empty() ? QStringLiteral("Each letter as it is, no price per fragment")
                                               : QString::fromStdString(note));

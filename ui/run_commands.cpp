@@ -400,8 +400,14 @@ QString RunCommands::CertifyShownRun() {
     const bool finished =
         WorkOffThread(m_window, QStringLiteral("Working out the certainty..."), [&](DivisionProgress& progress) {
             try {
-                ShownCertaintyResult certainty = ShownCertainty(shown->Task, shown->KnownCount, shown->Cost,
-                                                                MemoryBudgetFromEnvironment(), &progress);
+                // A file divided on a background was divided with it taken away, and so is priced.
+                std::optional<SeriesTask> divided;
+                if (!shown->Background.empty()) {
+                    divided.emplace(CopyTask(shown->Task));
+                    TakeBackground(divided->Observable.Samples, shown->Background);
+                }
+                ShownCertaintyResult certainty = ShownCertainty(divided ? *divided : shown->Task, shown->KnownCount,
+                                                                shown->Cost, MemoryBudgetFromEnvironment(), &progress);
                 run = CopyCompletedRun(*shown);
                 KeepCertainty(*run, std::move(certainty));
             } catch (const WorkCancelled&) {
@@ -455,6 +461,7 @@ void RunCommands::ReplayTrial(TrialReplay* replay) {
                     CertaintyToShow(result.Task, replay->Known, result.Outcome.Cost, choice, budget, &progress,
                                     std::move(result.Certainty));
                 record = RecordCompletedRun(std::move(result.Task), result.Outcome, replay->Known, replay->Run.Params);
+                record->Model = replay->Run.Model;
                 KeepCertainty(*record, std::move(certainty));
             } catch (const WorkCancelled&) {
             } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 #include "io/numbers.h"
 #include "run/completed_run.h"
 #include "ui/messages.h"
+#include "ui/paint/summary_picture.h"
 
 namespace quorvane {
 namespace {
@@ -42,24 +43,6 @@ QString NumberList(const std::vector<double>& list) {
     QStringList parts;
     for (const double v : list) parts << QString::fromStdString(FormatDouble(v));
     return parts.join(QStringLiteral(", "));
-}
-
-std::string SignalModelNote(const SignalModel& model) {
-    std::string note;
-    const auto add = [&note](const std::string& part) { note += (note.empty() ? "" : "; ") + part; };
-    if (model.Variants.Gains != std::vector<double>{1.0})
-        add("gains " + NumberList(model.Variants.Gains).toStdString());
-    if (model.Variants.Stretches != std::vector<double>{1.0}) {
-        add("stretches " + NumberList(model.Variants.Stretches).toStdString());
-    }
-    if (model.FragmentCost != 0) add("fragment cost " + std::to_string(model.FragmentCost));
-    if (model.Background) {
-        const BackgroundChoice& b = *model.Background;
-        add(!b.Median       ? "background: constant " + std::to_string(b.Constant)
-            : b.Window == 0 ? std::string("background: median of the whole sequence")
-                            : "background: running median of " + std::to_string(b.Window) + " samples");
-    }
-    return note;
 }
 
 VariantsDialog::VariantsDialog(const SignalModel& current, const Alphabet* letters, QWidget* parent)

@@ -47,8 +47,4 @@ private:
 /** The numbers of `list` written back as the dialog reads them ("0.5, 1, 2"). */
 QString NumberList(const std::vector<double>& list);
 
-/** One line naming what `model` adds to a division ("gains 0.5, 1, 2; stretches 0.9, 1.1; fragment cost 500;
- * background: running median of 61 samples"); empty for the defaults. */
-std::string SignalModelNote(const SignalModel& model);
-
 }  // namespace quorvane

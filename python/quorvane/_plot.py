@@ -47,7 +47,9 @@ def plot(result, observable=None, truth=None, ax=None, frag_len=None):
     Drawn: the observable (grey), the estimate (blue), a band under each series, a box around each
     fragment, the true starts, and below, where the certainty was computed, its strip: the least
     objective with a fragment at each position, above the division's cost. The x axis is in
-    samples, or in seconds for a Division whose Divider had fs.
+    samples, or in seconds for a Division whose Divider had fs. A Division of variants boxes each
+    fragment at its own length; one with its background (background_samples=True) draws the
+    estimate on it, over the observable it was taken from.
     """
     ax = _axes(ax)
     fs = getattr(result, "fs", None)
@@ -62,6 +64,12 @@ def plot(result, observable=None, truth=None, ax=None, frag_len=None):
     frag_len = getattr(result, "frag_len", frag_len)
     if frag_len is None:
         frag_len = len(samples) - len(_certainty(result)[0]) + 1 if _certainty(result) else _frag_len_of(result)
+    lengths = getattr(result, "lengths", None)
+    if lengths is None:
+        lengths = np.full(len(positions), frag_len)
+    background = getattr(result, "background", None)
+    if background is not None:
+        samples = samples.astype(np.int64) + background
     t = np.arange(len(samples)) * scale
     low, high = (min(samples.min(), 0), max(samples.max(), 0)) if len(samples) else (0, 1)
     if observable is not None:
@@ -71,14 +79,14 @@ def plot(result, observable=None, truth=None, ax=None, frag_len=None):
     first = 0
     for s, end in enumerate(series_ends):
         if end > first:
-            start, stop = positions[first], positions[end - 1] + frag_len
+            start, stop = positions[first], positions[end - 1] + lengths[end - 1]
             ax.axvspan(start * scale, stop * scale, color=SERIES_COLOURS[s % len(SERIES_COLOURS)], alpha=0.6,
                        zorder=0, label="series" if s == 0 else None)
         first = end
     from matplotlib.patches import Rectangle
 
     for i, p in enumerate(positions):
-        ax.add_patch(Rectangle((p * scale, low), frag_len * scale, high - low, fill=False, edgecolor="black",
+        ax.add_patch(Rectangle((p * scale, low), lengths[i] * scale, high - low, fill=False, edgecolor="black",
                                linewidth=0.8, label="fragments" if i == 0 else None))
     ax.plot(t, samples, color="tab:blue", linewidth=1.2, label="estimate")
     if truth is not None:

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/divide_document.h"
+#include "formats/study_document.h"
 #include "io/json/json_input.h"
 #include "run/run_request.h"
 #include "tests/algorithms/division_fixtures.h"
@@ -39,6 +41,86 @@ TEST(RunDocument, RequestDocumentReadsBackAsTheSameRequest) {
         EXPECT_EQ(doc.contains("geometry"), r.Geometry.has_value());
         EXPECT_EQ(doc.contains("tolerance"), r.Tolerance.has_value());
         EXPECT_EQ(ReadRunRequest(nlohmann::json::parse(doc.dump())), r);
+    }
+}
+
+// Bounds in seconds at a rate are the samples they round to, halves up; the rest of each document
+// reads as before.
+TEST(RunDocument, BoundsInSecondsAtARateReadAsTheSamplesTheyRoundTo) {
+    const nlohmann::json run = nlohmann::json::parse(
+        R"({"params": "Another", "geometry": {"AMid": 95, "BMid": 420, "BMax": 480, "TMin": 45, "TMax": 150},
+            "pattern": [3, 11], "noise": 10, "known": true, "seed": 4})");
+    nlohmann::json runSeconds = run;
+    runSeconds["rate"] = 200;
+    runSeconds["geometry"] = {{"BMax", 480}};
+    // 0.2249 s is 44.98 samples; 0.7475 s is 149.5, a half, up to 150.
+    runSeconds["geometry_seconds"] = {{"AMid", 0.475}, {"BMid", 2.1}, {"TMin", 0.2249}, {"TMax", 0.7475}};
+    EXPECT_EQ(ReadRunRequest(runSeconds), ReadRunRequest(run));
+    nlohmann::json allInSeconds = run;
+    allInSeconds.erase("geometry");
+    allInSeconds["rate"] = 0.5;
+    allInSeconds["geometry_seconds"] = {{"AMid", 190}, {"BMid", 840}, {"BMax", 960}, {"TMin", 90}, {"TMax", 300}};
+    EXPECT_EQ(ReadRunRequest(allInSeconds), ReadRunRequest(run));
+    nlohmann::json rateAlone = run;
+    rateAlone["rate"] = 8000;
+    EXPECT_EQ(ReadRunRequest(rateAlone), ReadRunRequest(run));
+
+    nlohmann::json study = run;
+    for (const char* key : {"noise", "known", "pattern"}) study.erase(key);
+    study.update(nlohmann::json::parse(R"({"pattern": [2], "noise": [0], "counts": ["known"], "trials": 1})"));
+    nlohmann::json studySeconds = study;
+    studySeconds["rate"] = 100;
+    studySeconds["geometry"].erase("TMin");
+    studySeconds["geometry_seconds"] = {{"TMin", 0.45}};
+    EXPECT_EQ(ReadStudyRequest(studySeconds).Geometry, ReadStudyRequest(study).Geometry);
+
+    const nlohmann::json divide = nlohmann::json::parse(
+        R"({"geometry": {"N": 12, "FragLen": 2, "TMin": 3, "TMax": 4, "AMin": 0, "AMid": 2, "BMid": 7, "BMax": 10},
+            "letters": [[3, 1], [-2, 2]], "pattern": [1, 2], "observable": [0, 3, 1, 0, 0, -2, 3, 0, 0, -2, 2, 0],
+            "known": false})");
+    nlohmann::json divideSeconds = divide;
+    divideSeconds["rate"] = 4;
+    for (const char* key : {"TMin", "TMax", "AMin", "AMid", "BMid", "BMax"}) divideSeconds["geometry"].erase(key);
+    divideSeconds["geometry_seconds"] = {{"TMin", 0.75}, {"TMax", 1},   {"AMin", 0},
+                                         {"AMid", 0.5},  {"BMid", 1.7}, {"BMax", 2.5}};
+    const DivideRequest want = ReadDivideRequest(divide);
+    const DivideRequest got = ReadDivideRequest(divideSeconds);
+    EXPECT_EQ(
+        std::vector<int32_t>({got.N, got.FragLen, got.TMin, got.TMax, got.AMin, got.AMid, got.BMid, got.BMax}),
+        std::vector<int32_t>({want.N, want.FragLen, want.TMin, want.TMax, want.AMin, want.AMid, want.BMid, want.BMax}));
+
+    struct Case {
+        nlohmann::json patch;
+        const char* field;
+    };
+    const Case refused[] = {
+        {{{"geometry_seconds", {{"TMin", 0.2}}}}, "geometry_seconds"},
+        {{{"rate", 0}, {"geometry_seconds", {{"TMin", 0.2}}}}, "rate"},
+        {{{"rate", "fast"}}, "rate"},
+        {{{"rate", 200}, {"geometry_seconds", {{"TMin", 0.2}}}}, "geometry_seconds.TMin"},
+        {{{"rate", 200}, {"geometry", nullptr}, {"geometry_seconds", {{"TMin", -0.2}}}}, "geometry_seconds.TMin"},
+        {{{"rate", 200}, {"geometry", nullptr}, {"geometry_seconds", {{"TMin", "0.2"}}}}, "geometry_seconds.TMin"},
+        {{{"rate", 1e9}, {"geometry", nullptr}, {"geometry_seconds", {{"TMin", 1e9}}}}, "geometry_seconds.TMin"},
+        {{{"rate", 200}, {"geometry", nullptr}, {"geometry_seconds", {{"N", 3}}}}, "geometry_seconds.N"},
+        {{{"params", "600 (Standard)"}, {"geometry", nullptr}, {"rate", 200}, {"geometry_seconds", {{"TMin", 0.2}}}},
+         "geometry_seconds"},
+    };
+    for (const Case& c : refused) {
+        nlohmann::json doc = run;
+        for (const auto& [key, value] : c.patch.items()) {
+            if (value.is_null()) {
+                doc.erase(key);
+            } else {
+                doc[key] = value;
+            }
+        }
+        SCOPED_TRACE(doc.dump());
+        try {
+            ReadRunRequest(doc);
+            ADD_FAILURE() << "accepted";
+        } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("field \"" + std::string(c.field) + "\"", 0), 0u) << e.what();
+        }
     }
 }
 

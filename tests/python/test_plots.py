@@ -42,6 +42,19 @@ def test_a_division_draws_its_fragments_series_truth_and_certainty():
     assert np.nanmin(strip) == 0
 
 
+def test_variants_are_boxed_at_their_own_length_and_the_estimate_drawn_on_its_background():
+    g = quorvane.run(params="Another", geometry={"AMid": 115, "BMid": 465, "BMax": 578, "TMin": 40, "TMax": 135},
+                     pattern=[3, 11], noise=0, known=False, seed=7, variants={"gains": [0.5, 2], "stretches": [1, 1.1]})
+    x = np.asarray(g["observable"]) + 40
+    got = quorvane.Divider(pattern=[3, 11], tmin=40, tmax=135, variants={"gains": [0.5, 2], "stretches": [1, 1.1]},
+                           background={"constant": 40}, background_samples=True).fit(x)
+    ax = got.plot()
+    assert boxes(ax) == sorted((int(p), int(n)) for p, n in zip(got.positions, got.lengths))
+    assert {int(n) for n in got.lengths} == {20, 22}
+    labels = {line.get_label(): line for line in ax.lines}
+    np.testing.assert_array_equal(labels["estimate"].get_ydata(), got.samples + 40)
+
+
 def test_seconds_on_the_axis_with_fs_and_the_dict_forms_draw_alike():
     g = quorvane.generate(preset=200, pattern=[3], noise=0, seed=1)
     timed = quorvane.Divider(pattern=[3], fs=50).fit(g["observable"])

@@ -67,6 +67,11 @@ GOOD = [
     ("divide", with_fields(SMALL_DIVIDE, known=False, fragments=None, background={"median": 3}, fragment_cost=2)),
     ("run", {"params": "600 (Standard)", "pattern": [3, 11], "noise": 20, "known": False, "seed": 7,
              "variants": {"gains": [0.5, 1, 2], "stretches": [0.9, 1]}, "fragment_cost": 500}),
+    # Bounds in seconds at a rate.
+    ("divide", with_fields(SMALL_DIVIDE, geometry={"N": 12, "FragLen": 2, "AMin": 0, "BMax": 10}, rate=4,
+                           geometry_seconds={"TMin": 0.75, "TMax": 1, "AMid": 0.5, "BMid": 1.7})),
+    ("run", {"params": "Another", "rate": 100, "pattern": [7, 8], "noise": 20, "known": True, "seed": 9,
+             "geometry_seconds": {"AMid": 1.5, "BMid": 7, "BMax": 8.8, "TMin": 0.4, "TMax": 1.35}}),
 ]
 
 
@@ -132,6 +137,7 @@ BAD = [
     ("divide", with_fields(SMALL_DIVIDE, background={"median": 4})),
     ("divide", with_fields(SMALL_DIVIDE, background_samples=True)),
     ("divide", with_fields(SMALL_DIVIDE, fragment_cost=-1)),
+    ("divide", with_fields(SMALL_DIVIDE, rate=4, geometry_seconds={"TMin": 0.75})),
     ("run", {"params": "200 (Standard)", "pattern": [1], "noise": 0, "known": True, "seed": 1,
              "background": {"median": 3}}),
 ]

@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,9 +21,11 @@
 #include "tests/support/bounds_driver.h"
 #include "tests/support/frame_fixture.h"
 #include "tests/support/modal_driver.h"
+#include "tests/support/recording_surface.h"
 #include "ui/background_dialog.h"
 #include "ui/dialog_templates.h"
 #include "ui/messages.h"
+#include "ui/paint/results_picture.h"
 #include "ui/panes.h"
 #include "ui/run_commands.h"
 #include "ui/sequence_preview_dialog.h"
@@ -494,6 +497,15 @@ TEST_F(OpenSequenceTest, TheBackgroundAskedForIsTakenFromTheFileBeforeItIsDivide
     ASSERT_NE(frame->ShownRun(), divided);
     EXPECT_EQ(frame->ShownRun()->Task.Observable.Samples, swelling);
     EXPECT_EQ(Positions(frame->ShownRun()->Task.Estimation), Positions(alone->Task.Estimation));
+
+    // Its certainty is priced on the samples it was divided on: the estimate's profile entries are its cost.
+    ASSERT_EQ(frame->Commands()->CertifyShownRun(), QString());
+    const std::shared_ptr<const CompletedRun> certified = frame->ShownRun();
+    ASSERT_TRUE(certified->Certainty.has_value());
+    EXPECT_EQ(certified->Model.Background, median);
+    EXPECT_EQ(certified->Background, divided->Background);
+    EXPECT_EQ(*std::min_element(certified->Certainty->Profile.begin(), certified->Certainty->Profile.end()),
+              *divided->Cost);
 }
 
 TEST_F(OpenSequenceTest, TheBackgroundDialogRefusesAWindowThatIsNoMediansAndStaysOpen) {
@@ -549,6 +561,49 @@ TEST_F(OpenSequenceTest, TheBackgroundDialogRefusesAWindowThatIsNoMediansAndStay
                                                  "the median of the whole sequence."});
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Background(), (BackgroundChoice{true, 101, 0}));
+}
+
+// The results picture draws the estimate on the background it was found on: with the estimated
+// samples over the Observable plot, a file of a noiseless run raised by a constant is covered
+// exactly, as the run itself is, and not a constant below it.
+TEST_F(OpenSequenceTest, TheResultsPictureDrawsTheEstimateOnTheBackground) {
+    TypeWord({3, 11});
+    ASSERT_NO_FATAL_FAILURE(Create(kPreset600));
+    const std::shared_ptr<const CompletedRun> run = frame->ShownRun();
+    ASSERT_EQ(Positions(run->Task.Estimation), Positions(run->Task.Unobservable)) << "a noiseless run is found whole";
+    std::vector<int32_t> raised = run->Task.Observable.Samples;
+    for (int32_t& v : raised) v += 120;
+    ASSERT_EQ(testing::AcceptingBounds([&] {
+                  return frame->Commands()->OpenSequence(Samples("raised.txt", raised), {}, false, 0, 0,
+                                                         BackgroundChoice{false, 0, 120});
+              }),
+              QString());
+    const std::shared_ptr<const CompletedRun> divided = frame->ShownRun();
+    EXPECT_EQ(Positions(divided->Task.Estimation), Positions(run->Task.Estimation));
+
+    using Line = std::array<int, 4>;
+    const auto lines = [](const SeriesTask& task, Rgb color) {
+        testing::RecordingSurface surface(1200, 800);
+        ResultsLook look;
+        look.EstimatedOverlay = true;
+        PaintResults(surface, task, WholeSequence(task.N), look);
+        std::vector<Line> found;
+        for (const testing::Primitive& p : surface.primitives) {
+            // The Observable strip's lines: its samples in black, the estimated ones over them.
+            if (p.kind == testing::Primitive::Line && p.pen.Color == color && p.clip && p.clip->y1 >= 350 &&
+                p.clip->y2 <= 750 && p.y1 != p.y2) {
+                found.push_back({p.x1, p.y1, p.x2, p.y2});
+            }
+        }
+        return found;
+    };
+    const std::vector<Line> overlay = lines(divided->Task, kEstimatedOverlayColor);
+    ASSERT_FALSE(overlay.empty());
+    EXPECT_EQ(overlay, lines(divided->Task, kBlack)) << "the estimate on its background covers the file's samples";
+    EXPECT_EQ(lines(run->Task, kEstimatedOverlayColor), lines(run->Task, kBlack));
+    SeriesTask bare = CopyTask(divided->Task);
+    bare.Estimation = run->Task.Estimation;
+    EXPECT_NE(lines(bare, kEstimatedOverlayColor), overlay) << "the estimate alone lies below the file's samples";
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
-#include <QLabel>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -162,6 +162,20 @@ TEST_F(StudyWindowTest, TheDialogStartsFromTheCurrentPatternAndRefusesBadEntries
             EXPECT_EQ(messages[0].rfind(c.message, 0), 0u) << messages[0];
         }
     }
+}
+
+TEST_F(StudyWindowTest, EveryTrialTakesTheVariantsAndPriceChosenInTheWindow) {
+    SignalModel model;
+    model.Variants = {{0.5, 2}, {1}};
+    model.FragmentCost = 30;
+    frame->State().Model = model;
+    StudyDefaults defaults = frame->Commands()->CurrentStudyDefaults();
+    defaults.Pattern = {3, 11};
+    defaults.Params = kPreset600;
+    StudyDialog dialog(defaults, frame);
+    StudyRequest request;
+    ASSERT_EQ(dialog.Read(request), QString());
+    EXPECT_EQ(request.Model, model);
 }
 
 TEST_F(StudyWindowTest, TheDialogShowsEachPresetsOwnBoundsAndOffersARandomPatternAndALevelList) {

@@ -8,6 +8,7 @@
 
 #include "core/numeric.h"
 #include "core/ratios.h"
+#include "io/numbers.h"
 #include "ui/paint/certainty_picture.h"
 #include "ui/paint/plot_letter.h"
 
@@ -83,6 +84,26 @@ void PaintSummary(Surface& surface, const SeriesTask& task, const NoiseRatios* k
     }
 }
 
+std::string SignalModelText(const SignalModel& model) {
+    const auto list = [](const std::vector<double>& values) {
+        std::string out;
+        for (const double v : values) out += (out.empty() ? "" : ", ") + FormatDouble(v);
+        return out;
+    };
+    std::string text;
+    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+    if (model.Variants.Gains != std::vector<double>{1.0}) add("gains " + list(model.Variants.Gains));
+    if (model.Variants.Stretches != std::vector<double>{1.0}) add("stretches " + list(model.Variants.Stretches));
+    if (model.FragmentCost != 0) add("fragment cost " + std::to_string(model.FragmentCost));
+    if (model.Background) {
+        const BackgroundChoice& b = *model.Background;
+        add(!b.Median       ? "background: constant " + std::to_string(b.Constant)
+            : b.Window == 0 ? std::string("background: median of the whole sequence")
+                            : "background: running median of " + std::to_string(b.Window) + " samples");
+    }
+    return text;
+}
+
 std::vector<std::string> RunFactLines(const CompletedRun& run) {
     const SeriesTask& task = run.Task;
     std::vector<std::string> lines;
@@ -97,6 +118,8 @@ std::vector<std::string> RunFactLines(const CompletedRun& run) {
     if (!run.HasTruth) {
         lines.push_back("Fragments: estimated " + std::to_string(task.Estimation.FragCount) + ", no truth");
         lines.push_back(LettersLine(task.Alphabet.get()));
+        if (const std::string model = SignalModelText(run.Model); !model.empty())
+            lines.push_back("Divided with " + model);
         AddCountMargin(lines, run);
         if (run.Recognized) {
             lines.push_back(RecognizedWordLine(run));
@@ -112,6 +135,7 @@ std::vector<std::string> RunFactLines(const CompletedRun& run) {
         lines.push_back(found);
     }
     lines.push_back(LettersLine(task.Alphabet.get()));
+    if (const std::string model = SignalModelText(run.Model); !model.empty()) lines.push_back("Divided with " + model);
     AddCountMargin(lines, run);
     if (run.Recognized) {
         lines.push_back(RecognizedWordLine(run));

@@ -22,8 +22,9 @@ void PaintSummary(Surface& surface, const SeriesTask& task, const NoiseRatios* r
 
 /**
  * The lines a completed run adds below the letter cells: its seed, noise level and count, the true
- * and estimated fragment counts, how well the estimation found the truth, and, with its
- * certainty, the count's margin (CountMarginText).
+ * and estimated fragment counts, how well the estimation found the truth, the variants, price per
+ * fragment and background it was divided with (SignalModelText), and, with its certainty, the
+ * count's margin (CountMarginText).
  */
 std::vector<std::string> RunFactLines(const CompletedRun& run);
 
@@ -36,6 +37,13 @@ std::string RecognizedWordLine(const CompletedRun& run);
 
 /** "Letters: standard", or "Letters: <file>, <count> of <length> samples" for one's own ("own" without a file). */
 std::string LettersLine(const Alphabet* alphabet);
+
+/**
+ * What a division used beyond each letter's own shape, as one phrase: "gains 0.5, 1, 2; stretches
+ * 0.9, 1.1; fragment cost 500; background: running median of 61 samples" (each part only where it
+ * differs from the default); empty when nothing does.
+ */
+std::string SignalModelText(const SignalModel& model);
 
 /**
  * `line` broken into lines no wider than `width` pixels on `surface`: after a blank where it can

@@ -263,12 +263,18 @@ TEST(SummaryPictureTest, ARecognizedWordIsReadLetterByLetterWithWrongLettersMark
     }
 }
 
-/** A run with every optional line of the summary on: seed, sound file, metrics, own letters, certainty. */
+/**
+ * A run with every optional line of the summary on: seed, sound file, metrics, own letters,
+ * variants with a price per fragment and a background, certainty.
+ */
 quorvane::CompletedRun EveryLineOn() {
     quorvane::CompletedRun run;
     run.Task = CompletedRun({1, 2, 3}, false, 30, kPreset600, 3);
     run.Seed = 3;
     run.SoundNote = "spoken_syllables_of_a_long_recording.wav, channel 1 of 2, 8000 Hz, block 80";
+    run.Model.Variants = {{0.5, 0.75, 1, 1.25, 1.5}, {0.9, 1.1}};
+    run.Model.FragmentCost = 12000;
+    run.Model.Background = BackgroundChoice{true, 217, 0};
     RunMetrics metrics;
     metrics.Found = 9;
     metrics.Exact = 7;
@@ -316,6 +322,37 @@ TEST(SummaryPictureTest, EveryLineOnNeverOverlapsOrIsCutAtAnySize) {
                     EXPECT_NE(shown.find(word), std::string::npos) << w << "x" << h << ": " << word;
                     from = at + 1;
                 }
+            }
+        }
+    }
+}
+
+TEST(SummaryPictureTest, TheVariantsPriceAndBackgroundUsedAreNamedOnALineOfTheirOwn) {
+    const struct {
+        SignalModel model;
+        std::string line;  // empty: no line
+    } cases[] = {
+        {{}, ""},
+        {{{{0.5, 2}, {1}}, 0, std::nullopt, false}, "Divided with gains 0.5, 2"},
+        {{{{1}, {0.8, 1.25}}, 40, std::nullopt, false}, "Divided with stretches 0.8, 1.25; fragment cost 40"},
+        {{{}, 0, BackgroundChoice{true, 61, 0}, false}, "Divided with background: running median of 61 samples"},
+        {{{}, 0, BackgroundChoice{true, 0, 0}, false}, "Divided with background: median of the whole sequence"},
+        {{{}, 7, BackgroundChoice{false, 0, -30}, false}, "Divided with fragment cost 7; background: constant -30"},
+    };
+    for (const auto& c : cases) {
+        for (const bool truth : {true, false}) {
+            quorvane::CompletedRun run;
+            run.Task = CompletedRun({1, 2, 3}, false, 30, kPreset600, 3);
+            run.HasTruth = truth;
+            run.Model = c.model;
+            const std::vector<std::string> lines = RunFactLines(run);
+            const auto named = std::find_if(lines.begin(), lines.end(),
+                                            [](const std::string& l) { return l.rfind("Divided with", 0) == 0; });
+            if (c.line.empty()) {
+                EXPECT_TRUE(named == lines.end()) << *named;
+            } else {
+                ASSERT_TRUE(named != lines.end()) << c.line;
+                EXPECT_EQ(*named, c.line);
             }
         }
     }
