@@ -475,6 +475,8 @@ void MainWindow::AddVariantsCommand(QMenu* menu, QAction* before) {
         m_variants->setToolTip(m_variants->statusTip());
     };
     showChoice();
+    // An opened experiment or a replayed trial puts its own choice back.
+    connect(menu, &QMenu::aboutToShow, this, showChoice);
     connect(m_variants, &QAction::triggered, this, [this, showChoice] {
         VariantsDialog dialog(m_state.Model, m_state.Task.Alphabet.get(), this);
         if (dialog.exec() == QDialog::Accepted) m_state.Model = dialog.Model();

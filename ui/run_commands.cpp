@@ -387,6 +387,9 @@ void RunCommands::TakeOver(const RunRequest& shown, bool withSeed) {
         live.AMid = g.AMid, live.BMid = g.BMid, live.BMax = g.BMax, live.TMin = g.TMin, live.TMax = g.TMax;
     }
     if (ControlPanel* panel = m_state.Panel) panel->PutBackSettings(shown.Noise, shown.Params, shown.Known);
+    // The variants and the price a run was made with come back too, or Create would run another model.
+    m_state.Model.Variants = shown.Model.Variants;
+    m_state.Model.FragmentCost = shown.Model.FragmentCost;
     if (withSeed) m_state.Random.Seed(shown.Seed);
 }
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "tests/support/frame_fixture.h"
 #include "tests/support/modal_driver.h"
 #include "ui/dialog_templates.h"
+#include "ui/run_commands.h"
 #include "ui/variants_dialog.h"
 
 namespace quorvane {
@@ -140,6 +142,37 @@ TEST_F(VariantsTest, TheChoiceIsShownAndCreateRendersAndDividesWithItAsTheComman
     ASSERT_TRUE(ChooseVariants(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")).empty());
     EXPECT_EQ(frame->State().Model, SignalModel{});
     EXPECT_FALSE(frame->VariantsCommand()->isChecked());
+}
+
+// A saved run with variants opens with its choice put back, so Create makes the same run again.
+TEST_F(VariantsTest, AnOpenedExperimentPutsItsVariantsBackAndCreateRepeatsIt) {
+    ASSERT_TRUE(ChooseVariants(QStringLiteral("0.5 2"), QStringLiteral("1"), QStringLiteral("50")).empty());
+    TypeWord({3, 11});
+    const ControlMap& c = Panel().Controls();
+    c.SetText(kIdParams, QString::fromUtf8(kPreset600));
+    c.SetText(kIdNoise, QStringLiteral("20"));
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(c.Get(kIdUnknown)), Qt::LeftButton);
+    const auto create = [&] {
+        const std::vector<std::string> messages = testing::MessagesDuring(
+            [&] { QTest::mouseClick(qobject_cast<QAbstractButton*>(c.Get(kIdCreate)), Qt::LeftButton); });
+        ASSERT_TRUE(messages.empty()) << messages.front();
+    };
+    ASSERT_NO_FATAL_FAILURE(create());
+    const std::shared_ptr<const CompletedRun> saved = frame->ShownRun();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("variants.json");
+    ASSERT_EQ(frame->Commands()->SaveExperiment(path), QString());
+
+    ASSERT_TRUE(ChooseVariants(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")).empty());
+    ASSERT_EQ(frame->Commands()->OpenExperiment(path), QString());
+    EXPECT_EQ(frame->State().Model.Variants.Gains, (std::vector<double>{0.5, 2}));
+    EXPECT_EQ(frame->State().Model.FragmentCost, 50);
+    ASSERT_NO_FATAL_FAILURE(create());
+    const std::shared_ptr<const CompletedRun> again = frame->ShownRun();
+    ASSERT_NE(again, saved);
+    EXPECT_EQ(again->Task.Observable.Samples, saved->Task.Observable.Samples);
+    EXPECT_EQ(Positions(again->Task.Estimation), Positions(saved->Task.Estimation));
+    EXPECT_EQ(again->Cost, saved->Cost);
 }
 
 }  // namespace
