@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -327,19 +328,33 @@ TEST(SummaryPictureTest, EveryLineOnNeverOverlapsOrIsCutAtAnySize) {
     }
 }
 
+// A model from its parts; built by assignment, since GCC 12 at -O3 takes a table of nested braced
+// vectors for one it may destroy uninitialised.
+SignalModel ModelOf(std::vector<double> gains, std::vector<double> stretches, int64_t cost,
+                    std::optional<BackgroundChoice> background) {
+    SignalModel model;
+    model.Variants.Gains = std::move(gains);
+    model.Variants.Stretches = std::move(stretches);
+    model.FragmentCost = cost;
+    model.Background = background;
+    return model;
+}
+
 TEST(SummaryPictureTest, TheVariantsPriceAndBackgroundUsedAreNamedOnALineOfTheirOwn) {
-    const struct {
+    struct Case {
         SignalModel model;
         std::string line;  // empty: no line
-    } cases[] = {
-        {{}, ""},
-        {{{{0.5, 2}, {1}}, 0, std::nullopt, false}, "Divided with gains 0.5, 2"},
-        {{{{1}, {0.8, 1.25}}, 40, std::nullopt, false}, "Divided with stretches 0.8, 1.25; fragment cost 40"},
-        {{{}, 0, BackgroundChoice{true, 61, 0}, false}, "Divided with background: running median of 61 samples"},
-        {{{}, 0, BackgroundChoice{true, 0, 0}, false}, "Divided with background: median of the whole sequence"},
-        {{{}, 7, BackgroundChoice{false, 0, -30}, false}, "Divided with fragment cost 7; background: constant -30"},
     };
-    for (const auto& c : cases) {
+    const std::vector<Case> cases = {
+        {SignalModel{}, ""},
+        {ModelOf({0.5, 2}, {1}, 0, std::nullopt), "Divided with gains 0.5, 2"},
+        {ModelOf({1}, {0.8, 1.25}, 40, std::nullopt), "Divided with stretches 0.8, 1.25; fragment cost 40"},
+        {ModelOf({1}, {1}, 0, BackgroundChoice{true, 61, 0}), "Divided with background: running median of 61 samples"},
+        {ModelOf({1}, {1}, 0, BackgroundChoice{true, 0, 0}), "Divided with background: median of the whole sequence"},
+        {ModelOf({1}, {1}, 7, BackgroundChoice{false, 0, -30}),
+         "Divided with fragment cost 7; background: constant -30"},
+    };
+    for (const Case& c : cases) {
         for (const bool truth : {true, false}) {
             quorvane::CompletedRun run;
             run.Task = CompletedRun({1, 2, 3}, false, 30, kPreset600, 3);
