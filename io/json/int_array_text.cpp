@@ -255,29 +255,42 @@ QUORVANE_WIDE std::size_t LastComma(const char* p, std::size_t size) {
 // but a comma on both sides splits a token, and refuses the text, as the one-at-a-time reading
 // would; every other blank can go, leaving the same entries. Nothing is read, and `p` stays, where
 // no comma lies in the stretch.
+// Where taking the blanks out of a stretch stands after each of its blocks.
+struct Compaction {
+    std::size_t Kept = 0;     // bytes put into the buffer
+    uint64_t AfterSolid = 0;  // 1 where the last block ended on a byte of a token
+    unsigned char InRun = 0;  // 1 where it ended in a run of blanks that followed one
+    uint64_t Split = 0;       // bytes of a token just past a run of blanks that followed one
+};
+
+// The `inside` bytes of `block` with their blanks taken out, onto the end of `spaced`.
+[[gnu::always_inline]] QUORVANE_WIDE inline void Compact(Compaction& c, __m512i block, uint64_t inside, char* spaced) {
+    const uint64_t blanks = BlankMask(block) & inside;
+    const uint64_t keep = inside & ~blanks;
+    const uint64_t solid = _mm512_mask_cmpneq_epi8_mask(keep, block, _mm512_set1_epi8(','));
+    // A carry entering each run that follows a token comes out on the byte past the run.
+    unsigned long long past = 0;
+    c.InRun = _addcarry_u64(c.InRun, blanks, ((solid << 1) | c.AfterSolid) & blanks, &past);
+    c.Split |= past & solid;
+    c.AfterSolid = solid >> 63;
+    _mm512_storeu_si512(spaced + c.Kept, _mm512_maskz_compress_epi8(keep, block));
+    c.Kept += static_cast<std::size_t>(_mm_popcnt_u64(keep));
+}
+
 QUORVANE_WIDE SpacedStretch WideSpacedEntries(const char*& p, const char* end, std::size_t most, unsigned char* out,
                                               char* spaced) {
     SpacedStretch stretch;
     const std::size_t reach = std::min(static_cast<std::size_t>(end - p), kSpacedStretch);
-    std::size_t kept = 0;     // bytes put into `spaced`
-    uint64_t afterSolid = 0;  // 1 where the previous block ended on a byte of a token
-    unsigned char inRun = 0;  // 1 where it ended in a run of blanks that followed one
-    uint64_t split = 0;       // bytes of a token just past a run of blanks that followed one
-    const __m512i comma = _mm512_set1_epi8(',');
-    for (std::size_t at = 0; at < reach; at += 64) {
-        const __m512i block = _mm512_loadu_si512(p + at);
-        const uint64_t inside = reach - at < 64 ? (uint64_t{1} << (reach - at)) - 1 : ~uint64_t{0};
-        const uint64_t blanks = BlankMask(block) & inside;
-        const uint64_t solid = _mm512_mask_cmpneq_epi8_mask(inside & ~blanks, block, comma);
-        // A carry entering each run that follows a token comes out on the byte past the run.
-        unsigned long long past = 0;
-        inRun = _addcarry_u64(inRun, blanks, ((solid << 1) | afterSolid) & blanks, &past);
-        split |= past & solid;
-        afterSolid = solid >> 63;
-        const uint64_t keep = inside & ~blanks;
-        _mm512_storeu_si512(spaced + kept, _mm512_maskz_compress_epi8(keep, block));
-        kept += static_cast<std::size_t>(_mm_popcnt_u64(keep));
+    Compaction c;
+    std::size_t at = 0;
+    for (; at + 64 <= reach; at += 64) {
+        Compact(c, _mm512_loadu_si512(p + at), ~uint64_t{0}, spaced);
     }
+    if (at < reach) {
+        Compact(c, _mm512_loadu_si512(p + at), (uint64_t{1} << (reach - at)) - 1, spaced);
+    }
+    const std::size_t kept = c.Kept;
+    const uint64_t split = c.Split;
     if (split != 0) {
         stretch.Refused = true;
         return stretch;
