@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/input_error.h"
-#include "core/shown_field.h"
+#include "core/quoted_field.h"
 #include "io/numbers.h"
 
 namespace quorvane {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/input_error.h"
-#include "core/shown_field.h"
+#include "core/quoted_field.h"
 #include "io/files/budget_text.h"
 #include "run/fragment_matching.h"
 

@@ -17,8 +17,8 @@
 #include "formats/sound_file.h"
 #include "run/completed_run.h"
 #include "run/divide_request.h"
+#include "run/priced_certainty.h"
 #include "run/run_request.h"
-#include "run/shown_certainty.h"
 #include "ui/paint/run_picture.h"
 
 class QAction;

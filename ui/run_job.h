@@ -13,7 +13,7 @@
 #include "core/series_task.h"
 #include "run/completed_run.h"
 #include "run/experiment.h"
-#include "run/shown_certainty.h"
+#include "run/priced_certainty.h"
 #include "run/signal_model.h"
 
 class QString;

@@ -1,4 +1,4 @@
-#include "core/shown_field.h"
+#include "core/quoted_field.h"
 
 #include "core/input_error.h"
 

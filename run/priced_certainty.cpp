@@ -1,4 +1,4 @@
-#include "run/shown_certainty.h"
+#include "run/priced_certainty.h"
 
 #include <cstdio>
 #include <memory>
