@@ -4,7 +4,7 @@
 
 namespace quorvane {
 
-std::string ShownField(std::string_view field) {
+std::string QuotedField(std::string_view field) {
     constexpr std::size_t kLongest = 24;
     return '"' + OneLine(field.substr(0, kLongest)) + (field.size() > kLongest ? "...\"" : "\"");
 }

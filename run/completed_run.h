@@ -35,7 +35,7 @@ struct CompletedRun {
     /** The file the run was read from, for a run not made in this session; empty otherwise. */
     std::string Source;
     /**
-     * How sure the estimation is, worked out for the window (ShownCertainty); absent when it was
+     * How sure the estimation is, worked out for the window (PricedCertainty); absent when it was
      * not asked for or did not fit. Its CostByCount is empty when only that part did not fit.
      */
     std::optional<quorvane::Certainty> Certainty;

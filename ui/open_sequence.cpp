@@ -118,7 +118,7 @@ QString NoBoundsFit(const QString& name, std::size_t n, int32_t fragLen) {
  * empty string, with `progress` saying so.
  */
 QString DivideSequence(const SequenceJob& job, DivideRequest request, DivisionProgress& progress, DivideResult& result,
-                       ShownCertaintyResult& certainty) {
+                       PricedCertaintyResult& certainty) {
     if (job.Pattern) request.Pattern = *job.Pattern;
     request.Recognize = job.Recognize;
     request.N = static_cast<int32_t>(request.Observable.size());
@@ -287,7 +287,7 @@ QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> sam
     job.Bounds = *bounds;
 
     DivideResult result;
-    ShownCertaintyResult certainty;
+    PricedCertaintyResult certainty;
     if (!WorkOffThread(m_window, QStringLiteral("Dividing %1...").arg(name), [&](DivisionProgress& progress) {
             problem = DivideSequence(job, std::move(request), progress, result, certainty);
         })) {
@@ -341,7 +341,7 @@ bool RunCommands::DivideShownFileAgain() {
     return true;
 }
 
-void RunCommands::ShowFileRun(DivideResult result, ShownCertaintyResult certainty, const QString& truthPath,
+void RunCommands::ShowFileRun(DivideResult result, PricedCertaintyResult certainty, const QString& truthPath,
                               bool knownCount, const QString& name, SoundFacts sound, const SignalModel& model) {
     auto run = std::make_shared<CompletedRun>();
     run->Task = std::move(result.Task);

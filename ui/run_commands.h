@@ -199,7 +199,7 @@ private:
      */
     std::optional<SeriesParams> AskFileBounds(const QString& name, int32_t n, int32_t fragLen);
     /** Shows a file's division as the run on show, which Create then repeats (TakeOver). */
-    void ShowFileRun(DivideResult result, ShownCertaintyResult certainty, const QString& truthPath, bool knownCount,
+    void ShowFileRun(DivideResult result, PricedCertaintyResult certainty, const QString& truthPath, bool knownCount,
                      const QString& name, SoundFacts sound, const SignalModel& model);
     /**
      * Reads the sound file `path` off the window's thread for its overview, shows it and asks for
