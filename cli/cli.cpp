@@ -34,10 +34,11 @@ namespace {
 struct Invocation {
     std::string Command;
     std::string Input;
-    std::vector<std::string> Files;   // merge's shard files
-    std::optional<std::string> Help;  // set when help was asked for instead of a command
-    std::optional<std::string> Svg;   // where run, divide, study or merge saves its picture
-    std::optional<std::string> Csv;   // where study or merge writes its rows
+    std::vector<std::string> Files;         // merge's shard files
+    std::optional<std::string> Help;        // set when help was asked for instead of a command
+    std::optional<std::string> Svg;         // where run, divide, study or merge saves its picture
+    std::optional<std::string> Csv;         // where study or merge writes its rows
+    std::optional<std::string> SamplesOut;  // where divide writes its estimate's samples as .npy
     StudyOptions Study;
     DivideFiles Divide;  // divide's files given by flag
 };
@@ -51,6 +52,7 @@ struct Given {
     std::string Csv;
     std::string Shard;
     std::string Sequence;
+    std::string SamplesOut;
     std::string Letters;
     int32_t Column = 0;
     int32_t Channel = 1;
@@ -87,6 +89,10 @@ void AddDivideOptions(CLI::App& divide, Given& given) {
         ->type_name("C")
         ->check(CLI::Range(1, 1 << 20))
         ->needs(sequence);
+    divide
+        .add_option("--samples-out", given.SamplesOut,
+                    "Write the estimate's samples to FILE as a NumPy .npy file (int32) instead of into the document")
+        ->type_name("FILE");
     divide.add_option("--letters", given.Letters, "Take \"letters\" from a file, one letter a line")->type_name("FILE");
     divide.add_option("--channel", given.Channel, "The sound file's channel (default: 1)")
         ->type_name("C")
@@ -135,6 +141,7 @@ void TakeGiven(const CLI::App& command, const Given& given, Invocation& inv) {
     if (Has(command, "--svg")) inv.Svg = given.Svg;
     if (Has(command, "--csv")) inv.Csv = given.Csv;
     if (Has(command, "--sequence")) inv.Divide.Sequence = given.Sequence;
+    if (Has(command, "--samples-out")) inv.SamplesOut = given.SamplesOut;
     if (Has(command, "--column")) inv.Divide.Column = given.Column;
     if (Has(command, "--letters")) inv.Divide.Letters = given.Letters;
     if (Has(command, "--channel")) inv.Divide.Channel = given.Channel;
@@ -200,6 +207,9 @@ void RefuseCollidingFiles(const Invocation& inv) {
     }
     if (inv.Svg) {
         outputs.emplace_back("--svg", *inv.Svg);
+    }
+    if (inv.SamplesOut) {
+        outputs.emplace_back("--samples-out", *inv.SamplesOut);
     }
     std::vector<std::pair<std::string, std::string>> inputs;
     if (!inv.Input.empty()) {
@@ -272,7 +282,7 @@ CommandOutput Execute(const Invocation& inv, std::istream& in, std::ostream& dia
     }
     if (inv.Command == "divide") {
         FillFromFiles(input, inv.Divide, ReadingBudgetBytes(MemoryBudgetFromEnvironment()));
-        return DivideCommand(std::move(input), diag, inv.Svg, progress);
+        return DivideCommand(std::move(input), diag, inv.Svg, progress, inv.SamplesOut);
     }
     if (inv.Command == "study") {
         return Whole(

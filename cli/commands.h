@@ -40,6 +40,13 @@ CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std:
                             DivisionProgress* progress);
 
 /**
+ * DivideCommand that, with `samplesOut`, writes the estimate's samples there as a .npy file, and
+ * leaves "samples" out of the document.
+ */
+CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std::optional<std::string>& svgPath,
+                            DivisionProgress* progress, const std::optional<std::string>& samplesOut);
+
+/**
  * The "Create" button on a fresh program whose Dictionary holds exactly the given pattern; with
  * `svgPath`, also saves the results picture there.
  */

@@ -1,5 +1,6 @@
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/results_svg.h"
 #include "formats/divide_document.h"
+#include "formats/npy_file.h"
 #include "formats/run_document.h"
 #include "formats/signal_model_json.h"
 #include "formats/task_json.h"
@@ -17,7 +19,7 @@
 namespace quorvane::cli {
 
 CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std::optional<std::string>& svgPath,
-                            DivisionProgress* progress) {
+                            DivisionProgress* progress, const std::optional<std::string>& samplesOut) {
     DivideRequest request = ReadDivideRequest(input);
     const bool wantBackground = request.Model.BackgroundSamples;
     input = nullptr;
@@ -26,11 +28,20 @@ CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std:
     // Cancelled after the division: the document would not be printed, so it is not built.
     division::CheckCancel(progress);
     WriteResultsSvg(result->Task, svgPath);
+    if (samplesOut) {
+        const Signal& estimate = result->Task.Estimation;
+        const std::span<const int32_t> samples(estimate.Samples.data(), static_cast<std::size_t>(estimate.Length));
+        if (const std::string problem = WriteNpyFile(*samplesOut, samples); !problem.empty()) {
+            throw InputError("file " + Quote(*samplesOut) + ": " + OneLine(problem));
+        }
+    }
     OutDocument doc;
     doc.Add("cost", result->Cost);
     doc.Add("positions", PositionsSlice(result->Task.Estimation));
     doc.Add("series_ends", SeriesEndsSlice(result->Task.Estimation));
-    doc.Add("samples", SamplesSlice(result->Task.Estimation));
+    if (!samplesOut) {
+        doc.Add("samples", SamplesSlice(result->Task.Estimation));
+    }
     if (result->Recognized) {
         doc.Add("word", OutJson(result->Recognized->Word));
         doc.Add("fragment_letters", OutJson(result->Recognized->FragmentLetters));
@@ -54,6 +65,11 @@ CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std:
         doc.Add("certainty", CertaintyJson(*result->Certainty, result->Cost, ResidualSigma(result->Task)));
     }
     return {std::move(result), std::move(doc)};
+}
+
+CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std::optional<std::string>& svgPath,
+                            DivisionProgress* progress) {
+    return DivideCommand(std::move(input), diag, svgPath, progress, std::nullopt);
 }
 
 }  // namespace quorvane::cli
