@@ -210,6 +210,10 @@ void RefuseCollidingFiles(const Invocation& inv) {
     }
     if (inv.SamplesOut) {
         outputs.emplace_back("--samples-out", *inv.SamplesOut);
+        // Written after the division: a device or a folder is refused before it.
+        if (const WriteTarget target = ResolveWriteTarget(*inv.SamplesOut); !target.Problem.empty()) {
+            throw InputError("arguments: --samples-out " + Quote(*inv.SamplesOut) + ": " + OneLine(target.Problem));
+        }
     }
     std::vector<std::pair<std::string, std::string>> inputs;
     if (!inv.Input.empty()) {
