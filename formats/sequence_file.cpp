@@ -118,14 +118,13 @@ void ForEachLine(const std::string& text, Row row) {
 std::vector<int32_t> ParseSequenceText(const std::string& text, int32_t column, uint64_t mostSamples) {
     if (text.find('\0') != std::string::npos) throw SequenceFileError("This is not a text file of samples.");
     std::vector<int32_t> samples;
-    // Grown by doubling only up to the most it may hold: memory a vector reserves is taken whole.
+    // Reserved once for as many samples as the text can hold (a digit and a separator each), up to
+    // the most it may: growing by doubling would hold the old block beside the new one, and the
+    // freed blocks stay with the process; pages reserved but never written are never resident.
+    samples.reserve(static_cast<std::size_t>(std::min<uint64_t>(mostSamples, text.size() / 2 + 1)));
     const auto add = [&](int32_t v) {
         if (samples.size() >= mostSamples) {
             throw SequenceFileError("More than " + std::to_string(mostSamples) + " samples would not fit in memory.");
-        }
-        if (samples.size() == samples.capacity()) {
-            samples.reserve(static_cast<std::size_t>(
-                std::min<uint64_t>(mostSamples, std::max<uint64_t>(1024, 2 * uint64_t{samples.capacity()}))));
         }
         samples.push_back(v);
     };
