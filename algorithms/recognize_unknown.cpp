@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstddef>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "algorithms/division_common.h"
@@ -39,6 +40,36 @@ constexpr int32_t kCostRows = 1024;
 constexpr int32_t kChunk = 64;
 /** Progress steps: equal runs of positions. */
 constexpr int64_t kSteps = 64;
+
+/**
+ * Eight packed keys as one value of GCC's vector extension: each set's build of the rows turns its
+ * operations into that set's instructions (one AVX-512 register, two of AVX2, four of SSE2).
+ * Comparisons give all ones or zeros a lane, so choices are masks, not branches.
+ */
+using Lanes = int64_t __attribute__((vector_size(8 * kLanes), aligned(8)));
+
+[[gnu::always_inline]] inline Lanes Load(const int64_t* p) {
+    return *reinterpret_cast<const Lanes*>(p);
+}
+[[gnu::always_inline]] inline void Store(int64_t* p, Lanes v) {
+    *reinterpret_cast<Lanes*>(p) = v;
+}
+[[gnu::always_inline]] inline Lanes Splat(int64_t x) {
+    return Lanes{} + x;
+}
+[[gnu::always_inline]] inline Lanes MinOf(Lanes a, Lanes b) {
+    return b < a ? b : a;
+}
+[[gnu::always_inline]] inline int64_t Smallest(Lanes v) {
+    int64_t m = v[0];
+    for (int32_t l = 1; l < kLanes; ++l) {
+        m = std::min(m, static_cast<int64_t>(v[l]));
+    }
+    return m;
+}
+[[gnu::always_inline]] inline Lanes LaneNumbers(int64_t first) {
+    return Lanes{0, 1, 2, 3, 4, 5, 6, 7} + first;
+}
 
 int32_t PaddedLetters(int32_t letters) {
     return (letters + kLanes - 1) / kLanes * kLanes;
@@ -202,6 +233,78 @@ private:
         }
     }
 
+    // TwoBest on packed keys, eight lanes at a time.
+    [[gnu::always_inline]] inline void TwoBestPacked(const int64_t* w, int32_t g) {
+        const int64_t lanes = AP_;
+        const Lanes none = Splat(PackedKeys::kNone);
+        const Lanes past = Splat(lanes);
+        Lanes m = none;
+        for (int64_t a = 0; a < lanes; a += kLanes) {
+            m = MinOf(m, Load(w + a));
+        }
+        const int64_t m1 = Smallest(m);
+        Lanes at = past;
+        for (int64_t a = 0; a < lanes; a += kLanes) {
+            at = MinOf(at, Load(w + a) == m1 ? LaneNumbers(a) : past);
+        }
+        const int64_t i1 = Smallest(at);
+        m = none;
+        for (int64_t a = 0; a < lanes; a += kLanes) {
+            m = MinOf(m, LaneNumbers(a) == i1 ? none : Load(w + a));
+        }
+        const int64_t m2 = Smallest(m);
+        at = past;
+        for (int64_t a = 0; a < lanes; a += kLanes) {
+            const Lanes number = LaneNumbers(a);
+            at = MinOf(at, (number != i1) & (Load(w + a) == m2) ? number : past);
+        }
+        const int64_t i2 = Smallest(at);
+        first_[At(g)] = m1;
+        second_[At(g)] = m2;
+        firstLetter_[At(g)] = i1 < lanes ? i1 : 0;
+        secondLetter_[At(g)] = i2 < lanes ? i2 : 0;
+    }
+
+    // StepGroup on packed keys, eight lanes at a time.
+    template <bool kBefore>
+    [[gnu::always_inline]] inline void StepGroupPacked(const int64_t* w, const int64_t* cost, int64_t* f, int64_t* code,
+                                                       int32_t bg, bool starts, int32_t n) {
+        const int shift = ops_.Shift;
+        const Lanes none = Splat(PackedKeys::kNone);
+        const Lanes positionBits = Splat((int64_t{1} << shift) - 1);
+        const Lanes first = Splat(kBefore ? first_[At(bg)] : PackedKeys::kNone);
+        const Lanes second = Splat(kBefore ? second_[At(bg)] : PackedKeys::kNone);
+        const Lanes firstLetter = Splat(kBefore ? firstLetter_[At(bg)] : 0);
+        const Lanes add = Splat(add_);
+        const Lanes base = Splat(int64_t{n} - task_.TMin);
+        const Lanes mark = Splat(n);
+        const Lanes letters = Splat(A_);
+        const Lanes start = Splat(starts ? -1 : 0);
+        const Lanes zero = Splat(0);
+        for (int64_t a = 0; a < AP_; a += kLanes) {
+            const Lanes cont = Load(w + a);
+            const Lanes contHas = cont != none;
+            const Lanes cv = contHas & (cont >> shift);
+            Lanes open = zero;
+            Lanes ov = zero;
+            Lanes other = none;
+            if constexpr (kBefore) {
+                other = LaneNumbers(a) == firstLetter ? second : first;
+                const Lanes otherHas = other != none;
+                ov = otherHas & ((other >> shift) + add);
+                open = otherHas & (~contHas | (tieOpens_ ? ov <= cv : ov < cv));
+            }
+            const Lanes value = open ? ov : cv;
+            const Lanes from = (open ? other : cont) & positionBits;
+            const Lanes has = open | contHas;
+            const Lanes fresh = start & (~has | (value > 0));
+            const Lanes real = LaneNumbers(a) < letters;
+            const Lanes total = Load(cost + a) + (~fresh & value);
+            Store(f + a, real & (has | fresh) ? (total << shift) + mark : none);
+            Store(code + a, (real & has & ~fresh) & (1 + 2 * (base - from) + (open & 1)));
+        }
+    }
+
     [[gnu::always_inline]] inline void Position(int32_t n, const int64_t* cost) {
         Key* __restrict f = f_.data();
         Cell* cells = cells_.data() + At(n) * rowCells_;
@@ -211,29 +314,37 @@ private:
             Key* __restrict w = w_.data();
             if (width_ > 0) {
                 // Virtual position n is the window's first, n + width - 1 its last.
-                const Key* __restrict tail = keys_.data() + SlotBack(history_);
-                const Key* __restrict head = heads_.data() + SlotBack(history_ - width_ + 1);
-                for (std::size_t j = 0; j < JP_; ++j) {
-                    w[j] = Least<Ops>(tail[j], head[j]);
-                }
+                LeastOf(w, keys_.data() + SlotBack(history_), heads_.data() + SlotBack(history_ - width_ + 1), JP_);
             }
+            constexpr bool kPacked = std::is_same_v<Ops, PackedKeys>;
             for (int32_t g = 0; g < Gb_; ++g) {
-                TwoBest(w + At(g) * At(AP_), g);
+                if constexpr (kPacked) {
+                    TwoBestPacked(w + At(g) * At(AP_), g);
+                } else {
+                    TwoBest(w + At(g) * At(AP_), g);
+                }
             }
             const bool mayStart = n >= task_.AMin && n <= task_.AMid;
             int64_t* __restrict code = code_.data();
             for (int32_t g = 0; g < G_; ++g) {
                 const std::size_t o = At(g) * At(AP_);
-                if (shape_.Free || g > 0) {
-                    StepGroup<true>(w + o, cost, f + o, code + o, shape_.Free ? 0 : g - 1, mayStart && shape_.Free, n);
+                const bool before = shape_.Free || g > 0;
+                const int32_t bg = shape_.Free ? 0 : g - 1;
+                const bool starts = mayStart && (shape_.Free || g == 0);
+                if constexpr (kPacked) {
+                    before ? StepGroupPacked<true>(w + o, cost, f + o, code + o, bg, starts, n)
+                           : StepGroupPacked<false>(w + o, cost, f + o, code + o, 0, starts, n);
                 } else {
-                    StepGroup<false>(w + o, cost, f + o, code + o, 0, mayStart, n);
+                    before ? StepGroup<true>(w + o, cost, f + o, code + o, bg, starts, n)
+                           : StepGroup<false>(w + o, cost, f + o, code + o, 0, starts, n);
                 }
             }
-            for (int32_t g = 0; g < G_; ++g) {
-                Cell* __restrict out = cells + At(g) * At(A_);
-                const int64_t* __restrict in = code + At(g) * At(AP_);
-                for (int32_t a = 0; a < A_; ++a) {
+            const std::size_t letterCount = At(A_);
+            const std::size_t padded = At(AP_);
+            for (std::size_t g = 0, groups = At(G_); g < groups; ++g) {
+                Cell* __restrict out = cells + g * letterCount;
+                const int64_t* __restrict in = code + g * padded;
+                for (std::size_t a = 0; a < letterCount; ++a) {
                     out[a] = static_cast<Cell>(in[a]);
                 }
             }
@@ -272,37 +383,63 @@ private:
         }
     }
 
+    // out[j] = the least of a[j] and b[j], the first on a tie.
+    [[gnu::always_inline]] static inline void LeastOf(Key* out, const Key* a, const Key* b, std::size_t lanes) {
+        if constexpr (std::is_same_v<Ops, PackedKeys>) {
+            for (std::size_t j = 0; j < lanes; j += kLanes) {
+                Store(out + j, MinOf(Load(a + j), Load(b + j)));
+            }
+        } else {
+            for (std::size_t j = 0; j < lanes; ++j) {
+                out[j] = Least<Ops>(a[j], b[j]);
+            }
+        }
+    }
+
+    // Every slot of the block just completed takes the least key from it to the block's end.
+    [[gnu::always_inline]] inline void Tails() {
+        const std::size_t lanes = JP_;
+        const int64_t width = width_;
+        if constexpr (std::is_same_v<Ops, PackedKeys>) {
+            for (std::size_t j = 0; j < lanes; j += kLanes) {
+                Lanes best = Splat(PackedKeys::kNone);
+                for (int64_t back = 0; back < width; ++back) {
+                    int64_t* slot = keys_.data() + SlotBack(back) + j;
+                    best = MinOf(best, Load(slot));
+                    Store(slot, best);
+                }
+            }
+        } else {
+            Key* best = best_.data();
+            std::fill(best, best + lanes, Ops::kNone);
+            for (int64_t back = 0; back < width; ++back) {
+                Key* slot = keys_.data() + SlotBack(back);
+                for (std::size_t j = 0; j < lanes; ++j) {
+                    best[j] = Least<Ops>(best[j], slot[j]);
+                    slot[j] = best[j];
+                }
+            }
+        }
+    }
+
     // The new keys f_ go to the next virtual position: its key, and its head from the slot before
     // unless a block starts here. At a block's end every slot of the block takes its tail, leftward.
     [[gnu::always_inline]] inline void Push() {
         if (width_ == 0) {
             return;
         }
-        const Key* __restrict f = f_.data();
-        Key* __restrict key = keys_.data() + SlotBack(0);
-        Key* __restrict head = heads_.data() + SlotBack(0);
+        const std::size_t lanes = JP_;
+        const Key* f = f_.data();
+        Key* key = keys_.data() + SlotBack(0);
+        std::copy(f, f + lanes, key);
+        Key* head = heads_.data() + SlotBack(0);
         if (phase_ == 0) {
-            for (std::size_t j = 0; j < JP_; ++j) {
-                key[j] = f[j];
-                head[j] = f[j];
-            }
+            std::copy(f, f + lanes, head);
         } else {
-            const Key* __restrict before = heads_.data() + SlotBack(1);
-            for (std::size_t j = 0; j < JP_; ++j) {
-                key[j] = f[j];
-                head[j] = Least<Ops>(before[j], f[j]);
-            }
+            LeastOf(head, heads_.data() + SlotBack(1), f, lanes);
         }
         if (phase_ == width_ - 1) {
-            Key* __restrict best = best_.data();
-            std::fill(best, best + JP_, Ops::kNone);
-            for (int64_t back = 0; back < width_; ++back) {
-                Key* __restrict slot = keys_.data() + SlotBack(back);
-                for (std::size_t j = 0; j < JP_; ++j) {
-                    best[j] = Least<Ops>(best[j], slot[j]);
-                    slot[j] = best[j];
-                }
-            }
+            Tails();
         }
         phase_ = phase_ + 1 == width_ ? 0 : phase_ + 1;
         slot_ = slot_ + 1 == slots_ ? 0 : slot_ + 1;
