@@ -13,21 +13,21 @@
 #include "formats/sound_file.h"
 #include "run/divide_request.h"
 #include "run/experiment.h"
-#include "run/file_bounds.h"
 #include "run/memory_price.h"
 #include "run/presets.h"
-#include "run/shown_certainty.h"
+#include "run/priced_certainty.h"
+#include "run/series_bounds.h"
 #include "ui/background_dialog.h"
 #include "ui/control_panel.h"
 #include "ui/dialog_templates.h"
 #include "ui/file_io.h"
 #include "ui/messages.h"
 #include "ui/panes.h"
+#include "ui/problem_for_window.h"
 #include "ui/program_state.h"
 #include "ui/run_commands.h"
 #include "ui/sequence_preview_dialog.h"
 #include "ui/series_params_dialog.h"
-#include "ui/shown_problem.h"
 #include "ui/sound_preview_dialog.h"
 
 namespace quorvane {
@@ -118,7 +118,7 @@ QString NoBoundsFit(const QString& name, std::size_t n, int32_t fragLen) {
  * empty string, with `progress` saying so.
  */
 QString DivideSequence(const SequenceJob& job, DivideRequest request, DivisionProgress& progress, DivideResult& result,
-                       ShownCertaintyResult& certainty) {
+                       PricedCertaintyResult& certainty) {
     if (job.Pattern) request.Pattern = *job.Pattern;
     request.Recognize = job.Recognize;
     request.N = static_cast<int32_t>(request.Observable.size());
@@ -287,7 +287,7 @@ QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> sam
     job.Bounds = *bounds;
 
     DivideResult result;
-    ShownCertaintyResult certainty;
+    PricedCertaintyResult certainty;
     if (!WorkOffThread(m_window, QStringLiteral("Dividing %1...").arg(name), [&](DivisionProgress& progress) {
             problem = DivideSequence(job, std::move(request), progress, result, certainty);
         })) {
@@ -341,7 +341,7 @@ bool RunCommands::DivideShownFileAgain() {
     return true;
 }
 
-void RunCommands::ShowFileRun(DivideResult result, ShownCertaintyResult certainty, const QString& truthPath,
+void RunCommands::ShowFileRun(DivideResult result, PricedCertaintyResult certainty, const QString& truthPath,
                               bool knownCount, const QString& name, SoundFacts sound, const SignalModel& model) {
     auto run = std::make_shared<CompletedRun>();
     run->Task = std::move(result.Task);

@@ -409,8 +409,9 @@ QString RunCommands::CertifyShownRun() {
                     divided.emplace(CopyTask(shown->Task));
                     TakeBackground(divided->Observable.Samples, shown->Background);
                 }
-                ShownCertaintyResult certainty = ShownCertainty(divided ? *divided : shown->Task, shown->KnownCount,
-                                                                shown->Cost, MemoryBudgetFromEnvironment(), &progress);
+                PricedCertaintyResult certainty =
+                    PricedCertainty(divided ? *divided : shown->Task, shown->KnownCount, shown->Cost,
+                                    MemoryBudgetFromEnvironment(), &progress);
                 run = CopyCompletedRun(*shown);
                 KeepCertainty(*run, std::move(certainty));
             } catch (const WorkCancelled&) {
@@ -460,7 +461,7 @@ void RunCommands::ReplayTrial(TrialReplay* replay) {
                 const uint64_t budget = MemoryBudgetFromEnvironment();
                 result = ExecuteRun(replay->Run, diag, budget, &progress);
                 if (result.Outcome.Status != RunStatus::Completed) return;
-                ShownCertaintyResult certainty =
+                PricedCertaintyResult certainty =
                     CertaintyToShow(result.Task, replay->Known, result.Outcome.Cost, choice, budget, &progress,
                                     std::move(result.Certainty));
                 record = RecordCompletedRun(std::move(result.Task), result.Outcome, replay->Known, replay->Run.Params);

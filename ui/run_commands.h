@@ -17,8 +17,8 @@
 #include "formats/sound_file.h"
 #include "run/completed_run.h"
 #include "run/divide_request.h"
+#include "run/priced_certainty.h"
 #include "run/run_request.h"
-#include "run/shown_certainty.h"
 #include "ui/paint/run_picture.h"
 
 class QAction;
@@ -199,7 +199,7 @@ private:
      */
     std::optional<SeriesParams> AskFileBounds(const QString& name, int32_t n, int32_t fragLen);
     /** Shows a file's division as the run on show, which Create then repeats (TakeOver). */
-    void ShowFileRun(DivideResult result, ShownCertaintyResult certainty, const QString& truthPath, bool knownCount,
+    void ShowFileRun(DivideResult result, PricedCertaintyResult certainty, const QString& truthPath, bool knownCount,
                      const QString& name, SoundFacts sound, const SignalModel& model);
     /**
      * Reads the sound file `path` off the window's thread for its overview, shows it and asks for

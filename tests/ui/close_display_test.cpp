@@ -14,7 +14,7 @@
 #include <string>
 
 #include "run/presets.h"
-#include "run/shown_certainty.h"
+#include "run/priced_certainty.h"
 #include "tests/support/frame_fixture.h"
 #include "tests/ui/x_close_request.h"
 #include "ui/dialog_templates.h"

@@ -27,10 +27,10 @@
 #include "ui/messages.h"
 #include "ui/paint/results_picture.h"
 #include "ui/panes.h"
+#include "ui/problem_for_window.h"
 #include "ui/run_commands.h"
 #include "ui/sequence_preview_dialog.h"
 #include "ui/series_params_dialog.h"
-#include "ui/shown_problem.h"
 #include "ui/sound_preview_dialog.h"
 
 namespace quorvane {
