@@ -62,11 +62,12 @@ using Lanes = int64_t __attribute__((vector_size(8 * kLanes), aligned(8)));
     return b < a ? b : a;
 }
 [[gnu::always_inline]] inline int64_t Smallest(Lanes v) {
-    int64_t m = v[0];
-    for (int32_t l = 1; l < kLanes; ++l) {
-        m = std::min(m, static_cast<int64_t>(v[l]));
-    }
-    return m;
+    // Halves, quarters, then pairs, in registers.
+    using Order = int64_t __attribute__((vector_size(8 * kLanes)));
+    v = MinOf(v, __builtin_shuffle(v, Order{4, 5, 6, 7, 0, 1, 2, 3}));
+    v = MinOf(v, __builtin_shuffle(v, Order{2, 3, 0, 1, 6, 7, 4, 5}));
+    v = MinOf(v, __builtin_shuffle(v, Order{1, 0, 3, 2, 5, 4, 7, 6}));
+    return v[0];
 }
 [[gnu::always_inline]] inline Lanes LaneNumbers(int64_t first) {
     return Lanes{0, 1, 2, 3, 4, 5, 6, 7} + first;
@@ -274,6 +275,7 @@ private:
             at = MinOf(at, Load(w + a) == m1 ? LaneNumbers(a) : past);
         }
         const int64_t i1 = Smallest(at);
+        // The second: the least of the others, lane i1 taken as none.
         m = none;
         for (int64_t a = 0; a < lanes; a += kLanes) {
             m = MinOf(m, LaneNumbers(a) == i1 ? none : Load(w + a));
@@ -282,7 +284,8 @@ private:
         at = past;
         for (int64_t a = 0; a < lanes; a += kLanes) {
             const Lanes number = LaneNumbers(a);
-            at = MinOf(at, (number != i1) & (Load(w + a) == m2) ? number : past);
+            const Lanes others = number == i1 ? none : Load(w + a);
+            at = MinOf(at, others == m2 ? number : past);
         }
         const int64_t i2 = Smallest(at);
         first_[At(g)] = m1;
@@ -310,7 +313,7 @@ private:
         const Lanes base = Splat(1 + int64_t{n} - task_.TMin);
         const Lanes span = Splat(span_);
         const Lanes letters = Splat(A_);
-        const bool tieOpens = tieOpens_;
+        const Lanes tie = Splat(tieOpens_ ? -1 : 0);
         for (int64_t a = 0; a < AP_; a += kLanes) {
             const Lanes cont = Load(w + a);
             const Lanes contHas = cont != none;
@@ -322,7 +325,7 @@ private:
                 const Lanes raised = reinterpret_cast<Lanes>(reinterpret_cast<Unsigned>(other) + add);
                 const Lanes o = raised | positionBits;
                 const Lanes c = cont | positionBits;
-                open = (other != none) & (tieOpens ? o <= c : o < c);
+                open = (other != none) & ((o < c) | (tie & (o == c)));
                 pred = open ? raised : cont;
             }
             const Lanes has = open | contHas;
