@@ -43,7 +43,7 @@ struct Certainty {
     std::vector<int64_t> Margins;
     /**
      * What a picture of the figures reads instead of walking them, made once on the worker that
-     * made them (ShownCertainty), absent elsewhere: the profile's block extremes, and the noise
+     * made them (PricedCertainty), absent elsewhere: the profile's block extremes, and the noise
      * level of the residual (ResidualSigma) for a sequence without a known one.
      */
     std::shared_ptr<const ProfileExtremes> Summary;

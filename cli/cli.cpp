@@ -26,6 +26,7 @@
 #include "io/files/budget_text.h"
 #include "io/json/json_input.h"
 #include "run/admission.h"
+#include "run/memory_price.h"
 
 namespace quorvane::cli {
 namespace {
@@ -237,6 +238,8 @@ void RefuseCollidingFiles(const Invocation& inv) {
 // The input document, read as its text comes (ReadDocument) against the memory budget; a regular
 // file larger than the budget is refused before any of it is read.
 nlohmann::json ReadInput(const std::string& path, std::istream& in, uint64_t budgetBytes) {
+    // The text and its tree share the budget with the process's own code and libraries.
+    const uint64_t room = ReadingBudgetBytes(budgetBytes);
     if (path == "-") {
         // A folder given as standard input claims a size when sought to its end; it is refused
         // before that size is believed and memory is taken for it.
@@ -244,11 +247,11 @@ nlohmann::json ReadInput(const std::string& path, std::istream& in, uint64_t bud
         if (&in == &std::cin && ::fstat(STDIN_FILENO, &st) == 0 && S_ISDIR(st.st_mode)) {
             throw InputError("input: standard input: cannot be read: Is a directory");
         }
-        return ReadDocument(in, "input: standard input", budgetBytes);
+        return ReadDocument(in, "input: standard input", room);
     }
     const std::string what = "file " + Quote(path);
-    std::ifstream file = OpenWithinBudget(what, path, budgetBytes);
-    return ReadDocument(file, what, budgetBytes);
+    std::ifstream file = OpenWithinBudget(what, path, room);
+    return ReadDocument(file, what, room);
 }
 
 CommandOutput Whole(const OutJson& doc) {
@@ -268,7 +271,7 @@ CommandOutput Execute(const Invocation& inv, std::istream& in, std::ostream& dia
         return GenerateCommand(std::move(input));
     }
     if (inv.Command == "divide") {
-        FillFromFiles(input, inv.Divide, MemoryBudgetFromEnvironment());
+        FillFromFiles(input, inv.Divide, ReadingBudgetBytes(MemoryBudgetFromEnvironment()));
         return DivideCommand(std::move(input), diag, inv.Svg, progress);
     }
     if (inv.Command == "study") {

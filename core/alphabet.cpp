@@ -252,4 +252,18 @@ int32_t LongestVariant(const Alphabet& alphabet) {
     return longest;
 }
 
+std::unique_ptr<Alphabet> CopyAlphabet(const Alphabet& alphabet) {
+    auto copy = std::make_unique<Alphabet>();
+    copy->LetterCount = alphabet.LetterCount;
+    copy->LetterLength = alphabet.LetterLength;
+    copy->MaxAmplitude = alphabet.MaxAmplitude;
+    copy->Name = alphabet.Name;
+    copy->Variants = alphabet.Variants;
+    copy->Rule = alphabet.Rule;
+    for (const std::unique_ptr<Signal>& shape : alphabet.Shapes) {
+        copy->Shapes.push_back(shape ? std::make_unique<Signal>(*shape) : nullptr);
+    }
+    return copy;
+}
+
 }  // namespace quorvane

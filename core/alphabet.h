@@ -96,4 +96,7 @@ const std::vector<int32_t>& VariantSamples(const Alphabet& alphabet, int32_t let
 /** The longest waveform any letter of `alphabet` may show (0 for none). */
 int32_t LongestVariant(const Alphabet& alphabet);
 
+/** A deep copy of an alphabet. */
+std::unique_ptr<Alphabet> CopyAlphabet(const Alphabet& alphabet);
+
 }  // namespace quorvane

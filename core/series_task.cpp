@@ -42,4 +42,39 @@ SeriesTask& Task() {
     return task;
 }
 
+SeriesTask CopySettings(const SeriesTask& task) {
+    SeriesTask copy;
+    TaskGeometry::Of(task).ApplyTo(copy);
+    copy.RandomPatternLength = task.RandomPatternLength;
+    copy.NoiseLevel = task.NoiseLevel;
+    copy.FragmentCost = task.FragmentCost;
+    if (task.Pattern) {
+        copy.Pattern = std::make_unique<Word>(*task.Pattern);
+    }
+    if (task.Alphabet) {
+        copy.Alphabet = CopyAlphabet(*task.Alphabet);
+    }
+    return copy;
+}
+
+SeriesTask CopyTask(const SeriesTask& task) {
+    SeriesTask copy = CopySettings(task);
+    copy.Unobservable = task.Unobservable;
+    copy.Observable = task.Observable;
+    copy.Noise = task.Noise;
+    copy.Estimation = task.Estimation;
+    return copy;
+}
+
+void AddExtremes(SeriesTask& task) {
+    // A short sequence is scanned faster than its summary is built.
+    constexpr std::size_t kShortest = std::size_t{1} << 16;
+    for (Signal* signal : {static_cast<Signal*>(&task.Unobservable), static_cast<Signal*>(&task.Observable),
+                           static_cast<Signal*>(&task.Estimation)}) {
+        signal->Extremes.reset();
+        if (signal->Samples.size() >= kShortest)
+            signal->Extremes = std::make_shared<const ExtremesPyramid>(signal->Samples);
+    }
+}
+
 }  // namespace quorvane

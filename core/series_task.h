@@ -62,6 +62,21 @@ struct TaskGeometry {
     friend bool operator==(const TaskGeometry&, const TaskGeometry&) = default;
 };
 
+/**
+ * What a run starts from in `task`, without its sequences: the geometry, the pattern, the noise level,
+ * the random pattern length and the alphabet. Small whatever the last run's length.
+ */
+SeriesTask CopySettings(const SeriesTask& task);
+
+/** A deep copy of `task`: every field, the pattern, the alphabet and the sequences. */
+SeriesTask CopyTask(const SeriesTask& task);
+
+/**
+ * Builds the drawing summaries (Signal::Extremes) of the task's Unobservable, Observable and
+ * Estimation samples when they are long, once the task no longer changes: a record's task.
+ */
+void AddExtremes(SeriesTask& task);
+
 /** The desktop program's one series task. */
 SeriesTask& Task();
 

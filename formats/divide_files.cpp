@@ -106,6 +106,24 @@ std::vector<int32_t> ReadSequence(const DivideFiles& files, uint64_t budgetBytes
     return std::move(read.Samples);
 }
 
+// The letters are held three times while the document is completed and read (as parsed, packed
+// into the document, and as the task's own), beside the text they came from; refused before the
+// copies are made when that would pass `limit`.
+void RefuseLettersBeyond(std::size_t textBytes, const std::vector<std::vector<std::vector<int32_t>>>& takes,
+                         const std::vector<std::vector<int32_t>>& plain, const std::string& what, uint64_t limit) {
+    long double samples = 0;
+    for (const auto& letterTakes : takes) {
+        for (const std::vector<int32_t>& take : letterTakes) samples += static_cast<long double>(take.size());
+    }
+    for (const std::vector<int32_t>& letter : plain) samples += static_cast<long double>(letter.size());
+    const long double bytes = static_cast<long double>(textBytes) + 3 * sizeof(int32_t) * samples;
+    if (bytes > static_cast<long double>(limit)) {
+        throw InputError(what + ": would not fit in memory: " + std::to_string(static_cast<uint64_t>(samples)) +
+                         " samples of letters, held three times beside their text, take more than " +
+                         Mebibytes(static_cast<long double>(limit)));
+    }
+}
+
 }  // namespace
 
 void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budgetBytes) {
@@ -136,10 +154,14 @@ void FillFromFiles(nlohmann::json& doc, const DivideFiles& files, uint64_t budge
             const std::string text =
                 ReadFileWithin(Named("--letters", *files.Letters), *files.Letters, SequenceFileLimit(budgetBytes));
             const std::vector<std::vector<std::vector<int32_t>>> takes = ParseLetterTakes(text);
+            const std::vector<std::vector<int32_t>> plain =
+                takes.empty() ? ParseLetterText(text) : std::vector<std::vector<int32_t>>{};
+            RefuseLettersBeyond(text.size(), takes, plain, Named("--letters", *files.Letters),
+                                SequenceFileLimit(budgetBytes));
             // Each letter (or take) packed as a document's array of integers is, four bytes a sample.
             nlohmann::json letters = nlohmann::json::array();
             if (takes.empty()) {
-                for (const std::vector<int32_t>& letter : ParseLetterText(text)) {
+                for (const std::vector<int32_t>& letter : plain) {
                     letters.push_back(PackedIntArray(letter));
                 }
             } else {

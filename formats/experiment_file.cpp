@@ -6,8 +6,8 @@
 #include "formats/run_document.h"
 #include "formats/task_json.h"
 #include "io/json/json_input.h"
-#include "run/file_bounds.h"
 #include "run/presets.h"
+#include "run/series_bounds.h"
 #include "run/signal_model.h"
 
 namespace quorvane {

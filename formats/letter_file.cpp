@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/input_error.h"
-#include "core/shown_field.h"
+#include "core/quoted_field.h"
 #include "io/numbers.h"
 
 namespace quorvane {
@@ -34,11 +34,11 @@ std::vector<int32_t> ReadLetter(std::string_view text, int64_t line) {
         const std::optional<int64_t> v = ParseInteger(field, problem);
         if (!v) {
             Refuse(line,
-                   ShownField(field) + (problem == IntegerProblem::TooLarge ? " is beyond the 32-bit range of a sample"
-                                                                            : " is not a whole number"));
+                   QuotedField(field) + (problem == IntegerProblem::TooLarge ? " is beyond the 32-bit range of a sample"
+                                                                             : " is not a whole number"));
         }
         if (*v < kInt32Min || *v > kInt32Max)
-            Refuse(line, ShownField(field) + " is beyond the 32-bit range of a sample");
+            Refuse(line, QuotedField(field) + " is beyond the 32-bit range of a sample");
         if (samples.size() >= static_cast<std::size_t>(kMostLetterSamples)) {
             Refuse(line, "a letter holds at most " + std::to_string(kMostLetterSamples) + " samples");
         }

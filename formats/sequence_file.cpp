@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/input_error.h"
-#include "core/shown_field.h"
+#include "core/quoted_field.h"
 #include "io/files/budget_text.h"
 #include "run/fragment_matching.h"
 
@@ -118,14 +118,13 @@ void ForEachLine(const std::string& text, Row row) {
 std::vector<int32_t> ParseSequenceText(const std::string& text, int32_t column, uint64_t mostSamples) {
     if (text.find('\0') != std::string::npos) throw SequenceFileError("This is not a text file of samples.");
     std::vector<int32_t> samples;
-    // Grown by doubling only up to the most it may hold: memory a vector reserves is taken whole.
+    // Reserved once for as many samples as the text can hold (a digit and a separator each), up to
+    // the most it may: growing by doubling would hold the old block beside the new one, and the
+    // freed blocks stay with the process; pages reserved but never written are never resident.
+    samples.reserve(static_cast<std::size_t>(std::min<uint64_t>(mostSamples, text.size() / 2 + 1)));
     const auto add = [&](int32_t v) {
         if (samples.size() >= mostSamples) {
             throw SequenceFileError("More than " + std::to_string(mostSamples) + " samples would not fit in memory.");
-        }
-        if (samples.size() == samples.capacity()) {
-            samples.reserve(static_cast<std::size_t>(
-                std::min<uint64_t>(mostSamples, std::max<uint64_t>(1024, 2 * uint64_t{samples.capacity()}))));
         }
         samples.push_back(v);
     };
@@ -144,12 +143,13 @@ std::vector<int32_t> ParseSequenceText(const std::string& text, int32_t column, 
             int32_t v = 0;
             const Parsed p = ToInt32(field, v);
             if (p == Parsed::TooLarge) {
-                Refuse(number, at, fields.size(), ShownField(field) + " is beyond the 32-bit range of a sample");
+                Refuse(number, at, fields.size(), QuotedField(field) + " is beyond the 32-bit range of a sample");
             }
             if (p == Parsed::NotANumber) {
                 if (header && IsHeaderField(fields.front())) return;
-                Refuse(number, at, fields.size(),
-                       field.empty() ? std::string("the cell is empty") : ShownField(field) + " is not a whole number");
+                Refuse(
+                    number, at, fields.size(),
+                    field.empty() ? std::string("the cell is empty") : QuotedField(field) + " is not a whole number");
             }
             add(v);
             return;
@@ -162,12 +162,12 @@ std::vector<int32_t> ParseSequenceText(const std::string& text, int32_t column, 
             int32_t v = 0;
             const Parsed p = ToInt32(field, v);
             if (p == Parsed::TooLarge) {
-                Refuse(number, at, fields.size(), ShownField(field) + " is beyond the 32-bit range of a sample");
+                Refuse(number, at, fields.size(), QuotedField(field) + " is beyond the 32-bit range of a sample");
             }
             if (p == Parsed::NotANumber) {
                 // A first line of names, such as "sample" or "time,value", is a header.
                 if (header && values.empty() && IsHeaderField(field)) return;
-                Refuse(number, at, fields.size(), ShownField(field) + " is not a whole number");
+                Refuse(number, at, fields.size(), QuotedField(field) + " is not a whole number");
             }
             values.push_back(v);
         }
@@ -283,7 +283,7 @@ Arrangement ParseArrangementCsv(const std::string& text) {
             if (fields.size() != 3) Refuse(number, "a row holds a fragment, its position and its series");
             for (int i = 0; i < 3; ++i) {
                 if (ToInt32(fields[static_cast<std::size_t>(i)], v[i]) != Parsed::Ok) {
-                    Refuse(number, ShownField(fields[static_cast<std::size_t>(i)]) + " is not a whole number");
+                    Refuse(number, QuotedField(fields[static_cast<std::size_t>(i)]) + " is not a whole number");
                 }
             }
             AddFragment(a, series, number, v);
@@ -296,7 +296,7 @@ Arrangement ParseArrangementCsv(const std::string& text) {
             if (row.size() != 7) Refuse(number, "a row holds seven fields, empty where a side has no such fragment");
             const std::string_view mark = Trimmed(row[6]);
             if (mark != "hit" && mark != "miss" && mark != "extra") {
-                Refuse(number, ShownField(row[6]) + " is not hit, miss or extra");
+                Refuse(number, QuotedField(row[6]) + " is not hit, miss or extra");
             }
             row.pop_back();
         } else if (row.size() != 6) {
@@ -305,7 +305,7 @@ Arrangement ParseArrangementCsv(const std::string& text) {
         for (const std::string_view field : row) {
             int32_t ignored = 0;
             if (!field.empty() && ToInt32(field, ignored) != Parsed::Ok)
-                Refuse(number, ShownField(field) + " is not a whole number");
+                Refuse(number, QuotedField(field) + " is not a whole number");
         }
         if (row[1].empty() != row[2].empty()) Refuse(number, "a true fragment has both its position and its series");
         if (row[1].empty()) {

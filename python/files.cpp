@@ -18,8 +18,8 @@
 #include "formats/sound_file.h"
 #include "io/files/budget_text.h"
 #include "python/docstrings.h"
-#include "run/file_bounds.h"
 #include "run/memory_price.h"
+#include "run/series_bounds.h"
 
 namespace py = pybind11;
 

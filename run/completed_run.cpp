@@ -6,20 +6,6 @@
 
 namespace quorvane {
 
-std::unique_ptr<Alphabet> CopyAlphabet(const Alphabet& alphabet) {
-    auto copy = std::make_unique<Alphabet>();
-    copy->LetterCount = alphabet.LetterCount;
-    copy->LetterLength = alphabet.LetterLength;
-    copy->MaxAmplitude = alphabet.MaxAmplitude;
-    copy->Name = alphabet.Name;
-    copy->Variants = alphabet.Variants;
-    copy->Rule = alphabet.Rule;
-    for (const std::unique_ptr<Signal>& shape : alphabet.Shapes) {
-        copy->Shapes.push_back(shape ? std::make_unique<Signal>(*shape) : nullptr);
-    }
-    return copy;
-}
-
 std::optional<RunMetrics> MeasureShownRun(const SeriesTask& task, int32_t tolerance, std::optional<int64_t> cost,
                                           bool knownCount) {
     try {
@@ -29,41 +15,6 @@ std::optional<RunMetrics> MeasureShownRun(const SeriesTask& task, int32_t tolera
         return metrics;
     } catch (const std::exception&) {
         return std::nullopt;
-    }
-}
-
-SeriesTask CopySettings(const SeriesTask& task) {
-    SeriesTask copy;
-    TaskGeometry::Of(task).ApplyTo(copy);
-    copy.RandomPatternLength = task.RandomPatternLength;
-    copy.NoiseLevel = task.NoiseLevel;
-    copy.FragmentCost = task.FragmentCost;
-    if (task.Pattern) {
-        copy.Pattern = std::make_unique<Word>(*task.Pattern);
-    }
-    if (task.Alphabet) {
-        copy.Alphabet = CopyAlphabet(*task.Alphabet);
-    }
-    return copy;
-}
-
-SeriesTask CopyTask(const SeriesTask& task) {
-    SeriesTask copy = CopySettings(task);
-    copy.Unobservable = task.Unobservable;
-    copy.Observable = task.Observable;
-    copy.Noise = task.Noise;
-    copy.Estimation = task.Estimation;
-    return copy;
-}
-
-void AddExtremes(SeriesTask& task) {
-    // A short sequence is scanned faster than its summary is built.
-    constexpr std::size_t kShortest = std::size_t{1} << 16;
-    for (Signal* signal : {static_cast<Signal*>(&task.Unobservable), static_cast<Signal*>(&task.Observable),
-                           static_cast<Signal*>(&task.Estimation)}) {
-        signal->Extremes.reset();
-        if (signal->Samples.size() >= kShortest)
-            signal->Extremes = std::make_shared<const ExtremesPyramid>(signal->Samples);
     }
 }
 

@@ -35,7 +35,7 @@ struct CompletedRun {
     /** The file the run was read from, for a run not made in this session; empty otherwise. */
     std::string Source;
     /**
-     * How sure the estimation is, worked out for the window (ShownCertainty); absent when it was
+     * How sure the estimation is, worked out for the window (PricedCertainty); absent when it was
      * not asked for or did not fit. Its CostByCount is empty when only that part did not fit.
      */
     std::optional<quorvane::Certainty> Certainty;
@@ -79,30 +79,12 @@ std::optional<RunMetrics> MeasureShownRecognition(const CompletedRun& run);
 /** A deep copy of `run`, to show it changed (with or without its certainty) while the original stays as it was. */
 std::shared_ptr<CompletedRun> CopyCompletedRun(const CompletedRun& run);
 
-/** A deep copy of an alphabet. */
-std::unique_ptr<Alphabet> CopyAlphabet(const Alphabet& alphabet);
-
 /**
  * The metrics of the estimation in `task` against its Unobservable arrangement; absent when they
  * cannot be measured (no fragments) or show a negative cost gap, a defect never shown as a result.
  */
 std::optional<RunMetrics> MeasureShownRun(const SeriesTask& task, int32_t tolerance, std::optional<int64_t> cost,
                                           bool knownCount);
-
-/** A deep copy of `task`: every field, the pattern, the alphabet and the sequences. */
-SeriesTask CopyTask(const SeriesTask& task);
-
-/**
- * Builds the drawing summaries (Signal::Extremes) of the task's Unobservable, Observable and
- * Estimation samples when they are long, once the task no longer changes: a record's task.
- */
-void AddExtremes(SeriesTask& task);
-
-/**
- * What a run starts from in `task`, without its sequences: the geometry, the pattern, the noise level,
- * the random pattern length and the alphabet. Small whatever the last run's length.
- */
-SeriesTask CopySettings(const SeriesTask& task);
 
 /** The record of the run that just completed on `task` with `outcome` (with AddExtremes). */
 std::shared_ptr<CompletedRun> RecordCompletedRun(const SeriesTask& task, const RunOutcome& outcome, bool knownCount,

@@ -23,6 +23,17 @@ uint64_t MemoryBudgetBytes();
 inline constexpr uint64_t kProcessBaselineBytes = uint64_t{6} << 20;
 
 /**
+ * The bytes the tool's reading of its inputs may hold: the budget less the process's baseline and
+ * 2 MiB for what reading holds beside the text it has counted (the streams' buffers, the pages a
+ * chunk is rounded up to), so that a text refused at its limit, with what it gave so far, leaves
+ * the whole process within the budget.
+ */
+inline constexpr uint64_t ReadingBudgetBytes(uint64_t budgetBytes) {
+    constexpr uint64_t kHeld = kProcessBaselineBytes + (uint64_t{2} << 20);
+    return budgetBytes > kHeld ? budgetBytes - kHeld : 0;
+}
+
+/**
  * Bytes a run on this geometry may need at its peak, for a pattern of `patternCount` letters:
  * the four sequences, the previous run's sequences kept until the new ones are complete, and the
  * division.

@@ -108,7 +108,7 @@ bool MainWindow::Create() {
     connect(m_results, &ResultsPane::SampleUnderPointer, this, &MainWindow::ShowReadout);
     connect(m_results, &ResultsPane::SelectionDragged, this,
             [this](const QString& status) { statusBar()->showMessage(status); });
-    m_commands->Attach(m_holder, m_results, m_summary);
+    m_commands->Attach(m_results, m_summary);
     m_letters->Attach(m_results);
     connect(&m_state, &ProgramState::LettersChanged, m_alphabet, qOverload<>(&QWidget::update));
     connect(&m_state, &ProgramState::RunShown, this, &MainWindow::OnRunShown);
@@ -548,9 +548,10 @@ void MainWindow::OnCertaintyToggled(bool checked) {
     m_state.Certainty = checked ? CertaintyChoice::Always : CertaintyChoice::Never;
     const std::shared_ptr<const CompletedRun> run = m_state.ShownRun();
     if (run && checked && !run->CertaintyAsked()) {
-        if (const QString problem = m_commands->CertifyShownRun(); !problem.isEmpty()) ShowMessage(this, problem);
+        if (const QString problem = m_commands->Certainty().CertifyShownRun(); !problem.isEmpty())
+            ShowMessage(this, problem);
     } else if (run && !checked && run->CertaintyAsked()) {
-        m_commands->DropShownCertainty();
+        m_commands->Certainty().DropShownCertainty();
     }
     OnShownRunChanged();
 }

@@ -11,7 +11,7 @@
 #include "core/lcg.h"
 #include "core/series_task.h"
 #include "run/completed_run.h"
-#include "run/shown_certainty.h"
+#include "run/priced_certainty.h"
 #include "run/signal_model.h"
 #include "ui/paint/results_picture.h"
 

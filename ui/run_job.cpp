@@ -5,7 +5,7 @@
 
 #include "run/admission.h"
 #include "run/completed_run.h"
-#include "ui/shown_problem.h"
+#include "ui/problem_for_window.h"
 #include "ui/work_with_progress.h"
 
 namespace quorvane {

@@ -13,7 +13,7 @@
 #include "core/series_task.h"
 #include "run/completed_run.h"
 #include "run/experiment.h"
-#include "run/shown_certainty.h"
+#include "run/priced_certainty.h"
 #include "run/signal_model.h"
 
 class QString;
@@ -28,7 +28,7 @@ namespace quorvane {
  * worker, taking the run's sequences over, so nothing of the run's length is copied on the window's
  * thread. Only a run that ended on its own (completed or stopped) hands its settings back, on the
  * window's thread, in one step. A completed run that `certainty` wants
- * for its length gets its certainty on the worker too, priced first (ShownCertainty); cancelling it
+ * for its length gets its certainty on the worker too, priced first (PricedCertainty); cancelling it
  * cancels the run.
  */
 class RunJob {

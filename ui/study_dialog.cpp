@@ -18,11 +18,11 @@
 #include "formats/study_document.h"
 #include "io/json/json_input.h"
 #include "run/admission.h"
-#include "run/file_bounds.h"
 #include "run/metrics.h"
 #include "run/presets.h"
+#include "run/series_bounds.h"
 #include "ui/messages.h"
-#include "ui/shown_problem.h"
+#include "ui/problem_for_window.h"
 
 namespace quorvane {
 namespace {

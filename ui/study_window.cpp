@@ -36,8 +36,8 @@
 #include "ui/file_io.h"
 #include "ui/messages.h"
 #include "ui/paint/svg_surface.h"
+#include "ui/problem_for_window.h"
 #include "ui/qt_surface.h"
-#include "ui/shown_problem.h"
 
 namespace quorvane {
 

@@ -75,11 +75,15 @@ std::string ReadUnsized(std::streambuf* source, const std::string& what, uint64_
     std::vector<std::string> chunks;
     uint64_t total = 0;
     for (bool ended = source == nullptr; !ended;) {
-        std::string chunk(kChunk, '\0');
+        // No larger than what may still come and one byte more to see the limit passed: a chunk is
+        // resident whole as soon as it is made, so a full one past the limit would be held for naught.
+        const uint64_t left = limit - std::min(limit, total);
+        const std::size_t size = left < kChunk ? static_cast<std::size_t>(left) + 1 : kChunk;
+        std::string chunk(size, '\0');
         std::size_t filled = 0;
-        while (filled < kChunk) {
+        while (filled < size) {
             const std::size_t came =
-                ReadSome(source, chunk.data() + filled, std::min(kBlock, kChunk - filled), total + filled, what, limit);
+                ReadSome(source, chunk.data() + filled, std::min(kBlock, size - filled), total + filled, what, limit);
             if (came == 0) {
                 ended = true;
                 break;

@@ -350,8 +350,9 @@ TEST_F(cliExecutable, ASequenceIsReadOnceFromPipesAndBoundedOnDevices) {
         ASSERT_TRUE(answer.is_object());
         EXPECT_EQ(answer.at("samples").size(), 20000u);
     }
-    // 64 MiB of budget: what is refused is refused once its text passes the budget, so it peaks
-    // within the budget and the process's own few MiB, however much the device or folder claims.
+    // 64 MiB of budget: what is refused is refused once its text passes what the budget leaves
+    // beside the process's own few MiB, so it peaks within the budget, however much the device or
+    // folder claims.
     const Case bounded[] = {
         {"--sequence /dev/zero", cli + "--sequence /dev/zero" + files},
         {"--letters /dev/zero", cli + "--letters /dev/zero" + files},
@@ -364,14 +365,14 @@ TEST_F(cliExecutable, ASequenceIsReadOnceFromPipesAndBoundedOnDevices) {
         const auto [status, peakKib] = RunMeasured("export QUORVANE_MEMORY_BUDGET_MIB=64; " + c.command);
         EXPECT_EQ(status, 2);
         if (kPeaksMeasured) {
-            EXPECT_LE(peakKib, (64 + 16) * 1024) << Slurp(dir_ / "err");
+            EXPECT_LE(peakKib, 64 * 1024) << Slurp(dir_ / "err");
         }
         EXPECT_TRUE(IsOneErrorLine(Slurp(dir_ / "err"))) << Slurp(dir_ / "err");
     }
 }
 
 // One price for reading a file of samples or letters: the text, the samples or letters it gives
-// and the copy they go into stay within the budget (beside the process's own few MiB), whether the
+// and the copy they go into stay, with the process's own few MiB, within the budget, whether the
 // text comes from a file or a pipe and whatever refuses it.
 TEST_F(cliExecutable, ReadingSamplesAndLettersKeepsTheBudget) {
     std::string samples;
@@ -406,21 +407,21 @@ TEST_F(cliExecutable, ReadingSamplesAndLettersKeepsTheBudget) {
          cli + "'" + own.string() + "' --letters '" + (dir_ / "letters.csv").string() + "'" + files},
     };
     constexpr long kBudgetMib = 16;
-    constexpr long kProcessMib = 8;  // the tool's code, libraries and stacks, which the budget also holds
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto [status, peakKib] =
             RunMeasured("export QUORVANE_MEMORY_BUDGET_MIB=" + std::to_string(kBudgetMib) + "; " + c.command);
         EXPECT_EQ(status, 2) << Slurp(dir_ / "err");
+        EXPECT_NE(Slurp(dir_ / "err").find("would not fit in memory"), std::string::npos) << Slurp(dir_ / "err");
         if (kPeaksMeasured) {
-            EXPECT_LE(peakKib, (kBudgetMib + kProcessMib) * 1024) << Slurp(dir_ / "err");
+            EXPECT_LE(peakKib, kBudgetMib * 1024) << Slurp(dir_ / "err");
         }
     }
 }
 
 // One price for reading a document: the parse's own work, a long number or string held whole,
 // deep nesting and many small objects, is told from the text before any tree is built, so what it
-// would take past the budget is refused within the budget (beside the process's own few MiB).
+// would take past the budget is refused within the budget, the process's own few MiB included.
 TEST_F(cliExecutable, ReadingADocumentKeepsTheBudget) {
     const fs::path number = Write("number.json", R"({"unknown": )" + std::string(100000000, '7') + "}");
     const fs::path nested =
@@ -454,7 +455,7 @@ TEST_F(cliExecutable, ReadingADocumentKeepsTheBudget) {
         EXPECT_NE(refusal.find("would not fit in memory"), std::string::npos) << refusal;
         EXPECT_TRUE(IsOneErrorLine(refusal)) << refusal;
         if (kPeaksMeasured) {
-            EXPECT_LE(peakKib, (c.budgetMib + 16) * 1024) << refusal;
+            EXPECT_LE(peakKib, c.budgetMib * 1024) << refusal;
         }
     }
 }

@@ -111,14 +111,14 @@ TEST_F(CertaintyStripTest, TheMarkSaysWhatTheNextRunDrawsAfterOpenExperiment) {
     Create();
     ASSERT_FALSE(frame->ShownRun()->CertaintyAsked());
     const QString plain = dir.filePath("plain.json");
-    ASSERT_EQ(frame->Commands()->SaveExperiment(plain), QString());
+    ASSERT_EQ(frame->Commands()->Experiments().SaveExperiment(plain), QString());
     Toggle();
     const QString certain = dir.filePath("certain.json");
-    ASSERT_EQ(frame->Commands()->SaveExperiment(certain), QString());
+    ASSERT_EQ(frame->Commands()->Experiments().SaveExperiment(certain), QString());
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on ? "on" : "off");
         if (frame->CertaintyToggle()->isChecked() != on) Toggle();
-        ASSERT_EQ(frame->Commands()->OpenExperiment(on ? plain : certain), QString());
+        ASSERT_EQ(frame->Commands()->Experiments().OpenExperiment(on ? plain : certain), QString());
         QApplication::processEvents();
         EXPECT_EQ(frame->CertaintyToggle()->isChecked(), on) << "opening a run leaves the mark";
         Create();

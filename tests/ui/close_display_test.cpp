@@ -14,7 +14,7 @@
 #include <string>
 
 #include "run/presets.h"
-#include "run/shown_certainty.h"
+#include "run/priced_certainty.h"
 #include "tests/support/frame_fixture.h"
 #include "tests/ui/x_close_request.h"
 #include "ui/dialog_templates.h"
@@ -146,8 +146,8 @@ TEST_F(DisplayTest, TheWindowKeepsAnsweringAroundALargeRun) {
         {"Zoom Out", view(1)},
         {"Show All", view(2)},
         {"Create with a large run shown", [&] { PressCreate(); }},
-        {"Save Experiment", [&] { EXPECT_EQ(frame->Commands()->SaveExperiment(path), QString()); }},
-        {"Open Experiment", [&] { EXPECT_EQ(frame->Commands()->OpenExperiment(path), QString()); }},
+        {"Save Experiment", [&] { EXPECT_EQ(frame->Commands()->Experiments().SaveExperiment(path), QString()); }},
+        {"Open Experiment", [&] { EXPECT_EQ(frame->Commands()->Experiments().OpenExperiment(path), QString()); }},
     };
     for (const Phase& phase : phases) {
         const Silences silence = SilencesOf(frame->State(), phase.step);

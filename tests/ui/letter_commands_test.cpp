@@ -113,7 +113,8 @@ TEST_F(LetterCommandsTest, OwnLettersAreTypedRunAndRecoveredAsTheToolDoes) {
     std::string samples;
     for (const int32_t v : run->Task.Observable.Samples) samples += std::to_string(v) + "\n";
     ASSERT_EQ(testing::AcceptingBounds([&] {
-                  return frame->Commands()->OpenSequence(Write("seq.txt", samples), QString(), true, run->Task.FragNum);
+                  return frame->Commands()->Sequences().OpenSequence(Write("seq.txt", samples), QString(), true,
+                                                                     run->Task.FragNum);
               }),
               QString());
     EXPECT_EQ(Positions(frame->ShownRun()->Task.Estimation), Positions(run->Task.Unobservable));
@@ -125,9 +126,11 @@ TEST_F(LetterCommandsTest, OwnLettersAreTypedRunAndRecoveredAsTheToolDoes) {
         sound.push_back(static_cast<int16_t>(v));
     }
     WriteSoundFile(Path("seq.wav").toStdString(), sound, 2, 16000);
-    frame->Commands()->SetSoundReading(2, 0);
-    ASSERT_EQ(testing::AcceptingBounds(
-                  [&] { return frame->Commands()->OpenSequence(Path("seq.wav"), QString(), true, run->Task.FragNum); }),
+    frame->Commands()->Sequences().SetSoundReading(2, 0);
+    ASSERT_EQ(testing::AcceptingBounds([&] {
+                  return frame->Commands()->Sequences().OpenSequence(Path("seq.wav"), QString(), true,
+                                                                     run->Task.FragNum);
+              }),
               QString());
     EXPECT_EQ(Positions(frame->ShownRun()->Task.Estimation), Positions(run->Task.Unobservable));
     const std::vector<std::string> facts = RunFactLines(*frame->ShownRun());
@@ -135,7 +138,8 @@ TEST_F(LetterCommandsTest, OwnLettersAreTypedRunAndRecoveredAsTheToolDoes) {
     // The record keeps the file's rate, so the time axis reads in seconds too, in the window and
     // in a saved picture; a text file's sequence has samples only.
     EXPECT_EQ(TimingOf(*frame->ShownRun()), (SampleTiming{16000, 1}));
-    ASSERT_EQ(frame->Commands()->SavePicture(Path("seq.svg"), PictureContent::Results, {1600, 600}), QString());
+    ASSERT_EQ(frame->Commands()->Exports().SavePicture(Path("seq.svg"), PictureContent::Results, {1600, 600}),
+              QString());
     QFile svg(Path("seq.svg"));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     EXPECT_TRUE(svg.readAll().contains(" s</text>"));
@@ -146,7 +150,8 @@ TEST_F(LetterCommandsTest, OwnLettersAreTypedRunAndRecoveredAsTheToolDoes) {
     const std::string readout = frame->statusBar()->currentMessage().toStdString();
     EXPECT_NE(readout.find(" s: unobservable "), std::string::npos) << readout;
     ASSERT_EQ(testing::AcceptingBounds([&] {
-                  return frame->Commands()->OpenSequence(Write("seq.txt", samples), QString(), true, run->Task.FragNum);
+                  return frame->Commands()->Sequences().OpenSequence(Write("seq.txt", samples), QString(), true,
+                                                                     run->Task.FragNum);
               }),
               QString());
     EXPECT_EQ(TimingOf(*frame->ShownRun()), std::nullopt);
@@ -161,11 +166,11 @@ TEST_F(LetterCommandsTest, SaveAndOpenExperimentBringTheLettersBack) {
     TypeWord(kPattern);
     ASSERT_NO_FATAL_FAILURE(CreateOwn(false));
     const std::shared_ptr<const CompletedRun> run = frame->ShownRun();
-    ASSERT_EQ(frame->Commands()->SaveExperiment(Path("own.json")), QString());
+    ASSERT_EQ(frame->Commands()->Experiments().SaveExperiment(Path("own.json")), QString());
     ASSERT_EQ(Letters().SaveLetters(Path("saved.csv")), QString());
 
     Letters().UseStandardLetters();
-    ASSERT_EQ(frame->Commands()->OpenExperiment(Path("own.json")), QString());
+    ASSERT_EQ(frame->Commands()->Experiments().OpenExperiment(Path("own.json")), QString());
     EXPECT_EQ(LettersOf(*frame->State().Task.Alphabet), kLetters);
     EXPECT_EQ(Positions(frame->ShownRun()->Task.Estimation), Positions(run->Task.Estimation));
     EXPECT_EQ(ParamsOffered(), QStringList{QStringLiteral("Another")});

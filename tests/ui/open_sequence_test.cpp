@@ -27,10 +27,10 @@
 #include "ui/messages.h"
 #include "ui/paint/results_picture.h"
 #include "ui/panes.h"
+#include "ui/problem_for_window.h"
 #include "ui/run_commands.h"
 #include "ui/sequence_preview_dialog.h"
 #include "ui/series_params_dialog.h"
-#include "ui/shown_problem.h"
 #include "ui/sound_preview_dialog.h"
 
 namespace quorvane {
@@ -104,7 +104,9 @@ protected:
         Opening seen;
         SeriesParamsDialog* open = nullptr;
         testing::DriveModal(
-            [&] { seen.Result = frame->Commands()->OpenSequence(path, {}, knownFragments > 0, knownFragments); },
+            [&] {
+                seen.Result = frame->Commands()->Sequences().OpenSequence(path, {}, knownFragments > 0, knownFragments);
+            },
             [&](QWidget* modal) {
                 if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                     seen.Messages.push_back(box->text().toStdString());
@@ -137,7 +139,7 @@ protected:
                                     std::optional<BackgroundChoice> background = std::nullopt) {
         std::vector<std::string> shown;
         testing::DriveModal(
-            [&] { frame->Commands()->OpenSequenceAsking(path); },
+            [&] { frame->Commands()->Sequences().OpenSequenceAsking(path); },
             [&](QWidget* modal) {
                 if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                     shown.push_back("message: " + box->text().toStdString());
@@ -406,7 +408,8 @@ TEST_F(OpenSequenceTest, CreateDividesTheShownFileAgain) {
     const std::vector<int32_t> samples = made->Task.Observable.Samples;
     const int32_t fragments = made->Task.Unobservable.FragCount;
     const QString path = Samples("mine.txt", samples);
-    ASSERT_EQ(testing::AcceptingBounds([&] { return frame->Commands()->OpenSequence(path, {}, false, 0); }), QString());
+    ASSERT_EQ(testing::AcceptingBounds([&] { return frame->Commands()->Sequences().OpenSequence(path, {}, false, 0); }),
+              QString());
     const std::shared_ptr<const CompletedRun> opened = frame->ShownRun();
     ASSERT_EQ(opened->Source, "mine.txt");
     ASSERT_FALSE(opened->Seed.has_value());
@@ -456,8 +459,9 @@ TEST_F(OpenSequenceTest, TheBackgroundAskedForIsTakenFromTheFileBeforeItIsDivide
     TypeWord({3, 11});
     ASSERT_NO_FATAL_FAILURE(Create(kPreset600));
     const std::vector<int32_t> plain = frame->ShownRun()->Task.Observable.Samples;
-    ASSERT_EQ(testing::AcceptingBounds(
-                  [&] { return frame->Commands()->OpenSequence(Samples("plain.txt", plain), {}, false, 0); }),
+    ASSERT_EQ(testing::AcceptingBounds([&] {
+                  return frame->Commands()->Sequences().OpenSequence(Samples("plain.txt", plain), {}, false, 0);
+              }),
               QString());
     const std::shared_ptr<const CompletedRun> alone = frame->ShownRun();
     EXPECT_TRUE(alone->Background.empty());
@@ -468,7 +472,8 @@ TEST_F(OpenSequenceTest, TheBackgroundAskedForIsTakenFromTheFileBeforeItIsDivide
     const QString path = Samples("swell.txt", swelling);
     const BackgroundChoice median{true, 61, 0};
 
-    ASSERT_EQ(testing::AcceptingBounds([&] { return frame->Commands()->OpenSequence(path, {}, false, 0); }), QString());
+    ASSERT_EQ(testing::AcceptingBounds([&] { return frame->Commands()->Sequences().OpenSequence(path, {}, false, 0); }),
+              QString());
     EXPECT_NE(Positions(frame->ShownRun()->Task.Estimation), Positions(alone->Task.Estimation))
         << "without its background the swell is taken for fragments";
 
@@ -499,7 +504,7 @@ TEST_F(OpenSequenceTest, TheBackgroundAskedForIsTakenFromTheFileBeforeItIsDivide
     EXPECT_EQ(Positions(frame->ShownRun()->Task.Estimation), Positions(alone->Task.Estimation));
 
     // Its certainty is priced on the samples it was divided on: the estimate's profile entries are its cost.
-    ASSERT_EQ(frame->Commands()->CertifyShownRun(), QString());
+    ASSERT_EQ(frame->Commands()->Certainty().CertifyShownRun(), QString());
     const std::shared_ptr<const CompletedRun> certified = frame->ShownRun();
     ASSERT_TRUE(certified->Certainty.has_value());
     EXPECT_EQ(certified->Model.Background, median);
@@ -574,8 +579,8 @@ TEST_F(OpenSequenceTest, TheResultsPictureDrawsTheEstimateOnTheBackground) {
     std::vector<int32_t> raised = run->Task.Observable.Samples;
     for (int32_t& v : raised) v += 120;
     ASSERT_EQ(testing::AcceptingBounds([&] {
-                  return frame->Commands()->OpenSequence(Samples("raised.txt", raised), {}, false, 0, 0,
-                                                         BackgroundChoice{false, 0, 120});
+                  return frame->Commands()->Sequences().OpenSequence(Samples("raised.txt", raised), {}, false, 0, 0,
+                                                                     BackgroundChoice{false, 0, 120});
               }),
               QString());
     const std::shared_ptr<const CompletedRun> divided = frame->ShownRun();

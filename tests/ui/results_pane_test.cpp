@@ -265,13 +265,13 @@ TEST_F(ResultsPaneTest, TheEstimatedSamplesOverlayIsAViewToggleOffByDefault) {
     EXPECT_EQ(PixelsOf(Pane().grab().toImage(), red, top, bottom), 0);
     QTemporaryDir dir;
     const QString path = dir.filePath("run.svg");
-    ASSERT_EQ(frame->Commands()->SavePicture(path, PictureContent::Results, {900, 500}), QString());
+    ASSERT_EQ(frame->Commands()->Exports().SavePicture(path, PictureContent::Results, {900, 500}), QString());
     EXPECT_EQ(ReadWhole(path).find("#dc0000"), std::string::npos);
 
     toggle->trigger();
     EXPECT_TRUE(frame->State().Look.EstimatedOverlay);
     EXPECT_GT(PixelsOf(Pane().grab().toImage(), red, top, bottom), client.width() / 2);
-    ASSERT_EQ(frame->Commands()->SavePicture(path, PictureContent::Results, {900, 500}), QString());
+    ASSERT_EQ(frame->Commands()->Exports().SavePicture(path, PictureContent::Results, {900, 500}), QString());
     EXPECT_NE(ReadWhole(path).find("stroke=\"#dc0000\""), std::string::npos);
     toggle->trigger();
     EXPECT_FALSE(frame->State().Look.EstimatedOverlay);

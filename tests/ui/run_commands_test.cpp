@@ -166,13 +166,13 @@ double InkIn(const QImage& image, int top, int bottom) {
 TEST_F(RunCommandsTest, SavePictureWritesAPngOfTheChosenSizeWithTheThreeBands) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("run.png"));
-    EXPECT_FALSE(frame->Commands()->SavePicture(path, PictureContent::Results, {400, 300}).isEmpty())
+    EXPECT_FALSE(frame->Commands()->Exports().SavePicture(path, PictureContent::Results, {400, 300}).isEmpty())
         << "nothing to save before a run";
     TypeWord({4, 9});
     ASSERT_NO_FATAL_FAILURE(Create(kPreset600, 5, false));
     for (const auto& [content, size] : {std::pair{PictureContent::Results, QSize(400, 300)},
                                         std::pair{PictureContent::ResultsAndSummary, QSize(1000, 500)}}) {
-        ASSERT_EQ(frame->Commands()->SavePicture(path, content, size), QString());
+        ASSERT_EQ(frame->Commands()->Exports().SavePicture(path, content, size), QString());
         const QImage image(path);
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), size);
@@ -184,7 +184,8 @@ TEST_F(RunCommandsTest, SavePictureWritesAPngOfTheChosenSizeWithTheThreeBands) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("run.png")})
         << "no temporary file is left behind";
     EXPECT_FALSE(frame->Commands()
-                     ->SavePicture(dir.filePath("no/such/folder/x.png"), PictureContent::Results, {100, 100})
+                     ->Exports()
+                     .SavePicture(dir.filePath("no/such/folder/x.png"), PictureContent::Results, {100, 100})
                      .isEmpty());
 }
 
@@ -212,11 +213,11 @@ TEST_F(RunCommandsTest, AnExperimentSavedOpenedAndSavedAgainIsTheSameFile) {
     TypeWord({6, 1});
     ASSERT_NO_FATAL_FAILURE(Create(kPreset1200, 40, true));
     const std::shared_ptr<const CompletedRun> saved = frame->ShownRun();
-    ASSERT_EQ(frame->Commands()->SaveExperiment(first), QString());
+    ASSERT_EQ(frame->Commands()->Experiments().SaveExperiment(first), QString());
 
     // Change everything the experiment puts back, then open it.
     Panel().PutBackSettings(3, kPreset200, false);
-    ASSERT_EQ(frame->Commands()->OpenExperiment(first), QString());
+    ASSERT_EQ(frame->Commands()->Experiments().OpenExperiment(first), QString());
     const std::shared_ptr<const CompletedRun> opened = frame->ShownRun();
     ASSERT_NE(opened, saved);
     EXPECT_EQ(opened->Task.Estimation.Samples, saved->Task.Estimation.Samples);
@@ -226,7 +227,7 @@ TEST_F(RunCommandsTest, AnExperimentSavedOpenedAndSavedAgainIsTheSameFile) {
     EXPECT_TRUE(Panel().Controls().IsChecked(kIdKnown));
     EXPECT_TRUE(frame->GetResultsPane()->isVisible());
 
-    ASSERT_EQ(frame->Commands()->SaveExperiment(second), QString());
+    ASSERT_EQ(frame->Commands()->Experiments().SaveExperiment(second), QString());
     EXPECT_EQ(ReadFile(second), ReadFile(first));
 }
 
@@ -256,24 +257,26 @@ TEST_F(RunCommandsTest, FilesThatCannotBeOpenedSayWhyAndChangeNothing) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(c.name);
         WriteFile(path, c.text);
-        const QString problem = c.experiment ? frame->Commands()->OpenExperiment(path) : testing::AcceptingBounds([&] {
-            return frame->Commands()->OpenSequence(path, {}, false, 0);
-        });
+        const QString problem =
+            c.experiment ? frame->Commands()->Experiments().OpenExperiment(path) : testing::AcceptingBounds([&] {
+                return frame->Commands()->Sequences().OpenSequence(path, {}, false, 0);
+            });
         EXPECT_TRUE(problem.startsWith(QString::fromUtf8(c.starts))) << problem.toStdString();
         EXPECT_EQ(frame->ShownRun(), shown);
     }
-    EXPECT_TRUE(frame->Commands()->OpenExperiment(dir.filePath("missing.json")).startsWith("Cannot open"));
+    EXPECT_TRUE(
+        frame->Commands()->Experiments().OpenExperiment(dir.filePath("missing.json")).startsWith("Cannot open"));
     EXPECT_TRUE(testing::AcceptingBounds([&] {
-                    return frame->Commands()->OpenSequence(samples, dir.filePath("missing.csv"), false, 0);
+                    return frame->Commands()->Sequences().OpenSequence(samples, dir.filePath("missing.csv"), false, 0);
                 }).startsWith("Cannot open"));
     EXPECT_EQ(frame->ShownRun(), shown);
     // A device tells no size and never ends: it is read up to the budget's bound and refused.
     ::setenv("QUORVANE_MEMORY_BUDGET_MIB", "64", 1);
     EXPECT_EQ(testing::AcceptingBounds([&] {
-                  return frame->Commands()->OpenSequence("/dev/zero", {}, false, 0);
+                  return frame->Commands()->Sequences().OpenSequence("/dev/zero", {}, false, 0);
               }).toStdString(),
               "zero is too large: at most 64 MB can be read.");
-    EXPECT_EQ(frame->Commands()->OpenExperiment("/dev/zero").toStdString(),
+    EXPECT_EQ(frame->Commands()->Experiments().OpenExperiment("/dev/zero").toStdString(),
               "zero is too large: at most 64 MB can be read.");
     ::unsetenv("QUORVANE_MEMORY_BUDGET_MIB");
     EXPECT_EQ(frame->ShownRun(), shown);
@@ -295,8 +298,9 @@ TEST_F(RunCommandsTest, OpenSequenceDividesAFileAsTheRunThatWroteIt) {
         const QString samples = dir.filePath("samples.csv"), truth = dir.filePath("truth.csv");
         WriteFile(samples, SamplesText(run->Task.Observable.Samples));
 
-        ASSERT_EQ(testing::AcceptingBounds(
-                      [&] { return frame->Commands()->OpenSequence(samples, {}, known, run->Task.FragNum); }),
+        ASSERT_EQ(testing::AcceptingBounds([&] {
+                      return frame->Commands()->Sequences().OpenSequence(samples, {}, known, run->Task.FragNum);
+                  }),
                   QString());
         const std::shared_ptr<const CompletedRun> divided = frame->ShownRun();
         EXPECT_FALSE(divided->HasTruth);
@@ -310,9 +314,10 @@ TEST_F(RunCommandsTest, OpenSequenceDividesAFileAsTheRunThatWroteIt) {
                   lines.end());
 
         // The estimation of the sequence alone exported as the truth: everything found, nothing to gain.
-        ASSERT_EQ(frame->Commands()->ExportEstimation(truth), QString());
-        ASSERT_EQ(testing::AcceptingBounds(
-                      [&] { return frame->Commands()->OpenSequence(samples, truth, known, run->Task.FragNum); }),
+        ASSERT_EQ(frame->Commands()->Exports().ExportEstimation(truth), QString());
+        ASSERT_EQ(testing::AcceptingBounds([&] {
+                      return frame->Commands()->Sequences().OpenSequence(samples, truth, known, run->Task.FragNum);
+                  }),
                   QString());
         ASSERT_TRUE(frame->ShownRun()->Metrics.has_value());
         EXPECT_TRUE(frame->ShownRun()->Metrics->Recovered);
@@ -354,7 +359,7 @@ TEST_F(RunCommandsTest, OpenSequenceWorksOffTheWindowsThreadAndACancelChangesNot
     });
     watch.start(10);
     const QString problem =
-        testing::AcceptingBounds([&] { return frame->Commands()->OpenSequence(samples, {}, false, 0); });
+        testing::AcceptingBounds([&] { return frame->Commands()->Sequences().OpenSequence(samples, {}, false, 0); });
     watch.stop();
     ASSERT_TRUE(cancelled) << "the file was read and divided before the window saw it working: "
                            << problem.toStdString();
@@ -380,8 +385,9 @@ TEST_F(RunCommandsTest, ClosingTheWindowWhileASequenceIsDividedCancelsAndThenClo
         if (!refused && frame->Commands()->Busy()) refused = !frame->close();
     });
     closer.start(10);
-    EXPECT_EQ(testing::AcceptingBounds([&] { return frame->Commands()->OpenSequence(samples, {}, false, 0); }),
-              QString());
+    EXPECT_EQ(
+        testing::AcceptingBounds([&] { return frame->Commands()->Sequences().OpenSequence(samples, {}, false, 0); }),
+        QString());
     closer.stop();
     EXPECT_TRUE(refused) << "the window waits for the division to stop";
     for (int i = 0; i < 50 && !watch.isNull(); ++i) {
@@ -397,7 +403,7 @@ TEST_F(RunCommandsTest, SavePictureAsSvgHoldsTheThreeTitles) {
     TypeWord({1, 21});
     ASSERT_NO_FATAL_FAILURE(Create(kPreset200, 0, false));
     const QString path = dir.filePath("run.svg");
-    ASSERT_EQ(frame->Commands()->SavePicture(path, PictureContent::ResultsAndSummary, {900, 500}), QString());
+    ASSERT_EQ(frame->Commands()->Exports().SavePicture(path, PictureContent::ResultsAndSummary, {900, 500}), QString());
     const std::string svg = ReadFile(path);
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     for (const char* title : {"Unobservable Sequence", "Observable Sequence", "Estimation", "Seed = 777"}) {
@@ -405,7 +411,8 @@ TEST_F(RunCommandsTest, SavePictureAsSvgHoldsTheThreeTitles) {
     }
     EXPECT_NE(svg.find("font-size=\"12\""), std::string::npos);
     // A large picture's text grows with it, so it reads the same at its size.
-    ASSERT_EQ(frame->Commands()->SavePicture(path, PictureContent::ResultsAndSummary, {2000, 1200}), QString());
+    ASSERT_EQ(frame->Commands()->Exports().SavePicture(path, PictureContent::ResultsAndSummary, {2000, 1200}),
+              QString());
     const std::string large = ReadFile(path);
     EXPECT_EQ(large.find("font-size=\"12\""), std::string::npos);
     EXPECT_NE(large.find("font-size=\"20\""), std::string::npos);
@@ -443,23 +450,25 @@ TEST_F(RunCommandsTest, ATableOfTimeAndValueIsPreviewedAndDividedByItsValues) {
 
     SequencePreview preview;
     QString problem;
-    ASSERT_TRUE(frame->Commands()->PreviewSequence(table, preview, problem)) << problem.toStdString();
+    ASSERT_TRUE(frame->Commands()->Sequences().PreviewSequence(table, preview, problem)) << problem.toStdString();
     const SequencePreviewDialog look(preview, QStringLiteral("table.csv"), frame);
     EXPECT_EQ(look.Facts(), QStringLiteral("Header: time,value; columns: 2; N = %1").arg(values.size()));
     EXPECT_TRUE(look.Lines()->toPlainText().startsWith(QStringLiteral("time,value\n0,")));
     EXPECT_EQ(look.Column(), 2) << "the last column by default";
 
-    ASSERT_EQ(testing::AcceptingBounds([&] { return frame->Commands()->OpenSequence(plain, {}, false, 0); }),
-              QString());
-    const std::shared_ptr<const CompletedRun> fromPlain = frame->ShownRun();
     ASSERT_EQ(
-        testing::AcceptingBounds([&] { return frame->Commands()->OpenSequence(table, {}, false, 0, look.Column()); }),
+        testing::AcceptingBounds([&] { return frame->Commands()->Sequences().OpenSequence(plain, {}, false, 0); }),
         QString());
+    const std::shared_ptr<const CompletedRun> fromPlain = frame->ShownRun();
+    ASSERT_EQ(testing::AcceptingBounds(
+                  [&] { return frame->Commands()->Sequences().OpenSequence(table, {}, false, 0, look.Column()); }),
+              QString());
     EXPECT_EQ(frame->ShownRun()->Task.Observable.Samples, values);
     EXPECT_EQ(Positions(frame->ShownRun()->Task.Estimation), Positions(fromPlain->Task.Estimation));
-    EXPECT_EQ(
-        testing::AcceptingBounds([&] { return frame->Commands()->OpenSequence(table, {}, false, 0, 3); }).toStdString(),
-        "Line 2: there is no column 3 (the line holds 2).");
+    EXPECT_EQ(testing::AcceptingBounds([&] {
+                  return frame->Commands()->Sequences().OpenSequence(table, {}, false, 0, 3);
+              }).toStdString(),
+              "Line 2: there is no column 3 (the line holds 2).");
 }
 
 std::vector<int32_t> PatternOf(const SeriesTask& task) {
@@ -474,7 +483,7 @@ TEST_F(RunCommandsTest, AfterAnOpenOrAReplayCreateRepeatsTheRunShown) {
     TypeWord({3, 11});
     ASSERT_NO_FATAL_FAILURE(Create(kPreset600, 30, true));
     const int32_t fragments = frame->ShownRun()->Task.FragNum;
-    ASSERT_EQ(frame->Commands()->SaveExperiment(experiment), QString());
+    ASSERT_EQ(frame->Commands()->Experiments().SaveExperiment(experiment), QString());
     WriteFile(samples, SamplesText(frame->ShownRun()->Task.Observable.Samples));
 
     SeriesTask bounds;
@@ -487,7 +496,7 @@ TEST_F(RunCommandsTest, AfterAnOpenOrAReplayCreateRepeatsTheRunShown) {
     request.Counts = {false};
     request.Trials = 1;
     request.Seed = 99;
-    StudyWindow* study = frame->Commands()->StartStudy(request, 1);
+    StudyWindow* study = frame->Commands()->Studies().StartStudy(request, 1);
     ASSERT_NE(study, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !study->Running(); }, 60000));
 
@@ -519,11 +528,12 @@ TEST_F(RunCommandsTest, AfterAnOpenOrAReplayCreateRepeatsTheRunShown) {
         }
         switch (c.how) {
             case How::Experiment:
-                ASSERT_EQ(frame->Commands()->OpenExperiment(experiment), QString());
+                ASSERT_EQ(frame->Commands()->Experiments().OpenExperiment(experiment), QString());
                 break;
             case How::Sequence:
-                ASSERT_EQ(testing::AcceptingBounds(
-                              [&] { return frame->Commands()->OpenSequence(samples, {}, true, fragments); }),
+                ASSERT_EQ(testing::AcceptingBounds([&] {
+                              return frame->Commands()->Sequences().OpenSequence(samples, {}, true, fragments);
+                          }),
                           QString());
                 break;
             case How::Replay:

@@ -203,11 +203,11 @@ TEST_F(SpokenSyllablesInTheWindow, OpenLettersAndOpenSequenceFindWhatTheCommandL
     ASSERT_EQ(frame->Letters()->OpenLetters(r.Path("letters.txt")), QString());
     TypeWord({1, 2});
     ASSERT_EQ(Word(1), (std::vector<int32_t>{1, 2}));
-    frame->Commands()->SetSoundReading(1, kBlock);
+    frame->Commands()->Sequences().SetSoundReading(1, kBlock);
 
     QString problem;
     std::string shownB;
-    testing::DriveModal([&] { problem = frame->Commands()->OpenSequence(r.Path("seq.wav"), {}, false, 0); },
+    testing::DriveModal([&] { problem = frame->Commands()->Sequences().OpenSequence(r.Path("seq.wav"), {}, false, 0); },
                         [&](QWidget* modal) {
                             auto* bounds = qobject_cast<SeriesParamsDialog*>(modal);
                             if (bounds == nullptr) {

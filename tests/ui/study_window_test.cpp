@@ -92,7 +92,7 @@ EngineStudy RunAlone(const StudyRequest& request) {
 class StudyWindowTest : public testing::FrameTest {
 protected:
     StudyWindow* Start(const StudyRequest& request, int threads) {
-        return frame->Commands()->StartStudy(request, threads);
+        return frame->Commands()->Studies().StartStudy(request, threads);
     }
     static bool WaitFinished(StudyWindow* study) {
         return QTest::qWaitFor([&] { return !study->Running(); }, kDeadlineMs);
@@ -101,7 +101,7 @@ protected:
 
 TEST_F(StudyWindowTest, TheDialogStartsFromTheCurrentPatternAndRefusesBadEntriesWithoutClosing) {
     TypeWord({3, 11, 7});
-    const StudyDefaults defaults = frame->Commands()->CurrentStudyDefaults();
+    const StudyDefaults defaults = frame->Commands()->Studies().CurrentStudyDefaults();
     EXPECT_EQ(defaults.Pattern, (std::vector<int32_t>{3, 11, 7}));
     EXPECT_EQ(defaults.Params, Panel().ParamsChoice);
     EXPECT_EQ(defaults.Noise, Panel().NoiseLevel);
@@ -169,7 +169,7 @@ TEST_F(StudyWindowTest, EveryTrialTakesTheVariantsAndPriceChosenInTheWindow) {
     model.Variants = {{0.5, 2}, {1}};
     model.FragmentCost = 30;
     frame->State().Model = model;
-    StudyDefaults defaults = frame->Commands()->CurrentStudyDefaults();
+    StudyDefaults defaults = frame->Commands()->Studies().CurrentStudyDefaults();
     defaults.Pattern = {3, 11};
     defaults.Params = kPreset600;
     StudyDialog dialog(defaults, frame);
@@ -256,7 +256,7 @@ TEST_F(StudyWindowTest, ProgressMovesToTheEndAndTheSavedRowsAreTheEnginesOwn) {
 // click, while the window it came from stays open; a file without its sidecar is refused.
 TEST_F(StudyWindowTest, OpenStudyShowsAKeptStudyAgainBesideTheOthers) {
     const StudyRequest request = SmallStudy();
-    StudyWindow* first = frame->Commands()->StartStudy(request, 2);
+    StudyWindow* first = frame->Commands()->Studies().StartStudy(request, 2);
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(WaitFinished(first));
     EXPECT_TRUE(first->windowTitle().startsWith("Study: " + QString::fromStdString(kPreset200) + ", pattern 2 5"))
@@ -265,8 +265,8 @@ TEST_F(StudyWindowTest, OpenStudyShowsAKeptStudyAgainBesideTheOthers) {
     ASSERT_EQ(first->SaveCsv(dir.filePath("kept.csv")), QString());
     ASSERT_TRUE(QFile::exists(dir.filePath("kept.csv.study.json")));
 
-    ASSERT_EQ(frame->Commands()->OpenStudy(dir.filePath("kept.csv")), QString());
-    QPointer<StudyWindow> opened = frame->Commands()->Study();
+    ASSERT_EQ(frame->Commands()->Studies().OpenStudy(dir.filePath("kept.csv")), QString());
+    QPointer<StudyWindow> opened = frame->Commands()->Studies().Study();
     ASSERT_NE(opened, first);
     ASSERT_TRUE(WaitFinished(opened));
     EXPECT_TRUE(opened->Whole());
@@ -278,12 +278,13 @@ TEST_F(StudyWindowTest, OpenStudyShowsAKeptStudyAgainBesideTheOthers) {
     EXPECT_TRUE(first->isVisible()) << "an earlier study's window stays";
 
     QFile::copy(dir.filePath("kept.csv"), dir.filePath("alone.csv"));
-    EXPECT_TRUE(frame->Commands()->OpenStudy(dir.filePath("alone.csv")).startsWith("This study cannot be opened"));
-    EXPECT_EQ(frame->Commands()->Study(), opened.data());
+    EXPECT_TRUE(
+        frame->Commands()->Studies().OpenStudy(dir.filePath("alone.csv")).startsWith("This study cannot be opened"));
+    EXPECT_EQ(frame->Commands()->Studies().Study(), opened.data());
     opened->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(opened.isNull()) << "a closed study window is gone with its results";
-    EXPECT_EQ(frame->Commands()->Study(), first);
+    EXPECT_EQ(frame->Commands()->Studies().Study(), first);
 }
 
 TEST_F(StudyWindowTest, CancelStopsAndKeepsTheFinishedTrials) {
@@ -430,10 +431,10 @@ TEST_F(StudyReplayTest, ClosingTheMainWindowCancelsTheReplayAndThenCloses) {
 TEST_F(StudyReplayTest, ANewStudyWaitsUntilTheReplayHasEnded) {
     StudyWindow* study = FinishedStudy();
     const StudyRequest next = SmallStudy();
-    ReplayAndThen(study, [&] { EXPECT_EQ(frame->Commands()->StartStudy(next, 1), nullptr); });
-    EXPECT_EQ(frame->Commands()->Study(), study) << "the replaying window was kept";
+    ReplayAndThen(study, [&] { EXPECT_EQ(frame->Commands()->Studies().StartStudy(next, 1), nullptr); });
+    EXPECT_EQ(frame->Commands()->Studies().Study(), study) << "the replaying window was kept";
     EXPECT_NE(frame->ShownRun(), nullptr) << "the replay went on to the end and was shown";
-    StudyWindow* another = frame->Commands()->StartStudy(next, 1);
+    StudyWindow* another = frame->Commands()->Studies().StartStudy(next, 1);
     ASSERT_NE(another, nullptr) << "once the replay has ended, a new study starts";
     EXPECT_TRUE(WaitFinished(another));
     EXPECT_TRUE(study->isVisible()) << "beside the first";

@@ -161,10 +161,10 @@ TEST_F(VariantsTest, AnOpenedExperimentPutsItsVariantsBackAndCreateRepeatsIt) {
     const std::shared_ptr<const CompletedRun> saved = frame->ShownRun();
     QTemporaryDir dir;
     const QString path = dir.filePath("variants.json");
-    ASSERT_EQ(frame->Commands()->SaveExperiment(path), QString());
+    ASSERT_EQ(frame->Commands()->Experiments().SaveExperiment(path), QString());
 
     ASSERT_TRUE(ChooseVariants(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")).empty());
-    ASSERT_EQ(frame->Commands()->OpenExperiment(path), QString());
+    ASSERT_EQ(frame->Commands()->Experiments().OpenExperiment(path), QString());
     EXPECT_EQ(frame->State().Model.Variants.Gains, (std::vector<double>{0.5, 2}));
     EXPECT_EQ(frame->State().Model.FragmentCost, 50);
     ASSERT_NO_FATAL_FAILURE(create());

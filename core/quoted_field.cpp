@@ -1,10 +1,10 @@
-#include "core/shown_field.h"
+#include "core/quoted_field.h"
 
 #include "core/input_error.h"
 
 namespace quorvane {
 
-std::string ShownField(std::string_view field) {
+std::string QuotedField(std::string_view field) {
     constexpr std::size_t kLongest = 24;
     return '"' + OneLine(field.substr(0, kLongest)) + (field.size() > kLongest ? "...\"" : "\"");
 }

@@ -1,4 +1,4 @@
-#include "run/file_bounds.h"
+#include "run/series_bounds.h"
 
 #include <algorithm>
 

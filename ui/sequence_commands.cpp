@@ -1,5 +1,5 @@
-// File > Open Sequence: a user's own samples, read and divided off the window's thread, with the
-// bounds asked for in between in the series parameters dialog.
+#include "ui/sequence_commands.h"
+
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -13,21 +13,21 @@
 #include "formats/sound_file.h"
 #include "run/divide_request.h"
 #include "run/experiment.h"
-#include "run/file_bounds.h"
 #include "run/memory_price.h"
 #include "run/presets.h"
-#include "run/shown_certainty.h"
+#include "run/priced_certainty.h"
+#include "run/series_bounds.h"
 #include "ui/background_dialog.h"
+#include "ui/command_context.h"
 #include "ui/control_panel.h"
 #include "ui/dialog_templates.h"
 #include "ui/file_io.h"
 #include "ui/messages.h"
 #include "ui/panes.h"
+#include "ui/problem_for_window.h"
 #include "ui/program_state.h"
-#include "ui/run_commands.h"
 #include "ui/sequence_preview_dialog.h"
 #include "ui/series_params_dialog.h"
-#include "ui/shown_problem.h"
 #include "ui/sound_preview_dialog.h"
 
 namespace quorvane {
@@ -118,7 +118,7 @@ QString NoBoundsFit(const QString& name, std::size_t n, int32_t fragLen) {
  * empty string, with `progress` saying so.
  */
 QString DivideSequence(const SequenceJob& job, DivideRequest request, DivisionProgress& progress, DivideResult& result,
-                       ShownCertaintyResult& certainty) {
+                       PricedCertaintyResult& certainty) {
     if (job.Pattern) request.Pattern = *job.Pattern;
     request.Recognize = job.Recognize;
     request.N = static_cast<int32_t>(request.Observable.size());
@@ -161,7 +161,17 @@ QString DivideSequence(const SequenceJob& job, DivideRequest request, DivisionPr
 
 }  // namespace
 
-std::optional<SeriesParams> RunCommands::LastBounds() const {
+SequenceCommands::SequenceCommands(CommandContext& context, QObject* parent)
+    : QObject(parent), m_context(context), m_window(context.Window()), m_state(context.State()) {
+    connect(&m_state, &ProgramState::RunShown, this, &SequenceCommands::TellWhatCreateDoes);
+    m_state.RepeatShownFile = [this] { return DivideShownFileAgain(); };
+}
+
+void SequenceCommands::Attach(ResultsPane* results) {
+    m_results = results;
+}
+
+std::optional<SeriesParams> SequenceCommands::LastBounds() const {
     const SeriesTask& task = m_state.Task;
     const int32_t fragLen = task.Alphabet ? task.Alphabet->LetterLength : kPresetFragLen;
     // What the panel shows now, though not yet read by a run: a preset picked since the last run counts.
@@ -174,7 +184,7 @@ std::optional<SeriesParams> RunCommands::LastBounds() const {
     return BoundsOf(task);
 }
 
-std::optional<SeriesParams> RunCommands::AskFileBounds(const QString& name, int32_t n, int32_t fragLen) {
+std::optional<SeriesParams> SequenceCommands::AskFileBounds(const QString& name, int32_t n, int32_t fragLen) {
     const SeriesParams offered = BoundsForLength(n, fragLen, LastBounds());
     // The dialog checks and stores into a task of this file's length and letters, not the program's.
     SeriesTask file;
@@ -187,10 +197,10 @@ std::optional<SeriesParams> RunCommands::AskFileBounds(const QString& name, int3
     return BoundsOf(file);
 }
 
-bool RunCommands::PreviewSequence(const QString& path, SequencePreview& preview, QString& problem) {
+bool SequenceCommands::PreviewSequence(const QString& path, SequencePreview& preview, QString& problem) {
     problem.clear();
-    if (m_work != nullptr) return false;
-    const bool finished = WorkOffThread(
+    if (m_context.Busy()) return false;
+    const bool finished = m_context.WorkOffThread(
         m_window, QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()), [&](DivisionProgress& progress) {
             const std::string file = path.toStdString();
             try {
@@ -206,16 +216,16 @@ bool RunCommands::PreviewSequence(const QString& path, SequencePreview& preview,
     return finished && problem.isEmpty();
 }
 
-int32_t RunCommands::LetterLengthInUse() const {
+int32_t SequenceCommands::LetterLengthInUse() const {
     const SeriesTask& task = m_state.Task;
     const int32_t base =
         task.Alphabet && !IsStandardAlphabet(*task.Alphabet) ? task.Alphabet->LetterLength : kPresetFragLen;
     return LongestWaveform({std::vector<int32_t>(static_cast<std::size_t>(base))}, {}, m_state.Model.Variants);
 }
 
-QString RunCommands::ReadSequenceSamples(const QString& path, int32_t column, std::vector<int32_t>& samples,
-                                         SoundFacts& sound) {
-    if (m_work != nullptr) return {};
+QString SequenceCommands::ReadSequenceSamples(const QString& path, int32_t column, std::vector<int32_t>& samples,
+                                              SoundFacts& sound) {
+    if (m_context.Busy()) return {};
     SequenceReading how;
     how.Column = column;
     how.Sound = m_soundReading;
@@ -223,7 +233,7 @@ QString RunCommands::ReadSequenceSamples(const QString& path, int32_t column, st
     const QString name = QFileInfo(path).fileName();
     std::vector<int32_t> read;
     SoundFacts facts;
-    if (!WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(name), [&](DivisionProgress& progress) {
+    if (!m_context.WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(name), [&](DivisionProgress& progress) {
             problem = ReadSamples(path, how, progress, read, facts);
             if (progress.CancelRequested()) problem.clear();
         })) {
@@ -236,9 +246,9 @@ QString RunCommands::ReadSequenceSamples(const QString& path, int32_t column, st
     return {};
 }
 
-QString RunCommands::OpenSequence(const QString& path, const QString& truthPath, bool knownCount, int32_t fragments,
-                                  int32_t column, std::optional<BackgroundChoice> background) {
-    if (m_work != nullptr) return {};
+QString SequenceCommands::OpenSequence(const QString& path, const QString& truthPath, bool knownCount,
+                                       int32_t fragments, int32_t column, std::optional<BackgroundChoice> background) {
+    if (m_context.Busy()) return {};
     std::vector<int32_t> samples;
     SoundFacts sound;
     if (QString problem = ReadSequenceSamples(path, column, samples, sound); !problem.isEmpty()) return problem;
@@ -247,10 +257,10 @@ QString RunCommands::OpenSequence(const QString& path, const QString& truthPath,
                          background);
 }
 
-QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> samples, SoundFacts soundFacts,
-                                   const QString& truthPath, bool knownCount, int32_t fragments, bool askBounds,
-                                   std::optional<BackgroundChoice> background) {
-    if (m_work != nullptr) return {};
+QString SequenceCommands::DivideSamples(const QString& path, std::vector<int32_t> samples, SoundFacts soundFacts,
+                                        const QString& truthPath, bool knownCount, int32_t fragments, bool askBounds,
+                                        std::optional<BackgroundChoice> background) {
+    if (m_context.Busy()) return {};
     SequenceJob job;
     job.Path = path, job.TruthPath = truthPath, job.Known = knownCount, job.Fragments = fragments;
     if (m_state.Dict.WordCount == 1 && m_state.Dict.WordAt(1).Length >= 1) {
@@ -272,8 +282,8 @@ QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> sam
     request.Observable = std::move(samples);
     QString problem;
     if (!job.TruthPath.isEmpty() &&
-        !WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(QFileInfo(job.TruthPath).fileName()),
-                       [&](DivisionProgress&) { problem = ReadTruth(job, request); })) {
+        !m_context.WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(QFileInfo(job.TruthPath).fileName()),
+                                 [&](DivisionProgress&) { problem = ReadTruth(job, request); })) {
         return {};
     }
     if (!problem.isEmpty()) return problem;
@@ -287,8 +297,8 @@ QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> sam
     job.Bounds = *bounds;
 
     DivideResult result;
-    ShownCertaintyResult certainty;
-    if (!WorkOffThread(m_window, QStringLiteral("Dividing %1...").arg(name), [&](DivisionProgress& progress) {
+    PricedCertaintyResult certainty;
+    if (!m_context.WorkOffThread(m_window, QStringLiteral("Dividing %1...").arg(name), [&](DivisionProgress& progress) {
             problem = DivideSequence(job, std::move(request), progress, result, certainty);
         })) {
         return {};
@@ -301,7 +311,7 @@ QString RunCommands::DivideSamples(const QString& path, std::vector<int32_t> sam
     return {};
 }
 
-void RunCommands::TellWhatCreateDoes() {
+void SequenceCommands::TellWhatCreateDoes() {
     const std::shared_ptr<const CompletedRun>& shown = m_state.ShownRun();
     const bool file = shown && shown == m_shownFile.Run.lock();
     if (!file) m_shownFile = {};
@@ -313,11 +323,11 @@ void RunCommands::TellWhatCreateDoes() {
     }
 }
 
-bool RunCommands::DivideShownFileAgain() {
+bool SequenceCommands::DivideShownFileAgain() {
     const std::shared_ptr<const CompletedRun> shown = m_state.ShownRun();
     // Only while the division is on the screen: from the pattern view Create makes up a run.
     if (!shown || shown != m_shownFile.Run.lock() || m_results == nullptr || m_results->isHidden()) return false;
-    if (m_work != nullptr) return true;
+    if (m_context.Busy()) return true;
     const ControlPanel* panel = m_state.Panel;
     const bool known = panel != nullptr && panel->Controls().IsChecked(kIdKnown);
     const QString name = QFileInfo(m_shownFile.Path).fileName();
@@ -341,8 +351,8 @@ bool RunCommands::DivideShownFileAgain() {
     return true;
 }
 
-void RunCommands::ShowFileRun(DivideResult result, ShownCertaintyResult certainty, const QString& truthPath,
-                              bool knownCount, const QString& name, SoundFacts sound, const SignalModel& model) {
+void SequenceCommands::ShowFileRun(DivideResult result, PricedCertaintyResult certainty, const QString& truthPath,
+                                   bool knownCount, const QString& name, SoundFacts sound, const SignalModel& model) {
     auto run = std::make_shared<CompletedRun>();
     run->Task = std::move(result.Task);
     run->KnownCount = knownCount;
@@ -363,19 +373,19 @@ void RunCommands::ShowFileRun(DivideResult result, ShownCertaintyResult certaint
     RunRequest shown = RequestOf(*run);
     shown.Params = kParamsAnother;
     shown.Noise = m_state.Panel != nullptr ? m_state.Panel->NoiseLevel : 0;
-    TakeOver(shown, false);
-    Show(std::move(run));
+    m_context.TakeOver(shown, false);
+    m_context.Show(std::move(run));
 }
 
-void RunCommands::OnOpenSequence() {
-    const QString path = AskOpenPath(
+void SequenceCommands::OnOpenSequence() {
+    const QString path = m_context.AskOpenPath(
         QStringLiteral("Open Sequence"),
         QStringLiteral("Samples (*.txt *.csv *.dat);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)"));
     if (!path.isEmpty()) OpenSequenceAsking(path);
 }
 
-void RunCommands::OpenSequenceAsking(const QString& path) {
-    if (m_work != nullptr) return;
+void SequenceCommands::OpenSequenceAsking(const QString& path) {
+    if (m_context.Busy()) return;
     // Everything that can refuse the file is checked before the first question about it.
     const Dictionary& dictionary = m_state.Dict;
     if (dictionary.WordCount != 1 || dictionary.WordAt(1).Length < 1) {
@@ -413,8 +423,8 @@ void RunCommands::OpenSequenceAsking(const QString& path) {
     if (QMessageBox::question(m_window, QString::fromUtf8(kAppName),
                               QStringLiteral("Compare the estimation with a file of true positions and series "
                                              "(fragment,position,series)?")) == QMessageBox::Yes) {
-        truth = AskOpenPath(QStringLiteral("Open True Arrangement of %1").arg(name),
-                            QStringLiteral("CSV (*.csv);;All files (*)"));
+        truth = m_context.AskOpenPath(QStringLiteral("Open True Arrangement of %1").arg(name),
+                                      QStringLiteral("CSV (*.csv);;All files (*)"));
         if (truth.isEmpty()) return;
     }
     ControlPanel* panel = m_state.Panel;
@@ -437,18 +447,18 @@ void RunCommands::OpenSequenceAsking(const QString& path) {
     }
 }
 
-bool RunCommands::AskSoundReading(const QString& path) {
+bool SequenceCommands::AskSoundReading(const QString& path) {
     SoundOverview overview;
     QString problem;
-    const bool finished = WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()),
-                                        [&](DivisionProgress& progress) {
-                                            try {
-                                                overview = LookAtSoundFile(path.toStdString(), &progress.Cancel);
-                                            } catch (const SoundFileError& e) {
-                                                problem = QString::fromStdString(e.what());
-                                            }
-                                            if (progress.CancelRequested()) problem.clear();
-                                        });
+    const bool finished = m_context.WorkOffThread(
+        m_window, QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()), [&](DivisionProgress& progress) {
+            try {
+                overview = LookAtSoundFile(path.toStdString(), &progress.Cancel);
+            } catch (const SoundFileError& e) {
+                problem = QString::fromStdString(e.what());
+            }
+            if (progress.CancelRequested()) problem.clear();
+        });
     if (!finished) return false;
     if (!problem.isEmpty()) {
         ShowMessage(m_window, problem);

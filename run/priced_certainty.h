@@ -23,8 +23,8 @@ enum class CertaintyChoice { ByLength, Always, Never };
 /** True when a run of `n` samples gets its certainty under `choice`. */
 bool WantsCertainty(CertaintyChoice choice, int64_t n);
 
-/** What ShownCertainty found: the figures, and why they, or their cost by count, are missing. */
-struct ShownCertaintyResult {
+/** What PricedCertainty found: the figures, and why they, or their cost by count, are missing. */
+struct PricedCertaintyResult {
     std::optional<Certainty> Figures;
     std::string Note;
 };
@@ -36,19 +36,19 @@ struct ShownCertaintyResult {
  * kMostCountCells, the profile and margins are worked out without it and the note says so. No
  * figures without a cost. Throws DivisionCancelled when `progress` cancels it.
  */
-ShownCertaintyResult ShownCertainty(const SeriesTask& task, bool knownCount, std::optional<int64_t> cost,
-                                    uint64_t budgetBytes, DivisionProgress* progress = nullptr);
+PricedCertaintyResult PricedCertainty(const SeriesTask& task, bool knownCount, std::optional<int64_t> cost,
+                                      uint64_t budgetBytes, DivisionProgress* progress = nullptr);
 
 /**
  * The certainty a finished run shows, the one step every way of running (Create, a file opened, a
  * study's trial repeated) takes after its division: `given` when the run worked one out itself,
- * else, when `choice` wants one for the run's length, ShownCertainty's; else none.
+ * else, when `choice` wants one for the run's length, PricedCertainty's; else none.
  */
-ShownCertaintyResult CertaintyToShow(const SeriesTask& task, bool knownCount, std::optional<int64_t> cost,
-                                     CertaintyChoice choice, uint64_t budgetBytes, DivisionProgress* progress,
-                                     std::optional<Certainty> given = std::nullopt);
+PricedCertaintyResult CertaintyToShow(const SeriesTask& task, bool knownCount, std::optional<int64_t> cost,
+                                      CertaintyChoice choice, uint64_t budgetBytes, DivisionProgress* progress,
+                                      std::optional<Certainty> given = std::nullopt);
 
 /** `certainty`'s figures and note into `record`, which the window then shows. */
-void KeepCertainty(CompletedRun& record, ShownCertaintyResult certainty);
+void KeepCertainty(CompletedRun& record, PricedCertaintyResult certainty);
 
 }  // namespace quorvane

@@ -1,11 +1,11 @@
-#include "run/file_bounds.h"
+#include "run/series_bounds.h"
 
 #include <gtest/gtest.h>
 
 namespace quorvane {
 namespace {
 
-TEST(FileBounds, DefaultsAreThePresetsLayoutScaledToTheLettersAndKeptWithinB) {
+TEST(SeriesBounds, DefaultsAreThePresetsLayoutScaledToTheLettersAndKeptWithinB) {
     struct Case {
         int32_t n, fragLen;
         SeriesParams expected;  // A+, B-, B, T_min, T_max
@@ -21,7 +21,7 @@ TEST(FileBounds, DefaultsAreThePresetsLayoutScaledToTheLettersAndKeptWithinB) {
 }
 
 // Whatever the length, once any bounds fit the defaults are ones the dialog accepts.
-TEST(FileBounds, TheDialogAcceptsTheDefaultsAtEveryLengthSomeBoundsFit) {
+TEST(SeriesBounds, TheDialogAcceptsTheDefaultsAtEveryLengthSomeBoundsFit) {
     for (const int32_t fragLen : {2, 3, 20, 32, 80}) {
         const int64_t shortest = ShortestBoundedLength(fragLen);
         EXPECT_EQ(shortest, 2 * fragLen + 1);
@@ -33,7 +33,7 @@ TEST(FileBounds, TheDialogAcceptsTheDefaultsAtEveryLengthSomeBoundsFit) {
     }
 }
 
-TEST(FileBounds, TheLastBoundsAreOfferedOnlyWhereTheyFit) {
+TEST(SeriesBounds, TheLastBoundsAreOfferedOnlyWhereTheyFit) {
     const SeriesParams own{100, 60, 580, 45, 130};
     EXPECT_EQ(BoundsForLength(200, 20, own), (SeriesParams{100, 60, 180, 45, 130})) << "B follows the length";
     EXPECT_EQ(BoundsForLength(100, 20, own), DefaultBounds(100, 20)) << "B- 60 and T_max 130 exceed B 80";

@@ -1,4 +1,4 @@
-#include "ui/shown_problem.h"
+#include "ui/problem_for_window.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "run/shown_certainty.h"
+#include "run/priced_certainty.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@ bool Same(const std::optional<Certainty>& a, const std::optional<Certainty>& b) 
 }
 
 // Every way of running takes its certainty from one step: one the run worked out itself is kept,
-// else the choice and the run's length decide whether ShownCertainty works one out.
+// else the choice and the run's length decide whether PricedCertainty works one out.
 TEST(CertaintyToShow, AGivenCertaintyIsKeptElseTheChoiceDecides) {
     const SeriesTask task = testing::CompletedRun({3, 11}, false, 20, "200 (Standard)", 5);
     const std::optional<int64_t> cost = 0;
-    const ShownCertaintyResult worked = ShownCertainty(task, false, cost, uint64_t{1} << 30);
+    const PricedCertaintyResult worked = PricedCertainty(task, false, cost, uint64_t{1} << 30);
     ASSERT_TRUE(worked.Figures);
     Certainty marked = *worked.Figures;
     marked.Margins.assign(marked.Margins.size() + 1, -1);
@@ -39,7 +39,7 @@ TEST(CertaintyToShow, AGivenCertaintyIsKeptElseTheChoiceDecides) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const ShownCertaintyResult shown =
+        const PricedCertaintyResult shown =
             CertaintyToShow(task, false, cost, c.Choice, uint64_t{1} << 30, nullptr, c.Given);
         EXPECT_TRUE(Same(shown.Figures, c.Expected));
         CompletedRun record;

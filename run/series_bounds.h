@@ -1,5 +1,8 @@
 #pragma once
 
+// The series parameters' bounds (A_mid, B_mid, T_min, T_max and B): a task's, a preset's, and the
+// ones offered for a sequence of a given length, with the dialog's check of them.
+
 #include <cstdint>
 #include <optional>
 #include <string>

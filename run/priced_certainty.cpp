@@ -1,4 +1,4 @@
-#include "run/shown_certainty.h"
+#include "run/priced_certainty.h"
 
 #include <cstdio>
 #include <memory>
@@ -23,9 +23,9 @@ bool WantsCertainty(CertaintyChoice choice, int64_t n) {
     return n <= kLongestCertainByDefault;
 }
 
-ShownCertaintyResult ShownCertainty(const SeriesTask& task, bool knownCount, std::optional<int64_t> cost,
-                                    uint64_t budgetBytes, DivisionProgress* progress) {
-    ShownCertaintyResult out;
+PricedCertaintyResult PricedCertainty(const SeriesTask& task, bool knownCount, std::optional<int64_t> cost,
+                                      uint64_t budgetBytes, DivisionProgress* progress) {
+    PricedCertaintyResult out;
     if (!cost) {
         return out;
     }
@@ -54,19 +54,19 @@ ShownCertaintyResult ShownCertainty(const SeriesTask& task, bool knownCount, std
     return out;
 }
 
-ShownCertaintyResult CertaintyToShow(const SeriesTask& task, bool knownCount, std::optional<int64_t> cost,
-                                     CertaintyChoice choice, uint64_t budgetBytes, DivisionProgress* progress,
-                                     std::optional<Certainty> given) {
-    ShownCertaintyResult certainty;
+PricedCertaintyResult CertaintyToShow(const SeriesTask& task, bool knownCount, std::optional<int64_t> cost,
+                                      CertaintyChoice choice, uint64_t budgetBytes, DivisionProgress* progress,
+                                      std::optional<Certainty> given) {
+    PricedCertaintyResult certainty;
     if (given) {
         certainty.Figures = std::move(given);
     } else if (WantsCertainty(choice, task.N)) {
-        certainty = ShownCertainty(task, knownCount, cost, budgetBytes, progress);
+        certainty = PricedCertainty(task, knownCount, cost, budgetBytes, progress);
     }
     return certainty;
 }
 
-void KeepCertainty(CompletedRun& record, ShownCertaintyResult certainty) {
+void KeepCertainty(CompletedRun& record, PricedCertaintyResult certainty) {
     record.Certainty = std::move(certainty.Figures);
     record.CertaintyNote = std::move(certainty.Note);
 }
