@@ -166,10 +166,8 @@ void MainWindow::CreateMenu() {
     addDisabled(edit, tr("&Undo"),
                 {QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence(QStringLiteral("Alt+Backspace"))});
     edit->addSeparator();
-    addDisabled(edit, tr("Cu&t"),
-                {QKeySequence(QStringLiteral("Ctrl+X")), QKeySequence(QStringLiteral("Shift+Del"))});
-    addDisabled(edit, tr("&Copy"),
-                {QKeySequence(QStringLiteral("Ctrl+C")), QKeySequence(QStringLiteral("Ctrl+Ins"))});
+    addDisabled(edit, tr("Cu&t"), {QKeySequence(QStringLiteral("Ctrl+X")), QKeySequence(QStringLiteral("Shift+Del"))});
+    addDisabled(edit, tr("&Copy"), {QKeySequence(QStringLiteral("Ctrl+C")), QKeySequence(QStringLiteral("Ctrl+Ins"))});
     addDisabled(edit, tr("&Paste"),
                 {QKeySequence(QStringLiteral("Ctrl+V")), QKeySequence(QStringLiteral("Shift+Ins"))});
     addDisabled(nullptr, tr("Next Pane"), {QKeySequence(QStringLiteral("F6"))});
@@ -414,8 +412,7 @@ void MainWindow::AskGoToSample() {
     if (!run || m_results == nullptr || !m_results->isVisible() || run->Task.N < 1) return;
     const SampleRange view = m_results->View();
     bool ok = false;
-    const int sample = QInputDialog::getInt(this, tr("Go to Sample"),
-                                            tr("Sample (0 to %1):").arg(run->Task.N - 1),
+    const int sample = QInputDialog::getInt(this, tr("Go to Sample"), tr("Sample (0 to %1):").arg(run->Task.N - 1),
                                             static_cast<int>((view.First + view.Last) / 2), 0, run->Task.N - 1, 1, &ok);
     if (ok) m_results->GoToSample(sample);
 }
@@ -429,8 +426,8 @@ void MainWindow::AskGoToFragment() {
         return;
     }
     bool ok = false;
-    const int f = QInputDialog::getInt(this, tr("Go to Fragment"),
-                                       tr("Estimated fragment (1 to %1):").arg(count), 1, 1, count, 1, &ok);
+    const int f = QInputDialog::getInt(this, tr("Go to Fragment"), tr("Estimated fragment (1 to %1):").arg(count), 1, 1,
+                                       count, 1, &ok);
     if (ok) m_results->GoToFragment(f);
 }
 
@@ -468,8 +465,8 @@ void MainWindow::AddWordMenu(QMenu* word) {
         bool ok = false;
         const int current =
             m_state.Recognize && m_state.Recognize->Kind == OpenWord::Form::Length ? m_state.Recognize->Length : 2;
-        const int l = QInputDialog::getInt(this, QStringLiteral("quorvane"), tr("Letters in the word (L):"),
-                                           current, 1, 99, 1, &ok);
+        const int l = QInputDialog::getInt(this, QStringLiteral("quorvane"), tr("Letters in the word (L):"), current, 1,
+                                           99, 1, &ok);
         if (ok) {
             m_state.Recognize = OpenWord{OpenWord::Form::Length, l, 0, {}};
         }
@@ -481,8 +478,8 @@ void MainWindow::AddWordMenu(QMenu* word) {
                                 ? static_cast<int>(m_state.Recognize->SwitchCost)
                                 : 0;
         const int c = QInputDialog::getInt(this, QStringLiteral("quorvane"),
-                                           tr("Switch cost (added for every series after the first):"),
-                                           current, 0, 2147483647, 1, &ok);
+                                           tr("Switch cost (added for every series after the first):"), current, 0,
+                                           2147483647, 1, &ok);
         if (ok) {
             m_state.Recognize = OpenWord{OpenWord::Form::Free, 0, c, {}};
         }

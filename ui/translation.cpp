@@ -1,6 +1,7 @@
 #include "ui/translation.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QRegularExpression>
 #include <QTranslator>
 #include <algorithm>
@@ -104,6 +105,8 @@ bool ChooseLanguage(Language language) {
         translator.reset();
     }
     g_language = language;
+    // The toolkit posts the change to every window; delivered now, what is open follows at once.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     return true;
 }
 
