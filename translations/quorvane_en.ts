@@ -234,8 +234,8 @@
         <translation>There was not enough memory to divide the sequence.</translation>
     </message>
     <message>
-        <source>Стандартные параметры рассчитаны на буквы из 20 отсчётов. Выберите &quot;Another&quot; и задайте параметры для своих букв.</source>
-        <translation>The standard parameters are made for letters of 20 samples. Choose &quot;Another&quot; and set the parameters for your letters.</translation>
+        <source>Стандартные параметры рассчитаны на буквы из 20 отсчётов. Выберите "Another" и задайте параметры для своих букв.</source>
+        <translation>The standard parameters are made for letters of 20 samples. Choose "Another" and set the parameters for your letters.</translation>
     </message>
     <message>
         <source>Разбиение прервано.</source>
@@ -291,6 +291,92 @@
     <message>
         <source>Длина образца должна быть не больше %1.</source>
         <translation>The pattern length must be at most %1.</translation>
+    </message>
+</context>
+<context>
+    <name>quorvane::StudyTrialList</name>
+    <message>
+        <source>&amp;Replay</source>
+        <translation>&amp;Replay</translation>
+    </message>
+    <message>
+        <source>Repeat the chosen trial and show it in the main window</source>
+        <translation>Repeat the chosen trial and show it in the main window</translation>
+    </message>
+    <message>
+        <source>Trials at noise %1, count %2</source>
+        <translation>Trials at noise %1, count %2</translation>
+    </message>
+    <message>
+        <source>known</source>
+        <translation>known</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Trial</source>
+        <translation>Trial</translation>
+    </message>
+    <message>
+        <source>Seed</source>
+        <translation>Seed</translation>
+    </message>
+    <message>
+        <source>Recall</source>
+        <translation>Recall</translation>
+    </message>
+    <message>
+        <source>Exact</source>
+        <translation>Exact</translation>
+    </message>
+    <message>
+        <source>Cost gap</source>
+        <translation>Cost gap</translation>
+    </message>
+    <message>
+        <source>Word errors</source>
+        <translation>Word errors</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>Noise %1, count %2: %3 trials, worst first (lowest recall, then fewest exact, then largest cost gap).</source>
+        <translation>Noise %1, count %2: %3 trials, worst first (lowest recall, then fewest exact, then largest cost gap).</translation>
+    </message>
+    <message>
+        <source>First: %1, for %2.</source>
+        <translation>First: %1, for %2.</translation>
+    </message>
+    <message>
+        <source>Double-click a trial, or choose one and press Replay, to repeat it in the main window.</source>
+        <translation>Double-click a trial, or choose one and press Replay, to repeat it in the main window.</translation>
+    </message>
+    <message>
+        <source>On show in the main window: %1, first in the list: %2.</source>
+        <translation>On show in the main window: %1, first in the list: %2.</translation>
+    </message>
+    <message>
+        <source>On show in the main window: %1, number %2 of %3 in the list.</source>
+        <translation>On show in the main window: %1, number %2 of %3 in the list.</translation>
+    </message>
+    <message>
+        <source>Trial %1 was not shown: its replay was cancelled.</source>
+        <translation>Trial %1 was not shown: its replay was cancelled.</translation>
+    </message>
+    <message>
+        <source>Trial %1 was not shown: %2</source>
+        <translation>Trial %1 was not shown: %2</translation>
+    </message>
+</context>
+<context>
+    <name>quorvane::StudyWindow</name>
+    <message>
+        <source>Another trial is being repeated; wait until it is shown.</source>
+        <translation>Another trial is being repeated; wait until it is shown.</translation>
     </message>
 </context>
 </TS>
