@@ -413,6 +413,7 @@ void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const 
     alignas(64) uint32_t letterPairs[kBatch][kPairsMax];
     const uint32_t* letters[kBatch];
     int32_t series[kBatch];
+    int64_t energies[kBatch];  // each letter's cost starts at its energy, written with its sums
     int32_t offsets[kBatch];
     int32_t counts[kBatch];
     int64_t* tileOuts[kBatch];
@@ -447,10 +448,10 @@ void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const 
                 LocalCostColumn(task, y, s, r.From, r.To, outOf(s, r.From), progress, set, largestSample);
                 continue;
             }
-            std::fill_n(outOf(s, r.From), r.To - r.From + 1, energy);
             cost_kernels::LetterPairs(w.data(), length, letterPairs[batch]);
             letters[batch] = letterPairs[batch];
             series[batch] = s;
+            energies[batch] = energy;
             lo = std::min(lo, r.From);
             hi = std::max(hi, r.To);
             ++batch;
@@ -467,7 +468,8 @@ void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const 
                 tileOuts[l] = outOf(series[l], t0);
             }
             const SamplesAt read = From(y, t0);
-            leaves->PairsMany(read.Data, read.Available, letters, pairs, batch, offsets, counts, t1 - t0 + 1, tileOuts);
+            leaves->PairsMany(read.Data, read.Available, letters, pairs, batch, offsets, counts, t1 - t0 + 1, energies,
+                              tileOuts);
         }
     }
 }

@@ -63,12 +63,15 @@ std::span<const int32_t> CostSamples(const SeriesTask& task);
  */
 template <class Samples>
 int64_t LargestSample(const Samples& y) {
-    int64_t largest = 0;
-    for (const auto v : y) {
-        const int64_t w = v;
-        largest = std::max(largest, w < 0 ? -w : w);
+    // The least and the largest in 32 bits, which the compiler keeps in vector lanes; only the
+    // least's magnitude needs 64 bits.
+    int32_t lo = 0;
+    int32_t hi = 0;
+    for (const int32_t v : y) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
     }
-    return largest;
+    return std::max(-int64_t{lo}, int64_t{hi});
 }
 
 /** Letters up to this many samples are copied to the stack by LocalCostColumn. */

@@ -12,6 +12,8 @@
 #include "core/processors.h"
 #include "formats/study_csv.h"
 #include "formats/study_document.h"
+#include "formats/study_replay.h"
+#include "io/files/append_file.h"
 #include "run/admission.h"
 #include "study/study_runner.h"
 #include "study/study_session.h"

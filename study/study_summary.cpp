@@ -162,6 +162,7 @@ void StudyAggregator::Add(const TrialRows& trial) {
 StudySummary StudyAggregator::Summary() const {
     StudySummary summary;
     summary.TrialsDone = trialsDone_;
+    summary.TrialsPerLevel = request_.Trials;
     summary.WithCertainty = request_.CertaintyCounts.has_value();
     summary.WithWord = request_.Recognize.has_value();
     summary.Tolerance = request_.Tolerance ? *request_.Tolerance : DefaultTolerance(StudyGeometry(request_).FragLen);

@@ -65,6 +65,8 @@ struct LevelSummary {
 /** One entry per noise level (in the study's order) and count choice (in its order). */
 struct StudySummary {
     int64_t TrialsDone = 0;
+    /** The trials the study runs at each noise level and count (its "trials"); 0 when unknown. */
+    int64_t TrialsPerLevel = 0;
     /** True when the rows carry the certainty's margins, so the correlations mean something. */
     bool WithCertainty = false;
     /** True when the rows carry the recognized word's columns. */

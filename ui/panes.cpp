@@ -238,7 +238,8 @@ void ResultsPane::paintEvent(QPaintEvent* event) {
     {
         QtSurface surface(this, ClientRect());
         const std::shared_ptr<const CompletedRun>& run = m_state.ShownRun();
-        PaintResultsWithRulers(surface, ShownTask(m_state), View(), m_state.Look, run ? TimingOf(*run) : std::nullopt);
+        PaintResultsWithRulers(surface, ShownTask(m_state), View(), m_state.Look, run ? TimingOf(*run) : std::nullopt,
+                               run && run->Recognized ? &run->Recognized->Word : nullptr);
     }
     if (m_selection) {
         // The selection is shaded over the whole height, so its bounds can be read on every plot.

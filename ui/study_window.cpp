@@ -98,6 +98,7 @@ StudyWindow::StudyWindow(QWidget* parent, StudyRequest request, int threads)
     : QWidget(parent, Qt::Window), m_request(std::move(request)), m_threads(std::max(1, threads)), m_tally(m_request) {
     setWindowTitle(StudyWindowTitle(m_request));
     m_total = m_request.TotalTrials();
+    m_pointTrials.resize(m_request.Noise.size() * m_request.Counts.size());
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_shown = m_tally.Summary();
     auto* layout = new QVBoxLayout(this);
@@ -196,10 +197,18 @@ void StudyWindow::StartWorker(std::function<bool(const std::function<void(const 
     m_poll->start(kPollMs);
 }
 
-// On the worker: a finished trial's rows to the window's file, once the tally (its figures for the
-// summary, and each count's worst run of its level for a click on that point) holds them.
+// On the worker: a finished trial's rows to the window's file, once the tally holds its figures for
+// the summary, and each row to its point's trials, which a click on that point lists.
 void StudyWindow::AddTrial(const TrialRows& trial) {
     m_rows->Append(StudyRowsCsv(trial, m_request.RandomPattern()));
+    if (m_request.Trials > 0) {
+        const std::size_t level = static_cast<std::size_t>(trial.Trial / m_request.Trials);
+        const std::lock_guard<std::mutex> hold(m_trialsLock);
+        for (std::size_t c = 0; c < trial.Rows.size() && c < m_request.Counts.size(); ++c) {
+            const std::size_t point = level * m_request.Counts.size() + c;
+            if (point < m_pointTrials.size()) m_pointTrials[point].push_back(PointTrialOf(trial.Rows[c]));
+        }
+    }
     m_done.fetch_add(1, std::memory_order_release);
 }
 
@@ -213,10 +222,46 @@ StudySummary StudyWindow::Summary() const {
     return m_tally.Summary();
 }
 
-std::optional<int64_t> StudyWindow::TrialAt(std::size_t level, bool known) const {
+std::vector<PointTrial> StudyWindow::TrialsAt(std::size_t level, bool known) const {
     const auto c = std::find(m_request.Counts.begin(), m_request.Counts.end(), known);
-    if (level >= m_request.Noise.size() || c == m_request.Counts.end()) return std::nullopt;
-    return m_tally.WorstTrial(level, static_cast<std::size_t>(c - m_request.Counts.begin()));
+    if (level >= m_request.Noise.size() || c == m_request.Counts.end()) return {};
+    const std::size_t point = level * m_request.Counts.size() + static_cast<std::size_t>(c - m_request.Counts.begin());
+    std::vector<PointTrial> trials;
+    {
+        const std::lock_guard<std::mutex> hold(m_trialsLock);
+        if (point < m_pointTrials.size()) trials = m_pointTrials[point];
+    }
+    return WorstFirst(std::move(trials));
+}
+
+std::optional<int64_t> StudyWindow::TrialAt(std::size_t level, bool known) const {
+    const std::vector<PointTrial> trials = TrialsAt(level, known);
+    if (trials.empty()) return std::nullopt;
+    return trials.front().Trial;
+}
+
+StudyTrialList* StudyWindow::ShowTrialList(std::size_t level, bool known) {
+    if (level >= m_request.Noise.size() ||
+        std::find(m_request.Counts.begin(), m_request.Counts.end(), known) == m_request.Counts.end()) {
+        return nullptr;
+    }
+    if (m_trialList.isNull()) {
+        m_trialList = new StudyTrialList(this);
+        connect(m_trialList, &StudyTrialList::ReplayAsked, this, [this](qint64 trial) {
+            StudyTrialList* list = m_trialList;
+            bool shown = false;
+            const QString problem = ReplayTrial(trial, list->Known(), &shown);
+            // The list may have gone with this window while the replay ran.
+            if (!m_trialList.isNull()) m_trialList->Replayed(trial, shown, problem);
+            if (!problem.isEmpty()) ShowMessage(this, problem);
+        });
+    }
+    m_trialList->ShowPoint(level, m_request.Noise[level], known, TrialsAt(level, known),
+                           m_request.Recognize.has_value());
+    m_trialList->show();
+    m_trialList->raise();
+    m_trialList->activateWindow();
+    return m_trialList;
 }
 
 QWidget* StudyWindow::Plot() const {
@@ -230,9 +275,8 @@ std::optional<QPoint> StudyWindow::PointPosition(std::size_t level, bool known, 
     // Where the picture itself draws the point, from its logical frame to the plot's pixels.
     const std::optional<StudyPoint> p = StudyPointAt(m_shown, entry, curve);
     if (!p) return std::nullopt;
-    const double w = m_plot->width(), h = m_plot->height();
-    return QPoint(static_cast<int>(std::lround(p->X * w / kStudyLogicalSize)),
-                  static_cast<int>(std::lround(h - p->Y * h / kStudyLogicalSize)));
+    const auto [x, y] = StudyPixelOf(m_shown, p->X, p->Y, m_plot->width(), m_plot->height());
+    return QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
 }
 
 void StudyWindow::OnClick(QPoint at) {
@@ -241,27 +285,46 @@ void StudyWindow::OnClick(QPoint at) {
     int nearest = kClickReach * kClickReach;
     for (std::size_t level = 0; level < m_request.Noise.size(); ++level) {
         for (const bool known : m_request.Counts) {
-            for (const StudyCurve curve : kStudyCurves) {
+            const auto nearer = [&](StudyCurve curve) {
                 const std::optional<QPoint> p = PointPosition(level, known, curve);
-                if (!p) continue;
+                if (!p) return;
                 const QPoint d = *p - at;
                 if (const int r = d.x() * d.x() + d.y() * d.y(); r <= nearest) nearest = r, best = {level, known};
-            }
+            };
+            for (const StudyCurve curve : kStudyCurves) nearer(curve);
+            for (const StudyCurve curve : kWordCurves) nearer(curve);
         }
     }
     if (!best) return;
-    if (const QString problem = OpenTrial(best->first, best->second); !problem.isEmpty()) ShowMessage(this, problem);
+    ShowTrialList(best->first, best->second);
 }
 
 QString StudyWindow::OpenTrial(std::size_t level, bool known) {
     const std::optional<int64_t> trial = TrialAt(level, known);
     if (!trial) return QStringLiteral("No trial of this point has finished yet.");
-    TrialReplay replay{TrialRunRequest(m_request, *trial, known), *trial, known, this, {}, false};
+    return ReplayTrial(*trial, known);
+}
+
+QString StudyWindow::ReplayTrial(int64_t trial, bool known, bool* shown) {
+    if (shown != nullptr) *shown = false;
+    // A second replay asked from inside the first (a double click while it works) waits for none.
+    if (m_replaying) return tr("Another trial is being repeated; wait until it is shown.");
+    TrialReplay replay{TrialRunRequest(m_request, trial, known), trial, known, this, {}, false};
     m_replaying = true;
     emit ReplayRequested(&replay);
     m_replaying = false;
-    if (replay.Shown) emit TrialOpened(*trial);
+    if (replay.Shown) emit TrialOpened(trial);
+    if (shown != nullptr) *shown = replay.Shown;
     return replay.Problem;
+}
+
+void StudyWindow::RefreshTrialList() {
+    if (m_trialList.isNull() || !m_trialList->isVisible()) return;
+    const std::size_t level = m_trialList->Level();
+    const bool known = m_trialList->Known();
+    std::vector<PointTrial> trials = TrialsAt(level, known);
+    if (trials.size() == m_trialList->Trials().size()) return;
+    m_trialList->ShowPoint(level, m_request.Noise[level], known, std::move(trials), m_request.Recognize.has_value());
 }
 
 void StudyWindow::Poll() {
@@ -277,6 +340,7 @@ void StudyWindow::Poll() {
     }
     m_status->setText(QStringLiteral("%1 of %2 trials%3").arg(done).arg(total).arg(left));
     m_plot->update();
+    RefreshTrialList();
     emit ProgressMoved(done, total);
     if (!finished) return;
     m_poll->stop();
@@ -290,6 +354,7 @@ void StudyWindow::Poll() {
     m_rows.reset();
     m_shown = Summary();
     m_plot->update();
+    RefreshTrialList();
     m_cancelButton->setEnabled(false);
     m_saveCsv->setEnabled(true);
     QString problem;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include "study/study_session.h"
 #include "study/study_summary.h"
 #include "ui/paint/study_picture.h"
+#include "ui/study_trial_list.h"
 
 class QLabel;
 class QProgressBar;
@@ -54,7 +56,8 @@ struct TrialReplay {
 /**
  * One study, worked off the window's thread: the curves drawn as they fill in, the progress with the
  * time left, Cancel (the trials already finished are kept), saving the rows, SVG and PNG, and a click
- * on a point opening one of that point's trials in the main window's results view. The worker only
+ * on a point opening the list of that point's trials, any of which is repeated in the main window's
+ * results view. The worker only
  * hands finished trials to an aggregator under a lock and writes their rows to a file of its own;
  * the widgets are touched on the window's thread alone, by a polling timer.
  */
@@ -83,10 +86,19 @@ public:
     /** The figures of the trials finished so far. */
     StudySummary Summary() const;
     /**
-     * The trial a click on the point of noise level index `level` and count `known` opens: the one
-     * with the lowest recall so far (the first such), so a failure shows; absent before any finished.
+     * The finished trials of the point of noise level index `level` and count `known`, worst first
+     * (WorseTrial: a stopped run, then the lowest recall, fewest exact, largest cost gap).
      */
+    std::vector<PointTrial> TrialsAt(std::size_t level, bool known) const;
+    /** The first of TrialsAt, the one OpenTrial repeats; absent before any finished. */
     std::optional<int64_t> TrialAt(std::size_t level, bool known) const;
+    /**
+     * Opens (or brings forward) the list of the point's trials, as a click on the point does; a
+     * double click on one of its rows repeats that trial. Null for a point the study does not have.
+     */
+    StudyTrialList* ShowTrialList(std::size_t level, bool known);
+    /** The trial list a click opened; null before any. */
+    StudyTrialList* TrialList() const { return m_trialList; }
     /** Where, in the plot widget, the point of `level` and `known` on `curve` is drawn; absent if not drawn. */
     std::optional<QPoint> PointPosition(std::size_t level, bool known, StudyCurve curve) const;
     QWidget* Plot() const;
@@ -97,6 +109,8 @@ public:
      * nothing, and closes the window once the replay has stopped.
      */
     QString OpenTrial(std::size_t level, bool known);
+    /** The same for trial `trial` of the study with count `known`; `shown` tells whether it was shown. */
+    QString ReplayTrial(int64_t trial, bool known, bool* shown = nullptr);
     /**
      * True while OpenTrial waits for its replay. This window and the main one stay in place until it
      * returns: the main window's close waits for it, and no new study replaces this one meanwhile.
@@ -124,6 +138,8 @@ protected:
 private:
     friend class StudyPlot;
     void Poll();
+    /** The open trial list, filled again when its point has finished trials it does not show yet. */
+    void RefreshTrialList();
     void Stop();
     void OnClick(QPoint at);
     void OnSaveCsv();
@@ -144,8 +160,10 @@ private:
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_finished{false};
     std::atomic<int64_t> m_done{0};
-    std::string m_problem;               // an exception of the worker, read after it ended
-    std::unique_ptr<AppendFile> m_rows;  // the rows as trials finish, in a file of the window's own
+    std::string m_problem;                               // an exception of the worker, read after it ended
+    std::unique_ptr<AppendFile> m_rows;                  // the rows as trials finish, in a file of the window's own
+    mutable std::mutex m_trialsLock;                     // the points' trials
+    std::vector<std::vector<PointTrial>> m_pointTrials;  // per level and count, as the summary lists them
 
     std::thread m_worker;
     bool m_whole = false;
@@ -161,6 +179,7 @@ private:
     QPushButton* m_saveCsv;
     QPushButton* m_savePicture;
     QTimer* m_poll;
+    QPointer<StudyTrialList> m_trialList;
 };
 
 }  // namespace quorvane

@@ -60,6 +60,13 @@ int32_t Present(int64_t available, int32_t count) {
     }
 }
 
+// out[i] = energy - 2 * dot[i]: a whole letter's cost written at once, without reading out first.
+[[gnu::always_inline]] inline void EnergyLessTwice(const int32_t* dot, int32_t count, int64_t energy, int64_t* out) {
+    for (int32_t i = 0; i < count; ++i) {
+        out[i] = energy - 2 * int64_t{dot[i]};
+    }
+}
+
 [[gnu::always_inline]] inline SampleRange RangeOf(const int32_t* y, int64_t count) {
     int32_t lo = y[0];
     int32_t hi = y[0];
@@ -125,10 +132,15 @@ __attribute__((target("avx2"), always_inline)) inline void DotOf(const uint32_t*
 
 // out[i] -= 2 * the dot product of the letter's pairs with the samples' pairs at i, i < count.
 __attribute__((target("avx2"), always_inline)) inline void DotPairs(const uint32_t* samples, const uint32_t* letter,
-                                                                    int32_t pairs, int32_t count, int64_t* out) {
+                                                                    int32_t pairs, int32_t count, const int64_t* energy,
+                                                                    int64_t* out) {
     alignas(64) int32_t dot[kTile];
     DotOf(samples, letter, pairs, count, dot);
-    SubtractTwice(dot, count, out);
+    if (energy != nullptr) {
+        EnergyLessTwice(dot, count, *energy, out);
+    } else {
+        SubtractTwice(dot, count, out);
+    }
 }
 
 // out[i] = min(out[i], energy - 2 * dot[i]), i < count: AVX2 has no 64-bit minimum, so a compare
@@ -165,12 +177,14 @@ __attribute__((target("avx2"))) void PairsLeast(const int32_t* y, int64_t availa
 
 __attribute__((target("avx2"))) void PairsMany(const int32_t* y, int64_t available, const uint32_t* const* letters,
                                                int32_t pairs, int32_t letterCount, const int32_t* offsets,
-                                               const int32_t* counts, int32_t count, int64_t* const* outs) {
+                                               const int32_t* counts, int32_t count, const int64_t* energies,
+                                               int64_t* const* outs) {
     alignas(64) uint32_t samples[kBuffer];
     NarrowPairs(y, available, count + kGroup + 2 * pairs, samples);
     for (int32_t l = 0; l < letterCount; ++l) {
         if (counts[l] > 0) {
-            DotPairs(samples + offsets[l], letters[l], pairs, counts[l], outs[l] + offsets[l]);
+            DotPairs(samples + offsets[l], letters[l], pairs, counts[l], energies != nullptr ? energies + l : nullptr,
+                     outs[l] + offsets[l]);
         }
     }
 }
@@ -267,10 +281,15 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline void DotOf(con
 // out[i] -= 2 * the dot product of the letter's pairs with the samples' pairs at i, i < count.
 __attribute__((target("avx512f,avx512bw"), always_inline)) inline void DotPairs(const uint32_t* samples,
                                                                                 const uint32_t* letter, int32_t pairs,
-                                                                                int32_t count, int64_t* out) {
+                                                                                int32_t count, const int64_t* energy,
+                                                                                int64_t* out) {
     alignas(64) int32_t dot[kTile];
     DotOf(samples, letter, pairs, count, dot);
-    SubtractTwice(dot, count, out);
+    if (energy != nullptr) {
+        EnergyLessTwice(dot, count, *energy, out);
+    } else {
+        SubtractTwice(dot, count, out);
+    }
 }
 
 // out[i] = min(out[i], energy - 2 * dot[i]), i < count (masked forms: GCC 12 takes the plain ones
@@ -309,12 +328,14 @@ __attribute__((target("avx512f,avx512bw"))) void PairsLeast(const int32_t* y, in
 __attribute__((target("avx512f,avx512bw"))) void PairsMany(const int32_t* y, int64_t available,
                                                            const uint32_t* const* letters, int32_t pairs,
                                                            int32_t letterCount, const int32_t* offsets,
-                                                           const int32_t* counts, int32_t count, int64_t* const* outs) {
+                                                           const int32_t* counts, int32_t count,
+                                                           const int64_t* energies, int64_t* const* outs) {
     alignas(64) uint32_t samples[kBuffer];
     NarrowPairs(y, available, count + kGroup + 2 * pairs, samples);
     for (int32_t l = 0; l < letterCount; ++l) {
         if (counts[l] > 0) {
-            DotPairs(samples + offsets[l], letters[l], pairs, counts[l], outs[l] + offsets[l]);
+            DotPairs(samples + offsets[l], letters[l], pairs, counts[l], energies != nullptr ? energies + l : nullptr,
+                     outs[l] + offsets[l]);
         }
     }
 }
@@ -364,7 +385,7 @@ void PairsOfOne(const int32_t* y, int64_t available, const int32_t* w, int32_t l
     const int32_t offsets[] = {0};
     const int32_t counts[] = {count};
     int64_t* outs[] = {out};
-    Many(y, available, letters, pairs, 1, offsets, counts, count, outs);
+    Many(y, available, letters, pairs, 1, offsets, counts, count, nullptr, outs);
 }
 
 const Leaves kAvx2{PairsOfOne<avx2::PairsMany>, avx2::Lanes, avx2::Samples, avx2::PairsMany, avx2::PairsLeast};

@@ -25,15 +25,16 @@ using Tile = void (*)(const int32_t* y, int64_t available, const int32_t* w, int
 
 /**
  * Pairs for several letters over one tile of `count` positions (count <= kTile): for letter l,
- * outs[l][i] -= 2 * sum over j of w_l[j] * y[i + j] for i = offsets[l]..offsets[l] + counts[l] - 1,
- * a part of the tile (none when counts[l] <= 0). Each letter is given as `pairs` 16-bit pairs
+ * outs[l][i] = energies[l] - 2 * sum over j of w_l[j] * y[i + j] for i = offsets[l]..offsets[l] +
+ * counts[l] - 1, a part of the tile (none when counts[l] <= 0); with no energies (null),
+ * outs[l][i] -= the same sum twice instead. Each letter is given as `pairs` 16-bit pairs
  * (w[2p] low, w[2p + 1] high, the last padded with 0), pairs <= kPieceMax / 2. The samples are
  * narrowed once for all the letters. The Pairs leaf's conditions hold for every letter, with its
  * whole length as one piece.
  */
 using ManyTile = void (*)(const int32_t* y, int64_t available, const uint32_t* const* letters, int32_t pairs,
                           int32_t letterCount, const int32_t* offsets, const int32_t* counts, int32_t count,
-                          int64_t* const* outs);
+                          const int64_t* energies, int64_t* const* outs);
 
 /**
  * ManyTile for the variants of letters: for waveform l, outs[l][i] = min(outs[l][i],

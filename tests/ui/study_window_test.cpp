@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "tests/support/modal_driver.h"
 #include "ui/run_commands.h"
 #include "ui/study_dialog.h"
+#include "ui/study_trial_list.h"
 
 namespace quorvane {
 namespace {
@@ -87,6 +89,17 @@ EngineStudy RunAlone(const StudyRequest& request) {
     }));
     out.Summary = StudySummaryJson(aggregator.Summary()).dump();
     return out;
+}
+
+/** Double-clicks row `row` of the list's table where it is drawn, as a user would. */
+void DoubleClickRow(StudyTrialList* list, int row) {
+    QTableWidget* table = list->Table();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    const QRect cell = table->visualItemRect(table->item(row, 0));
+    ASSERT_TRUE(cell.isValid()) << "row " << row << " is drawn";
+    // As the toolkit delivers a double click: the first press and release, then the double click.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
 }
 
 class StudyWindowTest : public testing::FrameTest {
@@ -361,6 +374,15 @@ TEST_F(StudyWindowTest, AClickOnAPointOpensThatPointsTrialWithItsSeed) {
         ASSERT_TRUE(at.has_value());
         QSignalSpy opens(study, &StudyWindow::TrialOpened);
         QTest::mouseClick(study->Plot(), Qt::LeftButton, Qt::NoModifier, *at);
+        EXPECT_EQ(opens.count(), 0) << "a click opens the point's list; it repeats nothing by itself";
+        StudyTrialList* list = study->TrialList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_EQ(list->Level(), c.level);
+        EXPECT_EQ(list->Known(), c.known);
+        ASSERT_EQ(list->Trials().size(), static_cast<std::size_t>(request.Trials));
+        EXPECT_EQ(list->Trials().front().Trial, *trial) << "the list starts with the point's worst trial";
+        DoubleClickRow(list, 0);
         ASSERT_EQ(opens.count(), 1);
         EXPECT_EQ(opens.front().front().toLongLong(), *trial);
         const std::shared_ptr<const CompletedRun> shown = frame->ShownRun();
@@ -373,6 +395,71 @@ TEST_F(StudyWindowTest, AClickOnAPointOpensThatPointsTrialWithItsSeed) {
         EXPECT_EQ(*shown->Metrics->Recall, std::stod(opened)) << "the row's own run, replayed";
         EXPECT_TRUE(frame->GetResultsPane()->isVisible());
     }
+}
+
+TEST_F(StudyWindowTest, APointsListGivesItsTrialsWorstFirstAndReplaysTheOneChosen) {
+    // Noise loud enough that the point's trials differ; one count, so the list is that count's.
+    StudyRequest request = SmallStudy();
+    request.Noise = {60};
+    request.Counts = {false};
+    request.Trials = 6;
+    StudyWindow* study = Start(request, 2);
+    ASSERT_TRUE(WaitFinished(study));
+    StudyTrialList* list = study->ShowTrialList(0, false);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(study->ShowTrialList(1, false), nullptr) << "no such level";
+    EXPECT_EQ(study->ShowTrialList(0, true), nullptr) << "no such count";
+    const std::vector<PointTrial>& trials = list->Trials();
+    ASSERT_EQ(trials.size(), 6u);
+    ASSERT_EQ(list->Table()->rowCount(), 6);
+    for (std::size_t i = 0; i < trials.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(trials[i].Seed, TrialSeed(request.Seed, static_cast<uint32_t>(trials[i].Trial)));
+        if (i > 0) {
+            EXPECT_FALSE(WorseTrial(trials[i], trials[i - 1])) << "worst first";
+        }
+        // The table shows the entries in the list's order: trial, seed, then the figures.
+        const int row = static_cast<int>(i);
+        EXPECT_EQ(list->Table()->item(row, 0)->text(), QString::number(trials[i].Trial));
+        EXPECT_EQ(list->Table()->item(row, 1)->text(), QString::number(trials[i].Seed));
+    }
+    EXPECT_EQ(list->Table()->columnCount(), 5) << "no word column in a study told its pattern";
+    const QString about = list->About();
+    EXPECT_TRUE(
+        about.contains(QStringLiteral("First: trial %1 (seed %2), for ").arg(trials[0].Trial).arg(trials[0].Seed)))
+        << about.toStdString();
+    EXPECT_TRUE(about.contains(WhyFirst(trials[0], &trials[1]))) << about.toStdString();
+
+    // The third row, double-clicked: that trial is repeated and named as the one on show.
+    QSignalSpy opens(study, &StudyWindow::TrialOpened);
+    DoubleClickRow(list, 2);
+    ASSERT_EQ(opens.count(), 1);
+    EXPECT_EQ(opens.front().front().toLongLong(), trials[2].Trial);
+    std::shared_ptr<const CompletedRun> shown = frame->ShownRun();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Seed, trials[2].Seed);
+    EXPECT_EQ(shown->Task.NoiseLevel, 60);
+    EXPECT_FALSE(shown->KnownCount);
+    ASSERT_TRUE(shown->Metrics && shown->Metrics->Recall);
+    EXPECT_EQ(*shown->Metrics->Recall, *trials[2].Recall) << "the row's own run, replayed";
+    EXPECT_EQ(shown->Metrics->Exact, trials[2].Exact);
+    EXPECT_TRUE(list->ShownText().contains(
+        QStringLiteral("trial %1 (seed %2), number 3 of 6").arg(trials[2].Trial).arg(trials[2].Seed)))
+        << list->ShownText().toStdString();
+    EXPECT_TRUE(list->Table()->item(2, 0)->font().bold()) << "the row on show stands out";
+    EXPECT_FALSE(list->Table()->item(0, 0)->font().bold());
+
+    // The first row chosen and Replay pressed: the list says it was first, and why.
+    list->Table()->selectRow(0);
+    QTest::mouseClick(list->ReplayButton(), Qt::LeftButton);
+    ASSERT_EQ(opens.count(), 2);
+    EXPECT_EQ(opens.back().front().toLongLong(), trials[0].Trial);
+    shown = frame->ShownRun();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Seed, trials[0].Seed);
+    EXPECT_TRUE(
+        list->ShownText().contains(QStringLiteral("first in the list: %1").arg(WhyFirst(trials[0], &trials[1]))))
+        << list->ShownText().toStdString();
 }
 
 // While a point's trial is repeated, the main window and the study window are on the stack below

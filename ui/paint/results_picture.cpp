@@ -165,6 +165,26 @@ std::vector<Band> SeriesBands(const SeriesSignal& record, int32_t seriesCount, i
     return bands;
 }
 
+/**
+ * Each estimated series' letter inside the top of its band: "letter 7", or "7" where that is too
+ * wide, or nothing where even that would not fit inside the band's visible part.
+ */
+void BandLetters(Surface& surface, const std::vector<Band>& bands, const std::vector<int32_t>& word, const Axis& axis) {
+    constexpr double kPad = 3;
+    for (std::size_t s = 0; s < bands.size() && s < word.size(); ++s) {
+        const double left = std::max(axis.Pixel(bands[s].Left), 0.0) + kPad;
+        const double right = std::min(axis.Pixel(bands[s].Right), static_cast<double>(axis.Width)) - kPad;
+        if (right <= left) continue;
+        for (const std::string& text : {"letter " + std::to_string(word[s]), std::to_string(word[s])}) {
+            if (left + surface.TextWidth(text) > right) continue;
+            // The first logical x whose pixel lies at or right of `left`, so the text stays in its band.
+            const int64_t x = axis.LogicalAt(left) + 1;
+            surface.TextOut(SaturateToInt(x), kEstimationPlot.Top - 4, text);
+            break;
+        }
+    }
+}
+
 bool IsWhole(SampleRange visible, int32_t n) {
     return visible.First <= 0 && visible.Last >= int64_t{n} - 1;
 }
@@ -747,7 +767,8 @@ int TopTitleRight(const Surface& surface, SampleRange visible, int32_t n) {
     return SaturateToInt(std::llround(axis.Pixel(TitleX(axis, visible, n)))) + surface.TextWidth(kUnobservableTitle);
 }
 
-void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible, const ResultsLook& look) {
+void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible, const ResultsLook& look,
+                  const std::vector<int32_t>* estimatedWord) {
     surface.FillClient(kWhite);
     const int w = surface.ClientWidth();
     const int h = surface.ClientHeight();
@@ -758,7 +779,9 @@ void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible,
 
     const int32_t seriesCount = task.Pattern ? task.Pattern->Count : 0;
     const std::vector<Band> unobservableBands = SeriesBands(task.Unobservable, seriesCount, task.FragLen);
-    const std::vector<Band> estimationBands = SeriesBands(task.Estimation, seriesCount, task.FragLen);
+    const int32_t estimatedSeries =
+        estimatedWord != nullptr ? SaturateToInt(static_cast<int64_t>(estimatedWord->size())) : seriesCount;
+    const std::vector<Band> estimationBands = SeriesBands(task.Estimation, estimatedSeries, task.FragLen);
     ClipToStrip(surface, axis, kUnobservableStrip);
     for (const Band& b : unobservableBands) {
         surface.FillRect(b.Left, kUnobservablePlot.Bottom, b.Right, kUnobservablePlot.Top, b.Color);
@@ -782,6 +805,10 @@ void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible,
     }
 
     PaintBoxesAndTicks(surface, task, axis);
+    if (estimatedWord != nullptr) {
+        ClipToStrip(surface, axis, kEstimationStrip);
+        BandLetters(surface, estimationBands, *estimatedWord, axis);
+    }
     surface.ClearClip();
     if (look.Overview) PaintOverview(surface, task, visible, axis, rows);
     if (look.Residual) PaintResidual(surface, task, axis, TitleX(axis, visible, task.N), look);

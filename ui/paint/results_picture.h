@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/series_task.h"
 #include "ui/paint/surface.h"
@@ -98,11 +99,17 @@ inline constexpr Rgb kEstimatedOverlayColor{220, 0, 0};
  * Band and box outlines are drawn as closed paths: from the bottom-left corner up the left edge,
  * along the top, down the right edge and back along the bottom.
  *
+ * `estimatedWord`, for an estimation whose word was recognized, gives the letter of each of its
+ * series: the estimation then has a band per letter of that word (however many the pattern has),
+ * and each band says its letter inside its top edge ("letter 7", or "7" where the band is narrow,
+ * or nothing where neither fits inside it).
+ *
  * Never reads a sequence past its Length, an array past its size, a fragment past FragCount or a
  * series past the pattern's Count; whatever would need such a read is left out. Coordinates that
  * would leave the 32-bit range saturate. Leaves the surface's pen as it found it, and no clip.
  */
-void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible, const ResultsLook& look);
+void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible, const ResultsLook& look,
+                  const std::vector<int32_t>* estimatedWord = nullptr);
 
 /** The picture without additions: PaintResults(surface, task, visible, ResultsLook{}). */
 void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible);

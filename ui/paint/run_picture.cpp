@@ -11,6 +11,10 @@
 namespace quorvane {
 namespace {
 
+const std::vector<int32_t>* EstimatedWord(const CompletedRun& run) {
+    return run.Recognized ? &run.Recognized->Word : nullptr;
+}
+
 /**
  * A part of another surface, `width` x `height` pixels at (`dx`, `dy`): the painters draw on it as
  * on a whole client area. Its client fill is a rectangle of the target, drawn without the mapping
@@ -74,14 +78,14 @@ void PaintRunPicture(Surface& surface, const CompletedRun& run, PictureContent c
     const int h = surface.ClientHeight();
     const SampleRange whole = WholeSequence(run.Task.N);
     if (content == PictureContent::Results && !run.CertaintyAsked()) {
-        PaintResultsWithRulers(surface, run.Task, whole, look, TimingOf(run));
+        PaintResultsWithRulers(surface, run.Task, whole, look, TimingOf(run), EstimatedWord(run));
         return;
     }
     const int resultsW = content == PictureContent::Results ? w : w - w / 4;
     const int stripH = run.CertaintyAsked() ? CertaintyStripHeight(h) : 0;
     {
         SubSurface results(surface, 0, 0, resultsW, h - stripH);
-        PaintResultsWithRulers(results, run.Task, whole, look, TimingOf(run));
+        PaintResultsWithRulers(results, run.Task, whole, look, TimingOf(run), EstimatedWord(run));
     }
     if (stripH > 0) {
         SubSurface strip(surface, 0, h - stripH, resultsW, stripH);

@@ -32,7 +32,13 @@ constexpr PanelInfo kPanels[] = {
     {StudyCurve::ExactRate, {590, 970, 590, 870}, "Exact rate (exact / true count, mean)"},
     {StudyCurve::PositionError, {90, 470, 110, 390}, "Position error (samples, mean)"},
     {StudyCurve::Recovered, {590, 970, 110, 390}, "Recovered (fraction, 95% Wilson interval)"},
+    {StudyCurve::LetterErrorRate, {90, 470, -370, -90}, "Letter error rate (word errors / L, mean)"},
+    {StudyCurve::WordsRight, {590, 970, -370, -90}, "Words right (fraction, 95% Wilson interval)"},
 };
+
+bool Shown(const StudySummary& summary, StudyCurve curve) {
+    return summary.WithWord || (curve != StudyCurve::LetterErrorRate && curve != StudyCurve::WordsRight);
+}
 
 const PanelInfo& PanelOf(StudyCurve curve) {
     for (const PanelInfo& panel : kPanels) {
@@ -49,14 +55,18 @@ struct Value {
 
 Value ValueOf(const LevelSummary& level, StudyCurve curve) {
     switch (curve) {
-    case StudyCurve::Recall:
-        return {level.Recall.Mean, level.Recall.Low, level.Recall.High};
-    case StudyCurve::ExactRate:
-        return {level.ExactRatio.Mean, level.ExactRatio.Low, level.ExactRatio.High};
-    case StudyCurve::PositionError:
-        return {level.PositionError.Mean, level.PositionError.Low, level.PositionError.High};
-    case StudyCurve::Recovered:
-        return {level.Recovered.Fraction, level.Recovered.Low, level.Recovered.High};
+        case StudyCurve::Recall:
+            return {level.Recall.Mean, level.Recall.Low, level.Recall.High};
+        case StudyCurve::ExactRate:
+            return {level.ExactRatio.Mean, level.ExactRatio.Low, level.ExactRatio.High};
+        case StudyCurve::PositionError:
+            return {level.PositionError.Mean, level.PositionError.Low, level.PositionError.High};
+        case StudyCurve::Recovered:
+            return {level.Recovered.Fraction, level.Recovered.Low, level.Recovered.High};
+        case StudyCurve::LetterErrorRate:
+            return {level.LetterErrorRate.Mean, level.LetterErrorRate.Low, level.LetterErrorRate.High};
+        case StudyCurve::WordsRight:
+            return {level.WordRight.Fraction, level.WordRight.Low, level.WordRight.High};
     }
     return {};
 }
@@ -157,8 +167,8 @@ void DrawFrame(Surface& surface, const PanelInfo& panel, double top) {
         surface.TextOut(std::max(kMargin, f.Left - 10 - width), YOf(f, v * top, top) + kLabelLine / 2, label);
     }
     const int titleWidth = LogicalWidth(surface, panel.Title);
-    surface.TextOut(std::max(kMargin, std::min(f.Left, kStudyLogicalSize - kMargin - titleWidth)), f.Top + kLabelLine + 5,
-                    panel.Title);
+    surface.TextOut(std::max(kMargin, std::min(f.Left, kStudyLogicalSize - kMargin - titleWidth)),
+                    f.Top + kLabelLine + 5, panel.Title);
 }
 
 // The noise levels under a panel, and their mean NSR under them: left to right, a level is labelled
@@ -177,7 +187,8 @@ void DrawNoiseLabels(Surface& surface, const StudySummary& summary, const Span& 
         const int x = XOf(f, span, level->Noise);
         const std::string noise = std::to_string(level->Noise);
         const std::string nsr = level->Nsr ? "NSR " + FormatGeneral(*level->Nsr, 3) : std::string();
-        const int left = std::min(LeftOfText(surface, x, noise), nsr.empty() ? kStudyLogicalSize : LeftOfText(surface, x, nsr));
+        const int left =
+            std::min(LeftOfText(surface, x, noise), nsr.empty() ? kStudyLogicalSize : LeftOfText(surface, x, nsr));
         if (left < clear) continue;
         TextInside(surface, x, f.Bottom - 8, noise);
         int right = LeftOfText(surface, x, noise) + LogicalWidth(surface, noise);
@@ -273,8 +284,28 @@ void DrawCurve(Surface& surface, const StudySummary& summary, bool known, StudyC
     }
 }
 
+// How many noise levels the summary lists (each with one entry per count).
+int64_t NoiseLevels(const StudySummary& summary) {
+    std::vector<int32_t> seen;
+    for (const LevelSummary& level : summary.Levels) {
+        if (std::find(seen.begin(), seen.end(), level.Noise) == seen.end()) seen.push_back(level.Noise);
+    }
+    return static_cast<int64_t>(seen.size());
+}
+
+// "Trials 50 per level", as the study asks them; a study not whole says how far it got.
+std::string TrialsText(const StudySummary& summary) {
+    if (summary.TrialsPerLevel <= 0) return "Trials " + std::to_string(summary.TrialsDone);
+    std::string text = "Trials " + std::to_string(summary.TrialsPerLevel) + " per level";
+    const int64_t total = summary.TrialsPerLevel * NoiseLevels(summary);
+    if (summary.TrialsDone < total) {
+        text += ", " + std::to_string(summary.TrialsDone) + " of " + std::to_string(total) + " done";
+    }
+    return text;
+}
+
 void DrawTitleAndLegend(Surface& surface, const StudySummary& summary) {
-    std::string title = "Trials " + std::to_string(summary.TrialsDone);
+    std::string title = TrialsText(summary);
     if (summary.Tolerance > 0) title += ", tolerance " + std::to_string(summary.Tolerance) + " samples";
     surface.TextOut(kMargin + 2, kStudyLogicalSize - 10, title);
     int y = kStudyLogicalSize - 10;
@@ -301,8 +332,18 @@ StudyPanelFrame StudyPanelOf(StudyCurve curve) {
     return PanelOf(curve).Frame;
 }
 
+int StudyPictureBottom(const StudySummary& summary) {
+    return summary.WithWord ? kStudyWordRowBottom : 0;
+}
+
+std::pair<double, double> StudyPixelOf(const StudySummary& summary, int x, int y, int width, int height) {
+    const double bottom = StudyPictureBottom(summary);
+    const double span = kStudyLogicalSize - bottom;
+    return {x * static_cast<double>(width) / kStudyLogicalSize, height - (y - bottom) * height / span};
+}
+
 std::optional<StudyPoint> StudyPointAt(const StudySummary& summary, std::size_t entry, StudyCurve curve) {
-    if (entry >= summary.Levels.size()) return std::nullopt;
+    if (entry >= summary.Levels.size() || !Shown(summary, curve)) return std::nullopt;
     const LevelSummary& level = summary.Levels[entry];
     const Value v = ValueOf(level, curve);
     if (!v.Mean || !std::isfinite(*v.Mean)) return std::nullopt;
@@ -315,22 +356,28 @@ void PaintStudyCurves(Surface& surface, const StudySummary& summary) {
     surface.FillClient(kWhite);
     const int w = surface.ClientWidth();
     const int h = surface.ClientHeight();
-    surface.SetMapping(kStudyLogicalSize, kStudyLogicalSize, w, -h, 0, h);
+    const int bottom = StudyPictureBottom(summary);
+    const int span = kStudyLogicalSize - bottom;
+    surface.SetMapping(kStudyLogicalSize, span, w, -h, 0,
+                       static_cast<int>(h + static_cast<int64_t>(bottom) * h / span));
     surface.SetTransparentBackground();
     for (const PanelInfo& panel : kPanels) {
-        DrawFrame(surface, panel, AxisTop(summary, panel.Curve));
+        if (Shown(summary, panel.Curve)) DrawFrame(surface, panel, AxisTop(summary, panel.Curve));
     }
     DrawTitleAndLegend(surface, summary);
     if (summary.Levels.empty()) return;
-    const Span span = NoiseSpan(summary);
+    const Span noise = NoiseSpan(summary);
     for (const PanelInfo& panel : kPanels) {
-        DrawNoiseLabels(surface, summary, span, panel.Frame);
+        if (!Shown(summary, panel.Curve)) continue;
+        DrawNoiseLabels(surface, summary, noise, panel.Frame);
         for (const bool known : {true, false}) {
             DrawCurve(surface, summary, known, panel.Curve);
         }
     }
     surface.SelectPen({});
-    TextInside(surface, kStudyLogicalSize / 2, kPanels[2].Frame.Bottom - 8 - 2 * kLabelLine, "noise level");
+    const PanelInfo& lowest =
+        summary.WithWord ? PanelOf(StudyCurve::LetterErrorRate) : PanelOf(StudyCurve::PositionError);
+    TextInside(surface, kStudyLogicalSize / 2, lowest.Frame.Bottom - 8 - 2 * kLabelLine, "noise level");
 }
 
 }  // namespace quorvane

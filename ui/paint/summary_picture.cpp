@@ -24,6 +24,73 @@ constexpr int kCellTop = 600;
 // The run's facts share the free band under the cells, one line each from its top down.
 constexpr int kFactsTop = 260;
 constexpr int kFactsStep = 60;
+// Under a word read, the facts start below its band.
+constexpr int kFactsUnderWordTop = kReadWordBottom - 20;
+constexpr int kWordInset = 6;
+constexpr Rgb kWrongLetter{220, 0, 0};
+constexpr Rgb kWordAxis{200, 200, 200};
+
+// Letter `letter` as a curve scaled to fit the cell both ways: its axis, then its samples from the
+// axis and back, in `color`. A letter the alphabet does not hold draws the axis alone.
+void PlotSmallLetter(Surface& surface, const Alphabet& alphabet, int32_t letter, int x1, int y1, int x2, int y2,
+                     Rgb color) {
+    const int left = x1 + kWordInset;
+    const int right = std::max(left, x2 - kWordInset);
+    const int mid = y1 + (y2 - y1) / 2;
+    surface.SelectPen({PenStyle::Solid, 1, kWordAxis});
+    surface.MoveTo(left, mid);
+    surface.LineTo(right, mid);
+    const int n = alphabet.LetterLength;
+    const bool drawable =
+        letter >= 1 && letter <= alphabet.LetterCount && n > 0 && alphabet.MaxAmplitude > 0 &&
+        static_cast<std::size_t>(letter) < alphabet.Shapes.size() &&
+        alphabet.Shapes[static_cast<std::size_t>(letter)] != nullptr &&
+        alphabet.Shapes[static_cast<std::size_t>(letter)]->Samples.size() >= static_cast<std::size_t>(n);
+    if (!drawable) return;
+    surface.SelectPen({PenStyle::Solid, 1, color});
+    const int64_t half = std::max(0, (y2 - y1) / 2 - kWordInset);
+    const auto x = [&](int i) { return left + static_cast<int>(int64_t{i} * (right - left) / std::max(n - 1, 1)); };
+    surface.MoveTo(left, mid);
+    for (int i = 0; i < n; ++i) {
+        surface.LineTo(x(i),
+                       mid + static_cast<int>(int64_t{alphabet.Sample(letter, i)} * half / alphabet.MaxAmplitude));
+    }
+    surface.LineTo(x(n - 1), mid);
+}
+
+std::vector<int32_t> TrueWord(const CompletedRun& run) {
+    if (!run.HasTruth || !run.Task.Pattern || run.Task.Pattern->Items.empty()) return {};
+    return {run.Task.Pattern->Items.begin() + 1, run.Task.Pattern->Items.end()};
+}
+
+// The word read, in cells under the pattern's: as wide as its cells while the word is no longer.
+void PaintReadWord(Surface& surface, const CompletedRun& run) {
+    const std::vector<int32_t>& word = run.Recognized->Word;
+    if (word.empty()) return;
+    const int32_t letters = run.Task.Pattern ? run.Task.Pattern->Count : 0;
+    const int64_t span = int64_t{kCellWidth} * std::max(letters, 1);
+    const int64_t cell = std::min<int64_t>(kCellWidth, span / static_cast<int64_t>(word.size()));
+    const std::vector<bool> marked = MarkedLetters(word, TrueWord(run));
+    static const Alphabet kNoLetters;
+    const Alphabet& alphabet = run.Task.Alphabet ? *run.Task.Alphabet : kNoLetters;
+    const Pen previous = surface.SelectPen({PenStyle::Solid, 1, kBlack});
+    for (std::size_t s = 0; s < word.size(); ++s) {
+        const int x1 = SaturateToInt(cell * static_cast<int64_t>(s));
+        const int x2 = SaturateToInt(cell * static_cast<int64_t>(s + 1));
+        PlotSmallLetter(surface, alphabet, word[s], x1, kReadWordBottom, x2, kReadWordTop,
+                        marked[s] ? kWrongLetter : kBlack);
+        if (marked[s]) {
+            // Lines rather than Rectangle, whose white inside would hide the curve.
+            surface.SelectPen({PenStyle::Solid, 2, kWrongLetter});
+            surface.MoveTo(x1 + 2, kReadWordBottom);
+            surface.LineTo(x1 + 2, kReadWordTop);
+            surface.LineTo(x2 - 2, kReadWordTop);
+            surface.LineTo(x2 - 2, kReadWordBottom);
+            surface.LineTo(x1 + 2, kReadWordBottom);
+        }
+    }
+    surface.SelectPen(previous);
+}
 
 std::string Formatted(const char* format, int32_t value) {
     char buffer[64];
@@ -143,17 +210,43 @@ std::vector<std::string> RunFactLines(const CompletedRun& run) {
     return lines;
 }
 
-std::string RecognizedWordLine(const CompletedRun& run) {
-    std::vector<int32_t> truth;
-    if (run.HasTruth && run.Task.Pattern) {
-        truth.assign(run.Task.Pattern->Items.begin() + 1, run.Task.Pattern->Items.end());
+std::vector<bool> MarkedLetters(const std::vector<int32_t>& word, const std::vector<int32_t>& truth) {
+    std::vector<bool> marked(word.size(), false);
+    if (truth.empty()) return marked;
+    // d[i][j]: the edit distance of word's first i letters and truth's first j.
+    const std::size_t n = word.size(), m = truth.size();
+    std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(m + 1, 0));
+    for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= m; ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= n; ++i) {
+        for (std::size_t j = 1; j <= m; ++j) {
+            const std::size_t pair = d[i - 1][j - 1] + (word[i - 1] == truth[j - 1] ? 0 : 1);
+            d[i][j] = std::min({pair, d[i - 1][j] + 1, d[i][j - 1] + 1});
+        }
     }
+    std::size_t i = n, j = m;
+    while (i > 0) {
+        if (j > 0 && d[i][j] == d[i - 1][j - 1] + (word[i - 1] == truth[j - 1] ? 0 : 1)) {
+            marked[i - 1] = word[i - 1] != truth[j - 1];
+            --i, --j;
+        } else if (d[i][j] == d[i - 1][j] + 1) {
+            marked[i - 1] = true;
+            --i;
+        } else {
+            --j;
+        }
+    }
+    return marked;
+}
+
+std::string RecognizedWordLine(const CompletedRun& run) {
+    const std::vector<int32_t> truth = TrueWord(run);
     std::string line = "Word read:";
     int32_t wrong = 0;
     const std::vector<int32_t>& word = run.Recognized->Word;
+    const std::vector<bool> marked = MarkedLetters(word, truth);
     for (std::size_t s = 0; s < word.size(); ++s) {
-        // A letter unlike the true word's at the same place is marked.
-        const bool right = truth.empty() || (s < truth.size() && truth[s] == word[s]);
+        const bool right = !marked[s];
         wrong += right ? 0 : 1;
         line += right ? " " + std::to_string(word[s]) : " [" + std::to_string(word[s]) + "]";
     }
@@ -218,15 +311,20 @@ void PaintRunFacts(Surface& surface, const CompletedRun& run) {
     // A text line's height in logical units: lines never come closer than that, however small the pane.
     const double line = static_cast<double>(surface.TextHeight()) * kLogicalHeight / h;
     const int step = std::max(kFactsStep, static_cast<int>(std::ceil(line)) + 1);
+    int top = kFactsTop;
+    if (run.Recognized) {
+        PaintReadWord(surface, run);
+        top = kFactsUnderWordTop;
+    }
     std::vector<std::string> lines;
     for (const std::string& fact : RunFactLines(run)) {
         for (std::string& piece : WrapToWidth(surface, fact, width)) lines.push_back(std::move(piece));
     }
     // Lines whose bottom would leave the pane are not drawn; the last that shows says so.
     std::size_t fits = 0;
-    for (int y = kFactsTop; fits < lines.size() && y - line >= -0.5; y -= step) ++fits;
+    for (int y = top; fits < lines.size() && y - line >= -0.5; y -= step) ++fits;
     if (fits < lines.size() && fits > 0) lines[fits - 1] = "\u2026";
-    int y = kFactsTop;
+    int y = top;
     for (std::size_t i = 0; i < fits; ++i) {
         surface.TextOut(kTextX, y, lines[i]);
         y -= step;

@@ -35,6 +35,19 @@ std::vector<std::string> RunFactLines(const CompletedRun& run);
  */
 std::string RecognizedWordLine(const CompletedRun& run);
 
+/**
+ * Which letters of `word` are wrong against `truth`: those an alignment of least edit distance
+ * (word_errors) leaves without an equal true letter. Of such alignments the traceback from the
+ * words' ends takes a pairing (equal or not) first, then a letter of `word` left over, then one of
+ * `truth`, so words of one length that differ only by substitutions are marked place by place.
+ * No letter is marked against an empty truth.
+ */
+std::vector<bool> MarkedLetters(const std::vector<int32_t>& word, const std::vector<int32_t>& truth);
+
+/** The band under the pattern's cells where PaintRunFacts draws a recognized word: logical y. */
+inline constexpr int kReadWordBottom = 170;
+inline constexpr int kReadWordTop = 290;
+
 /** "Letters: standard", or "Letters: <file>, <count> of <length> samples" for one's own ("own" without a file). */
 std::string LettersLine(const Alphabet* alphabet);
 
@@ -53,7 +66,11 @@ std::vector<std::string> WrapToWidth(const Surface& surface, const std::string& 
 
 /**
  * Draws RunFactLines under the letter cells of a picture PaintSummary has just drawn, in the free
- * band at the bottom, so none of the summary's texts or cells moves: each wrapped to the pane's
+ * band at the bottom, so none of the summary's texts or cells moves. A run that read its word
+ * first draws that word letter by letter under the true one, each letter a small curve scaled into
+ * its cell between kReadWordBottom and kReadWordTop (cells as wide as the pattern's, narrower when
+ * the word read is longer), a letter MarkedLetters marks in red and framed in red; the facts then
+ * start under that band. Each fact is wrapped to the pane's
  * width (WrapToWidth), one line 60 logical units or a text line's height below the other,
  * whichever is more. Lines that would leave the pane at the bottom are not drawn, and the last one
  * drawn is then "…", so no text ever overlaps another or is cut.

@@ -140,8 +140,8 @@ void PaintTimeRulers(Surface& surface, SampleRange visible, int32_t n, std::opti
 }
 
 void PaintResultsWithRulers(Surface& surface, const SeriesTask& task, SampleRange visible, const ResultsLook& look,
-                            std::optional<SampleTiming> timing) {
-    PaintResults(surface, task, visible, look);
+                            std::optional<SampleTiming> timing, const std::vector<int32_t>* estimatedWord) {
+    PaintResults(surface, task, visible, look, estimatedWord);
     if (!RoomForTimeRulers(surface)) return;
     PaintTimeRulers(surface, visible, task.N, timing, TopTitleRight(surface, visible, task.N) + kRulerGap);
 }

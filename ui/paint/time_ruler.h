@@ -67,7 +67,7 @@ void PaintTimeRulers(Surface& surface, SampleRange visible, int32_t n, std::opti
  * is RoomForTimeRulers. Leaves the mapping at client pixels when it draws them.
  */
 void PaintResultsWithRulers(Surface& surface, const SeriesTask& task, SampleRange visible, const ResultsLook& look,
-                            std::optional<SampleTiming> timing);
+                            std::optional<SampleTiming> timing, const std::vector<int32_t>* estimatedWord = nullptr);
 
 inline constexpr Rgb kRulerGrey{96, 96, 96};
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -22,7 +23,9 @@
 #include "run/experiment.h"
 #include "tests/support/completed_run.h"
 #include "tests/support/recording_surface.h"
+#include "tests/support/svg_paths.h"
 #include "ui/paint/results_view.h"
+#include "ui/paint/svg_surface.h"
 
 namespace quorvane {
 namespace {
@@ -765,6 +768,68 @@ TEST(ResultsPictureTest, TicksOfLongSequencesComeOncePerColumnOfAdmissibleStarts
         EXPECT_EQ(starts.size(), sparseTicks);
         for (const int32_t start : starts) EXPECT_TRUE(IsAdmissible(task, start)) << start;
     }
+}
+
+// The fill rectangles of the estimation's bands in an SVG document of height h: left and right pixels.
+std::vector<std::pair<double, double>> EstimationBandsIn(const std::string& svg, int h) {
+    std::vector<std::pair<double, double>> bands;
+    static const std::regex rect(
+        R"re(<rect x="([-0-9.]+)" y="([-0-9.]+)" width="([0-9.]+)" height="[0-9.]+" fill="#(ffff37|37ffff)")re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator(); ++it) {
+        // The estimation's bands hang from logical y 280, low in the picture.
+        if (std::stod((*it)[2]) > h / 2.0)
+            bands.emplace_back(std::stod((*it)[1]), std::stod((*it)[1]) + std::stod((*it)[3]));
+    }
+    return bands;
+}
+
+TEST(ResultsPicture, ARecognizedEstimationsBandsSayTheirLettersInsideThem) {
+    SeriesTask task = CompletedRun({3, 7}, false, 0, kPreset200, 11);
+    ASSERT_EQ(task.Estimation.SeriesEnd.size(), 3u) << "two series estimated";
+    const std::vector<int32_t> word = {3, 7};
+    const char* labels[] = {"letter 3", "letter 7"};
+    for (const int width : {800, 1600}) {
+        SCOPED_TRACE(width);
+        SvgSurface svg(width, 600);
+        PaintResults(svg, task, WholeSequence(task.N), ResultsLook{}, &word);
+        const std::string doc = svg.Document();
+        const std::vector<std::pair<double, double>> bands = EstimationBandsIn(doc, 600);
+        ASSERT_EQ(bands.size(), 2u);
+        const std::vector<testing::SvgText> texts = testing::SvgTexts(doc);
+        for (std::size_t s = 0; s < bands.size(); ++s) {
+            const auto label = std::find_if(texts.begin(), texts.end(),
+                                            [&](const testing::SvgText& t) { return t.Text == labels[s]; });
+            ASSERT_NE(label, texts.end()) << labels[s];
+            // Inside its band, just under the band's top edge (logical 280, pixel 600 - 280 * 600 / 1100).
+            EXPECT_GE(label->X, bands[s].first);
+            EXPECT_LE(label->X + svg.TextWidth(label->Text), bands[s].second);
+            const double top = label->Y - 0.8 * SvgSurface::kFontPixels;
+            EXPECT_NEAR(top, 600 - 276 * 600.0 / 1100, 1.0);
+        }
+    }
+    // Narrow bands give way: the number alone, or nothing, never a label wider than its band.
+    SvgSurface narrow(60, 600);
+    PaintResults(narrow, task, WholeSequence(task.N), ResultsLook{}, &word);
+    const std::vector<std::pair<double, double>> bands = EstimationBandsIn(narrow.Document(), 600);
+    for (const testing::SvgText& t : testing::SvgTexts(narrow.Document())) {
+        if (t.Text != "3" && t.Text != "7" && !t.Text.starts_with("letter")) continue;
+        if (std::abs(t.Y - 0.8 * SvgSurface::kFontPixels - (600 - 276 * 600.0 / 1100)) > 1.0) continue;
+        const bool inside = std::any_of(bands.begin(), bands.end(), [&](const auto& b) {
+            return t.X >= b.first && t.X + narrow.TextWidth(t.Text) <= b.second;
+        });
+        EXPECT_TRUE(inside) << t.Text << " at " << t.X;
+    }
+    // A task told its word draws no letters; a word read longer than the pattern has a band per letter.
+    SvgSurface told(800, 600);
+    PaintResults(told, task);
+    for (const testing::SvgText& t : testing::SvgTexts(told.Document())) EXPECT_FALSE(t.Text.starts_with("letter"));
+    task.Pattern = MakeWord({3});
+    SvgSurface shorter(800, 600);
+    PaintResults(shorter, task);
+    EXPECT_EQ(EstimationBandsIn(shorter.Document(), 600).size(), 1u) << "the pattern's one series";
+    SvgSurface read(800, 600);
+    PaintResults(read, task, WholeSequence(task.N), ResultsLook{}, &word);
+    EXPECT_EQ(EstimationBandsIn(read.Document(), 600).size(), 2u) << "one band per letter read";
 }
 
 }  // namespace

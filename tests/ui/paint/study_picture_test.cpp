@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "tests/support/recording_surface.h"
+#include "tests/support/svg_paths.h"
+#include "ui/paint/svg_surface.h"
 
 namespace quorvane {
 namespace {
@@ -85,7 +87,8 @@ TEST(StudyPicture, EachPanelDrawsItsCurvesInNoiseOrderInsideItsFrame) {
     EXPECT_EQ(StudyPointAt(summary, 1, StudyCurve::Recall)->Y, (recall.Top + recall.Bottom) / 2);
     // The position error's axis ends at the next 1, 2 or 5 above its largest value (7 -> 10).
     const StudyPanelFrame error = StudyPanelOf(StudyCurve::PositionError);
-    EXPECT_EQ(StudyPointAt(summary, 3, StudyCurve::PositionError)->Y, error.Bottom + (error.Top - error.Bottom) * 7 / 10);
+    EXPECT_EQ(StudyPointAt(summary, 3, StudyCurve::PositionError)->Y,
+              error.Bottom + (error.Top - error.Bottom) * 7 / 10);
     // Known count: no recall at 200 leaves a single point (no line, no entry); recovered falls 1 -> 0.
     EXPECT_FALSE(StudyPointAt(summary, 0, StudyCurve::Recall).has_value());
     EXPECT_TRUE(HasLineBetween(s, *StudyPointAt(summary, 2, StudyCurve::Recovered),
@@ -172,6 +175,95 @@ TEST(StudyPicture, NoiseLevelsAreLabelledWithTheirMeanNsr) {
     RecordingSurface empty(1200, 700);
     PaintStudyCurves(empty, StudySummary{});
     EXPECT_TRUE(LinesIn(empty, {0, 0, 255}, PenStyle::Solid).empty());
+}
+
+TEST(StudyPicture, TheTitleGivesTheTrialsPerLevelAndHowFarAStudyNotWholeGot) {
+    struct Case {
+        int64_t perLevel;
+        int64_t done;
+        const char* title;
+    };
+    // Two noise levels (TwoLevels has 0 and 200, each with both counts).
+    const Case cases[] = {
+        {5, 10, "Trials 5 per level, tolerance 10 samples"},
+        {50, 37, "Trials 50 per level, 37 of 100 done, tolerance 10 samples"},
+        {0, 10, "Trials 10, tolerance 10 samples"},  // a summary that does not know its study
+    };
+    for (const Case& c : cases) {
+        StudySummary summary = TwoLevels();
+        summary.TrialsPerLevel = c.perLevel;
+        summary.TrialsDone = c.done;
+        SvgSurface svg(1200, 700);
+        PaintStudyCurves(svg, summary);
+        const std::vector<testing::SvgText> texts = testing::SvgTexts(svg.Document());
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const testing::SvgText& t) {
+            return t.Text == c.title;
+        })) << c.title;
+    }
+}
+
+TEST(StudyPicture, AStudyThatReadsWordsAddsARowForItsLetterErrorsAndWordsRight) {
+    StudySummary summary = TwoLevels();
+    const char* titles[] = {"Letter error rate (word errors / L, mean)", "Words right (fraction, 95% Wilson interval)"};
+    const auto has = [](const std::vector<testing::SvgText>& texts, const std::string& text) {
+        return std::any_of(texts.begin(), texts.end(), [&](const testing::SvgText& t) { return t.Text == text; });
+    };
+    {
+        SvgSurface svg(1200, 700);
+        PaintStudyCurves(svg, summary);
+        const std::vector<testing::SvgText> texts = testing::SvgTexts(svg.Document());
+        for (const char* title : titles) EXPECT_FALSE(has(texts, title)) << "a study told its pattern: " << title;
+        EXPECT_FALSE(StudyPointAt(summary, 3, StudyCurve::WordsRight).has_value());
+    }
+    summary.WithWord = true;
+    for (LevelSummary& level : summary.Levels) {
+        level.LetterErrorRate = level.Noise == 0 ? Mean(0.0, 0.0, 0.0) : Mean(0.5, 0.3, 0.7);
+        level.WordRight = level.Noise == 0 ? WilsonProportion(10, 10) : WilsonProportion(2, 10);
+    }
+    RecordingSurface s(1200, 700);
+    PaintStudyCurves(s, summary);
+    // The four panels keep their logical places; the row under them maps to the client's bottom.
+    EXPECT_EQ(s.mapping, (RecordingSurface::Mapping{1000, 1000 - kStudyWordRowBottom, 1200, -700, 0,
+                                                    700 + kStudyWordRowBottom * 700 / (1000 - kStudyWordRowBottom)}));
+    EXPECT_EQ(StudyPictureBottom(summary), kStudyWordRowBottom);
+    for (const StudyCurve curve : kWordCurves) {
+        SCOPED_TRACE(static_cast<int>(curve));
+        const StudyPanelFrame f = StudyPanelOf(curve);
+        EXPECT_GT(f.Bottom, kStudyWordRowBottom);
+        EXPECT_LT(f.Top, StudyPanelOf(StudyCurve::PositionError).Bottom - 60)
+            << "under the noise labels of the row above";
+        const std::optional<StudyPoint> quiet = StudyPointAt(summary, 3, curve);
+        const std::optional<StudyPoint> loud = StudyPointAt(summary, 1, curve);
+        ASSERT_TRUE(quiet && loud);
+        EXPECT_TRUE(HasLineBetween(s, *quiet, *loud)) << "the unknown count's curve";
+        EXPECT_TRUE(quiet->Y >= f.Bottom && quiet->Y <= f.Top && loud->Y >= f.Bottom && loud->Y <= f.Top);
+    }
+    // Letter errors 0 at the quiet level (the panel's floor), 0.5 at the loud one (its middle), with
+    // the interval 0.3..0.7 as a bar; words right 1 and 0.2.
+    const StudyPanelFrame errors = StudyPanelOf(StudyCurve::LetterErrorRate);
+    EXPECT_EQ(StudyPointAt(summary, 3, StudyCurve::LetterErrorRate)->Y, errors.Bottom);
+    const StudyPoint loud = *StudyPointAt(summary, 1, StudyCurve::LetterErrorRate);
+    EXPECT_EQ(loud.Y, (errors.Bottom + errors.Top) / 2);
+    const int height = errors.Top - errors.Bottom;
+    EXPECT_TRUE(s.HasLine(loud.X, errors.Bottom + static_cast<int>(std::lround(0.3 * height)), loud.X,
+                          errors.Bottom + static_cast<int>(std::lround(0.7 * height))));
+    const StudyPanelFrame words = StudyPanelOf(StudyCurve::WordsRight);
+    EXPECT_EQ(StudyPointAt(summary, 3, StudyCurve::WordsRight)->Y, words.Top);
+    EXPECT_EQ(StudyPointAt(summary, 1, StudyCurve::WordsRight)->Y,
+              words.Bottom + static_cast<int>(std::lround(0.2 * (words.Top - words.Bottom))));
+    // Through the SVG surface: both titles written, and every text inside the picture.
+    SvgSurface svg(1200, 700);
+    PaintStudyCurves(svg, summary);
+    const std::vector<testing::SvgText> texts = testing::SvgTexts(svg.Document());
+    for (const char* title : titles) EXPECT_TRUE(has(texts, title)) << title;
+    for (const testing::SvgText& t : texts) {
+        EXPECT_GE(t.Y - 0.8 * SvgSurface::kFontPixels, 0) << t.Text;
+        EXPECT_LE(t.Y, 700) << t.Text;
+    }
+    // A point of the new row is found where it is drawn, in the client's pixels.
+    const auto [px, py] = StudyPixelOf(summary, loud.X, loud.Y, 1200, 700);
+    EXPECT_NEAR(px, loud.X * 1.2, 1e-9);
+    EXPECT_NEAR(py, 700 - (loud.Y - kStudyWordRowBottom) * 700.0 / (1000 - kStudyWordRowBottom), 1e-9);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,8 +18,10 @@
 #include "tests/support/completed_run.h"
 #include "tests/support/pixel_text_surface.h"
 #include "tests/support/recording_surface.h"
+#include "tests/support/svg_paths.h"
 #include "tests/support/task_builders.h"
 #include "ui/paint/plot_letter.h"
+#include "ui/paint/svg_surface.h"
 
 namespace quorvane {
 namespace {
@@ -387,6 +389,82 @@ TEST(SummaryPictureTest, LongLinesWrapAfterABlankOrBetweenCharacters) {
         {"", 50, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(WrapToWidth(s, c.line, c.width), c.lines) << c.line;
+}
+
+TEST(SummaryPictureTest, WrongLettersAreTheOnesALeastEditAlignmentLeavesUnpaired) {
+    struct Case {
+        std::vector<int32_t> Read;
+        std::vector<int32_t> Truth;
+        std::vector<bool> Marked;
+    };
+    const Case cases[] = {
+        {{3, 7, 11}, {3, 7, 11}, {false, false, false}},
+        {{3, 9, 11}, {3, 7, 11}, {false, true, false}},            // one letter read wrong
+        {{5, 3, 7, 11}, {3, 7, 11}, {true, false, false, false}},  // one too many in front: only it
+        {{3, 11}, {3, 7, 11}, {false, false}},                     // one left out: nothing read is wrong
+        {{2, 1}, {1, 2}, {true, true}},                            // ties pair place by place
+        {{4, 4}, {}, {false, false}},                              // no truth, no marks
+        {{}, {1, 2}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MarkedLetters(c.Read, c.Truth), c.Marked);
+}
+
+TEST(SummaryPictureTest, TheWordReadIsDrawnLetterByLetterUnderTheTrueOneWithWrongLettersMarked) {
+    // True word 3 7 11; read 3 9 11 5: the 9 and the extra 5 are wrong. Three cells of 200 units
+    // over 600 pixels; the four letters read share that width, 150 units (pixels) each.
+    quorvane::CompletedRun run;
+    run.Task = CompletedRun({3, 7, 11}, false, 0, kPreset200, 5);
+    run.Recognized = Recognition{0, {3, 9, 11, 5}, {}};
+    SvgSurface svg(600, 400);
+    PaintSummary(svg, run.Task);
+    PaintRunFacts(svg, run);
+    const std::string doc = svg.Document();
+    const std::vector<testing::SvgPath> paths = testing::SvgPaths(doc);
+    // Half a pixel each way for the document's rounding to two decimals.
+    const double rowTop = 400 - kReadWordTop / 3.0 - 0.5, rowBottom = 400 - kReadWordBottom / 3.0 + 0.5;
+    const std::vector<bool> wrong = {false, true, false, true};
+    const int32_t letterLength = run.Task.Alphabet->LetterLength;
+    for (std::size_t s = 0; s < wrong.size(); ++s) {
+        SCOPED_TRACE(s);
+        const double left = 150.0 * s, right = 150.0 * (s + 1);
+        const std::vector<testing::SvgPath> curves =
+            testing::PathsInside(paths, wrong[s] ? "#dc0000" : "#000000", left, right, rowTop, rowBottom);
+        int letterCurves = 0;
+        for (const testing::SvgPath& p : curves) {
+            // The axis start, every sample, and back to the axis.
+            letterCurves += p.Width == 1 && p.Points.size() == static_cast<std::size_t>(letterLength) + 2 ? 1 : 0;
+        }
+        EXPECT_EQ(letterCurves, 1) << "one small curve per letter read, in its cell";
+        const std::vector<testing::SvgPath> frames =
+            testing::PathsInside(paths, "#dc0000", left, right, rowTop, rowBottom);
+        const bool framed =
+            std::any_of(frames.begin(), frames.end(), [](const testing::SvgPath& p) { return p.Width == 2; });
+        EXPECT_EQ(framed, wrong[s]) << "a wrong letter, and only one, is framed in red";
+    }
+    // The true word's cells keep their place and look (the spec's black curves 300..600 units up).
+    EXPECT_EQ(testing::PathsInside(paths, "#dc0000", 0, 600, 0, 400 - 300 / 3.0).size(), 0u);
+    // The facts start under the word's band, so nothing written overlaps the small curves.
+    for (const testing::SvgText& t : testing::SvgTexts(doc)) {
+        if (t.Y > 400 - 600 / 3.0) {
+            EXPECT_GE(t.Y - 0.8 * SvgSurface::kFontPixels, rowBottom) << t.Text;
+        }
+    }
+
+    // Without a truth nothing is marked; a run told its word draws no band.
+    run.HasTruth = false;
+    SvgSurface noTruth(600, 400);
+    PaintSummary(noTruth, run.Task);
+    PaintRunFacts(noTruth, run);
+    EXPECT_TRUE(testing::PathsInside(testing::SvgPaths(noTruth.Document()), "#dc0000", 0, 600, 0, 400).empty());
+    run.Recognized.reset();
+    run.HasTruth = true;
+    SvgSurface given(600, 400);
+    PaintSummary(given, run.Task);
+    PaintRunFacts(given, run);
+    for (const char* color : {"#000000", "#dc0000"}) {
+        EXPECT_TRUE(
+            testing::PathsInside(testing::SvgPaths(given.Document()), color, 0, 600, rowTop, rowBottom).empty());
+    }
 }
 
 }  // namespace
