@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "core/series_task.h"
+#include "study/study_summary.h"
+
+namespace quorvane {
+
+/** The size of a picture saved as a file by the tool or the module, in pixels. */
+inline constexpr int kSvgWidth = 1200;
+inline constexpr int kSvgHeight = 700;
+
+/** The results picture of `task` (PaintResults) as an SVG document. */
+std::string ResultsSvgText(const SeriesTask& task);
+
+/** The study's curves (PaintStudyCurves) as an SVG document. */
+std::string StudySvgText(const StudySummary& summary);
+
+}  // namespace quorvane
