@@ -25,7 +25,7 @@ CommandOutput DivideCommand(nlohmann::json input, std::ostream& diag, const std:
         ExecuteDivide(std::move(request), diag, MemoryBudgetFromEnvironment(), progress));
     // Cancelled after the division: the document would not be printed, so it is not built.
     division::CheckCancel(progress);
-    WriteResultsSvg(result->Task, svgPath);
+    WriteResultsSvg(result->Task, svgPath, result->Recognized ? &result->Recognized->Word : nullptr);
     OutDocument doc;
     doc.Add("cost", result->Cost);
     doc.Add("positions", PositionsSlice(result->Task.Estimation));

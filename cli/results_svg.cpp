@@ -7,12 +7,12 @@
 
 namespace quorvane::cli {
 
-void WriteResultsSvg(const SeriesTask& task, const std::optional<std::string>& path) {
+void WriteResultsSvg(const SeriesTask& task, const std::optional<std::string>& path, const std::vector<int32_t>* word) {
     if (!path) {
         return;
     }
     SvgSurface surface(kSvgWidth, kSvgHeight);
-    PaintResults(surface, task);
+    PaintResults(surface, task, WholeSequence(task.N), ResultsLook{}, word);
     if (const std::string problem = WriteFileAtomically(*path, surface.Document()); !problem.empty()) {
         throw InputError("file " + Quote(*path) + ": " + OneLine(problem));
     }

@@ -19,7 +19,7 @@ CommandOutput RunCommand(nlohmann::json input, std::ostream& diag, const std::op
         throw DivisionCancelled();
     }
     division::CheckCancel(progress);
-    WriteResultsSvg(result->Task, svgPath);
+    WriteResultsSvg(result->Task, svgPath, result->Outcome.Recognized ? &result->Outcome.Recognized->Word : nullptr);
     OutDocument doc = RunResultDocument(*result);
     if (request.CertaintyCounts && !result->Certainty) {
         // A stopped run has no answer to be sure of, yet the field asked for is there.
