@@ -37,9 +37,6 @@ constexpr int32_t kCostRows = 1024;
 /** Totals stay below this, so a total plus a local cost or a switch price never overflows. */
 constexpr long double kLargestTotal = 4611686018427387904.0L;  // 2^62
 
-/** Progress steps of the unknown count: equal runs of positions. */
-constexpr int64_t kUnknownSteps = 64;
-
 int32_t LastRow(const SeriesTask& task) {
     return static_cast<int32_t>(division::LastRowOf(task.N, task.FragLen));
 }
@@ -49,221 +46,6 @@ int64_t WindowWidth(int64_t tMin, int64_t tMax, int64_t lastRow) {
     const int64_t longest = std::min(tMax, lastRow + 1);
     return longest >= tMin ? longest - tMin + 1 : 0;
 }
-
-int64_t RingSlots(int64_t tMin, int64_t tMax, int64_t lastRow) {
-    return WindowWidth(tMin, tMax, lastRow) > 0
-               ? static_cast<int64_t>(std::bit_ceil(static_cast<uint64_t>(std::min(tMax, lastRow + 1) + 1)))
-               : 0;
-}
-
-// The rows of a lattice, compiled once more for each wider instruction set the kernel switch
-// offers, with everything they call inlined, so the loops over the states run in its lanes. The
-// arithmetic is integer only: every set gives the same totals and cells.
-template <class Lattice>
-[[gnu::always_inline]] inline void RowsBody(Lattice& lattice, int32_t from, int32_t to, int32_t n0) {
-    for (int32_t n = from; n <= to; ++n) {
-        lattice.Position(n, n - n0);
-    }
-}
-template <class Lattice>
-[[gnu::target("avx2")]] void RowsAvx2(Lattice& lattice, int32_t from, int32_t to, int32_t n0) {
-    RowsBody(lattice, from, to, n0);
-}
-template <class Lattice>
-[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void RowsAvx512(Lattice& lattice, int32_t from, int32_t to,
-                                                                      int32_t n0) {
-    RowsBody(lattice, from, to, n0);
-}
-template <class Lattice>
-void RowsPortable(Lattice& lattice, int32_t from, int32_t to, int32_t n0) {
-    RowsBody(lattice, from, to, n0);
-}
-
-template <class Ops, class Cell>
-class UnknownLattice {
-public:
-    using Key = typename Ops::Key;
-
-    UnknownLattice(const SeriesTask& task, const Shape& shape, LetterCosts& costs, const Ops& ops,
-                   DivisionProgress* progress, std::vector<int64_t>* totals = nullptr)
-        : task_(task),
-          shape_(shape),
-          costs_(costs),
-          ops_(ops),
-          progress_(progress),
-          J_(shape.States()),
-          totals_(totals) {
-        lastRow_ = LastRow(task);
-        width_ = WindowWidth(task.TMin, task.TMax, lastRow_);
-        history_ = width_ > 0 ? std::min<int64_t>(task.TMax, int64_t{lastRow_} + 1) : 0;
-        const int64_t slots = RingSlots(task.TMin, task.TMax, lastRow_);
-        mask_ = slots > 0 ? At(slots) - 1 : 0;
-        keys_.assign(At(slots) * At(J_), Ops::kNone);
-        heads_.assign(keys_.size(), Ops::kNone);
-        tails_.assign(keys_.size(), Ops::kNone);
-        cells_.assign(At(int64_t{lastRow_} + 1) * At(J_), Cell{0});
-        w_.assign(At(J_), Ops::kNone);
-        f_.assign(At(J_), Ops::kNone);
-        best_.resize(At(shape.Groups));
-        costs_.Reserve(kCostRows);
-    }
-
-    void Run() {
-        division::BeginSteps(progress_, kUnknownSteps);
-        for (int64_t u = 0; u < history_; ++u) {
-            std::fill(f_.begin(), f_.end(), Ops::kNone);
-            Push(u);
-        }
-        const int64_t rows = int64_t{lastRow_} + 1;
-        int64_t step = 0;
-        for (int32_t n0 = 0; n0 <= lastRow_; n0 += kCostRows) {
-            division::CheckCancel(progress_);
-            const int32_t n1 = static_cast<int32_t>(std::min<int64_t>(int64_t{n0} + kCostRows - 1, lastRow_));
-            costs_.Compute(n0, n1, progress_);
-            const KernelSet set = ActiveKernelSet();
-            for (int32_t a = n0; a <= n1;) {
-                // Up to the next progress step's last position, or the end of these rows.
-                const int64_t stepLast = step < kUnknownSteps ? rows * (step + 1) / kUnknownSteps - 1 : n1;
-                const int32_t b = static_cast<int32_t>(std::clamp<int64_t>(stepLast, a, n1));
-                if (set == KernelSet::Avx512) {
-                    RowsAvx512(*this, a, b, n0);
-                } else if (set == KernelSet::Avx2) {
-                    RowsAvx2(*this, a, b, n0);
-                } else {
-                    RowsPortable(*this, a, b, n0);
-                }
-                while (step < kUnknownSteps && rows * (step + 1) / kUnknownSteps - 1 <= b) {
-                    division::StepDone(progress_);
-                    ++step;
-                }
-                a = b + 1;
-            }
-        }
-        for (; step < kUnknownSteps; ++step) {
-            division::StepDone(progress_);
-        }
-    }
-
-    /** The chain of the least final total, or an empty one. */
-    Chain Trace(int64_t& cost) const {
-        Chain chain;
-        cost = kNoValue;
-        if (lastState_ < 0) {
-            return chain;
-        }
-        cost = ops_.Value(last_);
-        int32_t n = ops_.Position(last_);
-        int32_t state = lastState_;
-        for (;;) {
-            chain.Positions.push_back(n);
-            chain.States.push_back(state);
-            const Back back = recognize::Decode(cells_[At(n) * At(J_) + At(state)], n, state, shape_);
-            if (!back.Has) {
-                break;
-            }
-            n = back.Position;
-            state = back.State;
-        }
-        std::reverse(chain.Positions.begin(), chain.Positions.end());
-        std::reverse(chain.States.begin(), chain.States.end());
-        return chain;
-    }
-
-    template <class Lattice>
-    friend void RowsBody(Lattice&, int32_t, int32_t, int32_t);
-
-private:
-    Key* Slot(std::vector<Key>& v, int64_t u) { return v.data() + (At(u) & mask_) * At(J_); }
-    const Key* Slot(const std::vector<Key>& v, int64_t u) const { return v.data() + (At(u) & mask_) * At(J_); }
-
-    // Virtual position u takes f_: its keys, the heads of its block, and at the block's end the tails.
-    [[gnu::always_inline]] inline void Push(int64_t u) {
-        if (width_ == 0) {
-            return;
-        }
-        Key* key = Slot(keys_, u);
-        Key* head = Slot(heads_, u);
-        const Key* before = Slot(heads_, u - 1);
-        const bool opensBlock = phase_ == 0;
-        for (int32_t j = 0; j < J_; ++j) {
-            key[j] = f_[At(j)];
-            head[j] = opensBlock ? f_[At(j)] : recognize::Least<Ops>(before[j], f_[At(j)]);
-        }
-        if (phase_ == width_ - 1) {
-            Key* tail = Slot(tails_, u);
-            std::copy(key, key + J_, tail);
-            for (int64_t back = 1; back < width_; ++back) {
-                Key* t = Slot(tails_, u - back);
-                const Key* k = Slot(keys_, u - back);
-                const Key* later = Slot(tails_, u - back + 1);
-                for (int32_t j = 0; j < J_; ++j) {
-                    t[j] = recognize::Least<Ops>(k[j], later[j]);
-                }
-            }
-        }
-        phase_ = phase_ + 1 == width_ ? 0 : phase_ + 1;
-    }
-
-    [[gnu::always_inline]] inline void Position(int32_t n, int32_t row) {
-        const int64_t u = int64_t{n} + history_;
-        if (width_ > 0) {
-            const Key* tail = Slot(tails_, u - history_);
-            const Key* head = Slot(heads_, u - task_.TMin);
-            for (int32_t j = 0; j < J_; ++j) {
-                w_[At(j)] = recognize::Least<Ops>(tail[j], head[j]);
-            }
-        }
-        Cell* cells = cells_.data() + At(n) * At(J_);
-        if (IsAdmissible(task_, n)) {
-            const bool mayStart = n >= task_.AMin && n <= task_.AMid;
-            recognize::Step<Ops, Cell>(
-                ops_, shape_, w_.data(), best_.data(), [&](int32_t a) { return costs_.Row(a)[row]; }, n, mayStart, true,
-                f_.data(), cells);
-        } else {
-            std::fill(f_.begin(), f_.end(), Ops::kNone);
-        }
-        if (totals_ != nullptr) {
-            int64_t* t = totals_->data() + At(n) * At(J_);
-            for (int32_t j = 0; j < J_; ++j) {
-                t[j] = recognize::IsNone<Ops>(f_[At(j)]) ? kNoValue : ops_.Value(f_[At(j)]);
-            }
-        }
-        if (n >= task_.BMid && n <= task_.BMax) {
-            for (int32_t j = recognize::FirstFinalState(shape_); j < J_; ++j) {
-                if (Ops::Less(f_[At(j)], last_)) {
-                    last_ = f_[At(j)];
-                    lastState_ = j;
-                }
-            }
-        }
-        Push(u);
-        if ((n & (division::kRowsBetweenChecks - 1)) == 0) {
-            division::CheckCancel(progress_);
-        }
-    }
-
-    const SeriesTask& task_;
-    const Shape& shape_;
-    LetterCosts& costs_;
-    Ops ops_;
-    DivisionProgress* progress_;
-    int32_t J_;
-    std::vector<int64_t>* totals_;  // every position's totals, when the margins ask for them
-    int32_t lastRow_ = -1;
-    int64_t width_ = 0;
-    int64_t history_ = 0;
-    std::size_t mask_ = 0;
-    int64_t phase_ = 0;
-    std::vector<Key> keys_;   // [slot][state]
-    std::vector<Key> heads_;  // least key from the block's start up to the slot
-    std::vector<Key> tails_;  // least key from the slot to the block's end, once the block is complete
-    std::vector<Cell> cells_;
-    std::vector<Key> w_;
-    std::vector<Key> f_;
-    std::vector<TwoBest<Ops>> best_;
-    Key last_ = Ops::kNone;
-    int32_t lastState_ = -1;
-};
 
 /** One layer of the known count: keys of the positions of its Omega set and their block minima. */
 template <class Ops>
@@ -602,8 +384,14 @@ Recognition Recognize(SeriesTask& task, bool knownCount, const OpenWord& open, c
     if (LargestTotal(task, costs, shape) >= kLargestTotal) {
         throw std::overflow_error("the totals of this recognition do not fit in 64 bits");
     }
-    return knownCount ? Run<KnownLattice>(task, shape, letters, costs, progress)
-                      : Run<UnknownLattice>(task, shape, letters, costs, progress);
+    if (knownCount) {
+        return Run<KnownLattice>(task, shape, letters, costs, progress);
+    }
+    Recognition out;
+    const Chain chain =
+        recognize::FillUnknown(task, shape, costs, LargestTotal(task, costs, shape), progress, out.Cost);
+    recognize::Finish(task, shape, letters, chain, out.Word, out.FragmentLetters);
+    return out;
 }
 
 bool RecognizeTotalsFit(const SeriesTask& task, const OpenWord& open, const std::vector<int32_t>& letters) {
@@ -629,10 +417,8 @@ std::vector<int64_t> RecognizeLetterMargins(const SeriesTask& task, const OpenWo
     }
     LetterCosts costs(task, letters);
     std::vector<int64_t> forward(At(int64_t{lastRow} + 1) * At(J), kNoValue);
-    WithKeysAndCells(task, shape, costs, [&](auto ops, auto cell) {
-        UnknownLattice<decltype(ops), decltype(cell)> lattice(task, shape, costs, ops, progress, &forward);
-        lattice.Run();
-    });
+    int64_t cost = kNoValue;
+    recognize::FillUnknown(task, shape, costs, LargestTotal(task, costs, shape), progress, cost, forward.data());
     costs.Reserve(lastRow + 1);
     costs.Compute(0, lastRow, progress);
     const std::vector<int64_t> back = Backward(task, shape, costs, progress);
@@ -690,7 +476,7 @@ long double RecognizeBytes(const DivisionGeometry& g, const OpenWord& open, int6
     const long double groups = open.Kind == OpenWord::Form::Free ? 1 : std::max(open.Length, 1);
     const long double states = letters * groups;
     const int cellBytes = recognize::CellBytesFor(g.TMin, g.TMax, g.BMax(), letterCount);
-    if (cellBytes == 0) {
+    if (knownCount && cellBytes == 0) {
         return HUGE_VALL;
     }
     constexpr long double kKey = 16;  // the wider of the two keys
@@ -702,9 +488,9 @@ long double RecognizeBytes(const DivisionGeometry& g, const OpenWord& open, int6
         fill = recognize::LetterCostsBytes(letters, g.FragLen, alphabet, rows) + 6 * rows * states * kKey +
                KnownTraceCells(g, 1) * states * cellBytes;
     } else {
-        const long double slots = static_cast<long double>(RingSlots(g.TMin, g.TMax, g.BMax()));
-        fill = recognize::LetterCostsBytes(letters, g.FragLen, alphabet, kCostRows) + 3 * slots * states * kKey +
-               rows * states * cellBytes;
+        fill = recognize::LetterCostsBytes(letters, g.FragLen, alphabet, kCostRows) +
+               recognize::UnknownFillBytes(g.TMin, g.TMax, g.BMax(), letterCount, static_cast<int64_t>(groups),
+                                           open.Kind == OpenWord::Form::Free, kKey);
     }
     const long double small = states * (2 * kKey) + groups * 64;
     const long double kMax = static_cast<long double>(std::max<int64_t>(g.KMax, 1));

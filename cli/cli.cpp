@@ -20,13 +20,16 @@
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/study_files.h"
+#include "formats/answers.h"
 #include "formats/divide_files.h"
 #include "formats/study_csv.h"
+#include "formats/study_merge.h"
 #include "io/files/atomic_file.h"
 #include "io/files/budget_text.h"
 #include "io/json/json_input.h"
 #include "run/admission.h"
 #include "run/memory_price.h"
+#include "ui/paint/svg_pictures.h"
 
 namespace quorvane::cli {
 namespace {
@@ -254,31 +257,35 @@ nlohmann::json ReadInput(const std::string& path, std::istream& in, uint64_t bud
     return ReadDocument(file, what, room);
 }
 
-CommandOutput Whole(const OutJson& doc) {
+Answer Whole(const OutJson& doc) {
     return {nullptr, OutDocument::FromJson(doc)};
 }
 
-CommandOutput Execute(const Invocation& inv, std::istream& in, std::ostream& diag, std::ostream& err,
-                      bool errIsTerminal, DivisionProgress* progress) {
+Answer Execute(const Invocation& inv, std::istream& in, std::ostream& diag, std::ostream& err, bool errIsTerminal,
+               DivisionProgress* progress) {
     if (inv.Command == "alphabet") {
-        return Whole(AlphabetCommand());
+        return Whole(AlphabetAnswer());
     }
     if (inv.Command == "merge") {
-        return Whole(MergeCommand(inv.Files, inv.Csv, inv.Svg));
+        return Whole(MergeStudyShards(inv.Files, inv.Csv, inv.Svg, &StudySvgText));
     }
     nlohmann::json input = ReadInput(inv.Input, in, MemoryBudgetFromEnvironment());
     if (inv.Command == "generate") {
-        return GenerateCommand(std::move(input));
-    }
-    if (inv.Command == "divide") {
-        FillFromFiles(input, inv.Divide, ReadingBudgetBytes(MemoryBudgetFromEnvironment()));
-        return DivideCommand(std::move(input), diag, inv.Svg, progress);
+        return GenerateAnswer(std::move(input));
     }
     if (inv.Command == "study") {
         return Whole(
             StudyCommand(input, inv.Study, err, errIsTerminal, progress != nullptr ? &progress->Cancel : nullptr));
     }
-    return RunCommand(std::move(input), diag, inv.Svg, progress);
+    Answer answer;
+    if (inv.Command == "divide") {
+        FillFromFiles(input, inv.Divide, ReadingBudgetBytes(MemoryBudgetFromEnvironment()));
+        answer = DivideAnswer(std::move(input), diag, progress);
+    } else {
+        answer = RunAnswer(std::move(input), diag, progress);
+    }
+    WriteResultsSvg(*answer.Task, inv.Svg, answer.Word);
+    return answer;
 }
 
 // Does all the command's work before anything is printed, so a failure leaves stdout untouched;
@@ -292,7 +299,7 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
     RefuseCollidingFiles(inv);
     std::ostringstream diag;
-    const CommandOutput output = Execute(inv, in, diag, err, errIsTerminal, progress);
+    const Answer output = Execute(inv, in, diag, err, errIsTerminal, progress);
     // A cancel that came after the division, or to a command without one, still prints nothing.
     division::CheckCancel(progress);
     output.Document.Write(out);

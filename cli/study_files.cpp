@@ -3,18 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <sstream>
 
-#include "cli/results_svg.h"
-#include "formats/study_csv.h"
+#include "core/input_error.h"
 #include "io/files/atomic_file.h"
-#include "io/json/json_input.h"
-#include "study/study_trial.h"
-#include "ui/paint/study_picture.h"
-#include "ui/paint/svg_surface.h"
+#include "ui/paint/svg_pictures.h"
 
 namespace quorvane::cli {
 
@@ -24,32 +17,15 @@ void WriteWholeFile(const std::string& path, const std::string& text) {
     }
 }
 
-std::string StudySvgText(const StudySummary& summary) {
-    SvgSurface surface(kSvgWidth, kSvgHeight);
-    PaintStudyCurves(surface, summary);
-    return surface.Document();
-}
-
 void WriteStudySvg(const StudySummary& summary, const std::optional<std::string>& path) {
     if (path) {
         WriteWholeFile(*path, StudySvgText(summary));
     }
 }
 
-RowReplayCheck::RowReplayCheck(const StudyRequest& request, std::string path, uint64_t budgetBytes)
-    : request_(&request), path_(std::move(path)), budget_(budgetBytes) {}
-
-void RowReplayCheck::Check(const TrialRows& read) {
-    if (read.Rows.empty() || !replayedNoise_.insert(read.Rows.front().Noise).second) {
-        return;
-    }
-    std::ostringstream notes;
-    const TrialRows replay = RunTrial(*request_, read.Trial, notes, budget_);
-    const bool randomPattern = request_->RandomPattern();
-    if (StudyRowsCsv(replay, randomPattern) != StudyRowsCsv(read, randomPattern)) {
-        throw InputError("file " + Quote(path_) + ": the rows of trial " + std::to_string(read.Trial) +
-                         " are not what that trial gives when run again (an edited row, or rows of another " +
-                         "study under this .study.json)");
+void WriteResultsSvg(const SeriesTask& task, const std::optional<std::string>& path, const std::vector<int32_t>* word) {
+    if (path) {
+        WriteWholeFile(*path, ResultsSvgText(task, word));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "core/kernel_set.h"
 #include "io/json/wide_int_arrays.h"
@@ -137,83 +138,29 @@ QUORVANE_WIDE unsigned AnyInLane(uint64_t bytes) {
     return static_cast<unsigned>(_pext_u64(bytes, 0x0101010101010101));
 }
 
-// Past the k-th comma (k >= 1) of those read, in the text: the block's `commas`, then those of the
-// block after it, `next`.
-QUORVANE_WIDE std::size_t PastComma(std::size_t k, uint64_t commas, uint64_t next) {
-    const auto first = static_cast<std::size_t>(_mm_popcnt_u64(commas));
-    if (k <= first) {
-        return static_cast<std::size_t>(std::countr_zero(_pdep_u64(uint64_t{1} << (k - 1), commas))) + 1;
-    }
-    return 64 + static_cast<std::size_t>(std::countr_zero(_pdep_u64(uint64_t{1} << (k - 1 - first), next))) + 1;
+// Past the k-th comma (k >= 1) of the block's `commas`.
+QUORVANE_WIDE std::size_t PastComma(std::size_t k, uint64_t commas) {
+    return static_cast<std::size_t>(std::countr_zero(_pdep_u64(uint64_t{1} << (k - 1), commas))) + 1;
+}
+
+// Bit i set where byte i of `block` is one of the blanks JSON allows between tokens. Those four are
+// the only bytes that equal the entry of a table by their low four bits.
+QUORVANE_WIDE uint64_t BlankMask(__m512i block) {
+    const __m512i table =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(' ', -1, -1, -1, -1, -1, -1, -1, -1, '\t', '\n', -1, -1, '\r', -1, -1));
+    return _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(table, block), block);
 }
 
 QUORVANE_WIDE std::size_t WideEntries(const char*& p, const char* end, std::size_t most, unsigned char* out) {
     const auto room = static_cast<std::size_t>(end - p);
-    __m512i block = _mm512_loadu_si512(p);
+    const __m512i block = _mm512_loadu_si512(p);
     const uint64_t inside = room < 64 ? (uint64_t{1} << room) - 1 : ~uint64_t{0};
-    // The commas as they lie in the text, which is where `p` moves on to.
-    const uint64_t allCommas = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(',')) & inside;
-    uint64_t textCommas = allCommas;
+    uint64_t commas = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(',')) & inside;
     if (most < 64) {
-        textCommas = _pdep_u64((uint64_t{1} << most) - 1, textCommas);  // the first `most` of them
+        commas = _pdep_u64((uint64_t{1} << most) - 1, commas);  // the first `most` of them
     }
-    if (textCommas == 0) {
-        return 0;
-    }
-    uint64_t commas = textCommas;
-    uint64_t nextText = 0;  // the commas read from the block after this one, as they lie in the text
-    const uint64_t blanks =
-        (_mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(' ')) | _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\n')) |
-         _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\r')) |
-         _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\t'))) &
-        inside;
-    if (blanks != 0) {
-        // JSON puts blanks between tokens only: a run of them with a sign or digit (or anything
-        // but a comma) on both sides splits a number, and such a block is left to the entry-by-entry
-        // reading, which refuses it. The run before the block's first byte follows a comma or
-        // the '['; one that reaches the block's end is past every comma read here.
-        const uint64_t solid = ~blanks & ~allCommas & inside;
-        const uint64_t afterSolid = (solid << 1) & blanks;
-        const uint64_t pastRuns = (blanks + afterSolid) & ~blanks;
-        if ((pastRuns & solid) != 0) {
-            return 0;
-        }
-        // With the blanks taken out every entry is its sign and digits right up to its comma.
-        block = _mm512_maskz_compress_epi8(~blanks, block);
-        commas = _pext_u64(textCommas, ~blanks);
-        const uint64_t more = most - static_cast<std::size_t>(_mm_popcnt_u64(textCommas));
-        // Only where blanks took a quarter of the block or more: a few are not worth a second one.
-        if (room >= 128 && more > 0 && _mm_popcnt_u64(blanks) >= 16) {
-            // Blanks take room: an indented array holds half the entries a compact one does in a
-            // block. The next block's entries, their blanks taken out too, fill the rest of it.
-            const __m512i next = _mm512_loadu_si512(p + 64);
-            const uint64_t nextCommas = _mm512_cmpeq_epi8_mask(next, _mm512_set1_epi8(','));
-            const uint64_t nextBlanks = _mm512_cmpeq_epi8_mask(next, _mm512_set1_epi8(' ')) |
-                                        _mm512_cmpeq_epi8_mask(next, _mm512_set1_epi8('\n')) |
-                                        _mm512_cmpeq_epi8_mask(next, _mm512_set1_epi8('\r')) |
-                                        _mm512_cmpeq_epi8_mask(next, _mm512_set1_epi8('\t'));
-            // The same check over both blocks, a run crossing from one to the other included.
-            using Bits = unsigned __int128;
-            const Bits both = Bits{blanks} | (Bits{nextBlanks} << 64);
-            const Bits bothSolid = ~both & ~(Bits{allCommas} | (Bits{nextCommas} << 64));
-            if ((((both + ((bothSolid << 1) & both)) & ~both) & bothSolid) != 0) {
-                return 0;
-            }
-            nextText = more < 64 ? _pdep_u64((uint64_t{1} << more) - 1, nextCommas) : nextCommas;
-            const auto kept = static_cast<unsigned>(64 - _mm_popcnt_u64(blanks));
-            const __m512i iota =
-                _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42,
-                                41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20,
-                                19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-            // Byte i of the joined block: the first block's i-th kept byte, or the next block's
-            // (i - kept)-th, which permutex2var finds at 64 + i - kept.
-            const __m512i from =
-                _mm512_mask_add_epi8(iota, _mm512_cmpge_epu8_mask(iota, _mm512_set1_epi8(static_cast<char>(kept))),
-                                     iota, _mm512_set1_epi8(static_cast<char>(64 - kept)));
-            block = _mm512_permutex2var_epi8(block, from, _mm512_maskz_compress_epi8(~nextBlanks, next));
-            // Commas that fall past the joined block's 64 bytes are read the next time.
-            commas |= _pext_u64(nextText, ~nextBlanks) << kept;
-        }
+    if (commas == 0 || (BlankMask(block) & inside) != 0) {
+        return 0;  // blanks are taken out first, by WideSpacedEntries
     }
     const auto n = static_cast<std::size_t>(_mm_popcnt_u64(commas));
     // Byte k of `past`: the place past the k-th comma, where the next entry starts; of `starts`:
@@ -267,30 +214,169 @@ QUORVANE_WIDE std::size_t WideEntries(const char*& p, const char* end, std::size
         if (good < lanes) {
             // The entry that is not read here starts past the comma before it, or where the block does.
             const std::size_t k = g + good;
-            p += k == 0 ? 0 : PastComma(k, textCommas, nextText);
+            p += k == 0 ? 0 : PastComma(k, commas);
             return taken;
         }
     }
-    p += PastComma(n, textCommas, nextText);
+    p += PastComma(n, commas);
     return taken;
+}
+
+// Text read with its blanks taken out is taken this much at a time: a stretch that stays in the
+// nearest cache while it is read twice, first for its blanks and then for its entries.
+constexpr std::size_t kSpacedStretch = 4096;
+
+/** What WideSpacedEntries found. */
+struct SpacedStretch {
+    std::size_t Taken = 0;  ///< the entries read and written
+    bool Blanks = false;    ///< whether its text had blanks
+    bool Refused = false;   ///< the text is not an array of integers: a blank splits a token
+};
+
+// The offset of the last comma among the `size` bytes from `p` (64 readable before `p + size`),
+// or npos where none is: a stretch's last comma lies a few bytes before its end.
+QUORVANE_WIDE std::size_t LastComma(const char* p, std::size_t size) {
+    for (std::size_t end = size; end > 0;) {
+        const std::size_t from = end > 64 ? end - 64 : 0;
+        const uint64_t inside = end - from < 64 ? (uint64_t{1} << (end - from)) - 1 : ~uint64_t{0};
+        const uint64_t commas =
+            _mm512_mask_cmpeq_epi8_mask(inside, _mm512_maskz_loadu_epi8(inside, p + from), _mm512_set1_epi8(','));
+        if (commas != 0) {
+            return from + static_cast<std::size_t>(63 - std::countl_zero(commas));
+        }
+        end = from;
+    }
+    return std::string_view::npos;
+}
+
+// The entries of up to kSpacedStretch bytes from `p` (which follows a comma or the '[') that end
+// at a comma there, read as WideEntries reads them once their blanks are taken out into `spaced`
+// (kSpacedStretch + 64 bytes). JSON puts blanks between tokens only: a run of them with anything
+// but a comma on both sides splits a token, and refuses the text, as the one-at-a-time reading
+// would; every other blank can go, leaving the same entries. Nothing is read, and `p` stays, where
+// no comma lies in the stretch.
+// Where taking the blanks out of a stretch stands after each of its blocks.
+struct Compaction {
+    std::size_t Kept = 0;     // bytes put into the buffer
+    uint64_t AfterSolid = 0;  // 1 where the last block ended on a byte of a token
+    unsigned char InRun = 0;  // 1 where it ended in a run of blanks that followed one
+    uint64_t Split = 0;       // bytes of a token just past a run of blanks that followed one
+};
+
+// The `inside` bytes of `block` with their blanks taken out, onto the end of `spaced`.
+[[gnu::always_inline]] QUORVANE_WIDE inline void Compact(Compaction& c, __m512i block, uint64_t inside, char* spaced) {
+    const uint64_t blanks = BlankMask(block) & inside;
+    const uint64_t keep = inside & ~blanks;
+    const uint64_t solid = _mm512_mask_cmpneq_epi8_mask(keep, block, _mm512_set1_epi8(','));
+    // A carry entering each run that follows a token comes out on the byte past the run.
+    unsigned long long past = 0;
+    c.InRun = _addcarry_u64(c.InRun, blanks, ((solid << 1) | c.AfterSolid) & blanks, &past);
+    c.Split |= past & solid;
+    c.AfterSolid = solid >> 63;
+    _mm512_storeu_si512(spaced + c.Kept, _mm512_maskz_compress_epi8(keep, block));
+    c.Kept += static_cast<std::size_t>(_mm_popcnt_u64(keep));
+}
+
+QUORVANE_WIDE SpacedStretch WideSpacedEntries(const char*& p, const char* end, std::size_t most, unsigned char* out,
+                                              char* spaced) {
+    SpacedStretch stretch;
+    const std::size_t reach = std::min(static_cast<std::size_t>(end - p), kSpacedStretch);
+    Compaction c;
+    std::size_t at = 0;
+    for (; at + 64 <= reach; at += 64) {
+        Compact(c, _mm512_loadu_si512(p + at), ~uint64_t{0}, spaced);
+    }
+    if (at < reach) {
+        Compact(c, _mm512_loadu_si512(p + at), (uint64_t{1} << (reach - at)) - 1, spaced);
+    }
+    const std::size_t kept = c.Kept;
+    const uint64_t split = c.Split;
+    if (split != 0) {
+        stretch.Refused = true;
+        return stretch;
+    }
+    stretch.Blanks = kept < reach;
+    const std::size_t lastText = LastComma(p, reach);
+    if (lastText == std::string_view::npos) {
+        return stretch;
+    }
+    const char* q = spaced;
+    const char* const spacedEnd = spaced + LastComma(spaced, kept) + 1;
+    while (q != spacedEnd) {
+        if (stretch.Taken == most) {
+            stretch.Refused = true;  // more commas than were counted: never so, as both count the same text
+            return stretch;
+        }
+        const std::size_t taken =
+            WideEntries(q, spacedEnd, most - stretch.Taken, out + stretch.Taken * sizeof(int32_t));
+        stretch.Taken += taken;
+        if (taken == 0) {
+            int32_t entry = 0;
+            q = SlowEntry(q, spacedEnd, false, entry);
+            if (q == nullptr) {
+                stretch.Refused = true;
+                return stretch;
+            }
+            std::memcpy(out + stretch.Taken * sizeof entry, &entry, sizeof entry);
+            ++stretch.Taken;
+        }
+    }
+    p += lastText + 1;
+    return stretch;
+}
+
+// Bits of the 64 bytes from `p` set where a byte is `c`; only the first `size` of them are read
+// when fewer are left, so nothing past the text is touched.
+QUORVANE_WIDE __m512i WideLoad(const char* p, std::size_t size) {
+    return size >= 64 ? _mm512_loadu_si512(p) : _mm512_maskz_loadu_epi8((uint64_t{1} << size) - 1, p);
+}
+
+QUORVANE_WIDE std::size_t WideCountCommas(std::string_view text) {
+    std::size_t commas = 0;
+    for (std::size_t at = 0; at < text.size(); at += 64) {
+        const uint64_t mask =
+            _mm512_cmpeq_epi8_mask(WideLoad(text.data() + at, text.size() - at), _mm512_set1_epi8(','));
+        commas += static_cast<std::size_t>(_mm_popcnt_u64(mask));
+    }
+    return commas;
+}
+
+// The offset of the first ']' of `text` (npos without one) and the commas before it, in one pass.
+QUORVANE_WIDE std::pair<std::size_t, std::size_t> WideCloseAndCommas(std::string_view text) {
+    std::size_t commas = 0;
+    for (std::size_t at = 0; at < text.size(); at += 64) {
+        const __m512i block = WideLoad(text.data() + at, text.size() - at);
+        const uint64_t close = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(']'));
+        const uint64_t commaBits = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(','));
+        if (close != 0) {
+            const auto first = static_cast<unsigned>(std::countr_zero(close));
+            return {at + first, commas + static_cast<std::size_t>(_mm_popcnt_u64(_bzhi_u64(commaBits, first)))};
+        }
+        commas += static_cast<std::size_t>(_mm_popcnt_u64(commaBits));
+    }
+    return {std::string_view::npos, commas};
+}
+
+QUORVANE_WIDE uint64_t WideCountOpenings(std::string_view text) {
+    uint64_t opens = 0;
+    for (std::size_t at = 0; at < text.size(); at += 64) {
+        const __m512i block = WideLoad(text.data() + at, text.size() - at);
+        const uint64_t bits =
+            _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('[')) | _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('{'));
+        opens += static_cast<uint64_t>(_mm_popcnt_u64(bits));
+    }
+    return opens;
 }
 QUORVANE_WIDE_END
 #endif
 
-// Which of the two reads the entries: the wide one where this processor has its instructions.
-using EntriesReader = std::size_t (*)(const char*&, const char*, std::size_t, unsigned char*);
-
-EntriesReader ActiveReader() {
-#if defined(__x86_64__)
-    if (IntArraysReadWide()) {
-        return WideEntries;
-    }
-#endif
-    return FastEntries;
-}
-
 // Commas counted 64 bytes at a time; the last block's bits past the text are dropped.
 std::size_t CountCommas(std::string_view text) {
+#if defined(__x86_64__)
+    if (IntArraysReadWide()) {
+        return WideCountCommas(text);
+    }
+#endif
     std::size_t commas = 0;
     for (std::size_t at = 0; at < text.size(); at += 64) {
         uint64_t mask = CommaMask(text.data() + at);
@@ -302,45 +388,51 @@ std::size_t CountCommas(std::string_view text) {
     return commas;
 }
 
+// The offset of the first ']' of `text` (npos without one) and the commas before it.
+std::pair<std::size_t, std::size_t> CloseAndCommas(std::string_view text) {
+#if defined(__x86_64__)
+    if (IntArraysReadWide()) {
+        return WideCloseAndCommas(text);
+    }
+#endif
+    const std::size_t close = text.find(']');
+    return {close, CountCommas(text.substr(0, close))};
+}
+
 }  // namespace
 
 std::optional<IntArrayExtent> FindIntArray(std::string_view text, std::size_t halvesFrom) {
     if (text.empty() || text.front() != '[') {
         return std::nullopt;
     }
-    const std::size_t close = text.find(']');
+    // The first entry is looked at before the rest is scanned: an array whose first entry cannot
+    // be a number is not counted, nor priced, at all.
+    const char* first = SkipBlanks(text.data() + 1, text.data() + text.size());
+    if (first == text.data() + text.size() || (*first != '-' && !IsDigit(*first))) {
+        return std::nullopt;
+    }
+    const auto [close, commas] = CloseAndCommas(text);
     if (close == std::string_view::npos) {
         return std::nullopt;
     }
     const std::string_view inside = text.substr(0, close).substr(1);
-    // An array whose first entry cannot be a number is not counted, nor priced, at all.
-    const char* first = SkipBlanks(inside.data(), inside.data() + inside.size());
-    if (first == inside.data() + inside.size() || (*first != '-' && !IsDigit(*first))) {
-        return std::nullopt;
-    }
-    IntArrayExtent extent{close + 1, 0, 0, 0};
+    IntArrayExtent extent{close + 1, commas + 1, 0, 0};
     const std::size_t split = extent.Length >= halvesFrom ? inside.find(',', inside.size() / 2) : inside.npos;
-    if (split == inside.npos) {
-        extent.Count = CountCommas(inside) + 1;
-    } else {
+    if (split != inside.npos) {
         extent.Split = split;
         extent.FirstHalfCount = CountCommas(inside.substr(0, split)) + 1;
-        extent.Count = extent.FirstHalfCount + CountCommas(inside.substr(split + 1)) + 1;
     }
     return extent;
 }
 
 namespace {
 
-// The `count` entries from `p` whose last ends at `end` (the array's ']', or the comma where the
-// array was split).
-bool ParseRun(const char* p, const char* end, std::size_t count, unsigned char* out) {
-    const EntriesReader entries = ActiveReader();
+// The entries but the last of a run read one at a time, the general form where the quick one
+// cannot read them; false where one is not an integer entry.
+bool PortableEntries(const char*& p, const char* end, std::size_t count, unsigned char* out) {
     std::size_t k = 0;
-    // The commas are one fewer than the entries, so every entry but the last can end at one; the
-    // last, and any with blanks or many digits, is read on its own.
     while (k + 1 < count) {
-        const std::size_t taken = entries(p, end, count - 1 - k, out + k * sizeof(int32_t));
+        const std::size_t taken = FastEntries(p, end, count - 1 - k, out + k * sizeof(int32_t));
         k += taken;
         if (taken == 0) {
             int32_t entry = 0;
@@ -350,11 +442,56 @@ bool ParseRun(const char* p, const char* end, std::size_t count, unsigned char* 
             ++k;
         }
     }
+    return true;
+}
+
+#if defined(__x86_64__)
+// The same eight at a time: blocks without blanks straight from the text, stretches with them
+// once their blanks are taken out, any other entry on its own.
+QUORVANE_WIDE_BEGIN
+QUORVANE_WIDE bool WideRunEntries(const char*& p, const char* end, std::size_t count, unsigned char* out) {
+    alignas(64) char spaced[kSpacedStretch + 64] = {};
+    bool spacing = false;  // the last stretch read had blanks: the next is likely to have them too
+    std::size_t k = 0;
+    while (k + 1 < count) {
+        std::size_t taken = spacing ? 0 : WideEntries(p, end, count - 1 - k, out + k * sizeof(int32_t));
+        if (taken == 0) {
+            const SpacedStretch stretch = WideSpacedEntries(p, end, count - 1 - k, out + k * sizeof(int32_t), spaced);
+            if (stretch.Refused) return false;
+            taken = stretch.Taken;
+            spacing = stretch.Blanks && taken > 0;
+        }
+        k += taken;
+        if (taken == 0) {
+            int32_t entry = 0;
+            p = SlowEntry(p, end, false, entry);
+            if (p == nullptr) return false;
+            std::memcpy(out + k * sizeof entry, &entry, sizeof entry);
+            ++k;
+        }
+    }
+    return true;
+}
+QUORVANE_WIDE_END
+#endif
+
+// The `count` entries from `p` whose last ends at `end` (the array's ']', or the comma where the
+// array was split). The commas are one fewer than the entries, so every entry but the last ends
+// at one; the last is read on its own.
+bool ParseRun(const char* p, const char* end, std::size_t count, unsigned char* out) {
+#if defined(__x86_64__)
+    const bool read = IntArraysReadWide() ? WideRunEntries(p, end, count, out) : PortableEntries(p, end, count, out);
+#else
+    const bool read = PortableEntries(p, end, count, out);
+#endif
+    if (!read) {
+        return false;
+    }
     int32_t last = 0;
     if (SlowEntry(p, end, true, last) == nullptr) {
         return false;
     }
-    std::memcpy(out + k * sizeof last, &last, sizeof last);
+    std::memcpy(out + (count - 1) * sizeof last, &last, sizeof last);
     return true;
 }
 
@@ -379,6 +516,24 @@ bool ParseIntArray(std::string_view text, IntArrayExtent extent, unsigned char* 
     const bool firstRead = ParseRun(begin, begin + extent.Split, first, out);
     second.join();
     return firstRead && secondRead;
+}
+
+uint64_t CountOpenings(std::string_view text) {
+#if defined(__x86_64__)
+    if (IntArraysReadWide()) {
+        return WideCountOpenings(text);
+    }
+#endif
+    uint64_t opens = 0;
+    // Counted a block at a time in bytes, which the compiler keeps in vector lanes.
+    for (std::size_t at = 0; at < text.size(); at += 255) {
+        uint8_t block = 0;
+        for (const char c : text.substr(at, 255)) {
+            block = static_cast<uint8_t>(block + ((c == '[') | (c == '{')));
+        }
+        opens += block;
+    }
+    return opens;
 }
 
 bool IntArraysReadWide() {

@@ -49,6 +49,12 @@ std::optional<IntArrayExtent> FindIntArray(std::string_view text, std::size_t ha
 bool ParseIntArray(std::string_view text, IntArrayExtent extent, unsigned char* out);
 
 /**
+ * The bytes '[' and '{' of `text`, inside strings too: an upper bound of the arrays and objects it
+ * opens, counted as fast as the text can be read (the wide way follows IntArraysReadWide).
+ */
+uint64_t CountOpenings(std::string_view text);
+
+/**
  * True when arrays of integers are read (ParseIntArray) and written (OutDocument) eight entries at
  * a time in 512-bit registers, else one at a time; both give the same answers. It follows the
  * process's one processor switch (ActiveKernelSet): the wide way under AVX-512 where the processor

@@ -108,15 +108,12 @@ TextShape ShapeOf(std::string_view text) {
     return shape;
 }
 
-// At most what ShapeOf(text) would tell, from one count the compiler makes wide: every opening
+// At most what ShapeOf(text) would tell, from one count as fast as the text can be read: every opening
 // bracket (inside strings too) a container and a level, and the whole text one token. A document
 // of long arrays of numbers is far below its limit by this bound, so it is not walked byte by byte
 // (that walk took four times as long as the rest of the reading).
 TextShape ShapeAtMost(std::string_view text) {
-    uint64_t opens = 0;
-    for (const char c : text) {
-        opens += static_cast<uint64_t>((c == '[') | (c == '{'));
-    }
+    const uint64_t opens = CountOpenings(text);
     TextShape shape;
     shape.Containers = opens;
     shape.Deepest = opens;

@@ -186,6 +186,56 @@ TEST_F(IntArrayText, BlanksBetweenTokensAnywhereInLongArrays) {
     }
 }
 
+// Spaced arrays many times longer than the stretch the reader takes their blanks out of at a
+// time, so that every place of an entry and of its blanks falls on a stretch's edge somewhere:
+// each reads back its values, and a blank put into any one of its numbers refuses the whole. Runs
+// of blanks longer than a stretch, and a long number among spaced ones, read as any other.
+TEST_F(IntArrayText, BlanksAcrossEveryEdgeOfWhatIsReadAtATime) {
+    uint32_t state = 5;
+    const auto draw = [&state](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    for (const char* separator : {", ", ",\n  ", " ,", "\t,\r\n"}) {
+        std::vector<int32_t> values(3000);
+        std::string text = "[";
+        std::vector<std::size_t> numbers;  // where each entry of two bytes or more starts
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            values[i] = static_cast<int32_t>(draw(2001)) - 1000;
+            if (i > 0) text += separator;
+            const std::string entry = std::to_string(values[i]);
+            if (entry.size() > 1) numbers.push_back(text.size());
+            text += entry;
+        }
+        text += "\n]";
+        ASSERT_EQ(Read(text), std::optional(values)) << separator;
+        for (const std::size_t at : numbers) {
+            std::string spoiled = text;
+            spoiled.insert(at + 1, " ");
+            ASSERT_EQ(Read(spoiled), std::nullopt) << at;
+        }
+    }
+    const std::string wide(5000, ' ');
+    const std::string lines(9000, '\n');
+    const struct {
+        std::string Text;
+        std::optional<std::vector<int32_t>> Entries;
+    } cases[] = {
+        {"[1," + wide + "2]", std::vector<int32_t>{1, 2}},
+        {"[1" + wide + ",2" + lines + "]", std::vector<int32_t>{1, 2}},
+        {"[1, 2," + lines + "3, 4" + wide + ", 5]", std::vector<int32_t>{1, 2, 3, 4, 5}},
+        {"[" + wide + "7, -8, 123456789, -2147483648, 9]", std::vector<int32_t>{7, -8, 123456789, INT32_MIN, 9}},
+        {"[1, 2" + wide + "3, 4]", std::nullopt},
+        {"[1, -" + lines + "3, 4]", std::nullopt},
+        {"[1, 2, 1.5, 4]", std::nullopt},
+        {"[1, 2, 12345678901, 4]", std::nullopt},
+        {"[1, 2, 012, 4]", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Read(c.Text), c.Entries) << c.Text.size();
+    }
+}
+
 // An array of megabytes, read in two halves side by side: every value in its place, and a fault in
 // either half, or at the comma between them, refuses the whole.
 TEST_F(IntArrayText, AnArrayOfMegabytesReadsTheSameInHalves) {
