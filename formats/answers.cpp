@@ -76,9 +76,6 @@ Answer DivideAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* 
     if (result->Metrics) {
         doc.Add("metrics", MetricsJson(*result->Metrics));
     }
-    if (result->LetterMargins) {
-        doc.Add("certainty", LetterMarginsJson(*result->LetterMargins));
-    }
     if (result->Certainty) {
         // A sequence given to divide carries no noise level: the residual's stands for it.
         doc.Add("certainty", CertaintyJson(*result->Certainty, result->Cost, ResidualSigma(result->Task)));
