@@ -87,6 +87,27 @@ private:
     std::chrono::steady_clock::time_point written_;
 };
 
+// Opens the study's CSV file, `options.Csv`: held locked, cut to the rows a resume keeps (`tally`
+// takes them), with the header when it keeps none, and its sidecar record begun. The trials kept,
+// which the study skips.
+int64_t OpenRows(const StudyOptions& options, const StudyRequest& request, StudyTally& tally, uint64_t budget,
+                 std::optional<AppendFile>& csv, std::optional<SidecarRecord>& record) {
+    RequireWritable(*options.Csv);
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(*options.Csv, ec);
+    csv.emplace(*options.Csv);
+    Resumed kept;
+    if (options.Resume && existed) {
+        kept = ResumeFrom(*options.Csv, request, options.Shard, tally, budget);
+    }
+    csv->KeepOnly(kept.Bytes);
+    record.emplace(StudySidecarPath(*options.Csv), request, options.Shard, std::move(kept.Digests));
+    if (kept.Bytes == 0) {
+        csv->Append(StudyCsvHeader(request));
+    }
+    return kept.Trials;
+}
+
 }  // namespace
 
 OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, std::ostream& err, bool errIsTerminal,
@@ -100,25 +121,9 @@ OutJson StudyCommand(const nlohmann::json& input, const StudyOptions& options, s
     if (options.Svg) {
         RequireWritable(*options.Svg);
     }
-    int64_t skip = 0;
     std::optional<AppendFile> csv;
     std::optional<SidecarRecord> record;
-    if (options.Csv) {
-        RequireWritable(*options.Csv);
-        std::error_code ec;
-        const bool existed = std::filesystem::exists(*options.Csv, ec);
-        csv.emplace(*options.Csv);
-        Resumed kept;
-        if (options.Resume && existed) {
-            kept = ResumeFrom(*options.Csv, request, options.Shard, tally, budget);
-        }
-        skip = kept.Trials;
-        csv->KeepOnly(kept.Bytes);
-        record.emplace(StudySidecarPath(*options.Csv), request, options.Shard, std::move(kept.Digests));
-        if (kept.Bytes == 0) {
-            csv->Append(StudyCsvHeader(request));
-        }
-    }
+    const int64_t skip = options.Csv ? OpenRows(options, request, tally, budget, csv, record) : 0;
 
     ProgressLine progress(err, options.Progress || errIsTerminal, errIsTerminal, skip);
     // Each worker holds a trial's sequences and divisions: as many run side by side as the budget

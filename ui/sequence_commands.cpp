@@ -394,24 +394,7 @@ void SequenceCommands::OpenSequenceAsking(const QString& path) {
     }
     const QString name = QFileInfo(path).fileName();
     int32_t column = 0;
-    if (IsSoundFile(path.toStdString())) {
-        if (!AskSoundReading(path)) return;
-    } else {
-        SequencePreview preview;
-        QString problem;
-        if (!PreviewSequence(path, preview, problem)) {
-            if (!problem.isEmpty()) ShowMessage(m_window, problem);
-            return;
-        }
-        if (QString tooShort = NoBoundsFit(name, static_cast<std::size_t>(preview.Samples), LetterLengthInUse());
-            !tooShort.isEmpty()) {
-            ShowMessage(m_window, tooShort);
-            return;
-        }
-        SequencePreviewDialog look(preview, name, m_window);
-        if (look.exec() != QDialog::Accepted) return;
-        column = look.Column();
-    }
+    if (IsSoundFile(path.toStdString()) ? !AskSoundReading(path) : !AskTextColumn(path, column)) return;
     std::vector<int32_t> samples;
     SoundFacts sound;
     if (const QString problem = ReadSequenceSamples(path, column, samples, sound); !problem.isEmpty()) {
@@ -445,6 +428,25 @@ void SequenceCommands::OpenSequenceAsking(const QString& path) {
         !refused.isEmpty()) {
         ShowMessage(m_window, refused);
     }
+}
+
+bool SequenceCommands::AskTextColumn(const QString& path, int32_t& column) {
+    const QString name = QFileInfo(path).fileName();
+    SequencePreview preview;
+    QString problem;
+    if (!PreviewSequence(path, preview, problem)) {
+        if (!problem.isEmpty()) ShowMessage(m_window, problem);
+        return false;
+    }
+    if (QString tooShort = NoBoundsFit(name, static_cast<std::size_t>(preview.Samples), LetterLengthInUse());
+        !tooShort.isEmpty()) {
+        ShowMessage(m_window, tooShort);
+        return false;
+    }
+    SequencePreviewDialog look(preview, name, m_window);
+    if (look.exec() != QDialog::Accepted) return false;
+    column = look.Column();
+    return true;
 }
 
 bool SequenceCommands::AskSoundReading(const QString& path) {
