@@ -19,6 +19,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -61,14 +62,34 @@ using Lanes = int64_t __attribute__((vector_size(8 * kLanes), aligned(8)));
     return b < a ? b : a;
 }
 [[gnu::always_inline]] inline int64_t Smallest(Lanes v) {
-    int64_t m = v[0];
-    for (int32_t l = 1; l < kLanes; ++l) {
-        m = std::min(m, static_cast<int64_t>(v[l]));
-    }
-    return m;
+    // Halves, quarters, then pairs, in registers.
+    using Order = int64_t __attribute__((vector_size(8 * kLanes)));
+    v = MinOf(v, __builtin_shuffle(v, Order{4, 5, 6, 7, 0, 1, 2, 3}));
+    v = MinOf(v, __builtin_shuffle(v, Order{2, 3, 0, 1, 6, 7, 4, 5}));
+    v = MinOf(v, __builtin_shuffle(v, Order{1, 0, 3, 2, 5, 4, 7, 6}));
+    return v[0];
 }
 [[gnu::always_inline]] inline Lanes LaneNumbers(int64_t first) {
     return Lanes{0, 1, 2, 3, 4, 5, 6, 7} + first;
+}
+
+/** Eight traceback cells of each width, as the lanes narrow to them. */
+using Cells8 = uint8_t __attribute__((vector_size(kLanes), aligned(1)));
+using Cells16 = uint16_t __attribute__((vector_size(2 * kLanes), aligned(1)));
+using Cells32 = uint32_t __attribute__((vector_size(4 * kLanes), aligned(1)));
+
+template <class Cell>
+[[gnu::always_inline]] inline void StoreCells(Cell* out, Lanes code) {
+    if constexpr (sizeof(Cell) == 1) {
+        const Cells8 narrow = __builtin_convertvector(code, Cells8);
+        std::memcpy(out, &narrow, sizeof(narrow));
+    } else if constexpr (sizeof(Cell) == 2) {
+        const Cells16 narrow = __builtin_convertvector(code, Cells16);
+        std::memcpy(out, &narrow, sizeof(narrow));
+    } else {
+        const Cells32 narrow = __builtin_convertvector(code, Cells32);
+        std::memcpy(out, &narrow, sizeof(narrow));
+    }
 }
 
 int32_t PaddedLetters(int32_t letters) {
@@ -114,9 +135,10 @@ public:
           width_(WindowWidth(task.TMin, task.TMax, lastRow_)),
           history_(History(task.TMin, task.TMax, lastRow_)),
           slots_(width_ > 0 ? history_ + 1 : 0),
+          span_(std::max<int64_t>(width_, 1)),
           tieOpens_(!shape.Free),
           add_(shape.Free ? shape.Switch : 0),
-          cells_(At(int64_t{lastRow_} + 1) * rowCells_) {
+          cells_(At(int64_t{lastRow_} + 1) * rowCells_ + kLanes) {
         keys_.assign(At(slots_) * JP_, Ops::kNone);
         heads_.assign(keys_.size(), Ops::kNone);
         w_.assign(JP_, Ops::kNone);
@@ -143,7 +165,7 @@ public:
     [[gnu::always_inline]] inline void Rows(int32_t from, int32_t to, int32_t row0) {
         for (int32_t c0 = from; c0 <= to; c0 += kChunk) {
             const int32_t count = std::min(to - c0 + 1, kChunk);
-            TransposeCosts(c0 - row0, count);
+            TransposeCosts(c0 - row0, c0, count);
             for (int32_t i = 0; i < count; ++i) {
                 Position(c0 + i, rowCosts_.data() + At(i) * At(AP_));
             }
@@ -156,12 +178,17 @@ private:
         return At(s < 0 ? s + slots_ : s) * JP_;
     }
 
-    // The letters' local costs of `count` positions from `row`, position by position.
-    void TransposeCosts(int32_t row, int32_t count) {
+    // The letters' local costs of `count` positions from `row` (position `first`), position by position.
+    // On packed keys each cost comes as the key of a chain's first fragment there.
+    void TransposeCosts(int32_t row, int32_t first, int32_t count) {
         for (int32_t a = 0; a < A_; ++a) {
             const int64_t* column = costs_.Row(a) + row;
             for (int32_t i = 0; i < count; ++i) {
-                rowCosts_[At(i) * At(AP_) + At(a)] = column[i];
+                int64_t c = column[i];
+                if constexpr (std::is_same_v<Ops, PackedKeys>) {
+                    c = ops_.Make(c, first + i);
+                }
+                rowCosts_[At(i) * At(AP_) + At(a)] = c;
             }
         }
     }
@@ -228,7 +255,7 @@ private:
                 const bool real = a < letters;
                 const int64_t total = cost[a] + (fresh ? 0 : value);
                 f[a] = real && (has || fresh) ? ops_.Make(total, n) : Ops::kNone;
-                code[a] = real && has && !fresh ? 1 + 2 * (base - from) + (open ? 1 : 0) : 0;
+                code[a] = real && has && !fresh ? 1 + (base - from) + (open ? span_ : 0) : 0;
             }
         }
     }
@@ -248,6 +275,7 @@ private:
             at = MinOf(at, Load(w + a) == m1 ? LaneNumbers(a) : past);
         }
         const int64_t i1 = Smallest(at);
+        // The second: the least of the others, lane i1 taken as none.
         m = none;
         for (int64_t a = 0; a < lanes; a += kLanes) {
             m = MinOf(m, LaneNumbers(a) == i1 ? none : Load(w + a));
@@ -256,7 +284,8 @@ private:
         at = past;
         for (int64_t a = 0; a < lanes; a += kLanes) {
             const Lanes number = LaneNumbers(a);
-            at = MinOf(at, (number != i1) & (Load(w + a) == m2) ? number : past);
+            const Lanes others = number == i1 ? none : Load(w + a);
+            at = MinOf(at, others == m2 ? number : past);
         }
         const int64_t i2 = Smallest(at);
         first_[At(g)] = m1;
@@ -265,43 +294,50 @@ private:
         secondLetter_[At(g)] = i2 < lanes ? i2 : 0;
     }
 
-    // StepGroup on packed keys, eight lanes at a time.
-    template <bool kBefore>
-    [[gnu::always_inline]] inline void StepGroupPacked(const int64_t* w, const int64_t* cost, int64_t* f, int64_t* code,
-                                                       int32_t bg, bool starts, int32_t n) {
+    // StepGroup on packed keys, eight lanes at a time, on the keys themselves: totals are compared
+    // with the position bits set in both, a switch price is added shifted to the totals' bits,
+    // and each lane's local cost comes shifted with the position already added. The cells go out
+    // eight at a time; a group's last register runs into the next group's cells, written after it
+    // (the last group's into the letters, the next row or the array's slack).
+    template <bool kBefore, bool kStarts>
+    [[gnu::always_inline]] inline void StepGroupPacked(const int64_t* w, const int64_t* cost, int64_t* f, Cell* out,
+                                                       int32_t bg, int32_t n) {
+        using Unsigned = uint64_t __attribute__((vector_size(8 * kLanes), aligned(8)));
         const int shift = ops_.Shift;
         const Lanes none = Splat(PackedKeys::kNone);
         const Lanes positionBits = Splat((int64_t{1} << shift) - 1);
         const Lanes first = Splat(kBefore ? first_[At(bg)] : PackedKeys::kNone);
         const Lanes second = Splat(kBefore ? second_[At(bg)] : PackedKeys::kNone);
         const Lanes firstLetter = Splat(kBefore ? firstLetter_[At(bg)] : 0);
-        const Lanes add = Splat(add_);
-        const Lanes base = Splat(int64_t{n} - task_.TMin);
-        const Lanes mark = Splat(n);
+        const Unsigned add = Unsigned{} + static_cast<uint64_t>(add_) * (uint64_t{1} << shift);
+        const Lanes base = Splat(1 + int64_t{n} - task_.TMin);
+        const Lanes span = Splat(span_);
         const Lanes letters = Splat(A_);
-        const Lanes start = Splat(starts ? -1 : 0);
-        const Lanes zero = Splat(0);
+        const Lanes tie = Splat(tieOpens_ ? -1 : 0);
         for (int64_t a = 0; a < AP_; a += kLanes) {
             const Lanes cont = Load(w + a);
             const Lanes contHas = cont != none;
-            const Lanes cv = contHas & (cont >> shift);
-            Lanes open = zero;
-            Lanes ov = zero;
-            Lanes other = none;
+            Lanes open = Splat(0);
+            Lanes pred = cont;
             if constexpr (kBefore) {
-                other = LaneNumbers(a) == firstLetter ? second : first;
-                const Lanes otherHas = other != none;
-                ov = otherHas & ((other >> shift) + add);
-                open = otherHas & (~contHas | (tieOpens_ ? ov <= cv : ov < cv));
+                const Lanes other = LaneNumbers(a) == firstLetter ? second : first;
+                // Wraps beside a missing key, which otherHas drops.
+                const Lanes raised = reinterpret_cast<Lanes>(reinterpret_cast<Unsigned>(other) + add);
+                const Lanes o = raised | positionBits;
+                const Lanes c = cont | positionBits;
+                open = (other != none) & ((o < c) | (tie & (o == c)));
+                pred = open ? raised : cont;
             }
-            const Lanes value = open ? ov : cv;
-            const Lanes from = (open ? other : cont) & positionBits;
             const Lanes has = open | contHas;
-            const Lanes fresh = start & (~has | (value > 0));
+            Lanes fresh = Splat(0);
+            if constexpr (kStarts) {
+                fresh = ~has | (pred > positionBits);
+            }
             const Lanes real = LaneNumbers(a) < letters;
-            const Lanes total = Load(cost + a) + (~fresh & value);
-            Store(f + a, real & (has | fresh) ? (total << shift) + mark : none);
-            Store(code + a, (real & has & ~fresh) & (1 + 2 * (base - from) + (open & 1)));
+            const Lanes key = (~fresh & pred & ~positionBits) + Load(cost + a);
+            Store(f + a, real & (has | fresh) ? key : none);
+            const Lanes code = (real & has & ~fresh) & (base - (pred & positionBits) + (open & span));
+            StoreCells(out + a, code);
         }
     }
 
@@ -332,20 +368,26 @@ private:
                 const int32_t bg = shape_.Free ? 0 : g - 1;
                 const bool starts = mayStart && (shape_.Free || g == 0);
                 if constexpr (kPacked) {
-                    before ? StepGroupPacked<true>(w + o, cost, f + o, code + o, bg, starts, n)
-                           : StepGroupPacked<false>(w + o, cost, f + o, code + o, 0, starts, n);
+                    Cell* out = cells + At(g) * At(A_);
+                    if (before) {
+                        starts ? StepGroupPacked<true, true>(w + o, cost, f + o, out, bg, n)
+                               : StepGroupPacked<true, false>(w + o, cost, f + o, out, bg, n);
+                    } else {
+                        starts ? StepGroupPacked<false, true>(w + o, cost, f + o, out, bg, n)
+                               : StepGroupPacked<false, false>(w + o, cost, f + o, out, bg, n);
+                    }
                 } else {
                     before ? StepGroup<true>(w + o, cost, f + o, code + o, bg, starts, n)
                            : StepGroup<false>(w + o, cost, f + o, code + o, 0, starts, n);
                 }
             }
-            const std::size_t letterCount = At(A_);
-            const std::size_t padded = At(AP_);
-            for (std::size_t g = 0, groups = At(G_); g < groups; ++g) {
-                Cell* __restrict out = cells + g * letterCount;
-                const int64_t* __restrict in = code + g * padded;
-                for (std::size_t a = 0; a < letterCount; ++a) {
-                    out[a] = static_cast<Cell>(in[a]);
+            if constexpr (!kPacked) {
+                const std::size_t letterCount = At(A_);
+                const std::size_t padded = At(AP_);
+                for (std::size_t g = 0, groups = At(G_); g < groups; ++g) {
+                    for (std::size_t a = 0; a < letterCount; ++a) {
+                        cells[g * letterCount + a] = static_cast<Cell>(code[g * padded + a]);
+                    }
                 }
             }
             Cell* letters = cells + At(G_) * At(A_);
@@ -461,6 +503,7 @@ private:
     int64_t width_;
     int64_t history_;
     int64_t slots_;
+    int64_t span_;  // a cell's codes of an opening start here: 1 + distance - TMin + span
     bool tieOpens_;
     int64_t add_;
     int64_t phase_ = 0;
@@ -557,14 +600,15 @@ Chain UnknownFill<Ops, Cell>::Trace(int64_t& cost) const {
         if (cell == 0) {
             break;
         }
-        const int64_t code = cell - 1;
-        if ((code & 1) != 0) {
+        int64_t code = cell - 1;
+        if (code >= span_) {
+            code -= span_;
             const int32_t before = shape_.Free ? 0 : g - 1;
             const Cell* letters = row + At(G_) * At(A_) + 2 * At(before);
             a = a == static_cast<int32_t>(letters[0]) ? letters[1] : letters[0];
             g = before;
         }
-        n = static_cast<int32_t>(int64_t{n} - task_.TMin - code / 2);
+        n = static_cast<int32_t>(int64_t{n} - task_.TMin - code);
     }
     std::reverse(chain.Positions.begin(), chain.Positions.end());
     std::reverse(chain.States.begin(), chain.States.end());
@@ -573,9 +617,8 @@ Chain UnknownFill<Ops, Cell>::Trace(int64_t& cost) const {
 
 /** The largest value a cell holds: a code on these distances, or a letter. */
 long double LargestCode(int64_t tMin, int64_t tMax, int64_t lastRow, int64_t letters) {
-    const int64_t longest = std::min(tMax, std::max<int64_t>(lastRow, 0));
-    const long double code = 2 + 2 * static_cast<long double>(std::max<int64_t>(longest - tMin, 0));
-    return std::max(code, static_cast<long double>(letters - 1));
+    const long double span = static_cast<long double>(std::max<int64_t>(WindowWidth(tMin, tMax, lastRow), 1));
+    return std::max(2 * span, static_cast<long double>(letters - 1));
 }
 
 }  // namespace
@@ -601,7 +644,7 @@ long double UnknownFillBytes(int64_t tMin, int64_t tMax, int64_t lastRow, int64_
     const long double slots = width > 0 ? static_cast<long double>(History(tMin, tMax, lastRow)) + 1 : 0;
     const long double rowCells = static_cast<long double>(letters) * static_cast<long double>(groups) + 2 * before;
     const long double rows = static_cast<long double>(lastRow) + 1;
-    const long double cells = LargeArray<uint8_t>::BytesFor(rows * rowCells * cellBytes);
+    const long double cells = LargeArray<uint8_t>::BytesFor((rows * rowCells + kLanes) * cellBytes);
     // The ring's keys and heads, four rows of lanes, the costs of a chunk and the best of each group before.
     return cells + (2 * slots + 4) * lanes * keyBytes + lanes * sizeof(int64_t) + kChunk * padded * sizeof(int64_t) +
            before * (2 * keyBytes + 2 * sizeof(int64_t)) + 8 * 64;

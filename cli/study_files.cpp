@@ -17,9 +17,9 @@ void WriteStudySvg(const StudySummary& summary, const std::optional<std::string>
     }
 }
 
-void WriteResultsSvg(const SeriesTask& task, const std::optional<std::string>& path) {
+void WriteResultsSvg(const SeriesTask& task, const std::optional<std::string>& path, const std::vector<int32_t>* word) {
     if (path) {
-        WriteWholeFile(*path, ResultsSvgText(task));
+        WriteWholeFile(*path, ResultsSvgText(task, word));
     }
 }
 
