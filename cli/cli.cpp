@@ -284,7 +284,7 @@ Answer Execute(const Invocation& inv, std::istream& in, std::ostream& diag, std:
     } else {
         answer = RunAnswer(std::move(input), diag, progress);
     }
-    WriteResultsSvg(*answer.Task, inv.Svg);
+    WriteResultsSvg(*answer.Task, inv.Svg, answer.Word);
     return answer;
 }
 

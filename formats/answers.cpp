@@ -81,7 +81,8 @@ Answer DivideAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* 
         doc.Add("certainty", CertaintyJson(*result->Certainty, result->Cost, ResidualSigma(result->Task)));
     }
     const SeriesTask* task = &result->Task;
-    return {std::move(result), std::move(doc), task};
+    const std::vector<int32_t>* word = result->Recognized ? &result->Recognized->Word : nullptr;
+    return {std::move(result), std::move(doc), task, word};
 }
 
 Answer RunAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* progress) {
@@ -99,7 +100,8 @@ Answer RunAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* pro
         doc.Add("certainty", nullptr);
     }
     const SeriesTask* task = &result->Task;
-    return {std::move(result), std::move(doc), task};
+    const std::vector<int32_t>* word = result->Outcome.Recognized ? &result->Outcome.Recognized->Word : nullptr;
+    return {std::move(result), std::move(doc), task, word};
 }
 
 }  // namespace quorvane

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "algorithms/division_progress.h"
 #include "core/series_task.h"
@@ -21,6 +23,8 @@ struct Answer {
     OutDocument Document;
     /** The divided task, for its picture; null for the commands that divide nothing. */
     const SeriesTask* Task = nullptr;
+    /** The word a recognition read, one letter per estimated series, for the picture; null otherwise. */
+    const std::vector<int32_t>* Word = nullptr;
 };
 
 /** {"letters": [[20 samples] x 21]}, the alphabet a started program builds. */
