@@ -3,19 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 #include "algorithms/tables.h"
 
 namespace quorvane {
-
-namespace {
-
-/** A block's extremes when it holds no entry with a value: Low above High, so joining it changes nothing. */
-constexpr int64_t kEmptyLow = kNoValue;
-constexpr int64_t kEmptyHigh = std::numeric_limits<int64_t>::min();
-
-}  // namespace
 
 double RelativeLikelihood(int64_t above, double sigma) {
     if (above == kNoValue) return 0;
@@ -46,64 +37,12 @@ std::string LikelihoodText(double likelihood) {
     return ec == std::errc() ? std::string(text, end) : std::string("?");
 }
 
-ProfileExtremes::ProfileExtremes(const std::vector<int64_t>& profile) : size_(profile.size()) {
-    if (profile.empty()) return;
-    std::vector<Extremes> level((profile.size() + kBlock - 1) / kBlock, Extremes{kEmptyLow, kEmptyHigh});
-    for (std::size_t i = 0; i < profile.size(); ++i) {
-        if (profile[i] == kNoValue) continue;
-        Extremes& e = level[i / kBlock];
-        e.Low = std::min(e.Low, profile[i]);
-        e.High = std::max(e.High, profile[i]);
-    }
-    levels_.push_back(std::move(level));
-    while (levels_.back().size() > 1) {
-        const std::vector<Extremes>& below = levels_.back();
-        std::vector<Extremes> above((below.size() + 1) / 2);
-        for (std::size_t b = 0; b < above.size(); ++b) {
-            above[b] = below[2 * b];
-            if (2 * b + 1 < below.size()) {
-                above[b].Low = std::min(above[b].Low, below[2 * b + 1].Low);
-                above[b].High = std::max(above[b].High, below[2 * b + 1].High);
-            }
-        }
-        levels_.push_back(std::move(above));
-    }
-}
+ProfileExtremes::ProfileExtremes(const std::vector<int64_t>& profile)
+    : size_(profile.size()), blocks_(profile, kNoValue) {}
 
 std::pair<int64_t, int64_t> ProfileExtremes::MinMax(const std::vector<int64_t>& profile, std::size_t first,
                                                     std::size_t last) const {
-    int64_t low = kEmptyLow;
-    int64_t high = kEmptyHigh;
-    const auto take = [&](int64_t lo, int64_t hi) {
-        low = std::min(low, lo);
-        high = std::max(high, hi);
-    };
-    const auto one = [&](std::size_t i) {
-        if (profile[i] != kNoValue) take(profile[i], profile[i]);
-    };
-    std::size_t from = (first + kBlock - 1) / kBlock;
-    const std::size_t to = (last + 1) / kBlock;
-    if (from >= to || !Fits(profile)) {
-        for (std::size_t i = first; i <= last; ++i) one(i);
-    } else {
-        for (std::size_t i = first; i < from * kBlock; ++i) one(i);
-        for (std::size_t i = to * kBlock; i <= last; ++i) one(i);
-        std::size_t lo = from;
-        std::size_t hi = to;
-        for (const std::vector<Extremes>& level : levels_) {
-            if (lo >= hi) break;
-            if (lo % 2 == 1) {
-                take(level[lo].Low, level[lo].High);
-                ++lo;
-            }
-            if (hi % 2 == 1 && lo < hi) {
-                --hi;
-                take(level[hi].Low, level[hi].High);
-            }
-            lo /= 2;
-            hi /= 2;
-        }
-    }
+    const auto [low, high] = blocks_.MinMax(profile, first, last);
     if (low > high) return {kNoValue, kNoValue};
     return {low, high};
 }

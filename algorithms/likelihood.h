@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/extremes_pyramid.h"
 #include "core/series_task.h"
 
 namespace quorvane {
@@ -48,15 +49,9 @@ public:
      */
     std::pair<int64_t, int64_t> MinMax(const std::vector<int64_t>& profile, std::size_t first, std::size_t last) const;
 
-    static constexpr std::size_t kBlock = 64;
-
 private:
-    struct Extremes {
-        int64_t Low;
-        int64_t High;
-    };
     std::size_t size_ = 0;
-    std::vector<std::vector<Extremes>> levels_;
+    BlockExtremes<int64_t> blocks_;
 };
 
 }  // namespace quorvane

@@ -9,6 +9,7 @@
 #include "core/kernel_set.h"
 #include "core/malloc_tuning.h"
 #include "ui/main_window.h"
+#include "ui/translation.h"
 
 namespace {
 
@@ -55,6 +56,14 @@ int main(int argc, char** argv) {
     for (const QByteArray& message : StartupMessages()) std::fprintf(stderr, "%s\n", message.constData());
     QApplication::setApplicationName(QStringLiteral("quorvane"));
     QApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+    bool unknownLanguage = false;
+    const quorvane::Language language = quorvane::LanguageFromEnvironment(&unknownLanguage);
+    if (unknownLanguage) {
+        std::fputs("quorvane: QUORVANE_LANG may be en or ru; the window is in Russian\n", stderr);
+    }
+    if (!quorvane::ChooseLanguage(language)) {
+        std::fputs("quorvane: the English texts could not be loaded; the window is in Russian\n", stderr);
+    }
     if (quorvane::StartMainWindow() == nullptr) {
         std::fputs("quorvane: the main window could not be created\n", stderr);
         return 1;

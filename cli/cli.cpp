@@ -13,6 +13,7 @@
 #include <iterator>
 #include <new>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -20,13 +21,17 @@
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/study_files.h"
+#include "formats/answers.h"
 #include "formats/divide_files.h"
+#include "formats/npy_file.h"
 #include "formats/study_csv.h"
+#include "formats/study_merge.h"
 #include "io/files/atomic_file.h"
 #include "io/files/budget_text.h"
 #include "io/json/json_input.h"
 #include "run/admission.h"
 #include "run/memory_price.h"
+#include "ui/paint/svg_pictures.h"
 
 namespace quorvane::cli {
 namespace {
@@ -268,31 +273,42 @@ nlohmann::json ReadInput(const std::string& path, std::istream& in, uint64_t bud
     return ReadDocument(file, what, room);
 }
 
-CommandOutput Whole(const OutJson& doc) {
+Answer Whole(const OutJson& doc) {
     return {nullptr, OutDocument::FromJson(doc)};
 }
 
-CommandOutput Execute(const Invocation& inv, std::istream& in, std::ostream& diag, std::ostream& err,
-                      bool errIsTerminal, DivisionProgress* progress) {
+Answer Execute(const Invocation& inv, std::istream& in, std::ostream& diag, std::ostream& err, bool errIsTerminal,
+               DivisionProgress* progress) {
     if (inv.Command == "alphabet") {
-        return Whole(AlphabetCommand());
+        return Whole(AlphabetAnswer());
     }
     if (inv.Command == "merge") {
-        return Whole(MergeCommand(inv.Files, inv.Csv, inv.Svg));
+        return Whole(MergeStudyShards(inv.Files, inv.Csv, inv.Svg, &StudySvgText));
     }
     nlohmann::json input = ReadInput(inv.Input, in, MemoryBudgetFromEnvironment());
     if (inv.Command == "generate") {
-        return GenerateCommand(std::move(input));
-    }
-    if (inv.Command == "divide") {
-        FillFromFiles(input, inv.Divide, ReadingBudgetBytes(MemoryBudgetFromEnvironment()));
-        return DivideCommand(std::move(input), diag, inv.Svg, progress, inv.SamplesOut);
+        return GenerateAnswer(std::move(input));
     }
     if (inv.Command == "study") {
         return Whole(
             StudyCommand(input, inv.Study, err, errIsTerminal, progress != nullptr ? &progress->Cancel : nullptr));
     }
-    return RunCommand(std::move(input), diag, inv.Svg, progress);
+    Answer answer;
+    if (inv.Command == "divide") {
+        FillFromFiles(input, inv.Divide, ReadingBudgetBytes(MemoryBudgetFromEnvironment()));
+        answer = DivideAnswer(std::move(input), diag, progress, !inv.SamplesOut);
+        if (inv.SamplesOut) {
+            const Signal& estimate = answer.Task->Estimation;
+            const std::span<const int32_t> samples(estimate.Samples.data(), static_cast<std::size_t>(estimate.Length));
+            if (const std::string problem = WriteNpyFile(*inv.SamplesOut, samples); !problem.empty()) {
+                throw InputError("file " + Quote(*inv.SamplesOut) + ": " + OneLine(problem));
+            }
+        }
+    } else {
+        answer = RunAnswer(std::move(input), diag, progress);
+    }
+    WriteResultsSvg(*answer.Task, inv.Svg, answer.Word);
+    return answer;
 }
 
 // Does all the command's work before anything is printed, so a failure leaves stdout untouched;
@@ -306,7 +322,7 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
     RefuseCollidingFiles(inv);
     std::ostringstream diag;
-    const CommandOutput output = Execute(inv, in, diag, err, errIsTerminal, progress);
+    const Answer output = Execute(inv, in, diag, err, errIsTerminal, progress);
     // A cancel that came after the division, or to a command without one, still prints nothing.
     division::CheckCancel(progress);
     output.Document.Write(out);

@@ -3,32 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <sstream>
 
-#include "cli/results_svg.h"
-#include "formats/study_csv.h"
-#include "io/files/atomic_file.h"
-#include "io/json/json_input.h"
-#include "study/study_trial.h"
-#include "ui/paint/study_picture.h"
-#include "ui/paint/svg_surface.h"
+#include "core/input_error.h"
+#include "formats/study_rows_file.h"
+#include "ui/paint/svg_pictures.h"
 
 namespace quorvane::cli {
-
-void WriteWholeFile(const std::string& path, const std::string& text) {
-    if (const std::string problem = WriteFileAtomically(path, text); !problem.empty()) {
-        throw InputError("file " + Quote(path) + ": " + OneLine(problem));
-    }
-}
-
-std::string StudySvgText(const StudySummary& summary) {
-    SvgSurface surface(kSvgWidth, kSvgHeight);
-    PaintStudyCurves(surface, summary);
-    return surface.Document();
-}
 
 void WriteStudySvg(const StudySummary& summary, const std::optional<std::string>& path) {
     if (path) {
@@ -36,20 +17,9 @@ void WriteStudySvg(const StudySummary& summary, const std::optional<std::string>
     }
 }
 
-RowReplayCheck::RowReplayCheck(const StudyRequest& request, std::string path, uint64_t budgetBytes)
-    : request_(&request), path_(std::move(path)), budget_(budgetBytes) {}
-
-void RowReplayCheck::Check(const TrialRows& read) {
-    if (read.Rows.empty() || !replayedNoise_.insert(read.Rows.front().Noise).second) {
-        return;
-    }
-    std::ostringstream notes;
-    const TrialRows replay = RunTrial(*request_, read.Trial, notes, budget_);
-    const bool randomPattern = request_->RandomPattern();
-    if (StudyRowsCsv(replay, randomPattern) != StudyRowsCsv(read, randomPattern)) {
-        throw InputError("file " + Quote(path_) + ": the rows of trial " + std::to_string(read.Trial) +
-                         " are not what that trial gives when run again (an edited row, or rows of another " +
-                         "study under this .study.json)");
+void WriteResultsSvg(const SeriesTask& task, const std::optional<std::string>& path, const std::vector<int32_t>* word) {
+    if (path) {
+        WriteWholeFile(*path, ResultsSvgText(task, word));
     }
 }
 

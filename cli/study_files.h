@@ -1,44 +1,24 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
+#include <vector>
 
-#include "core/input_error.h"
-#include "io/files/append_file.h"
-#include "study/study_request.h"
 #include "study/study_runner.h"
 #include "study/study_summary.h"
 
 namespace quorvane::cli {
 
-/** Writes `text` whole to `path` or throws InputError naming it. */
-void WriteWholeFile(const std::string& path, const std::string& text);
-
-/** The study's curves (PaintStudyCurves) as an SVG document. */
-std::string StudySvgText(const StudySummary& summary);
-
-/** When `path` is set, the study's curves (PaintStudyCurves) as an SVG file there. */
+/** When `path` is set, the study's curves (StudySvgText) as an SVG file there. */
 void WriteStudySvg(const StudySummary& summary, const std::optional<std::string>& path);
 
 /**
- * Holds rows read back from a study's CSV file to a replay of their trials: the first trial of each
- * noise level in the file is run again and its rows must come out byte for byte. Rows pass their
- * own checks one by one, so this is what catches rows of another study under a copied .study.json
- * (another tolerance, letters or bounds give other figures) or a figure edited within its range.
+ * When `path` is set, the results picture of `task` (ResultsSvgText, with the recognized `word`
+ * when there is one) as an SVG file there.
  */
-class RowReplayCheck {
-public:
-    RowReplayCheck(const StudyRequest& request, std::string path, uint64_t budgetBytes);
-    /** Throws InputError naming the file and the trial when `read` is not what its trial gives. */
-    void Check(const TrialRows& read);
-
-private:
-    const StudyRequest* request_;
-    std::string path_;
-    uint64_t budget_;
-    std::set<int32_t> replayedNoise_;
-};
+void WriteResultsSvg(const SeriesTask& task, const std::optional<std::string>& path,
+                     const std::vector<int32_t>* word = nullptr);
 
 /** "I/N" as a shard, or InputError naming --shard. */
 StudyShard ParseShard(const std::string& text);

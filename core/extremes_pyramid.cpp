@@ -1,17 +1,21 @@
 #include "core/extremes_pyramid.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quorvane {
 
-ExtremesPyramid::ExtremesPyramid(std::span<const int32_t> samples) : samples_(samples) {
-    if (samples.empty()) return;
-    std::vector<Extremes> level((samples.size() + kBlock - 1) / kBlock);
-    for (std::size_t b = 0; b < level.size(); ++b) {
-        const auto first = samples.begin() + static_cast<std::ptrdiff_t>(b * kBlock);
-        const auto last = samples.begin() + static_cast<std::ptrdiff_t>(std::min(samples.size(), (b + 1) * kBlock));
-        const auto [low, high] = std::minmax_element(first, last);
-        level[b] = {*low, *high};
+template <class T>
+BlockExtremes<T>::BlockExtremes(std::span<const T> values, std::optional<T> marker)
+    : size_(values.size()), marker_(marker) {
+    if (values.empty()) return;
+    constexpr Extremes kNone{std::numeric_limits<T>::max(), std::numeric_limits<T>::min()};
+    std::vector<Extremes> level((values.size() + kBlock - 1) / kBlock, kNone);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (marker_ && values[i] == *marker_) continue;
+        Extremes& e = level[i / kBlock];
+        e.Low = std::min(e.Low, values[i]);
+        e.High = std::max(e.High, values[i]);
     }
     levels_.push_back(std::move(level));
     while (levels_.back().size() > 1) {
@@ -28,22 +32,26 @@ ExtremesPyramid::ExtremesPyramid(std::span<const int32_t> samples) : samples_(sa
     }
 }
 
-std::pair<int32_t, int32_t> ExtremesPyramid::MinMax(std::size_t first, std::size_t last) const {
-    int32_t low = samples_[first];
-    int32_t high = low;
-    const auto take = [&](int32_t lo, int32_t hi) {
+template <class T>
+std::pair<T, T> BlockExtremes<T>::MinMax(std::span<const T> values, std::size_t first, std::size_t last) const {
+    T low = std::numeric_limits<T>::max();
+    T high = std::numeric_limits<T>::min();
+    const auto take = [&](T lo, T hi) {
         low = std::min(low, lo);
         high = std::max(high, hi);
     };
-    // The samples before the first whole block and after the last one, one by one.
+    const auto one = [&](std::size_t i) {
+        if (!marker_ || values[i] != *marker_) take(values[i], values[i]);
+    };
+    // The values before the first whole block and after the last one, one by one.
     std::size_t from = (first + kBlock - 1) / kBlock;  // first whole block
-    const std::size_t to = (last + 1) / kBlock;         // one past the last whole block
-    if (from >= to) {
-        for (std::size_t i = first; i <= last; ++i) take(samples_[i], samples_[i]);
+    const std::size_t to = (last + 1) / kBlock;        // one past the last whole block
+    if (from >= to || values.size() != size_) {
+        for (std::size_t i = first; i <= last; ++i) one(i);
         return {low, high};
     }
-    for (std::size_t i = first; i < from * kBlock; ++i) take(samples_[i], samples_[i]);
-    for (std::size_t i = to * kBlock; i <= last; ++i) take(samples_[i], samples_[i]);
+    for (std::size_t i = first; i < from * kBlock; ++i) one(i);
+    for (std::size_t i = to * kBlock; i <= last; ++i) one(i);
     // Whole blocks [from, to) at level 0: climb while both ends are aligned to the level above,
     // taking the odd block at either end on the way.
     std::size_t lo = from;
@@ -64,10 +72,14 @@ std::pair<int32_t, int32_t> ExtremesPyramid::MinMax(std::size_t first, std::size
     return {low, high};
 }
 
-std::size_t ExtremesPyramid::Bytes() const {
+template <class T>
+std::size_t BlockExtremes<T>::Bytes() const {
     std::size_t bytes = 0;
     for (const std::vector<Extremes>& level : levels_) bytes += level.size() * sizeof(Extremes);
     return bytes;
 }
+
+template class BlockExtremes<int32_t>;
+template class BlockExtremes<int64_t>;
 
 }  // namespace quorvane

@@ -114,6 +114,53 @@ void ForEachLine(const std::string& text, Row row) {
     }
 }
 
+// The sample in column `column` (from 1) of line `number`'s fields; absent for the first line
+// (`header`) when it names its columns, any other line without a whole number there refused.
+std::optional<int32_t> ColumnSample(int64_t number, const std::vector<std::string_view>& fields, int32_t column,
+                                    bool header) {
+    if (fields.size() < static_cast<std::size_t>(column)) {
+        if (header && IsHeaderField(fields.front())) return std::nullopt;
+        Refuse(number, "there is no column " + std::to_string(column) + " (the line holds " +
+                           std::to_string(fields.size()) + ")");
+    }
+    const auto at = static_cast<std::size_t>(column);
+    const std::string_view field = fields[at - 1];
+    int32_t v = 0;
+    const Parsed p = ToInt32(field, v);
+    if (p == Parsed::TooLarge) {
+        Refuse(number, at, fields.size(), QuotedField(field) + " is beyond the 32-bit range of a sample");
+    }
+    if (p == Parsed::NotANumber) {
+        if (header && IsHeaderField(fields.front())) return std::nullopt;
+        Refuse(number, at, fields.size(),
+               field.empty() ? std::string("the cell is empty") : QuotedField(field) + " is not a whole number");
+    }
+    return v;
+}
+
+// Every sample of line `number`'s fields into `values`; false for the first line (`header`) when
+// it names its columns, any other field that is not a whole number refused.
+bool LineSamples(int64_t number, const std::vector<std::string_view>& fields, bool header,
+                 std::vector<int32_t>& values) {
+    for (std::size_t at = 1; at <= fields.size(); ++at) {
+        const std::string_view field = fields[at - 1];
+        // Every sample of a line is read: an empty cell holds none to lose.
+        if (field.empty()) continue;
+        int32_t v = 0;
+        const Parsed p = ToInt32(field, v);
+        if (p == Parsed::TooLarge) {
+            Refuse(number, at, fields.size(), QuotedField(field) + " is beyond the 32-bit range of a sample");
+        }
+        if (p == Parsed::NotANumber) {
+            // A first line of names, such as "sample" or "time,value", is a header.
+            if (header && values.empty() && IsHeaderField(field)) return false;
+            Refuse(number, at, fields.size(), QuotedField(field) + " is not a whole number");
+        }
+        values.push_back(v);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<int32_t> ParseSequenceText(const std::string& text, int32_t column, uint64_t mostSamples) {
@@ -134,45 +181,13 @@ std::vector<int32_t> ParseSequenceText(const std::string& text, int32_t column, 
         const bool header = first;
         first = false;
         if (column >= 1) {
-            if (fields.size() < static_cast<std::size_t>(column)) {
-                if (header && IsHeaderField(fields.front())) return;
-                Refuse(number, "there is no column " + std::to_string(column) + " (the line holds " +
-                                   std::to_string(fields.size()) + ")");
-            }
-            const auto at = static_cast<std::size_t>(column);
-            const std::string_view field = fields[at - 1];
-            int32_t v = 0;
-            const Parsed p = ToInt32(field, v);
-            if (p == Parsed::TooLarge) {
-                Refuse(number, at, fields.size(), QuotedField(field) + " is beyond the 32-bit range of a sample");
-            }
-            if (p == Parsed::NotANumber) {
-                if (header && IsHeaderField(fields.front())) return;
-                Refuse(
-                    number, at, fields.size(),
-                    field.empty() ? std::string("the cell is empty") : QuotedField(field) + " is not a whole number");
-            }
-            add(v);
+            if (const std::optional<int32_t> v = ColumnSample(number, fields, column, header)) add(*v);
             return;
         }
         std::vector<int32_t> values;
-        for (std::size_t at = 1; at <= fields.size(); ++at) {
-            const std::string_view field = fields[at - 1];
-            // Every sample of a line is read: an empty cell holds none to lose.
-            if (field.empty()) continue;
-            int32_t v = 0;
-            const Parsed p = ToInt32(field, v);
-            if (p == Parsed::TooLarge) {
-                Refuse(number, at, fields.size(), QuotedField(field) + " is beyond the 32-bit range of a sample");
-            }
-            if (p == Parsed::NotANumber) {
-                // A first line of names, such as "sample" or "time,value", is a header.
-                if (header && values.empty() && IsHeaderField(field)) return;
-                Refuse(number, at, fields.size(), QuotedField(field) + " is not a whole number");
-            }
-            values.push_back(v);
+        if (LineSamples(number, fields, header, values)) {
+            for (const int32_t v : values) add(v);
         }
-        for (const int32_t v : values) add(v);
     });
     if (samples.empty()) throw SequenceFileError("The file holds no samples.");
     return samples;
@@ -223,6 +238,38 @@ void AddFragment(Arrangement& a, int32_t& seriesSoFar, int64_t line, const int32
         seriesSoFar = v[2];
     }
     a.Positions.push_back(v[1]);
+}
+
+// Reads a row of the comparison, line `number`: its fragment and true columns are the truth, into
+// v (fragment, position, series); the estimate's columns are checked as numbers only, and rows
+// past the last true fragment (`truthEnded` from the first of them on) leave the truth empty.
+// False for such a row. `matched`: the seven-field form, each row marked.
+bool ComparisonTruth(int64_t number, std::string_view line, bool matched, bool& truthEnded, int32_t (&v)[3]) {
+    std::vector<std::string_view> row = CommaFields(line);
+    if (matched) {
+        if (row.size() != 7) Refuse(number, "a row holds seven fields, empty where a side has no such fragment");
+        const std::string_view mark = Trimmed(row[6]);
+        if (mark != "hit" && mark != "miss" && mark != "extra") {
+            Refuse(number, QuotedField(row[6]) + " is not hit, miss or extra");
+        }
+        row.pop_back();
+    } else if (row.size() != 6) {
+        Refuse(number, "a row holds six fields, empty where a side has no such fragment");
+    }
+    for (const std::string_view field : row) {
+        int32_t ignored = 0;
+        if (!field.empty() && ToInt32(field, ignored) != Parsed::Ok)
+            Refuse(number, QuotedField(field) + " is not a whole number");
+    }
+    if (row[1].empty() != row[2].empty()) Refuse(number, "a true fragment has both its position and its series");
+    if (row[1].empty()) {
+        truthEnded = true;
+        return false;
+    }
+    if (truthEnded) Refuse(number, "true fragments must come before the rows without one");
+    for (const int i : {0, 1, 2}) ToInt32(row[static_cast<std::size_t>(i)], v[i]);
+    if (row[0].empty()) Refuse(number, "fragments must be numbered 1, 2, ...");
+    return true;
 }
 
 }  // namespace
@@ -290,33 +337,7 @@ Arrangement ParseArrangementCsv(const std::string& text) {
             AddFragment(a, series, number, v);
             return;
         }
-        // A comparison row: its fragment and true columns are the truth; the estimate's columns
-        // are checked as numbers only, and rows past the last true fragment leave the truth empty.
-        std::vector<std::string_view> row = CommaFields(line);
-        if (matched) {
-            if (row.size() != 7) Refuse(number, "a row holds seven fields, empty where a side has no such fragment");
-            const std::string_view mark = Trimmed(row[6]);
-            if (mark != "hit" && mark != "miss" && mark != "extra") {
-                Refuse(number, QuotedField(row[6]) + " is not hit, miss or extra");
-            }
-            row.pop_back();
-        } else if (row.size() != 6) {
-            Refuse(number, "a row holds six fields, empty where a side has no such fragment");
-        }
-        for (const std::string_view field : row) {
-            int32_t ignored = 0;
-            if (!field.empty() && ToInt32(field, ignored) != Parsed::Ok)
-                Refuse(number, QuotedField(field) + " is not a whole number");
-        }
-        if (row[1].empty() != row[2].empty()) Refuse(number, "a true fragment has both its position and its series");
-        if (row[1].empty()) {
-            truthEnded = true;
-            return;
-        }
-        if (truthEnded) Refuse(number, "true fragments must come before the rows without one");
-        for (const int i : {0, 1, 2}) ToInt32(row[static_cast<std::size_t>(i)], v[i]);
-        if (row[0].empty()) Refuse(number, "fragments must be numbered 1, 2, ...");
-        AddFragment(a, series, number, v);
+        if (ComparisonTruth(number, line, matched, truthEnded, v)) AddFragment(a, series, number, v);
     });
     if (a.Positions.empty()) throw SequenceFileError("The file holds no fragments.");
     a.SeriesEnds.push_back(static_cast<int32_t>(a.Positions.size()));

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
 #include "formats/study_document.h"
@@ -40,20 +42,21 @@ std::string LineDigest(std::string_view line) {
     return hex;
 }
 
-void AddDouble(std::string& out, const std::optional<double>& value) {
-    if (value) {
-        out += FormatDouble(*value);
-    }
-}
-
+// A value of a row's field, empty when absent: a double as FormatDouble writes it, an integer in full.
 template <class T>
-void AddInt(std::string& out, const std::optional<T>& value) {
-    if (value) {
+void AddValue(std::string& out, const std::optional<T>& value) {
+    if (!value) {
+        return;
+    }
+    if constexpr (std::is_floating_point_v<T>) {
+        out += FormatDouble(*value);
+    } else {
         out += std::to_string(*value);
     }
 }
 
-void AddRow(std::string& out, const StudyRow& row, bool randomPattern) {
+// The fields before the figures: trial, noise, count, seed and, for a random pattern, its letters.
+void AddTrialFields(std::string& out, const StudyRow& row, bool randomPattern) {
     out += std::to_string(row.Trial) + ',' + std::to_string(row.Noise) + ',' + (row.Known ? "known" : "unknown") + ',' +
            std::to_string(row.Seed) + ',';
     if (randomPattern) {
@@ -65,54 +68,41 @@ void AddRow(std::string& out, const StudyRow& row, bool randomPattern) {
         }
         out += ',';
     }
+}
+
+void AddRow(std::string& out, const StudyRow& row, bool randomPattern) {
+    AddTrialFields(out, row, randomPattern);
     const std::optional<RunMetrics>& m = row.Metrics;
     const auto field = [&](auto get) { return m ? std::optional(get(*m)) : std::nullopt; };
-    AddInt(out, field([](const RunMetrics& r) { return r.TrueFragments; }));
-    out += ',';
-    AddInt(out, field([](const RunMetrics& r) { return r.EstimatedFragments; }));
-    out += ',';
-    AddDouble(out, row.Nsr);
-    out += ',';
-    AddDouble(out, row.AllNsr);
-    out += ',';
-    AddInt(out, field([](const RunMetrics& r) { return r.Exact; }));
-    out += ',';
-    AddInt(out, field([](const RunMetrics& r) { return r.Found; }));
-    out += ',';
-    AddDouble(out, m ? m->Precision : std::nullopt);
-    out += ',';
-    AddDouble(out, m ? m->Recall : std::nullopt);
-    out += ',';
-    AddInt(out, m ? m->PositionErrorMax : std::nullopt);
-    out += ',';
-    AddDouble(out, m ? m->PositionErrorMean : std::nullopt);
-    out += ',';
-    AddInt(out, m ? m->Hausdorff : std::nullopt);
-    out += ',';
-    AddInt(out, field([](const RunMetrics& r) { return r.CountError; }));
-    out += ',';
-    AddInt(out, field([](const RunMetrics& r) { return r.SeriesBoundariesExact; }));
-    out += ',';
-    AddInt(out, field([](const RunMetrics& r) { return r.SeriesBoundaryErrorMax; }));
-    out += ',';
-    AddInt(out, field([](const RunMetrics& r) { return r.Recovered ? 1 : 0; }));
-    out += ',';
-    AddInt(out, m ? m->CostEstimate : std::nullopt);
-    out += ',';
-    AddInt(out, m ? m->CostTruth : std::nullopt);
-    out += ',';
-    AddInt(out, m ? m->CostGap : std::nullopt);
+    const auto next = [&](const auto& value) {
+        out += ',';
+        AddValue(out, value);
+    };
+    AddValue(out, field([](const RunMetrics& r) { return r.TrueFragments; }));
+    next(field([](const RunMetrics& r) { return r.EstimatedFragments; }));
+    next(row.Nsr);
+    next(row.AllNsr);
+    next(field([](const RunMetrics& r) { return r.Exact; }));
+    next(field([](const RunMetrics& r) { return r.Found; }));
+    next(m ? m->Precision : std::nullopt);
+    next(m ? m->Recall : std::nullopt);
+    next(m ? m->PositionErrorMax : std::nullopt);
+    next(m ? m->PositionErrorMean : std::nullopt);
+    next(m ? m->Hausdorff : std::nullopt);
+    next(field([](const RunMetrics& r) { return r.CountError; }));
+    next(field([](const RunMetrics& r) { return r.SeriesBoundariesExact; }));
+    next(field([](const RunMetrics& r) { return r.SeriesBoundaryErrorMax; }));
+    next(field([](const RunMetrics& r) { return r.Recovered ? 1 : 0; }));
+    next(m ? m->CostEstimate : std::nullopt);
+    next(m ? m->CostTruth : std::nullopt);
+    next(m ? m->CostGap : std::nullopt);
     if (row.WithCertainty) {
-        out += ',';
-        AddInt(out, row.CountMargin);
-        out += ',';
-        AddInt(out, row.MarginMin);
+        next(row.CountMargin);
+        next(row.MarginMin);
     }
     if (row.WithWord) {
-        out += ',';
-        AddInt(out, m ? m->WordErrors : std::nullopt);
-        out += ',';
-        AddInt(out, m && m->WordRight ? std::optional<int32_t>(*m->WordRight ? 1 : 0) : std::nullopt);
+        next(m ? m->WordErrors : std::nullopt);
+        next(m && m->WordRight ? std::optional<int32_t>(*m->WordRight ? 1 : 0) : std::nullopt);
     }
     out += '\n';
 }

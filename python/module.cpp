@@ -1,6 +1,6 @@
 // The Python module: each function builds the command's input document from its keyword
-// arguments, runs the tool's own command off the interpreter's lock, and hands back its output
-// document, so the answers are the tool's, value for value.
+// arguments, turns it into its answer off the interpreter's lock by the very code the tool prints
+// from (formats/answers.h), and hands the answer back, so the answers are the tool's, value for value.
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -15,16 +15,18 @@
 #include <vector>
 
 #include "algorithms/division_progress.h"
-#include "cli/commands.h"
 #include "core/input_error.h"
 #include "core/kernel_set.h"
 #include "core/malloc_tuning.h"
+#include "formats/answers.h"
+#include "formats/study_merge.h"
 #include "python/docstrings.h"
 #include "python/files.h"
 #include "python/off_the_lock.h"
 #include "python/study.h"
 #include "python/to_json.h"
 #include "python/to_python.h"
+#include "ui/paint/svg_pictures.h"
 
 namespace py = pybind11;
 
@@ -67,43 +69,42 @@ void WarnNotes(const std::ostringstream& diag) {
 }
 
 py::dict Alphabet() {
-    return py::reinterpret_steal<py::dict>(JsonToPython(cli::AlphabetCommand()).release());
+    return py::reinterpret_steal<py::dict>(JsonToPython(AlphabetAnswer()).release());
 }
 
 py::dict Generate(const py::kwargs& fields) {
     return Translated([&] {
         nlohmann::json input = DocumentFromKwargs(fields);
-        std::optional<cli::CommandOutput> out;
+        std::optional<Answer> out;
         std::atomic<bool> cancel{false};
-        RunOffTheLock([&] { out = cli::GenerateCommand(std::move(input)); }, cancel);
+        RunOffTheLock([&] { out = GenerateAnswer(std::move(input)); }, cancel);
         return DocumentToPython(out->Document, out->Owner);
     });
 }
 
-using DivisionCommand = cli::CommandOutput (*)(nlohmann::json, std::ostream&, const std::optional<std::string>&,
-                                               DivisionProgress*);
+using DivisionAnswer = Answer (*)(nlohmann::json, std::ostream&, DivisionProgress*);
 
-py::dict Divided(DivisionCommand command, const py::kwargs& fields) {
+py::dict Divided(DivisionAnswer answer, const py::kwargs& fields) {
     return Translated([&] {
         nlohmann::json input = DocumentFromKwargs(fields);
-        std::optional<cli::CommandOutput> out;
+        std::optional<Answer> out;
         std::ostringstream diag;
         DivisionProgress progress;
-        RunOffTheLock([&] { out = command(std::move(input), diag, std::nullopt, &progress); }, progress.Cancel);
+        RunOffTheLock([&] { out = answer(std::move(input), diag, &progress); }, progress.Cancel);
         WarnNotes(diag);
         return DocumentToPython(out->Document, out->Owner);
     });
 }
 
 py::dict Divide(const py::kwargs& fields) {
-    return Divided(&cli::DivideCommand, fields);
+    return Divided(&DivideAnswer, fields);
 }
 
 py::dict Run(const py::kwargs& fields) {
-    return Divided(&cli::RunCommand, fields);
+    return Divided(&RunAnswer, fields);
 }
 
-// The same command on the same document, on this thread and without Python in between: what the
+// The same answer to the same document, on this thread and without Python in between: what the
 // benchmarks hold divide() against.
 double DivideSeconds(const py::kwargs& fields) {
     return Translated([&] {
@@ -111,7 +112,7 @@ double DivideSeconds(const py::kwargs& fields) {
         std::ostringstream diag;
         const py::gil_scoped_release unlocked;
         const auto start = std::chrono::steady_clock::now();
-        const cli::CommandOutput out = cli::DivideCommand(std::move(input), diag, std::nullopt, nullptr);
+        const Answer out = DivideAnswer(std::move(input), diag, nullptr);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     });
 }
@@ -186,7 +187,7 @@ py::object Merge(const py::args& files, const py::object& csv, const py::object&
     return Translated([&] {
         OutJson summary;
         std::atomic<bool> cancel{false};
-        RunOffTheLock([&] { summary = cli::MergeCommand(paths, csvPath, svgPath); }, cancel);
+        RunOffTheLock([&] { summary = MergeStudyShards(paths, csvPath, svgPath, &StudySvgText); }, cancel);
         return JsonToPython(summary);
     });
 }

@@ -80,6 +80,45 @@ bool CostsFitWithoutNoise(SeriesTask& task, int32_t maxFragments) {
     return fit;
 }
 
+// The checks a run whose word is left open takes before anything is generated: the word's form,
+// its length against KMax, and the memory of the sequences and of the recognition. The message of
+// the first that fails, or an empty string with `letters` holding the letters it may read.
+std::string RefuseOpenRun(const SeriesTask& task, const OpenWord& open, bool knownCount, uint64_t budgetBytes,
+                          std::vector<int32_t>& letters) {
+    if (std::string problem = CheckOpenWord(open, task.Alphabet->LetterCount, letters); !problem.empty()) {
+        return problem;
+    }
+    if ((open.Kind == OpenWord::Form::Length ? open.Length : 1) > task.KMax) {
+        return kMsgPatternTooLong;
+    }
+    // The sequences as a one-letter run prices them, and the recognition in place of its division.
+    const DivisionGeometry geometry = GeometryOf(task);
+    const long double bytes = RunBytesBeforeCount(geometry, 1, false) +
+                              RecognizeBytes(geometry, open, static_cast<int64_t>(letters.size()), knownCount);
+    if (const MemoryPrice price = PriceBytes(task.N, bytes, budgetBytes); !price.Fits()) {
+        return TooLargeMessage(price);
+    }
+    return {};
+}
+
+// The division of the sequence generated, or with `open` the recognition of its word, into
+// `outcome`'s cost (left absent when there is none) and recognition.
+void DivideInto(RunOutcome& outcome, SeriesTask& task, bool knownCount, const OpenWord* open,
+                const std::vector<int32_t>& letters, std::ostream& diag, DivisionProgress* progress) {
+    if (open != nullptr) {
+        Recognition recognized = Recognize(task, knownCount, *open, letters, progress);
+        if (recognized.Cost != kNoValue) {
+            outcome.Cost = recognized.Cost;
+            outcome.Recognized = std::move(recognized);
+        }
+        return;
+    }
+    const int64_t cost = knownCount ? DivideKnown(task, diag, progress) : DivideUnknown(task, progress);
+    if (cost != kNoValue) {
+        outcome.Cost = cost;
+    }
+}
+
 // Generation, noise and division; the caller has checked the pattern and the memory they need
 // before the count is drawn. The known count's division is priced for the count drawn.
 RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOutcome outcome, std::ostream& diag,
@@ -87,21 +126,9 @@ RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOut
     std::vector<int32_t> letters;
     if (open != nullptr) {
         // Like every other stop, these leave a pattern without letters.
-        if (std::string problem = CheckOpenWord(*open, task.Alphabet->LetterCount, letters); !problem.empty()) {
+        if (std::string problem = RefuseOpenRun(task, *open, knownCount, budgetBytes, letters); !problem.empty()) {
             task.Pattern = std::make_unique<Word>();
             return Stop(outcome, std::move(problem));
-        }
-        if ((open->Kind == OpenWord::Form::Length ? open->Length : 1) > task.KMax) {
-            task.Pattern = std::make_unique<Word>();
-            return Stop(outcome, kMsgPatternTooLong);
-        }
-        // The sequences as a one-letter run prices them, and the recognition in place of its division.
-        const DivisionGeometry geometry = GeometryOf(task);
-        const long double bytes = RunBytesBeforeCount(geometry, 1, false) +
-                                  RecognizeBytes(geometry, *open, static_cast<int64_t>(letters.size()), knownCount);
-        if (const MemoryPrice price = PriceBytes(task.N, bytes, budgetBytes); !price.Fits()) {
-            task.Pattern = std::make_unique<Word>();
-            return Stop(outcome, TooLargeMessage(price));
         }
     }
     SavedRun saved(task);
@@ -128,19 +155,7 @@ RunOutcome GenerateAndDivide(SeriesTask& task, Lcg& rng, bool knownCount, RunOut
             saved.Restore(task);
             return Stop(outcome, message);
         }
-        if (open != nullptr) {
-            Recognition recognized = Recognize(task, knownCount, *open, letters, progress);
-            if (recognized.Cost != kNoValue) {
-                outcome.Cost = recognized.Cost;
-                outcome.Recognized = std::move(recognized);
-            }
-            outcome.Status = RunStatus::Completed;
-            return outcome;
-        }
-        const int64_t cost = knownCount ? DivideKnown(task, diag, progress) : DivideUnknown(task, progress);
-        if (cost != kNoValue) {
-            outcome.Cost = cost;
-        }
+        DivideInto(outcome, task, knownCount, open, letters, diag, progress);
     } catch (const std::bad_alloc&) {
         saved.Restore(task);
         return Stop(outcome, kMsgOutOfMemory);

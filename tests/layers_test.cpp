@@ -50,8 +50,9 @@ const std::vector<Layer>& Layers() {
             {"ui/", with(formats, {"ui/paint/", "ui/"}), true},
             {"app/", with(formats, {"ui/paint/", "ui/", "app/"}), true},
             {"cli/", with(formats, {"ui/paint/", "cli/"}), false},
-            // The module runs the tool's own commands (cli/commands.h), so its answers are the tool's.
-            {"python/", with(formats, {"cli/", "python/"}), false},
+            // The module answers by the code the tool prints from (formats/answers.h), never through
+            // the tool; the pictures it saves as files are ui/paint's, as the tool's are.
+            {"python/", with(formats, {"ui/paint/", "python/"}), false},
             // The fuzz targets drive the tool and the file readers, never the window.
             {"fuzz/", with(formats, {"ui/paint/", "cli/", "fuzz/"}), false},
             // The one benchmark that paints through a real QPainter lives apart, with its Qt.
@@ -108,8 +109,8 @@ std::vector<Include> IncludesOf(const fs::path& file) {
 
 // The project's own headers are named from the root; anything else is a system or library header.
 bool IsProjectHeader(const std::string& path) {
-    static const char* roots[] = {"core/",  "io/",  "algorithms/", "run/",   "study/", "formats/",
-                                 "ui/",    "app/", "cli/",        "python/", "fuzz/", "bench/", "tests/"};
+    static const char* roots[] = {"core/", "io/",  "algorithms/", "run/",  "study/", "formats/", "ui/",
+                                  "app/",  "cli/", "python/",     "fuzz/", "bench/", "tests/"};
     return std::any_of(std::begin(roots), std::end(roots), [&](const char* r) { return path.rfind(r, 0) == 0; });
 }
 
@@ -278,9 +279,8 @@ TEST(Layers, NoUnitUsesAUnitThatUsesItBack) {
 }
 
 TEST(Layers, TheCheckFindsCirclesOfAnyLength) {
-    const UnitGraph graph = {{"ui/a", {"ui/b"}},   {"ui/b", {"ui/c"}},   {"ui/c", {"ui/a", "core/d"}},
-                             {"core/d", {}},       {"run/e", {"run/f"}}, {"run/f", {"run/e"}},
-                             {"run/g", {"run/e"}}};
+    const UnitGraph graph = {{"ui/a", {"ui/b"}},   {"ui/b", {"ui/c"}},   {"ui/c", {"ui/a", "core/d"}}, {"core/d", {}},
+                             {"run/e", {"run/f"}}, {"run/f", {"run/e"}}, {"run/g", {"run/e"}}};
     const std::vector<std::vector<std::string>> circles = Circles(graph);
     ASSERT_EQ(circles.size(), 2u);
     EXPECT_EQ(circles[0], (std::vector<std::string>{"run/e", "run/f"}));

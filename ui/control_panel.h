@@ -13,8 +13,9 @@ class ProgramState;
 class RunJob;
 
 /** "Длина образца не выбрана..." : Random Pattern refuses to run before any length was accepted. */
-inline constexpr const char* kMsgNoPatternLength = "Длина образца не выбрана: случайный образец не составлен.";
-inline constexpr const char* kMsgNoDictionary = "Не выбран словарь!!!";
+inline constexpr const char* kMsgNoPatternLength =
+    QT_TRANSLATE_NOOP("quorvane::Messages", "Длина образца не выбрана: случайный образец не составлен.");
+inline constexpr const char* kMsgNoDictionary = QT_TRANSLATE_NOOP("quorvane::Messages", "Не выбран словарь!!!");
 
 /**
  * The control panel: the next run's noise level and parameter choice, and the commands that edit the

@@ -30,6 +30,7 @@
 #include "ui/panes.h"
 #include "ui/run_commands.h"
 #include "ui/template_builder.h"
+#include "ui/translation.h"
 #include "ui/variants_dialog.h"
 
 namespace quorvane {
@@ -74,7 +75,7 @@ void SetTheMainWindow(MainWindow* frame) {
 }
 
 MainWindow::MainWindow() {
-    setWindowTitle(QString::fromUtf8(kFrameCaption));
+    setWindowTitle(tr(kFrameCaption));
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
@@ -145,8 +146,8 @@ void MainWindow::FitPanel() {
 }
 
 void MainWindow::CreateMenu() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    QAction* exit = file->addAction(tr("E&xit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
     m_commands = new RunCommands(this, m_state);
     m_commands->AddTo(file, exit);
@@ -155,38 +156,64 @@ void MainWindow::CreateMenu() {
     AddVariantsCommand(file, exit);
 
     // The Edit commands have no handler anywhere, so they stay disabled and their keys do nothing.
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     const auto addDisabled = [this](QMenu* menu, const QString& text, QList<QKeySequence> keys) {
         QAction* action = menu != nullptr ? menu->addAction(text) : new QAction(text, this);
         action->setShortcuts(keys);
         action->setEnabled(false);
         if (menu == nullptr) addAction(action);
     };
-    addDisabled(edit, QStringLiteral("&Undo"),
+    addDisabled(edit, tr("&Undo"),
                 {QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence(QStringLiteral("Alt+Backspace"))});
     edit->addSeparator();
-    addDisabled(edit, QStringLiteral("Cu&t"),
-                {QKeySequence(QStringLiteral("Ctrl+X")), QKeySequence(QStringLiteral("Shift+Del"))});
-    addDisabled(edit, QStringLiteral("&Copy"),
-                {QKeySequence(QStringLiteral("Ctrl+C")), QKeySequence(QStringLiteral("Ctrl+Ins"))});
-    addDisabled(edit, QStringLiteral("&Paste"),
+    addDisabled(edit, tr("Cu&t"), {QKeySequence(QStringLiteral("Ctrl+X")), QKeySequence(QStringLiteral("Shift+Del"))});
+    addDisabled(edit, tr("&Copy"), {QKeySequence(QStringLiteral("Ctrl+C")), QKeySequence(QStringLiteral("Ctrl+Ins"))});
+    addDisabled(edit, tr("&Paste"),
                 {QKeySequence(QStringLiteral("Ctrl+V")), QKeySequence(QStringLiteral("Shift+Ins"))});
-    addDisabled(nullptr, QStringLiteral("Next Pane"), {QKeySequence(QStringLiteral("F6"))});
-    addDisabled(nullptr, QStringLiteral("Previous Pane"), {QKeySequence(QStringLiteral("Shift+F6"))});
+    addDisabled(nullptr, tr("Next Pane"), {QKeySequence(QStringLiteral("F6"))});
+    addDisabled(nullptr, tr("Previous Pane"), {QKeySequence(QStringLiteral("Shift+F6"))});
 
     CreateTypingKeys();
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QMenu* view = menuBar()->addMenu(tr("&View"));
     AddNavigation(view);
     view->addSeparator();
     AddCertaintyToggle(view);
     AddOverlayToggle(view);
 
-    AddWordMenu(menuBar()->addMenu(QStringLiteral("&Word")));
+    AddWordMenu(menuBar()->addMenu(tr("&Word")));
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    QAction* about = help->addAction(QStringLiteral("&About quorvane..."));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    QAction* about = help->addAction(tr("&About quorvane..."));
     connect(about, &QAction::triggered, this, &MainWindow::ShowAbout);
+    AddLanguageMenu(help);
+}
+
+void MainWindow::AddLanguageMenu(QMenu* help) {
+    QMenu* menu = help->addMenu(tr("&Language"));
+    auto* group = new QActionGroup(menu);
+    group->setExclusive(true);
+    // Each language is named in itself, so a reader of either finds his own.
+    const std::pair<QString, Language> choices[] = {{QStringLiteral("Русский"), Language::Russian},
+                                                    {QStringLiteral("English"), Language::English}};
+    for (const auto& [name, language] : choices) {
+        QAction* action = menu->addAction(name);
+        action->setCheckable(true);
+        action->setChecked(CurrentLanguage() == language);
+        action->setData(static_cast<int>(language));
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, language = language, group] {
+            if (!ChooseLanguage(language)) {
+                ShowMessage(this, tr("The English texts could not be loaded; the window stays in Russian."));
+            }
+            for (QAction* a : group->actions()) a->setChecked(a->data().toInt() == static_cast<int>(CurrentLanguage()));
+        });
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) setWindowTitle(tr(kFrameCaption));
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::CreateTypingKeys() {
@@ -198,8 +225,8 @@ void MainWindow::CreateTypingKeys() {
         connect(action, &QAction::triggered, this, command);
         addAction(action);
     };
-    add(QStringLiteral("Erase Last Letter"), QKeySequence(Qt::Key_Backspace), &MainWindow::EraseLastLetter);
-    add(QStringLiteral("Empty Dictionary"), QKeySequence(Qt::CTRL | Qt::Key_Backspace), &MainWindow::EmptyDictionary);
+    add(tr("Erase Last Letter"), QKeySequence(Qt::Key_Backspace), &MainWindow::EraseLastLetter);
+    add(tr("Empty Dictionary"), QKeySequence(Qt::CTRL | Qt::Key_Backspace), &MainWindow::EmptyDictionary);
 }
 
 namespace {
@@ -366,16 +393,16 @@ void MainWindow::AddNavigation(QMenu* view) {
         });
         m_navigation.push_back(action);
     };
-    add(QStringLiteral("Zoom &In"), QKeySequence::ZoomIn, [](ResultsPane& p) { p.ZoomIn(); });
-    add(QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut, [](ResultsPane& p) { p.ZoomOut(); });
-    add(QStringLiteral("Show &All"), QKeySequence(QStringLiteral("Ctrl+0")), [](ResultsPane& p) { p.ResetZoom(); });
-    add(QStringLiteral("Pan &Left"), QKeySequence(QStringLiteral("Alt+Left")), [](ResultsPane& p) { p.PanLeft(); });
-    add(QStringLiteral("Pan &Right"), QKeySequence(QStringLiteral("Alt+Right")), [](ResultsPane& p) { p.PanRight(); });
+    add(tr("Zoom &In"), QKeySequence::ZoomIn, [](ResultsPane& p) { p.ZoomIn(); });
+    add(tr("Zoom &Out"), QKeySequence::ZoomOut, [](ResultsPane& p) { p.ZoomOut(); });
+    add(tr("Show &All"), QKeySequence(QStringLiteral("Ctrl+0")), [](ResultsPane& p) { p.ResetZoom(); });
+    add(tr("Pan &Left"), QKeySequence(QStringLiteral("Alt+Left")), [](ResultsPane& p) { p.PanLeft(); });
+    add(tr("Pan &Right"), QKeySequence(QStringLiteral("Alt+Right")), [](ResultsPane& p) { p.PanRight(); });
     // Asked for by number; not among the steps above, which need no answer.
-    QAction* goToSample = view->addAction(QStringLiteral("Go to &Sample..."));
+    QAction* goToSample = view->addAction(tr("Go to &Sample..."));
     goToSample->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
     connect(goToSample, &QAction::triggered, this, &MainWindow::AskGoToSample);
-    QAction* goToFragment = view->addAction(QStringLiteral("Go to &Fragment..."));
+    QAction* goToFragment = view->addAction(tr("Go to &Fragment..."));
     goToFragment->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+G")));
     connect(goToFragment, &QAction::triggered, this, &MainWindow::AskGoToFragment);
 }
@@ -385,8 +412,7 @@ void MainWindow::AskGoToSample() {
     if (!run || m_results == nullptr || !m_results->isVisible() || run->Task.N < 1) return;
     const SampleRange view = m_results->View();
     bool ok = false;
-    const int sample = QInputDialog::getInt(this, QStringLiteral("Go to Sample"),
-                                            QStringLiteral("Sample (0 to %1):").arg(run->Task.N - 1),
+    const int sample = QInputDialog::getInt(this, tr("Go to Sample"), tr("Sample (0 to %1):").arg(run->Task.N - 1),
                                             static_cast<int>((view.First + view.Last) / 2), 0, run->Task.N - 1, 1, &ok);
     if (ok) m_results->GoToSample(sample);
 }
@@ -396,12 +422,12 @@ void MainWindow::AskGoToFragment() {
     if (!run || m_results == nullptr || !m_results->isVisible()) return;
     const int32_t count = run->Task.Estimation.FragCount;
     if (count < 1) {
-        ShowMessage(this, QStringLiteral("The estimation has no fragments."));
+        ShowMessage(this, tr("The estimation has no fragments."));
         return;
     }
     bool ok = false;
-    const int f = QInputDialog::getInt(this, QStringLiteral("Go to Fragment"),
-                                       QStringLiteral("Estimated fragment (1 to %1):").arg(count), 1, 1, count, 1, &ok);
+    const int f = QInputDialog::getInt(this, tr("Go to Fragment"), tr("Estimated fragment (1 to %1):").arg(count), 1, 1,
+                                       count, 1, &ok);
     if (ok) m_results->GoToFragment(f);
 }
 
@@ -421,9 +447,9 @@ void MainWindow::ShowReadout(qint64 sample) {
 void MainWindow::AddWordMenu(QMenu* word) {
     auto* group = new QActionGroup(word);
     group->setExclusive(true);
-    QAction* given = word->addAction(QStringLiteral("Pattern Given"));
-    QAction* length = word->addAction(QStringLiteral("Recognize a Word of L Letters..."));
-    QAction* any = word->addAction(QStringLiteral("Recognize Any Sequence..."));
+    QAction* given = word->addAction(tr("Pattern Given"));
+    QAction* length = word->addAction(tr("Recognize a Word of L Letters..."));
+    QAction* any = word->addAction(tr("Recognize Any Sequence..."));
     for (QAction* action : {given, length, any}) {
         action->setCheckable(true);
         group->addAction(action);
@@ -439,8 +465,8 @@ void MainWindow::AddWordMenu(QMenu* word) {
         bool ok = false;
         const int current =
             m_state.Recognize && m_state.Recognize->Kind == OpenWord::Form::Length ? m_state.Recognize->Length : 2;
-        const int l = QInputDialog::getInt(this, QStringLiteral("quorvane"), QStringLiteral("Letters in the word (L):"),
-                                           current, 1, 99, 1, &ok);
+        const int l = QInputDialog::getInt(this, QStringLiteral("quorvane"), tr("Letters in the word (L):"), current, 1,
+                                           99, 1, &ok);
         if (ok) {
             m_state.Recognize = OpenWord{OpenWord::Form::Length, l, 0, {}};
         }
@@ -452,8 +478,8 @@ void MainWindow::AddWordMenu(QMenu* word) {
                                 ? static_cast<int>(m_state.Recognize->SwitchCost)
                                 : 0;
         const int c = QInputDialog::getInt(this, QStringLiteral("quorvane"),
-                                           QStringLiteral("Switch cost (added for every series after the first):"),
-                                           current, 0, 2147483647, 1, &ok);
+                                           tr("Switch cost (added for every series after the first):"), current, 0,
+                                           2147483647, 1, &ok);
         if (ok) {
             m_state.Recognize = OpenWord{OpenWord::Form::Free, 0, c, {}};
         }
@@ -462,7 +488,7 @@ void MainWindow::AddWordMenu(QMenu* word) {
 }
 
 void MainWindow::AddVariantsCommand(QMenu* menu, QAction* before) {
-    m_variants = new QAction(QStringLiteral("&Variants..."), menu);
+    m_variants = new QAction(tr("&Variants..."), menu);
     menu->insertAction(before, m_variants);
     menu->insertSeparator(before);
     m_variants->setCheckable(true);
@@ -470,7 +496,7 @@ void MainWindow::AddVariantsCommand(QMenu* menu, QAction* before) {
     const auto showChoice = [this] {
         const std::string note = SignalModelText(m_state.Model);
         m_variants->setChecked(!note.empty());
-        m_variants->setStatusTip(note.empty() ? QStringLiteral("Each letter as it is, no price per fragment")
+        m_variants->setStatusTip(note.empty() ? tr("Each letter as it is, no price per fragment")
                                               : QString::fromStdString(note));
         m_variants->setToolTip(m_variants->statusTip());
     };
@@ -485,14 +511,14 @@ void MainWindow::AddVariantsCommand(QMenu* menu, QAction* before) {
 }
 
 void MainWindow::AddCertaintyToggle(QMenu* view) {
-    m_certaintyToggle = view->addAction(QStringLiteral("&Certainty Strip"));
+    m_certaintyToggle = view->addAction(tr("&Certainty Strip"));
     m_certaintyToggle->setCheckable(true);
     m_certaintyToggle->setChecked(m_state.Certainty != CertaintyChoice::Never);
     connect(m_certaintyToggle, &QAction::triggered, this, &MainWindow::OnCertaintyToggled);
 }
 
 void MainWindow::AddOverlayToggle(QMenu* view) {
-    m_overlayToggle = view->addAction(QStringLiteral("&Estimated Samples Overlay"));
+    m_overlayToggle = view->addAction(tr("&Estimated Samples Overlay"));
     m_overlayToggle->setCheckable(true);
     m_overlayToggle->setChecked(m_state.Look.EstimatedOverlay);
     connect(m_overlayToggle, &QAction::toggled, this, [this](bool checked) {
@@ -509,10 +535,10 @@ void MainWindow::AddOverlayToggle(QMenu* view) {
             if (m_results != nullptr) m_results->update();
         });
     };
-    addLook(QStringLiteral("Value &Axes"), &ResultsLook::ValueAxes);
-    addLook(QStringLiteral("Re&sidual"), &ResultsLook::Residual);
-    addLook(QStringLiteral("Light &Envelope"), &ResultsLook::Envelope);
-    addLook(QStringLiteral("O&verview"), &ResultsLook::Overview);
+    addLook(tr("Value &Axes"), &ResultsLook::ValueAxes);
+    addLook(tr("Re&sidual"), &ResultsLook::Residual);
+    addLook(tr("Light &Envelope"), &ResultsLook::Envelope);
+    addLook(tr("O&verview"), &ResultsLook::Overview);
 }
 
 void MainWindow::OnCertaintyToggled(bool checked) {

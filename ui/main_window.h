@@ -26,8 +26,9 @@ class ControlPanel;
 class RunCommands;
 class LetterCommands;
 
-inline constexpr const char* kFrameCaption =
-    "Обнаружение фрагментов и разбиение последовательности на серии идентичных фрагментов (образец задан).";
+inline constexpr const char* kFrameCaption = QT_TRANSLATE_NOOP(
+    "quorvane::MainWindow",
+    "Обнаружение фрагментов и разбиение последовательности на серии идентичных фрагментов (образец задан).");
 
 /**
  * The main window: menu, accelerators, the five panes and the control panel, laid out on every
@@ -110,6 +111,8 @@ protected:
      * by the toolkit's grab of the mouse for the pressed widget.
      */
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /** A language chosen: the caption follows; menus and dialogs made afterwards are in it. */
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateTypingKeys();
@@ -131,6 +134,8 @@ private:
     void AddOverlayToggle(QMenu* view);
     /** View > Zoom In, Zoom Out, Show All, Pan Left and Pan Right, over the results' plots. */
     void AddNavigation(QMenu* view);
+    /** Help > Language: Русский (the program's own texts) or English, until the program ends. */
+    void AddLanguageMenu(QMenu* help);
     /** The status bar's readout of the shown run at `sample`, or nothing for -1. */
     void ShowReadout(qint64 sample);
     /** View > Go to Sample... and Go to Fragment...: ask for the number, then show it. */

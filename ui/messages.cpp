@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "io/numbers.h"
+#include "ui/translation.h"
 
 namespace quorvane {
 
@@ -24,13 +25,15 @@ void PrepareMessageBox(QMessageBox& box) {
 }
 
 void ShowMessage(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kAppName), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kAppName), TranslatedMessage(text), QMessageBox::Ok, parent);
     PrepareMessageBox(box);
     box.exec();
 }
 
 QString EnterIntegerBetween(int64_t lo, int64_t hi) {
-    return QStringLiteral("Please enter an integer between %1 and %2.").arg(lo).arg(hi);
+    return QCoreApplication::translate("quorvane::Messages", "Please enter an integer between %1 and %2.")
+        .arg(lo)
+        .arg(hi);
 }
 
 std::optional<int32_t> ParseInteger(const QString& text, bool* tooBig) {

@@ -18,11 +18,13 @@ inline constexpr int kTitleBarExtras = 160;
 /** Keeps `box` wide enough for its whole caption; the box itself wraps a text too long for one line. */
 void PrepareMessageBox(QMessageBox& box);
 
-/** A modal box with one OK button, captioned "quorvane", its caption whole and long texts wrapped; returns when it is
- * closed. */
+/**
+ * A modal box with one OK button, captioned "quorvane", its caption whole and long texts wrapped; returns when it is
+ * closed. The text is shown in the chosen language (see TranslatedMessage).
+ */
 void ShowMessage(QWidget* parent, const QString& text);
 
-inline constexpr const char* kMsgEnterInteger = "Please enter an integer.";
+inline constexpr const char* kMsgEnterInteger = QT_TRANSLATE_NOOP("quorvane::Messages", "Please enter an integer.");
 /** "Please enter an integer between lo and hi." */
 QString EnterIntegerBetween(int64_t lo, int64_t hi);
 

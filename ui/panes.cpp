@@ -153,7 +153,7 @@ void DictionaryPane::paintEvent(QPaintEvent* event) {
 
 void DictionaryPane::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::RightButton) return;
-    ShowMessage(window(), QStringLiteral("Длина образца = %1").arg(Dict.MaxWordLength));
+    ShowMessage(window(), tr("Длина образца = %1").arg(Dict.MaxWordLength));
     update();
 }
 

@@ -17,7 +17,7 @@ PatternLengthDialog::PatternLengthDialog(SeriesTask& task, int32_t lengthLimit, 
     if (auto* ok = qobject_cast<QPushButton*>(m_controls.Get(kIdOk))) {
         connect(ok, &QPushButton::clicked, this, &PatternLengthDialog::accept);
     }
-    Prompt = QStringLiteral("Длина образца должна быть не больше %1.").arg(LengthLimit);
+    Prompt = tr("Длина образца должна быть не больше %1.").arg(LengthLimit);
     ChosenLength = 1;
     m_controls.SetText(kIdLength, QString::number(ChosenLength));
     m_controls.SetText(kIdPrompt, Prompt);

@@ -134,10 +134,10 @@ QString DivideSequence(const SequenceJob& job, DivideRequest request, DivisionPr
         std::ostringstream diag;
         const uint64_t budget = MemoryBudgetFromEnvironment();
         result = ExecuteDivide(std::move(request), diag, budget, &progress);
-        // The certainty the window shows is the given word's; a word read has its own.
-        if (!job.Recognize) {
-            certainty = CertaintyToShow(result.Task, job.Known, result.Cost, job.Certainty, budget, &progress);
-        }
+        const ReadWord word{result.Recognize ? &*result.Recognize : nullptr,
+                            result.Recognized ? &*result.Recognized : nullptr};
+        certainty =
+            CertaintyToShow(result.Task, job.Known, result.Cost, job.Certainty, budget, &progress, std::nullopt, word);
         // The file's own samples, and the estimate on the background taken from them, are what is shown.
         if (!result.Background.empty()) {
             for (Signal* signal :
@@ -361,6 +361,7 @@ void SequenceCommands::ShowFileRun(DivideResult result, PricedCertaintyResult ce
     run->HasTruth = !truthPath.isEmpty();
     run->Metrics = result.Metrics;
     run->Recognized = std::move(result.Recognized);
+    run->Recognize = std::move(result.Recognize);
     run->Tolerance = result.Tolerance;
     run->Source = name.toStdString();
     run->SoundNote = std::move(sound.Note);
@@ -394,24 +395,7 @@ void SequenceCommands::OpenSequenceAsking(const QString& path) {
     }
     const QString name = QFileInfo(path).fileName();
     int32_t column = 0;
-    if (IsSoundFile(path.toStdString())) {
-        if (!AskSoundReading(path)) return;
-    } else {
-        SequencePreview preview;
-        QString problem;
-        if (!PreviewSequence(path, preview, problem)) {
-            if (!problem.isEmpty()) ShowMessage(m_window, problem);
-            return;
-        }
-        if (QString tooShort = NoBoundsFit(name, static_cast<std::size_t>(preview.Samples), LetterLengthInUse());
-            !tooShort.isEmpty()) {
-            ShowMessage(m_window, tooShort);
-            return;
-        }
-        SequencePreviewDialog look(preview, name, m_window);
-        if (look.exec() != QDialog::Accepted) return;
-        column = look.Column();
-    }
+    if (IsSoundFile(path.toStdString()) ? !AskSoundReading(path) : !AskTextColumn(path, column)) return;
     std::vector<int32_t> samples;
     SoundFacts sound;
     if (const QString problem = ReadSequenceSamples(path, column, samples, sound); !problem.isEmpty()) {
@@ -445,6 +429,25 @@ void SequenceCommands::OpenSequenceAsking(const QString& path) {
         !refused.isEmpty()) {
         ShowMessage(m_window, refused);
     }
+}
+
+bool SequenceCommands::AskTextColumn(const QString& path, int32_t& column) {
+    const QString name = QFileInfo(path).fileName();
+    SequencePreview preview;
+    QString problem;
+    if (!PreviewSequence(path, preview, problem)) {
+        if (!problem.isEmpty()) ShowMessage(m_window, problem);
+        return false;
+    }
+    if (QString tooShort = NoBoundsFit(name, static_cast<std::size_t>(preview.Samples), LetterLengthInUse());
+        !tooShort.isEmpty()) {
+        ShowMessage(m_window, tooShort);
+        return false;
+    }
+    SequencePreviewDialog look(preview, name, m_window);
+    if (look.exec() != QDialog::Accepted) return false;
+    column = look.Column();
+    return true;
 }
 
 bool SequenceCommands::AskSoundReading(const QString& path) {

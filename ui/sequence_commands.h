@@ -115,6 +115,12 @@ private:
      * the channel and block (SetSoundReading); false when refused (the message shown) or cancelled.
      */
     bool AskSoundReading(const QString& path);
+    /**
+     * Reads a text file `path` off the window's thread for its preview, refused when no bounds fit
+     * so few samples, and asks for the column of samples; false when refused (the message shown)
+     * or cancelled.
+     */
+    bool AskTextColumn(const QString& path, int32_t& column);
     /** The length of the letters in use, which a file's division takes. */
     int32_t LetterLengthInUse() const;
 

@@ -120,6 +120,52 @@ int StudyDialog::Threads() const {
     return m_threads->value();
 }
 
+namespace {
+
+// The pattern typed, letter numbers parted by blanks, as the study document's "pattern"; the
+// problem to show, or an empty string.
+QString PatternInto(nlohmann::json& document, const QString& text) {
+    std::vector<int32_t> pattern;
+    for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int letter = part.toInt(&ok);
+        if (!ok) return QStringLiteral("The pattern holds \"%1\", which is not a letter number.").arg(part);
+        pattern.push_back(letter);
+    }
+    if (pattern.empty()) return QStringLiteral("The pattern is empty: type at least one letter number.");
+    document["pattern"] = pattern;
+    return {};
+}
+
+// The noise levels as the study document's "noise": the levels listed, else from, to and step;
+// the problem to show, or an empty string.
+QString NoiseInto(nlohmann::json& document, const QString& list, int from, int to, int step) {
+    const QStringList levels = list.split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts);
+    if (!levels.isEmpty()) {
+        std::vector<int32_t> noise;
+        for (const QString& level : levels) {
+            bool ok = false;
+            const int value = level.toInt(&ok);
+            if (!ok || value < 0) {
+                return QStringLiteral("The noise levels hold \"%1\", which is not a level from 0 to %2.")
+                    .arg(level)
+                    .arg(kIntMax);
+            }
+            noise.push_back(value);
+        }
+        document["noise"] = noise;
+    } else if (from > to) {
+        return QStringLiteral("The noise levels go from %1 to %2: \"from\" must not be above \"to\".")
+            .arg(from)
+            .arg(to);
+    } else {
+        document["noise"] = {{"from", from}, {"to", to}, {"step", step}};
+    }
+    return {};
+}
+
+}  // namespace
+
 QString StudyDialog::Read(StudyRequest& request) const {
     // The fields become the document `quorvane-cli study` reads, so the window refuses exactly what
     // the command-line tool refuses, with the same words.
@@ -134,38 +180,12 @@ QString StudyDialog::Read(StudyRequest& request) const {
     }
     if (m_randomLength->value() > 0) {
         document["random_pattern_length"] = m_randomLength->value();
-    } else {
-        std::vector<int32_t> pattern;
-        for (const QString& part : m_pattern->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const int letter = part.toInt(&ok);
-            if (!ok) return QStringLiteral("The pattern holds \"%1\", which is not a letter number.").arg(part);
-            pattern.push_back(letter);
-        }
-        if (pattern.empty()) return QStringLiteral("The pattern is empty: type at least one letter number.");
-        document["pattern"] = pattern;
+    } else if (QString problem = PatternInto(document, m_pattern->text()); !problem.isEmpty()) {
+        return problem;
     }
-    const QStringList levels =
-        m_noiseList->text().split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts);
-    if (!levels.isEmpty()) {
-        std::vector<int32_t> noise;
-        for (const QString& level : levels) {
-            bool ok = false;
-            const int value = level.toInt(&ok);
-            if (!ok || value < 0) {
-                return QStringLiteral("The noise levels hold \"%1\", which is not a level from 0 to %2.")
-                    .arg(level)
-                    .arg(kIntMax);
-            }
-            noise.push_back(value);
-        }
-        document["noise"] = noise;
-    } else if (m_from->value() > m_to->value()) {
-        return QStringLiteral("The noise levels go from %1 to %2: \"from\" must not be above \"to\".")
-            .arg(m_from->value())
-            .arg(m_to->value());
-    } else {
-        document["noise"] = {{"from", m_from->value()}, {"to", m_to->value()}, {"step", m_step->value()}};
+    if (QString problem = NoiseInto(document, m_noiseList->text(), m_from->value(), m_to->value(), m_step->value());
+        !problem.isEmpty()) {
+        return problem;
     }
     switch (m_counts->currentIndex()) {
         case 1:

@@ -301,6 +301,28 @@ struct Chain {
     std::vector<int32_t> States;
 };
 
+/**
+ * The count unknown: every position in order, each state's least predecessor over its window,
+ * then the chain of the least total ending in the last window (its cost in `cost`, kNoValue and
+ * an empty chain when there is none). Keys pack a total with its position when `largestTotal`
+ * leaves room for the position bits, else they are kept apart. `totals`, when given, receives
+ * every position's totals [n * States() + state] (kNoValue where none). Ties as Recognize states
+ * them. Throws std::bad_alloc when its cells cannot hold the distances, DivisionCancelled on a
+ * cancel.
+ */
+Chain FillUnknown(const SeriesTask& task, const Shape& shape, LetterCosts& costs, long double largestTotal,
+                  DivisionProgress* progress, int64_t& cost, int64_t* totals = nullptr);
+
+/** Bytes of FillUnknown's traceback cell on these distances and letters: 1, 2 or 4; 0 when none holds them. */
+int UnknownCellBytes(int64_t tMin, int64_t tMax, int64_t lastRow, int64_t letters);
+
+/**
+ * Bytes FillUnknown allocates beside the local costs, with keys of `keyBytes` bytes: its cells,
+ * its ring and its rows of lanes. HUGE_VALL when no cell holds the distances.
+ */
+long double UnknownFillBytes(int64_t tMin, int64_t tMax, int64_t lastRow, int64_t letters, int64_t groups, bool free,
+                             long double keyBytes);
+
 /** Fills the estimation, the word (a letter a series) and the fragments' letters from a chain. */
 void Finish(SeriesTask& task, const Shape& shape, const std::vector<int32_t>& letters, const Chain& chain,
             std::vector<int32_t>& word, std::vector<int32_t>& fragmentLetters);

@@ -171,6 +171,30 @@ std::string InputFile::Head(std::size_t count) const {
     return head;
 }
 
+namespace {
+
+// Reads from `fd` into data[0..room-1] until it is full or the text ends (`ended` then set); the
+// bytes read. An error of the read is thrown as `what` cannot be read.
+std::size_t ReadChunk(int fd, char* data, std::size_t room, bool& ended, const std::string& what, uint64_t limit) {
+    std::size_t filled = 0;
+    while (filled < room) {
+        const ssize_t got = ::read(fd, data + filled, room - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const std::string reason = std::strerror(errno);
+            throw FileReadError(FileReadError::Reason::CannotRead, what + ": cannot be read: " + reason, reason, limit);
+        }
+        if (got == 0) {
+            ended = true;
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return filled;
+}
+
+}  // namespace
+
 std::string InputFile::ReadAll() const {
     if (regular_ && size_ > limit_) {
         throw FileReadError(FileReadError::Reason::TooLarge,
@@ -202,21 +226,7 @@ std::string InputFile::ReadAll() const {
         // A chunk is made as large as what may still come, so nothing beyond the limit is ever held.
         const auto room = static_cast<std::size_t>(std::min<uint64_t>(kChunk, bound - std::min(bound, total) + 1));
         std::string chunk(room, '\0');
-        std::size_t filled = 0;
-        while (filled < room) {
-            const ssize_t got = ::read(fd_, chunk.data() + filled, room - filled);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                const std::string reason = std::strerror(errno);
-                throw FileReadError(FileReadError::Reason::CannotRead, what_ + ": cannot be read: " + reason, reason,
-                                    limit_);
-            }
-            if (got == 0) {
-                ended = true;
-                break;
-            }
-            filled += static_cast<std::size_t>(got);
-        }
+        const std::size_t filled = ReadChunk(fd_, chunk.data(), room, ended, what_, limit_);
         total += filled;
         if (total > bound) {
             throw FileReadError(FileReadError::Reason::TooLarge,

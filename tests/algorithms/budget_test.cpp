@@ -5,8 +5,6 @@
 // division stays within an eighth of the straightforward form's memory where that form was at its
 // most wasteful.
 
-#include "algorithms/division_bytes.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,7 +16,9 @@
 #include "algorithms/certainty.h"
 #include "algorithms/divide.h"
 #include "algorithms/divide_known_options.h"
+#include "algorithms/division_bytes.h"
 #include "algorithms/division_plan.h"
+#include "algorithms/recognize.h"
 #include "algorithms/reference/divide_reference.h"
 #include "algorithms/sets.h"
 #include "algorithms/tables.h"
@@ -146,6 +146,41 @@ std::vector<int32_t> SomeCounts(const SeriesTask& task, int32_t s) {
         return counts;
     }
     return {counts.front(), counts[counts.size() / 2], counts.back()};
+}
+
+TEST(MemoryGuard, PricesAtLeastWhatTheRecognitionsAllocate) {
+    // Both forms on every guard geometry, a word of three letters and the free form's switch
+    // price large enough that totals no longer share a word with their positions on some.
+    for (const GuardCase& c : kGuardCases) {
+        for (const bool free : {false, true}) {
+            OpenWord open;
+            open.Kind = free ? OpenWord::Form::Free : OpenWord::Form::Length;
+            open.Length = 3;
+            open.SwitchCost = c.N % 2 == 0 ? 7 : int64_t{1} << 50;
+            std::vector<int32_t> letters;
+            ASSERT_EQ(CheckOpenWord(open, kStandardLetterCount, letters), "");
+            for (const bool known : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << c.Name << (free ? ", free" : ", length") << (known ? ", known" : ""));
+                SeriesTask task;
+                Prepare(c, task);
+                const DivisionGeometry g = GeometryOf(task);
+                const long double priced = RecognizeBytes(g, open, static_cast<int64_t>(letters.size()), known);
+                Recognition r;
+                {
+                    const allocation_counter::PeakMeter meter;
+                    r = Recognize(task, known, open, letters);
+                    EXPECT_LE(static_cast<long double>(meter.PeakBytes()), priced);
+                }
+                if (r.Cost != kNoValue) {
+                    const allocation_counter::PeakMeter meter;
+                    RecognizeCertainty(task, known, open, letters, r, kDefaultCertaintyCounts);
+                    EXPECT_LE(static_cast<long double>(meter.PeakBytes()),
+                              RecognizeCertaintyBytes(g, open, static_cast<int64_t>(letters.size()), known));
+                }
+            }
+        }
+    }
 }
 
 TEST(MemoryGuard, PlansPriceExactlyWhatTheDivisionsAllocate) {

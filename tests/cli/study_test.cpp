@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <span>
 #include <sstream>
 
 #include "io/files/append_file.h"
@@ -53,6 +54,24 @@ protected:
 
     fs::path dir_;
 };
+
+// A call the tool refuses, and a part of the one line it gives as the reason.
+struct Refusal {
+    std::vector<std::string> args;
+    const char* problem;
+};
+
+/** Each call exits 2, prints nothing, and says why in one line holding its problem. */
+void ExpectRefused(std::span<const Refusal> refusals) {
+    for (const Refusal& c : refusals) {
+        const CliResult r = CallCli(c.args);
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(r.Code, 2);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_TRUE(IsOneErrorLine(r.Err)) << r.Err;
+        EXPECT_NE(r.Err.find(c.problem), std::string::npos) << r.Err;
+    }
+}
 
 std::vector<std::string> Split(const std::string& line, char by) {
     std::vector<std::string> fields;
@@ -232,11 +251,7 @@ TEST_F(cliStudy, MismatchedShardsAndForeignRowsAreRefused) {
     std::ofstream(Path("edited.csv"), std::ios::binary) << edited;
     fs::copy_file(Path("half1.csv.study.json"), Path("edited.csv.study.json"));
 
-    struct Case {
-        std::vector<std::string> args;
-        const char* problem;
-    };
-    const Case cases[] = {
+    const Refusal cases[] = {
         {{"merge", Path("half0.csv"), Path("other1.csv")}, "shards of different studies"},
         {{"merge", Path("half0.csv"), Path("third0.csv")}, "is shard 0/2"},
         {{"merge", Path("half0.csv"), Path("half0.csv")}, "both are shard 0/2"},
@@ -259,14 +274,7 @@ TEST_F(cliStudy, MismatchedShardsAndForeignRowsAreRefused) {
         {{"study", Path("study.json"), "--resume"}, "--resume needs the --csv file"},
         {{"study", Path("study.json"), "--threads", "0"}, "--threads"},
     };
-    for (const Case& c : cases) {
-        const CliResult r = CallCli(c.args);
-        SCOPED_TRACE(c.args.back());
-        EXPECT_EQ(r.Code, 2);
-        EXPECT_EQ(r.Out, "");
-        EXPECT_TRUE(IsOneErrorLine(r.Err)) << r.Err;
-        EXPECT_NE(r.Err.find(c.problem), std::string::npos) << r.Err;
-    }
+    ExpectRefused(cases);
     // A merge that failed leaves no output behind; the shards it read are untouched.
     EXPECT_FALSE(fs::exists(Path("merged.csv")));
     EXPECT_FALSE(fs::exists(Path("merged.csv.study.json")));
@@ -283,11 +291,7 @@ TEST_F(cliStudy, BusyOrUnwritableOutputsAreRefusedBeforeAnyWork) {
     {
         // As a study still running holds it.
         AppendFile running(Path("rows.csv"));
-        struct Case {
-            std::vector<std::string> args;
-            const char* problem;
-        };
-        const Case cases[] = {
+        const Refusal cases[] = {
             {{"study", Path("study.json"), "--csv", Path("rows.csv")}, "rows.csv\": another study or merge is writing"},
             {{"study", Path("study.json"), "--csv", Path("rows.csv"), "--resume"}, "another study or merge"},
             {{"merge", Path("half0.csv"), Path("half1.csv"), "--csv", Path("rows.csv")}, "another study or merge"},
@@ -297,13 +301,7 @@ TEST_F(cliStudy, BusyOrUnwritableOutputsAreRefusedBeforeAnyWork) {
         };
         StudyOk("half0.csv", {"--shard", "0/2"});
         StudyOk("half1.csv", {"--shard", "1/2"});
-        for (const Case& c : cases) {
-            const CliResult r = CallCli(c.args);
-            SCOPED_TRACE(c.args.back());
-            EXPECT_EQ(r.Code, 2);
-            EXPECT_TRUE(IsOneErrorLine(r.Err)) << r.Err;
-            EXPECT_NE(r.Err.find(c.problem), std::string::npos) << r.Err;
-        }
+        ExpectRefused(cases);
     }
     EXPECT_EQ(Slurp(Path("rows.csv")), rows);
     EXPECT_EQ(Slurp(Path("rows.csv.study.json")), sidecar);
@@ -357,18 +355,13 @@ TEST_F(cliStudy, AHandEditedRowIsRefusedWithItsLine) {
     }
     std::ofstream(Path("edited.csv"), std::ios::binary) << edited;
     fs::copy_file(Path("rows.csv.study.json"), Path("edited.csv.study.json"));
-    const std::vector<std::string> calls[] = {
-        {"merge", Path("edited.csv")},
-        {"merge", Path("edited.csv"), "--csv", Path("merged.csv")},
-        {"study", Path("study.json"), "--csv", Path("edited.csv"), "--resume"},
+    const char* problem = "edited.csv\": line 8 is not the row the study wrote there";
+    const Refusal calls[] = {
+        {{"merge", Path("edited.csv")}, problem},
+        {{"merge", Path("edited.csv"), "--csv", Path("merged.csv")}, problem},
+        {{"study", Path("study.json"), "--csv", Path("edited.csv"), "--resume"}, problem},
     };
-    for (const std::vector<std::string>& args : calls) {
-        const CliResult r = CallCli(args);
-        SCOPED_TRACE(args.back());
-        EXPECT_EQ(r.Code, 2);
-        EXPECT_TRUE(IsOneErrorLine(r.Err)) << r.Err;
-        EXPECT_NE(r.Err.find("edited.csv\": line 8 is not the row the study wrote there"), std::string::npos) << r.Err;
-    }
+    ExpectRefused(calls);
     EXPECT_EQ(Slurp(Path("edited.csv")), edited);
     EXPECT_FALSE(fs::exists(Path("merged.csv")));
     // The rows as the study wrote them merge.
@@ -403,11 +396,7 @@ TEST_F(cliStudy, OutputsThatAreOneFileAreRefused) {
     StudyOk("rows.csv");
     const std::string rows = Slurp(Path("rows.csv"));
     fs::create_symlink("rows.csv", Path("link.csv"));
-    struct Case {
-        std::vector<std::string> args;
-        const char* problem;
-    };
-    const Case cases[] = {
+    const Refusal cases[] = {
         {{"study", Path("study.json"), "--csv", Path("x.csv"), "--svg", Path("x.csv")}, "is the same file as --csv"},
         {{"study", Path("study.json"), "--csv", Path("rows.csv"), "--svg", Path("link.csv")}, "is the same file as"},
         {{"study", Path("study.json"), "--csv", Path("x.csv"), "--svg", Path("x.csv.study.json")},
@@ -417,13 +406,7 @@ TEST_F(cliStudy, OutputsThatAreOneFileAreRefused) {
         {{"study", Path("study.json"), "--csv", "-"}, "standard output carries the JSON document"},
         {{"merge", Path("rows.csv"), "--svg", Path("rows.csv.study.json")}, "is the sidecar of a shard"},
     };
-    for (const Case& c : cases) {
-        const CliResult r = CallCli(c.args);
-        SCOPED_TRACE(c.args.back());
-        EXPECT_EQ(r.Code, 2);
-        EXPECT_TRUE(IsOneErrorLine(r.Err)) << r.Err;
-        EXPECT_NE(r.Err.find(c.problem), std::string::npos) << r.Err;
-    }
+    ExpectRefused(cases);
     EXPECT_EQ(Slurp(Path("study.json")), input);
     EXPECT_EQ(Slurp(Path("rows.csv")), rows);
     EXPECT_FALSE(fs::exists(Path("x.csv")));

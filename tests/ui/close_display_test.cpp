@@ -51,6 +51,23 @@ protected:
     }
 
     void PressCreate() { qobject_cast<QAbstractButton*>(Panel().Controls().Get(kIdCreate))->click(); }
+
+    /** View's Zoom In, Zoom Out, Show All, Pan Left and Pan Right (0 to 4), as the menu triggers them. */
+    std::function<void()> View(std::size_t action) {
+        return [this, action] { frame->NavigationActions().at(action)->trigger(); };
+    }
+
+    /** The run's length QUORVANE_FREEZE_SAMPLES asks for, else `otherwise`. */
+    static int32_t FreezeSamples(int32_t otherwise) {
+        const char* asked = std::getenv("QUORVANE_FREEZE_SAMPLES");
+        return asked != nullptr ? std::atoi(asked) : otherwise;
+    }
+};
+
+/** A step of a probe: what the user does, by name. */
+struct Phase {
+    const char* name;
+    std::function<void()> step;
 };
 
 TEST_F(DisplayTest, ACloseFromTheWindowManagerDuringARunCancelsItAndClosesWithinASecond) {
@@ -122,29 +139,20 @@ Silences SilencesOf(ProgramState& state, const std::function<void()>& step) {
 // The figures go to the standard output; the bound is only there to catch a window that freezes
 // outright. QUORVANE_FREEZE_SAMPLES sets the run's length (2,000,000 unless given).
 TEST_F(DisplayTest, TheWindowKeepsAnsweringAroundALargeRun) {
-    const char* asked = std::getenv("QUORVANE_FREEZE_SAMPLES");
-    const int32_t samples = asked != nullptr ? std::atoi(asked) : 2000000;
+    const int32_t samples = FreezeSamples(2000000);
     ASSERT_GT(samples, 1000);
     PrepareRun(samples);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("large.json"));
-    // View's Zoom In, Zoom Out, Show All, Pan Left and Pan Right, as the menu triggers them.
-    const auto view = [&](std::size_t action) {
-        return [this, action] { frame->NavigationActions().at(action)->trigger(); };
-    };
-    struct Phase {
-        const char* name;
-        std::function<void()> step;
-    };
     const Phase phases[] = {
         {"Create", [&] { PressCreate(); }},
-        {"Zoom In", view(0)},
-        {"Zoom In again", view(0)},
-        {"Zoom In a third time", view(0)},
-        {"Pan Left", view(3)},
-        {"Pan Right", view(4)},
-        {"Zoom Out", view(1)},
-        {"Show All", view(2)},
+        {"Zoom In", View(0)},
+        {"Zoom In again", View(0)},
+        {"Zoom In a third time", View(0)},
+        {"Pan Left", View(3)},
+        {"Pan Right", View(4)},
+        {"Zoom Out", View(1)},
+        {"Show All", View(2)},
         {"Create with a large run shown", [&] { PressCreate(); }},
         {"Save Experiment", [&] { EXPECT_EQ(frame->Commands()->Experiments().SaveExperiment(path), QString()); }},
         {"Open Experiment", [&] { EXPECT_EQ(frame->Commands()->Experiments().OpenExperiment(path), QString()); }},
@@ -167,26 +175,18 @@ TEST_F(DisplayTest, TheWindowKeepsAnsweringAroundALargeRun) {
 // The same probe with the certainty strip on: every zoom repaints the strip from the block extremes
 // made on the worker. QUORVANE_FREEZE_SAMPLES sets the run's length (1,000,000 unless given).
 TEST_F(DisplayTest, TheWindowKeepsAnsweringWithTheCertaintyStripOn) {
-    const char* asked = std::getenv("QUORVANE_FREEZE_SAMPLES");
-    const int32_t samples = asked != nullptr ? std::atoi(asked) : 1000000;
+    const int32_t samples = FreezeSamples(1000000);
     ASSERT_GT(samples, 1000);
     PrepareRun(samples);
     frame->State().Certainty = CertaintyChoice::Always;
-    const auto view = [&](std::size_t action) {
-        return [this, action] { frame->NavigationActions().at(action)->trigger(); };
-    };
-    struct Phase {
-        const char* name;
-        std::function<void()> step;
-    };
     const Phase phases[] = {
         {"Create", [&] { PressCreate(); }},
-        {"Zoom In", view(0)},
-        {"Zoom In again", view(0)},
-        {"Zoom In a third time", view(0)},
-        {"Pan Left", view(3)},
-        {"Zoom Out", view(1)},
-        {"Show All", view(2)},
+        {"Zoom In", View(0)},
+        {"Zoom In again", View(0)},
+        {"Zoom In a third time", View(0)},
+        {"Pan Left", View(3)},
+        {"Zoom Out", View(1)},
+        {"Show All", View(2)},
     };
     for (const Phase& phase : phases) {
         const Silences silence = SilencesOf(frame->State(), phase.step);

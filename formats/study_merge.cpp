@@ -1,3 +1,5 @@
+#include "formats/study_merge.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -5,16 +7,16 @@
 #include <optional>
 #include <string>
 
-#include "cli/commands.h"
-#include "cli/study_files.h"
 #include "core/input_error.h"
 #include "formats/study_csv.h"
 #include "formats/study_document.h"
+#include "formats/study_replay.h"
+#include "io/files/append_file.h"
 #include "io/files/atomic_file.h"
 #include "run/memory_price.h"
 #include "study/study_summary.h"
 
-namespace quorvane::cli {
+namespace quorvane {
 namespace {
 
 std::string ShardName(const StudyShard& shard) {
@@ -108,8 +110,8 @@ StudySummary MergeRows(const StudyRequest& request, std::map<int64_t, ShardFile>
 
 }  // namespace
 
-OutJson MergeCommand(const std::vector<std::string>& files, const std::optional<std::string>& csvPath,
-                     const std::optional<std::string>& svgPath) {
+OutJson MergeStudyShards(const std::vector<std::string>& files, const std::optional<std::string>& csvPath,
+                         const std::optional<std::string>& svgPath, const StudyPictureText& picture) {
     StudyRequest request;
     std::map<int64_t, ShardFile> shards = OpenShards(files, request);
     for (auto& [index, shard] : shards) {
@@ -149,7 +151,7 @@ OutJson MergeCommand(const std::vector<std::string>& files, const std::optional<
         outputs.push_back({*csvPath, std::move(rows)});
     }
     if (svgPath) {
-        outputs.push_back({*svgPath, StudySvgText(summary)});
+        outputs.push_back({*svgPath, picture(summary)});
     }
     if (const std::string problem = WriteFilesAtomically(outputs); !problem.empty()) {
         throw InputError(OneLine(problem));
@@ -158,4 +160,4 @@ OutJson MergeCommand(const std::vector<std::string>& files, const std::optional<
     return StudySummaryJson(summary);
 }
 
-}  // namespace quorvane::cli
+}  // namespace quorvane

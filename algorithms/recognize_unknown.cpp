@@ -1,0 +1,679 @@
+// The recognizing division with the count unknown, position by position with every state side by
+// side. The states of a position are laid out group by group (a series of the length form, the
+// one group of the free form), each group's letters padded to whole vector registers, so that
+// every step over the states is the same branch-free operation on all lanes, which the compiler
+// turns into vector instructions for each set the kernel switch offers.
+//
+// A state's least predecessor over its window n - TMax..n - TMin comes from a ring of the last
+// positions' keys cut into blocks of TMax - TMin + 1 positions: each slot keeps the least key from
+// its block's start up to it (head) and, once its block is complete, its own key is replaced by
+// the least key from it to the block's end (tail). A window is one block's tail and the next
+// block's head. Opening a series (or switching letter) reads the least and the second-least key
+// of the group before with their letters, so "another letter" is one comparison.
+//
+// A traceback cell holds only the distance to the predecessor and whether it opened; a position
+// also keeps the least and second-least letters of each group read as "the group before", from
+// which an opening's letter follows. So a cell is one byte on the usual distances.
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+#include "algorithms/division_common.h"
+#include "algorithms/internal/recognize_lattice.h"
+#include "algorithms/large_array.h"
+#include "algorithms/sets.h"
+#include "core/kernel_set.h"
+
+namespace quorvane::recognize {
+namespace {
+
+/** Lanes a group of letters is padded to: one AVX-512 register of 64-bit keys. */
+constexpr int32_t kLanes = 8;
+/** Positions whose local costs are computed together. */
+constexpr int32_t kCostRows = 1024;
+/** Positions whose local costs are turned letter by letter into a position's row at once. */
+constexpr int32_t kChunk = 64;
+/** Progress steps: equal runs of positions. */
+constexpr int64_t kSteps = 64;
+
+/**
+ * Eight packed keys as one value of GCC's vector extension: each set's build of the rows turns its
+ * operations into that set's instructions (one AVX-512 register, two of AVX2, four of SSE2).
+ * Comparisons give all ones or zeros a lane, so choices are masks, not branches.
+ */
+using Lanes = int64_t __attribute__((vector_size(8 * kLanes), aligned(8)));
+
+[[gnu::always_inline]] inline Lanes Load(const int64_t* p) {
+    return *reinterpret_cast<const Lanes*>(p);
+}
+[[gnu::always_inline]] inline void Store(int64_t* p, Lanes v) {
+    *reinterpret_cast<Lanes*>(p) = v;
+}
+[[gnu::always_inline]] inline Lanes Splat(int64_t x) {
+    return Lanes{} + x;
+}
+[[gnu::always_inline]] inline Lanes MinOf(Lanes a, Lanes b) {
+    return b < a ? b : a;
+}
+[[gnu::always_inline]] inline int64_t Smallest(Lanes v) {
+    // Halves, quarters, then pairs, in registers.
+    using Order = int64_t __attribute__((vector_size(8 * kLanes)));
+    v = MinOf(v, __builtin_shuffle(v, Order{4, 5, 6, 7, 0, 1, 2, 3}));
+    v = MinOf(v, __builtin_shuffle(v, Order{2, 3, 0, 1, 6, 7, 4, 5}));
+    v = MinOf(v, __builtin_shuffle(v, Order{1, 0, 3, 2, 5, 4, 7, 6}));
+    return v[0];
+}
+[[gnu::always_inline]] inline Lanes LaneNumbers(int64_t first) {
+    return Lanes{0, 1, 2, 3, 4, 5, 6, 7} + first;
+}
+
+/** Eight traceback cells of each width, as the lanes narrow to them. */
+using Cells8 = uint8_t __attribute__((vector_size(kLanes), aligned(1)));
+using Cells16 = uint16_t __attribute__((vector_size(2 * kLanes), aligned(1)));
+using Cells32 = uint32_t __attribute__((vector_size(4 * kLanes), aligned(1)));
+
+template <class Cell>
+[[gnu::always_inline]] inline void StoreCells(Cell* out, Lanes code) {
+    if constexpr (sizeof(Cell) == 1) {
+        const Cells8 narrow = __builtin_convertvector(code, Cells8);
+        std::memcpy(out, &narrow, sizeof(narrow));
+    } else if constexpr (sizeof(Cell) == 2) {
+        const Cells16 narrow = __builtin_convertvector(code, Cells16);
+        std::memcpy(out, &narrow, sizeof(narrow));
+    } else {
+        const Cells32 narrow = __builtin_convertvector(code, Cells32);
+        std::memcpy(out, &narrow, sizeof(narrow));
+    }
+}
+
+int32_t PaddedLetters(int32_t letters) {
+    return (letters + kLanes - 1) / kLanes * kLanes;
+}
+
+/** The predecessor window's width cut to the rows, 0 when no position has a predecessor. */
+int64_t WindowWidth(int64_t tMin, int64_t tMax, int64_t lastRow) {
+    const int64_t longest = std::min(tMax, lastRow + 1);
+    return longest >= tMin ? longest - tMin + 1 : 0;
+}
+
+/** Positions of history the ring holds: the window's farthest predecessor, cut to the rows. */
+int64_t History(int64_t tMin, int64_t tMax, int64_t lastRow) {
+    return WindowWidth(tMin, tMax, lastRow) > 0 ? std::min(tMax, lastRow + 1) : 0;
+}
+
+/** Groups read as the group before another: every series but the last, or the free form's one. */
+int32_t GroupsBefore(bool free, int32_t groups) {
+    return free ? 1 : std::max(groups - 1, 0);
+}
+
+template <class Ops, class Cell>
+class UnknownFill {
+public:
+    using Key = typename Ops::Key;
+
+    UnknownFill(const SeriesTask& task, const Shape& shape, LetterCosts& costs, const Ops& ops,
+                DivisionProgress* progress, int64_t* totals)
+        : task_(task),
+          shape_(shape),
+          costs_(costs),
+          ops_(ops),
+          progress_(progress),
+          totals_(totals),
+          A_(shape.Letters),
+          AP_(PaddedLetters(shape.Letters)),
+          G_(shape.Groups),
+          Gb_(GroupsBefore(shape.Free, shape.Groups)),
+          JP_(At(AP_) * At(shape.Groups)),
+          rowCells_(At(shape.Letters) * At(shape.Groups) + 2 * At(Gb_)),
+          lastRow_(static_cast<int32_t>(division::LastRowOf(task.N, task.FragLen))),
+          width_(WindowWidth(task.TMin, task.TMax, lastRow_)),
+          history_(History(task.TMin, task.TMax, lastRow_)),
+          slots_(width_ > 0 ? history_ + 1 : 0),
+          span_(std::max<int64_t>(width_, 1)),
+          tieOpens_(!shape.Free),
+          add_(shape.Free ? shape.Switch : 0),
+          cells_(At(int64_t{lastRow_} + 1) * rowCells_ + kLanes) {
+        keys_.assign(At(slots_) * JP_, Ops::kNone);
+        heads_.assign(keys_.size(), Ops::kNone);
+        w_.assign(JP_, Ops::kNone);
+        f_.assign(JP_, Ops::kNone);
+        best_.assign(JP_, Ops::kNone);
+        code_.assign(JP_, 0);
+        rowCosts_.assign(At(kChunk) * At(AP_), 0);
+        first_.assign(At(Gb_), Ops::kNone);
+        second_.assign(At(Gb_), Ops::kNone);
+        firstLetter_.assign(At(Gb_), 0);
+        secondLetter_.assign(At(Gb_), 0);
+        // The positions before 0 hold no total: pushing none that many times leaves every key and
+        // head none and moves the block's phase on.
+        phase_ = width_ > 0 ? history_ % width_ : 0;
+        slot_ = slots_ > 0 ? history_ % slots_ : 0;
+        costs_.Reserve(kCostRows);
+    }
+
+    void Run();
+    Chain Trace(int64_t& cost) const;
+
+    // Positions from..to, whose local costs start at row0 of the rows computed last; one pass of
+    // the kernel switch's chosen set.
+    [[gnu::always_inline]] inline void Rows(int32_t from, int32_t to, int32_t row0) {
+        for (int32_t c0 = from; c0 <= to; c0 += kChunk) {
+            const int32_t count = std::min(to - c0 + 1, kChunk);
+            TransposeCosts(c0 - row0, c0, count);
+            for (int32_t i = 0; i < count; ++i) {
+                Position(c0 + i, rowCosts_.data() + At(i) * At(AP_));
+            }
+        }
+    }
+
+private:
+    std::size_t SlotBack(int64_t back) const {
+        const int64_t s = slot_ - back;
+        return At(s < 0 ? s + slots_ : s) * JP_;
+    }
+
+    // The letters' local costs of `count` positions from `row` (position `first`), position by position.
+    // On packed keys each cost comes as the key of a chain's first fragment there.
+    void TransposeCosts(int32_t row, int32_t first, int32_t count) {
+        for (int32_t a = 0; a < A_; ++a) {
+            const int64_t* column = costs_.Row(a) + row;
+            for (int32_t i = 0; i < count; ++i) {
+                int64_t c = column[i];
+                if constexpr (std::is_same_v<Ops, PackedKeys>) {
+                    c = ops_.Make(c, first + i);
+                }
+                rowCosts_[At(i) * At(AP_) + At(a)] = c;
+            }
+        }
+    }
+
+    static bool Same(const Key& a, const Key& b) { return !Ops::Less(a, b) && !Ops::Less(b, a); }
+
+    // The least and second-least key of one group with their letters; the earlier letter on a tie.
+    [[gnu::always_inline]] inline void TwoBest(const Key* __restrict w, int32_t g) {
+        const int64_t lanes = AP_;
+        Key m1 = Ops::kNone;
+        for (int64_t a = 0; a < lanes; ++a) {
+            m1 = Least<Ops>(m1, w[a]);
+        }
+        int64_t i1 = lanes;
+        for (int64_t a = 0; a < lanes; ++a) {
+            i1 = std::min(i1, Same(w[a], m1) ? a : lanes);
+        }
+        Key m2 = Ops::kNone;
+        for (int64_t a = 0; a < lanes; ++a) {
+            m2 = Least<Ops>(m2, a == i1 ? Ops::kNone : w[a]);
+        }
+        int64_t i2 = lanes;
+        for (int64_t a = 0; a < lanes; ++a) {
+            i2 = std::min(i2, a != i1 && Same(w[a], m2) ? a : lanes);
+        }
+        first_[At(g)] = m1;
+        second_[At(g)] = m2;
+        firstLetter_[At(g)] = i1 < lanes ? i1 : 0;
+        secondLetter_[At(g)] = i2 < lanes ? i2 : 0;
+    }
+
+    // One group's new keys and cell codes at n. A state continues its own chain or, with a group
+    // before, opens after that group's best other letter: on equal totals it opens in the length
+    // form (as the given-word division does) and continues in the free form. A chain that costs
+    // exactly 0 so far is kept as a predecessor of a first fragment.
+    template <bool kBefore>
+    [[gnu::always_inline]] inline void StepGroup(const Key* __restrict w, const int64_t* __restrict cost,
+                                                 Key* __restrict f, int64_t* __restrict code, int32_t bg, bool starts,
+                                                 int32_t n) {
+        const Key first = kBefore ? first_[At(bg)] : Ops::kNone;
+        const Key second = kBefore ? second_[At(bg)] : Ops::kNone;
+        const int64_t firstLetter = kBefore ? firstLetter_[At(bg)] : 0;
+        const int64_t base = int64_t{n} - task_.TMin;
+        const int64_t letters = A_;
+        for (int64_t a0 = 0; a0 < AP_; a0 += kLanes) {
+            for (int64_t l = 0; l < kLanes; ++l) {
+                const int64_t a = a0 + l;
+                const Key cont = w[a];
+                const bool contHas = !IsNone<Ops>(cont);
+                const int64_t cv = contHas ? ops_.Value(cont) : 0;
+                bool open = false;
+                int64_t ov = 0;
+                Key other = Ops::kNone;
+                if constexpr (kBefore) {
+                    other = firstLetter == a ? second : first;
+                    const bool otherHas = !IsNone<Ops>(other);
+                    ov = otherHas ? ops_.Value(other) + add_ : 0;
+                    open = otherHas && (!contHas || (tieOpens_ ? ov <= cv : ov < cv));
+                }
+                const int64_t value = open ? ov : cv;
+                const int64_t from = ops_.Position(open ? other : cont);
+                const bool has = open || contHas;
+                const bool fresh = starts && (!has || value > 0);
+                const bool real = a < letters;
+                const int64_t total = cost[a] + (fresh ? 0 : value);
+                f[a] = real && (has || fresh) ? ops_.Make(total, n) : Ops::kNone;
+                code[a] = real && has && !fresh ? 1 + (base - from) + (open ? span_ : 0) : 0;
+            }
+        }
+    }
+
+    // TwoBest on packed keys, eight lanes at a time.
+    [[gnu::always_inline]] inline void TwoBestPacked(const int64_t* w, int32_t g) {
+        const int64_t lanes = AP_;
+        const Lanes none = Splat(PackedKeys::kNone);
+        const Lanes past = Splat(lanes);
+        Lanes m = none;
+        for (int64_t a = 0; a < lanes; a += kLanes) {
+            m = MinOf(m, Load(w + a));
+        }
+        const int64_t m1 = Smallest(m);
+        Lanes at = past;
+        for (int64_t a = 0; a < lanes; a += kLanes) {
+            at = MinOf(at, Load(w + a) == m1 ? LaneNumbers(a) : past);
+        }
+        const int64_t i1 = Smallest(at);
+        // The second: the least of the others, lane i1 taken as none.
+        m = none;
+        for (int64_t a = 0; a < lanes; a += kLanes) {
+            m = MinOf(m, LaneNumbers(a) == i1 ? none : Load(w + a));
+        }
+        const int64_t m2 = Smallest(m);
+        at = past;
+        for (int64_t a = 0; a < lanes; a += kLanes) {
+            const Lanes number = LaneNumbers(a);
+            const Lanes others = number == i1 ? none : Load(w + a);
+            at = MinOf(at, others == m2 ? number : past);
+        }
+        const int64_t i2 = Smallest(at);
+        first_[At(g)] = m1;
+        second_[At(g)] = m2;
+        firstLetter_[At(g)] = i1 < lanes ? i1 : 0;
+        secondLetter_[At(g)] = i2 < lanes ? i2 : 0;
+    }
+
+    // StepGroup on packed keys, eight lanes at a time, on the keys themselves: totals are compared
+    // with the position bits set in both, a switch price is added shifted to the totals' bits,
+    // and each lane's local cost comes shifted with the position already added. The cells go out
+    // eight at a time; a group's last register runs into the next group's cells, written after it
+    // (the last group's into the letters, the next row or the array's slack).
+    template <bool kBefore, bool kStarts>
+    [[gnu::always_inline]] inline void StepGroupPacked(const int64_t* w, const int64_t* cost, int64_t* f, Cell* out,
+                                                       int32_t bg, int32_t n) {
+        using Unsigned = uint64_t __attribute__((vector_size(8 * kLanes), aligned(8)));
+        const int shift = ops_.Shift;
+        const Lanes none = Splat(PackedKeys::kNone);
+        const Lanes positionBits = Splat((int64_t{1} << shift) - 1);
+        const Lanes first = Splat(kBefore ? first_[At(bg)] : PackedKeys::kNone);
+        const Lanes second = Splat(kBefore ? second_[At(bg)] : PackedKeys::kNone);
+        const Lanes firstLetter = Splat(kBefore ? firstLetter_[At(bg)] : 0);
+        const Unsigned add = Unsigned{} + static_cast<uint64_t>(add_) * (uint64_t{1} << shift);
+        const Lanes base = Splat(1 + int64_t{n} - task_.TMin);
+        const Lanes span = Splat(span_);
+        const Lanes letters = Splat(A_);
+        const Lanes tie = Splat(tieOpens_ ? -1 : 0);
+        for (int64_t a = 0; a < AP_; a += kLanes) {
+            const Lanes cont = Load(w + a);
+            const Lanes contHas = cont != none;
+            Lanes open = Splat(0);
+            Lanes pred = cont;
+            if constexpr (kBefore) {
+                const Lanes other = LaneNumbers(a) == firstLetter ? second : first;
+                // Wraps beside a missing key, which otherHas drops.
+                const Lanes raised = reinterpret_cast<Lanes>(reinterpret_cast<Unsigned>(other) + add);
+                const Lanes o = raised | positionBits;
+                const Lanes c = cont | positionBits;
+                open = (other != none) & ((o < c) | (tie & (o == c)));
+                pred = open ? raised : cont;
+            }
+            const Lanes has = open | contHas;
+            Lanes fresh = Splat(0);
+            if constexpr (kStarts) {
+                fresh = ~has | (pred > positionBits);
+            }
+            const Lanes real = LaneNumbers(a) < letters;
+            const Lanes key = (~fresh & pred & ~positionBits) + Load(cost + a);
+            Store(f + a, real & (has | fresh) ? key : none);
+            const Lanes code = (real & has & ~fresh) & (base - (pred & positionBits) + (open & span));
+            StoreCells(out + a, code);
+        }
+    }
+
+    [[gnu::always_inline]] inline void Position(int32_t n, const int64_t* cost) {
+        Key* __restrict f = f_.data();
+        Cell* cells = cells_.data() + At(n) * rowCells_;
+        const bool admissible =
+            IsAdmissiblePosition(n, task_.AMin, task_.AMid, task_.BMid, task_.BMax, task_.TMin, task_.TMax);
+        if (admissible) {
+            Key* __restrict w = w_.data();
+            if (width_ > 0) {
+                // Virtual position n is the window's first, n + width - 1 its last.
+                LeastOf(w, keys_.data() + SlotBack(history_), heads_.data() + SlotBack(history_ - width_ + 1), JP_);
+            }
+            constexpr bool kPacked = std::is_same_v<Ops, PackedKeys>;
+            for (int32_t g = 0; g < Gb_; ++g) {
+                if constexpr (kPacked) {
+                    TwoBestPacked(w + At(g) * At(AP_), g);
+                } else {
+                    TwoBest(w + At(g) * At(AP_), g);
+                }
+            }
+            const bool mayStart = n >= task_.AMin && n <= task_.AMid;
+            int64_t* __restrict code = code_.data();
+            for (int32_t g = 0; g < G_; ++g) {
+                const std::size_t o = At(g) * At(AP_);
+                const bool before = shape_.Free || g > 0;
+                const int32_t bg = shape_.Free ? 0 : g - 1;
+                const bool starts = mayStart && (shape_.Free || g == 0);
+                if constexpr (kPacked) {
+                    Cell* out = cells + At(g) * At(A_);
+                    if (before) {
+                        starts ? StepGroupPacked<true, true>(w + o, cost, f + o, out, bg, n)
+                               : StepGroupPacked<true, false>(w + o, cost, f + o, out, bg, n);
+                    } else {
+                        starts ? StepGroupPacked<false, true>(w + o, cost, f + o, out, bg, n)
+                               : StepGroupPacked<false, false>(w + o, cost, f + o, out, bg, n);
+                    }
+                } else {
+                    before ? StepGroup<true>(w + o, cost, f + o, code + o, bg, starts, n)
+                           : StepGroup<false>(w + o, cost, f + o, code + o, 0, starts, n);
+                }
+            }
+            if constexpr (!kPacked) {
+                const std::size_t letterCount = At(A_);
+                const std::size_t padded = At(AP_);
+                for (std::size_t g = 0, groups = At(G_); g < groups; ++g) {
+                    for (std::size_t a = 0; a < letterCount; ++a) {
+                        cells[g * letterCount + a] = static_cast<Cell>(code[g * padded + a]);
+                    }
+                }
+            }
+            Cell* letters = cells + At(G_) * At(A_);
+            for (int32_t g = 0; g < Gb_; ++g) {
+                letters[2 * g] = static_cast<Cell>(firstLetter_[At(g)]);
+                letters[2 * g + 1] = static_cast<Cell>(secondLetter_[At(g)]);
+            }
+        } else {
+            std::fill(f, f + JP_, Ops::kNone);
+            std::fill(cells, cells + rowCells_, Cell{0});
+        }
+        if (totals_ != nullptr) {
+            int64_t* t = totals_ + At(n) * At(A_) * At(G_);
+            for (int32_t g = 0; g < G_; ++g) {
+                for (int32_t a = 0; a < A_; ++a) {
+                    const Key& k = f[At(g) * At(AP_) + At(a)];
+                    t[At(g) * At(A_) + At(a)] = IsNone<Ops>(k) ? kNoValue : ops_.Value(k);
+                }
+            }
+        }
+        if (n >= task_.BMid && n <= task_.BMax) {
+            for (int32_t g = shape_.Free ? 0 : G_ - 1; g < G_; ++g) {
+                for (int32_t a = 0; a < A_; ++a) {
+                    const Key& k = f[At(g) * At(AP_) + At(a)];
+                    if (Ops::Less(k, last_)) {
+                        last_ = k;
+                        lastState_ = g * A_ + a;
+                    }
+                }
+            }
+        }
+        Push();
+        if ((n & (division::kRowsBetweenChecks - 1)) == 0) {
+            division::CheckCancel(progress_);
+        }
+    }
+
+    // out[j] = the least of a[j] and b[j], the first on a tie.
+    [[gnu::always_inline]] static inline void LeastOf(Key* out, const Key* a, const Key* b, std::size_t lanes) {
+        if constexpr (std::is_same_v<Ops, PackedKeys>) {
+            for (std::size_t j = 0; j < lanes; j += kLanes) {
+                Store(out + j, MinOf(Load(a + j), Load(b + j)));
+            }
+        } else {
+            for (std::size_t j = 0; j < lanes; ++j) {
+                out[j] = Least<Ops>(a[j], b[j]);
+            }
+        }
+    }
+
+    // Every slot of the block just completed takes the least key from it to the block's end.
+    [[gnu::always_inline]] inline void Tails() {
+        const std::size_t lanes = JP_;
+        const int64_t width = width_;
+        if constexpr (std::is_same_v<Ops, PackedKeys>) {
+            for (std::size_t j = 0; j < lanes; j += kLanes) {
+                Lanes best = Splat(PackedKeys::kNone);
+                for (int64_t back = 0; back < width; ++back) {
+                    int64_t* slot = keys_.data() + SlotBack(back) + j;
+                    best = MinOf(best, Load(slot));
+                    Store(slot, best);
+                }
+            }
+        } else {
+            Key* best = best_.data();
+            std::fill(best, best + lanes, Ops::kNone);
+            for (int64_t back = 0; back < width; ++back) {
+                Key* slot = keys_.data() + SlotBack(back);
+                for (std::size_t j = 0; j < lanes; ++j) {
+                    best[j] = Least<Ops>(best[j], slot[j]);
+                    slot[j] = best[j];
+                }
+            }
+        }
+    }
+
+    // The new keys f_ go to the next virtual position: its key, and its head from the slot before
+    // unless a block starts here. At a block's end every slot of the block takes its tail, leftward.
+    [[gnu::always_inline]] inline void Push() {
+        if (width_ == 0) {
+            return;
+        }
+        const std::size_t lanes = JP_;
+        const Key* f = f_.data();
+        Key* key = keys_.data() + SlotBack(0);
+        std::copy(f, f + lanes, key);
+        Key* head = heads_.data() + SlotBack(0);
+        if (phase_ == 0) {
+            std::copy(f, f + lanes, head);
+        } else {
+            LeastOf(head, heads_.data() + SlotBack(1), f, lanes);
+        }
+        if (phase_ == width_ - 1) {
+            Tails();
+        }
+        phase_ = phase_ + 1 == width_ ? 0 : phase_ + 1;
+        slot_ = slot_ + 1 == slots_ ? 0 : slot_ + 1;
+    }
+
+    const SeriesTask& task_;
+    const Shape& shape_;
+    LetterCosts& costs_;
+    Ops ops_;
+    DivisionProgress* progress_;
+    int64_t* totals_;  // every position's totals [n][state], when the margins ask for them
+    int32_t A_;
+    int32_t AP_;
+    int32_t G_;
+    int32_t Gb_;
+    std::size_t JP_;
+    std::size_t rowCells_;
+    int32_t lastRow_;
+    int64_t width_;
+    int64_t history_;
+    int64_t slots_;
+    int64_t span_;  // a cell's codes of an opening start here: 1 + distance - TMin + span
+    bool tieOpens_;
+    int64_t add_;
+    int64_t phase_ = 0;
+    int64_t slot_ = 0;        // the ring's slot of the next virtual position to push
+    LargeArray<Cell> cells_;  // [n][state cells of every group, then first and second letters of each group before]
+    std::vector<Key> keys_;   // [slot][lane]: a key, or once its block is complete its tail
+    std::vector<Key> heads_;  // [slot][lane]: least key from its block's start up to it
+    std::vector<Key> w_;
+    std::vector<Key> f_;
+    std::vector<Key> best_;
+    std::vector<int64_t> code_;
+    std::vector<int64_t> rowCosts_;  // [position of a chunk][letter lane]
+    std::vector<Key> first_;
+    std::vector<Key> second_;
+    std::vector<int64_t> firstLetter_;
+    std::vector<int64_t> secondLetter_;
+    Key last_ = Ops::kNone;
+    int32_t lastState_ = -1;
+};
+
+// The rows compiled once more for each wider instruction set the kernel switch offers, with
+// everything they call inlined, so the loops over the lanes run in its registers. The arithmetic
+// is integer only: every set gives the same totals and cells.
+template <class Fill>
+void RowsPortable(Fill& fill, int32_t from, int32_t to, int32_t row0) {
+    fill.Rows(from, to, row0);
+}
+#if defined(__x86_64__) && defined(__GNUC__)
+template <class Fill>
+[[gnu::target("avx2")]] void RowsAvx2(Fill& fill, int32_t from, int32_t to, int32_t row0) {
+    fill.Rows(from, to, row0);
+}
+template <class Fill>
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void RowsAvx512(Fill& fill, int32_t from, int32_t to,
+                                                                      int32_t row0) {
+    fill.Rows(from, to, row0);
+}
+#endif
+
+template <class Ops, class Cell>
+void UnknownFill<Ops, Cell>::Run() {
+    division::BeginSteps(progress_, kSteps);
+    const int64_t rows = int64_t{lastRow_} + 1;
+    int64_t step = 0;
+    const KernelSet set = ActiveKernelSet();
+    for (int32_t n0 = 0; n0 <= lastRow_; n0 += kCostRows) {
+        division::CheckCancel(progress_);
+        const int32_t n1 = static_cast<int32_t>(std::min<int64_t>(int64_t{n0} + kCostRows - 1, lastRow_));
+        costs_.Compute(n0, n1, progress_);
+        for (int32_t a = n0; a <= n1;) {
+            // Up to the next progress step's last position, or the end of these rows.
+            const int64_t stepLast = step < kSteps ? rows * (step + 1) / kSteps - 1 : n1;
+            const int32_t b = static_cast<int32_t>(std::clamp<int64_t>(stepLast, a, n1));
+#if defined(__x86_64__) && defined(__GNUC__)
+            if (set == KernelSet::Avx512) {
+                RowsAvx512(*this, a, b, n0);
+            } else if (set == KernelSet::Avx2) {
+                RowsAvx2(*this, a, b, n0);
+            } else {
+                RowsPortable(*this, a, b, n0);
+            }
+#else
+            (void)set;
+            RowsPortable(*this, a, b, n0);
+#endif
+            while (step < kSteps && rows * (step + 1) / kSteps - 1 <= b) {
+                division::StepDone(progress_);
+                ++step;
+            }
+            a = b + 1;
+        }
+    }
+    for (; step < kSteps; ++step) {
+        division::StepDone(progress_);
+    }
+}
+
+template <class Ops, class Cell>
+Chain UnknownFill<Ops, Cell>::Trace(int64_t& cost) const {
+    Chain chain;
+    cost = kNoValue;
+    if (lastState_ < 0) {
+        return chain;
+    }
+    cost = ops_.Value(last_);
+    int32_t n = ops_.Position(last_);
+    int32_t g = lastState_ / A_;
+    int32_t a = lastState_ - g * A_;
+    for (;;) {
+        chain.Positions.push_back(n);
+        chain.States.push_back(g * A_ + a);
+        const Cell* row = &cells_[At(n) * rowCells_];
+        const int64_t cell = row[At(g) * At(A_) + At(a)];
+        if (cell == 0) {
+            break;
+        }
+        int64_t code = cell - 1;
+        if (code >= span_) {
+            code -= span_;
+            const int32_t before = shape_.Free ? 0 : g - 1;
+            const Cell* letters = row + At(G_) * At(A_) + 2 * At(before);
+            a = a == static_cast<int32_t>(letters[0]) ? letters[1] : letters[0];
+            g = before;
+        }
+        n = static_cast<int32_t>(int64_t{n} - task_.TMin - code);
+    }
+    std::reverse(chain.Positions.begin(), chain.Positions.end());
+    std::reverse(chain.States.begin(), chain.States.end());
+    return chain;
+}
+
+/** The largest value a cell holds: a code on these distances, or a letter. */
+long double LargestCode(int64_t tMin, int64_t tMax, int64_t lastRow, int64_t letters) {
+    const long double span = static_cast<long double>(std::max<int64_t>(WindowWidth(tMin, tMax, lastRow), 1));
+    return std::max(2 * span, static_cast<long double>(letters - 1));
+}
+
+}  // namespace
+
+int UnknownCellBytes(int64_t tMin, int64_t tMax, int64_t lastRow, int64_t letters) {
+    const long double largest = LargestCode(tMin, tMax, lastRow, letters);
+    return largest <= 255 ? 1 : largest <= 65535 ? 2 : largest <= 4294967295.0L ? 4 : 0;
+}
+
+long double UnknownFillBytes(int64_t tMin, int64_t tMax, int64_t lastRow, int64_t letters, int64_t groups, bool free,
+                             long double keyBytes) {
+    if (lastRow < 0) {
+        return 0;
+    }
+    const int cellBytes = UnknownCellBytes(tMin, tMax, lastRow, letters);
+    if (cellBytes == 0) {
+        return HUGE_VALL;
+    }
+    const long double padded = PaddedLetters(static_cast<int32_t>(std::min<int64_t>(letters, 1 << 30)));
+    const long double lanes = padded * static_cast<long double>(groups);
+    const long double before = GroupsBefore(free, static_cast<int32_t>(std::min<int64_t>(groups, 1 << 30)));
+    const long double width = static_cast<long double>(WindowWidth(tMin, tMax, lastRow));
+    const long double slots = width > 0 ? static_cast<long double>(History(tMin, tMax, lastRow)) + 1 : 0;
+    const long double rowCells = static_cast<long double>(letters) * static_cast<long double>(groups) + 2 * before;
+    const long double rows = static_cast<long double>(lastRow) + 1;
+    const long double cells = LargeArray<uint8_t>::BytesFor((rows * rowCells + kLanes) * cellBytes);
+    // The ring's keys and heads, four rows of lanes, the costs of a chunk and the best of each group before.
+    return cells + (2 * slots + 4) * lanes * keyBytes + lanes * sizeof(int64_t) + kChunk * padded * sizeof(int64_t) +
+           before * (2 * keyBytes + 2 * sizeof(int64_t)) + 8 * 64;
+}
+
+Chain FillUnknown(const SeriesTask& task, const Shape& shape, LetterCosts& costs, long double largestTotal,
+                  DivisionProgress* progress, int64_t& cost, int64_t* totals) {
+    const int32_t lastRow = static_cast<int32_t>(division::LastRowOf(task.N, task.FragLen));
+    const int cellBytes = UnknownCellBytes(task.TMin, task.TMax, lastRow, shape.Letters);
+    if (cellBytes == 0) {
+        throw std::bad_alloc();
+    }
+    const int shift = std::max(1, static_cast<int>(std::bit_width(static_cast<uint32_t>(std::max(lastRow, 1)))));
+    const bool packs = largestTotal < std::ldexp(1.0L, 61 - shift);
+    Chain chain;
+    const auto run = [&](auto ops, auto cell) {
+        UnknownFill<decltype(ops), decltype(cell)> fill(task, shape, costs, ops, progress, totals);
+        fill.Run();
+        chain = fill.Trace(cost);
+    };
+    const auto withCell = [&](auto ops) {
+        cellBytes == 1 ? run(ops, uint8_t{}) : cellBytes == 2 ? run(ops, uint16_t{}) : run(ops, uint32_t{});
+    };
+    if (packs) {
+        withCell(PackedKeys{shift});
+    } else {
+        withCell(WideKeys{});
+    }
+    return chain;
+}
+
+}  // namespace quorvane::recognize
