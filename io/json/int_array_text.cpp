@@ -259,7 +259,7 @@ QUORVANE_WIDE std::size_t LastComma(const char* p, std::size_t size) {
 struct Compaction {
     std::size_t Kept = 0;     // bytes put into the buffer
     uint64_t AfterSolid = 0;  // 1 where the last block ended on a byte of a token
-    unsigned char InRun = 0;  // 1 where it ended in a run of blanks that followed one
+    uint64_t InRun = 0;       // 1 where it ended in a run of blanks that followed one
     uint64_t Split = 0;       // bytes of a token just past a run of blanks that followed one
 };
 
@@ -269,9 +269,10 @@ struct Compaction {
     const uint64_t keep = inside & ~blanks;
     const uint64_t solid = _mm512_mask_cmpneq_epi8_mask(keep, block, _mm512_set1_epi8(','));
     // A carry entering each run that follows a token comes out on the byte past the run.
-    unsigned long long past = 0;
-    c.InRun = _addcarry_u64(c.InRun, blanks, ((solid << 1) | c.AfterSolid) & blanks, &past);
-    c.Split |= past & solid;
+    using Wide = unsigned __int128;
+    const Wide sum = Wide{blanks} + (((solid << 1) | c.AfterSolid) & blanks) + c.InRun;
+    c.InRun = static_cast<uint64_t>(sum >> 64);
+    c.Split |= static_cast<uint64_t>(sum) & solid;
     c.AfterSolid = solid >> 63;
     _mm512_storeu_si512(spaced + c.Kept, _mm512_maskz_compress_epi8(keep, block));
     c.Kept += static_cast<std::size_t>(_mm_popcnt_u64(keep));
