@@ -819,6 +819,30 @@ TEST(ResultsPicture, ARecognizedEstimationsBandsSayTheirLettersInsideThem) {
         });
         EXPECT_TRUE(inside) << t.Text << " at " << t.X;
     }
+    // On a short picture the title's row reaches down to the labels: they keep clear of the title,
+    // and of a zoomed view's readout at the row's right end.
+    for (const SampleRange view : {WholeSequence(task.N), SampleRange{30, 150}}) {
+        SvgSurface shortOne(800, 260);
+        PaintResults(shortOne, task, view, ResultsLook{}, &word);
+        const std::vector<testing::SvgText> texts = testing::SvgTexts(shortOne.Document());
+        std::vector<const testing::SvgText*> row;  // the title's row: the title and the readout
+        for (const testing::SvgText& t : texts) {
+            if (t.Text == "Estimation" || t.Text.starts_with("samples ")) row.push_back(&t);
+        }
+        ASSERT_FALSE(row.empty());
+        int said = 0;
+        for (const testing::SvgText& t : texts) {
+            if (!t.Text.starts_with("letter ") && t.Text != "3" && t.Text != "7") continue;
+            ++said;
+            for (const testing::SvgText* r : row) {
+                const bool apart = t.X >= r->X + shortOne.TextWidth(r->Text) ||
+                                   r->X >= t.X + shortOne.TextWidth(t.Text) ||
+                                   std::abs(t.Y - r->Y) >= shortOne.TextHeight();
+                EXPECT_TRUE(apart) << t.Text << " and " << r->Text;
+            }
+        }
+        EXPECT_GT(said, 0) << "a band wide enough still says its letter";
+    }
     // A task told its word draws no letters; a word read longer than the pattern has a band per letter.
     SvgSurface told(800, 600);
     PaintResults(told, task);
