@@ -773,12 +773,14 @@ TEST(ResultsPictureTest, TicksOfLongSequencesComeOncePerColumnOfAdmissibleStarts
 // The fill rectangles of the estimation's bands in an SVG document of height h: left and right pixels.
 std::vector<std::pair<double, double>> EstimationBandsIn(const std::string& svg, int h) {
     std::vector<std::pair<double, double>> bands;
-    static const std::regex rect(
-        R"re(<rect x="([-0-9.]+)" y="([-0-9.]+)" width="([0-9.]+)" height="[0-9.]+" fill="#(ffff37|37ffff)")re");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator(); ++it) {
+    for (const auto& [element, rest] : testing::SvgElements(svg, "rect")) {
+        const std::string fill = testing::SvgAttribute(element, "fill");
+        if (fill != "#ffff37" && fill != "#37ffff") continue;
         // The estimation's bands hang from logical y 280, low in the picture.
-        if (std::stod((*it)[2]) > h / 2.0)
-            bands.emplace_back(std::stod((*it)[1]), std::stod((*it)[1]) + std::stod((*it)[3]));
+        const double x = std::stod(testing::SvgAttribute(element, "x"));
+        if (std::stod(testing::SvgAttribute(element, "y")) > h / 2.0) {
+            bands.emplace_back(x, x + std::stod(testing::SvgAttribute(element, "width")));
+        }
     }
     return bands;
 }
