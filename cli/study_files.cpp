@@ -6,16 +6,10 @@
 #include <charconv>
 
 #include "core/input_error.h"
-#include "io/files/atomic_file.h"
+#include "formats/study_rows_file.h"
 #include "ui/paint/svg_pictures.h"
 
 namespace quorvane::cli {
-
-void WriteWholeFile(const std::string& path, const std::string& text) {
-    if (const std::string problem = WriteFileAtomically(path, text); !problem.empty()) {
-        throw InputError("file " + Quote(path) + ": " + OneLine(problem));
-    }
-}
 
 void WriteStudySvg(const StudySummary& summary, const std::optional<std::string>& path) {
     if (path) {

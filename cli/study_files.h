@@ -10,9 +10,6 @@
 
 namespace quorvane::cli {
 
-/** Writes `text` whole to `path` or throws InputError naming it. */
-void WriteWholeFile(const std::string& path, const std::string& text);
-
 /** When `path` is set, the study's curves (StudySvgText) as an SVG file there. */
 void WriteStudySvg(const StudySummary& summary, const std::optional<std::string>& path);
 
