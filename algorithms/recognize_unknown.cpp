@@ -69,6 +69,27 @@ using Lanes = int64_t __attribute__((vector_size(8 * kLanes), aligned(8)));
     v = MinOf(v, __builtin_shuffle(v, Order{1, 0, 3, 2, 5, 4, 7, 6}));
     return v[0];
 }
+[[gnu::always_inline]] inline Lanes MaxOf(Lanes a, Lanes b) {
+    return b > a ? b : a;
+}
+/**
+ * Lane 0 of `low` becomes the least of the sixteen lanes of low and high, lane 0 of `high` the
+ * second least (a value met twice counted twice), when every lane of high is at least its lane
+ * of low.
+ */
+[[gnu::always_inline]] inline void Fold(Lanes& low, Lanes& high, Lanes otherLow, Lanes otherHigh) {
+    high = MinOf(MaxOf(low, otherLow), MinOf(high, otherHigh));
+    low = MinOf(low, otherLow);
+}
+[[gnu::always_inline]] inline void TwoSmallest(Lanes& low, Lanes& high) {
+    using Order = int64_t __attribute__((vector_size(8 * kLanes)));
+    constexpr Order kHalves{4, 5, 6, 7, 0, 1, 2, 3};
+    constexpr Order kQuarters{2, 3, 0, 1, 6, 7, 4, 5};
+    constexpr Order kPairs{1, 0, 3, 2, 5, 4, 7, 6};
+    Fold(low, high, __builtin_shuffle(low, kHalves), __builtin_shuffle(high, kHalves));
+    Fold(low, high, __builtin_shuffle(low, kQuarters), __builtin_shuffle(high, kQuarters));
+    Fold(low, high, __builtin_shuffle(low, kPairs), __builtin_shuffle(high, kPairs));
+}
 [[gnu::always_inline]] inline Lanes LaneNumbers(int64_t first) {
     return Lanes{0, 1, 2, 3, 4, 5, 6, 7} + first;
 }
@@ -260,34 +281,38 @@ private:
         }
     }
 
-    // TwoBest on packed keys, eight lanes at a time.
+    // TwoBest on packed keys, eight lanes at a time. The two least keys come from one reduction
+    // (the second counts a key met twice twice), then their letters from two reductions that do
+    // not wait on each other: the earliest lane holding the least, and the earliest two holding
+    // the second, whose second is the letter when both keys are equal.
     [[gnu::always_inline]] inline void TwoBestPacked(const int64_t* w, int32_t g) {
         const int64_t lanes = AP_;
         const Lanes none = Splat(PackedKeys::kNone);
         const Lanes past = Splat(lanes);
-        Lanes m = none;
-        for (int64_t a = 0; a < lanes; a += kLanes) {
-            m = MinOf(m, Load(w + a));
+        Lanes low = Load(w);
+        Lanes high = none;
+        for (int64_t a = kLanes; a < lanes; a += kLanes) {
+            const Lanes x = Load(w + a);
+            high = MinOf(high, MaxOf(low, x));
+            low = MinOf(low, x);
         }
-        const int64_t m1 = Smallest(m);
-        Lanes at = past;
+        TwoSmallest(low, high);
+        const int64_t m1 = low[0];
+        const int64_t m2 = high[0];
+        Lanes at1 = past;
+        Lanes at2 = past;
+        Lanes at3 = past;
         for (int64_t a = 0; a < lanes; a += kLanes) {
-            at = MinOf(at, Load(w + a) == m1 ? LaneNumbers(a) : past);
-        }
-        const int64_t i1 = Smallest(at);
-        // The second: the least of the others, lane i1 taken as none.
-        m = none;
-        for (int64_t a = 0; a < lanes; a += kLanes) {
-            m = MinOf(m, LaneNumbers(a) == i1 ? none : Load(w + a));
-        }
-        const int64_t m2 = Smallest(m);
-        at = past;
-        for (int64_t a = 0; a < lanes; a += kLanes) {
+            const Lanes x = Load(w + a);
             const Lanes number = LaneNumbers(a);
-            const Lanes others = number == i1 ? none : Load(w + a);
-            at = MinOf(at, others == m2 ? number : past);
+            at1 = MinOf(at1, x == m1 ? number : past);
+            const Lanes held = x == m2 ? number : past;
+            at3 = MinOf(at3, MaxOf(at2, held));
+            at2 = MinOf(at2, held);
         }
-        const int64_t i2 = Smallest(at);
+        const int64_t i1 = Smallest(at1);
+        TwoSmallest(at2, at3);
+        const int64_t i2 = m1 == m2 ? at3[0] : at2[0];
         first_[At(g)] = m1;
         second_[At(g)] = m2;
         firstLetter_[At(g)] = i1 < lanes ? i1 : 0;
@@ -507,8 +532,9 @@ private:
     bool tieOpens_;
     int64_t add_;
     int64_t phase_ = 0;
-    int64_t slot_ = 0;        // the ring's slot of the next virtual position to push
-    LargeArray<Cell> cells_;  // [n][state cells of every group, then first and second letters of each group before]
+    int64_t slot_ = 0;  // the ring's slot of the next virtual position to push
+    // [n][state cells of every group, then first and second letters of each group before]
+    LargeArray<Cell> cells_;
     std::vector<Key> keys_;   // [slot][lane]: a key, or once its block is complete its tail
     std::vector<Key> heads_;  // [slot][lane]: least key from its block's start up to it
     std::vector<Key> w_;
