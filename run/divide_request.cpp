@@ -380,6 +380,7 @@ DivideResult ExecuteRecognize(DivideRequest request, DivideResult result, Divisi
                                               *request.CertaintyCounts, progress);
     }
     result.Recognized = std::move(recognized);
+    result.Recognize = request.Recognize;
     return result;
 }
 

@@ -74,6 +74,8 @@ struct DivideResult {
     std::optional<quorvane::Certainty> Certainty;
     /** Only when the word was left open: the word found and each fragment's letter. */
     std::optional<Recognition> Recognized;
+    /** Only then: how the word was left open. */
+    std::optional<OpenWord> Recognize;
     /** The background taken from the samples before dividing; empty without one. */
     std::vector<int32_t> Background;
 };

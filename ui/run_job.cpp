@@ -39,11 +39,9 @@ RunOutcome RunJob::Execute(QWidget* parent) {
                     RecordCompletedRun(std::move(m_task), m_outcome, m_known, m_params);
                 m_task = std::move(settings);
                 record->Model = m_model;
-                // The certainty the window shows is the given word's; a word read has its own.
-                if (!m_recognize) {
-                    KeepCertainty(*record, CertaintyToShow(record->Task, m_known, m_outcome.Cost, m_certaintyChoice,
-                                                           budget, &m_progress));
-                }
+                record->Recognize = m_recognize;
+                KeepCertainty(*record, CertaintyToShow(record->Task, m_known, m_outcome.Cost, m_certaintyChoice, budget,
+                                                       &m_progress, std::nullopt, ReadWordOf(*record)));
                 m_record = std::move(record);
             }
         } catch (const std::exception& e) {
