@@ -1,6 +1,5 @@
 #include "ui/study_trial_list.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,20 +13,16 @@ namespace quorvane {
 
 namespace {
 
-QString Translate(const char* text) {
-    return QCoreApplication::translate("StudyTrialList", text);
-}
-
 double ExactRate(const PointTrial& t) {
     return t.TrueFragments > 0 ? static_cast<double>(t.Exact) / t.TrueFragments : 0.0;
 }
 
 QString RecallText(const PointTrial& t) {
-    return t.Recall ? QString::number(*t.Recall, 'f', 3) : Translate("stopped");
+    return t.Recall ? QString::number(*t.Recall, 'f', 3) : StudyTrialList::tr("stopped");
 }
 
 QString TrialName(const PointTrial& t) {
-    return Translate("trial %1 (seed %2)").arg(t.Trial).arg(t.Seed);
+    return StudyTrialList::tr("trial %1 (seed %2)").arg(t.Trial).arg(t.Seed);
 }
 
 }  // namespace
@@ -61,25 +56,26 @@ std::vector<PointTrial> WorstFirst(std::vector<PointTrial> trials) {
 }
 
 QString WhyFirst(const PointTrial& first, const PointTrial* second) {
-    if (!first.Recall) return Translate("its run stopped, so it found nothing");
-    if (second == nullptr) return Translate("it is the only trial of this point");
+    if (!first.Recall) return StudyTrialList::tr("its run stopped, so it found nothing");
+    if (second == nullptr) return StudyTrialList::tr("it is the only trial of this point");
     if (!second->Recall || *first.Recall != *second->Recall) {
-        return Translate("the lowest recall, %1").arg(RecallText(first));
+        return StudyTrialList::tr("the lowest recall, %1").arg(RecallText(first));
     }
     if (ExactRate(first) != ExactRate(*second)) {
-        return Translate("the lowest recall, %1, and of those the fewest exact, %2 of %3")
+        return StudyTrialList::tr("the lowest recall, %1, and of those the fewest exact, %2 of %3")
             .arg(RecallText(first))
             .arg(first.Exact)
             .arg(first.TrueFragments);
     }
     if (first.CostGap != second->CostGap) {
-        return Translate("the lowest recall, %1, the fewest exact, %2 of %3, and of those the largest cost gap, %4")
+        return StudyTrialList::tr(
+                   "the lowest recall, %1, the fewest exact, %2 of %3, and of those the largest cost gap, %4")
             .arg(RecallText(first))
             .arg(first.Exact)
             .arg(first.TrueFragments)
             .arg(first.CostGap ? QString::number(*first.CostGap) : QString());
     }
-    return Translate("alike with the next in recall, exact and cost gap, and the earlier trial");
+    return StudyTrialList::tr("alike with the next in recall, exact and cost gap, and the earlier trial");
 }
 
 StudyTrialList::StudyTrialList(QWidget* parent) : QWidget(parent, Qt::Window) {

@@ -437,6 +437,8 @@ void StudyWindow::closeEvent(QCloseEvent* event) {
         Stop();
         Poll();
     }
+    // The point's list belongs to this window and goes with it.
+    if (!m_trialList.isNull()) m_trialList->close();
     event->accept();
 }
 
