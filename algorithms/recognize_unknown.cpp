@@ -24,6 +24,11 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUORVANE_RECOGNIZE_AVX512 1
+#endif
+
 #include "algorithms/division_common.h"
 #include "algorithms/internal/recognize_lattice.h"
 #include "algorithms/large_array.h"
@@ -69,6 +74,27 @@ using Lanes = int64_t __attribute__((vector_size(8 * kLanes), aligned(8)));
     v = MinOf(v, __builtin_shuffle(v, Order{1, 0, 3, 2, 5, 4, 7, 6}));
     return v[0];
 }
+[[gnu::always_inline]] inline Lanes MaxOf(Lanes a, Lanes b) {
+    return b > a ? b : a;
+}
+/**
+ * Lane 0 of `low` becomes the least of the sixteen lanes of low and high, lane 0 of `high` the
+ * second least (a value met twice counted twice), when every lane of high is at least its lane
+ * of low.
+ */
+[[gnu::always_inline]] inline void Fold(Lanes& low, Lanes& high, Lanes otherLow, Lanes otherHigh) {
+    high = MinOf(MaxOf(low, otherLow), MinOf(high, otherHigh));
+    low = MinOf(low, otherLow);
+}
+[[gnu::always_inline]] inline void TwoSmallest(Lanes& low, Lanes& high) {
+    using Order = int64_t __attribute__((vector_size(8 * kLanes)));
+    constexpr Order kHalves{4, 5, 6, 7, 0, 1, 2, 3};
+    constexpr Order kQuarters{2, 3, 0, 1, 6, 7, 4, 5};
+    constexpr Order kPairs{1, 0, 3, 2, 5, 4, 7, 6};
+    Fold(low, high, __builtin_shuffle(low, kHalves), __builtin_shuffle(high, kHalves));
+    Fold(low, high, __builtin_shuffle(low, kQuarters), __builtin_shuffle(high, kQuarters));
+    Fold(low, high, __builtin_shuffle(low, kPairs), __builtin_shuffle(high, kPairs));
+}
 [[gnu::always_inline]] inline Lanes LaneNumbers(int64_t first) {
     return Lanes{0, 1, 2, 3, 4, 5, 6, 7} + first;
 }
@@ -91,6 +117,138 @@ template <class Cell>
         std::memcpy(out, &narrow, sizeof(narrow));
     }
 }
+
+/** The least and second-least key of a group and their letters, as TwoBest gives them. */
+struct GroupBest {
+    int64_t First;
+    int64_t Second;
+    int64_t FirstLetter;
+    int64_t SecondLetter;
+};
+
+/** What a group's step reads beside its lanes, on packed keys. */
+struct GroupStep {
+    int64_t First;        // the best key of the group before (none without one)
+    int64_t Second;       // its second
+    int64_t FirstLetter;  // the best key's letter
+    int64_t Add;          // the switch price shifted to the totals' bits
+    int64_t Base;         // 1 + n - TMin
+    int64_t Span;         // where an opening's codes start
+    int64_t PositionBits;
+    int32_t Letters;  // the group's real lanes
+    int32_t Lanes;    // padded, a multiple of eight
+};
+
+#if defined(QUORVANE_RECOGNIZE_AVX512)
+#define QUORVANE_AVX512_RECOGNIZE [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]]
+
+// GCC 12 takes the intrinsics' own undefined placeholder operands for uninitialised variables
+// once they are inlined here.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// The same choices in AVX-512's mask registers, for the set that has them: the group's letters
+// come from the lanes' masks directly. Called once a group, never inlined into code of another set.
+QUORVANE_AVX512_RECOGNIZE GroupBest TwoBestAvx512(const int64_t* w, int32_t lanes) {
+    const __m512i none = _mm512_set1_epi64(PackedKeys::kNone);
+    __m512i m = none;
+    for (int32_t a = 0; a < lanes; a += kLanes) {
+        m = _mm512_min_epi64(m, _mm512_loadu_si512(w + a));
+    }
+    GroupBest best{_mm512_reduce_min_epi64(m), PackedKeys::kNone, 0, 0};
+    const __m512i first = _mm512_set1_epi64(best.First);
+    int32_t at = 0;
+    for (int32_t a = 0; a < lanes; a += kLanes) {
+        const __mmask8 same = _mm512_cmpeq_epi64_mask(_mm512_loadu_si512(w + a), first);
+        if (same != 0) {
+            at = a + __builtin_ctz(same);
+            break;
+        }
+    }
+    best.FirstLetter = at;
+    // The second: the least of the others, lane `at` taken as none.
+    m = none;
+    for (int32_t a = 0; a < lanes; a += kLanes) {
+        const __mmask8 mine = at >= a && at < a + kLanes ? static_cast<__mmask8>(1u << (at - a)) : __mmask8{0};
+        m = _mm512_min_epi64(m, _mm512_mask_blend_epi64(mine, _mm512_loadu_si512(w + a), none));
+    }
+    best.Second = _mm512_reduce_min_epi64(m);
+    const __m512i second = _mm512_set1_epi64(best.Second);
+    for (int32_t a = 0; a < lanes; a += kLanes) {
+        const __mmask8 mine = at >= a && at < a + kLanes ? static_cast<__mmask8>(1u << (at - a)) : __mmask8{0};
+        const __mmask8 same = _mm512_cmpeq_epi64_mask(_mm512_loadu_si512(w + a), second) & ~mine;
+        if (same != 0) {
+            best.SecondLetter = a + __builtin_ctz(same);
+            break;
+        }
+    }
+    return best;
+}
+
+template <class Cell>
+QUORVANE_AVX512_RECOGNIZE inline void StoreCellsAvx512(Cell* out, __m512i code) {
+    if constexpr (sizeof(Cell) == 1) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm512_cvtepi64_epi8(code));
+    } else if constexpr (sizeof(Cell) == 2) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_cvtepi64_epi16(code));
+    } else {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtepi64_epi32(code));
+    }
+}
+
+// StepGroupPacked in mask registers.
+template <bool kBefore, bool kStarts, bool kTieOpens, class Cell>
+QUORVANE_AVX512_RECOGNIZE void StepGroupAvx512(const int64_t* w, const int64_t* cost, int64_t* f, Cell* out,
+                                               const GroupStep& s) {
+    const __m512i none = _mm512_set1_epi64(PackedKeys::kNone);
+    const __m512i positionBits = _mm512_set1_epi64(s.PositionBits);
+    const __m512i first = _mm512_set1_epi64(s.First);
+    const __m512i second = _mm512_set1_epi64(s.Second);
+    const __m512i firstLetter = _mm512_set1_epi64(s.FirstLetter);
+    const __m512i add = _mm512_set1_epi64(s.Add);
+    const __m512i base = _mm512_set1_epi64(s.Base);
+    const __m512i span = _mm512_set1_epi64(s.Span);
+    const __m512i lane = _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0);
+    for (int32_t a = 0; a < s.Lanes; a += kLanes) {
+        const int32_t left = s.Letters - a;
+        const __mmask8 real = left >= kLanes ? __mmask8{0xFF}
+                              : left > 0     ? static_cast<__mmask8>((1u << left) - 1)
+                                             : __mmask8{0};
+        const __m512i cont = _mm512_loadu_si512(w + a);
+        const __mmask8 contHas = _mm512_cmpneq_epi64_mask(cont, none);
+        __mmask8 open = 0;
+        __m512i pred = cont;
+        if constexpr (kBefore) {
+            const __mmask8 isFirst = _mm512_cmpeq_epi64_mask(_mm512_add_epi64(lane, _mm512_set1_epi64(a)), firstLetter);
+            const __m512i other = _mm512_mask_blend_epi64(isFirst, first, second);
+            // Wraps beside a missing key, which is then not taken.
+            const __m512i raised = _mm512_add_epi64(other, add);
+            const __m512i o = _mm512_or_si512(raised, positionBits);
+            const __m512i c = _mm512_or_si512(cont, positionBits);
+            const __mmask8 better = kTieOpens ? _mm512_cmple_epi64_mask(o, c) : _mm512_cmplt_epi64_mask(o, c);
+            open = _mm512_cmpneq_epi64_mask(other, none) & better;
+            pred = _mm512_mask_blend_epi64(open, cont, raised);
+        }
+        const __mmask8 has = open | contHas;
+        const __m512i costs = _mm512_loadu_si512(cost + a);
+        __mmask8 fresh = 0;
+        if constexpr (kStarts) {
+            fresh = static_cast<__mmask8>(~has) | _mm512_cmpgt_epi64_mask(pred, positionBits);
+        }
+        __m512i key = _mm512_add_epi64(_mm512_andnot_si512(positionBits, pred), costs);
+        key = _mm512_mask_mov_epi64(key, fresh, costs);
+        _mm512_storeu_si512(f + a, _mm512_mask_blend_epi64(real & (has | fresh), none, key));
+        __m512i code = _mm512_sub_epi64(base, _mm512_and_si512(pred, positionBits));
+        code = _mm512_mask_add_epi64(code, open, code, span);
+        StoreCellsAvx512(out + a, _mm512_maskz_mov_epi64(real & has & static_cast<__mmask8>(~fresh), code));
+    }
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
 
 int32_t PaddedLetters(int32_t letters) {
     return (letters + kLanes - 1) / kLanes * kLanes;
@@ -162,12 +320,13 @@ public:
 
     // Positions from..to, whose local costs start at row0 of the rows computed last; one pass of
     // the kernel switch's chosen set.
+    template <bool kAvx512>
     [[gnu::always_inline]] inline void Rows(int32_t from, int32_t to, int32_t row0) {
         for (int32_t c0 = from; c0 <= to; c0 += kChunk) {
             const int32_t count = std::min(to - c0 + 1, kChunk);
             TransposeCosts(c0 - row0, c0, count);
             for (int32_t i = 0; i < count; ++i) {
-                Position(c0 + i, rowCosts_.data() + At(i) * At(AP_));
+                Position<kAvx512>(c0 + i, rowCosts_.data() + At(i) * At(AP_));
             }
         }
     }
@@ -260,34 +419,38 @@ private:
         }
     }
 
-    // TwoBest on packed keys, eight lanes at a time.
+    // TwoBest on packed keys, eight lanes at a time. The two least keys come from one reduction
+    // (the second counts a key met twice twice), then their letters from two reductions that do
+    // not wait on each other: the earliest lane holding the least, and the earliest two holding
+    // the second, whose second is the letter when both keys are equal.
     [[gnu::always_inline]] inline void TwoBestPacked(const int64_t* w, int32_t g) {
         const int64_t lanes = AP_;
         const Lanes none = Splat(PackedKeys::kNone);
         const Lanes past = Splat(lanes);
-        Lanes m = none;
-        for (int64_t a = 0; a < lanes; a += kLanes) {
-            m = MinOf(m, Load(w + a));
+        Lanes low = Load(w);
+        Lanes high = none;
+        for (int64_t a = kLanes; a < lanes; a += kLanes) {
+            const Lanes x = Load(w + a);
+            high = MinOf(high, MaxOf(low, x));
+            low = MinOf(low, x);
         }
-        const int64_t m1 = Smallest(m);
-        Lanes at = past;
+        TwoSmallest(low, high);
+        const int64_t m1 = low[0];
+        const int64_t m2 = high[0];
+        Lanes at1 = past;
+        Lanes at2 = past;
+        Lanes at3 = past;
         for (int64_t a = 0; a < lanes; a += kLanes) {
-            at = MinOf(at, Load(w + a) == m1 ? LaneNumbers(a) : past);
-        }
-        const int64_t i1 = Smallest(at);
-        // The second: the least of the others, lane i1 taken as none.
-        m = none;
-        for (int64_t a = 0; a < lanes; a += kLanes) {
-            m = MinOf(m, LaneNumbers(a) == i1 ? none : Load(w + a));
-        }
-        const int64_t m2 = Smallest(m);
-        at = past;
-        for (int64_t a = 0; a < lanes; a += kLanes) {
+            const Lanes x = Load(w + a);
             const Lanes number = LaneNumbers(a);
-            const Lanes others = number == i1 ? none : Load(w + a);
-            at = MinOf(at, others == m2 ? number : past);
+            at1 = MinOf(at1, x == m1 ? number : past);
+            const Lanes held = x == m2 ? number : past;
+            at3 = MinOf(at3, MaxOf(at2, held));
+            at2 = MinOf(at2, held);
         }
-        const int64_t i2 = Smallest(at);
+        const int64_t i1 = Smallest(at1);
+        TwoSmallest(at2, at3);
+        const int64_t i2 = m1 == m2 ? at3[0] : at2[0];
         first_[At(g)] = m1;
         second_[At(g)] = m2;
         firstLetter_[At(g)] = i1 < lanes ? i1 : 0;
@@ -341,6 +504,41 @@ private:
         }
     }
 
+    void TakeBest(int32_t g, const GroupBest& best) {
+        first_[At(g)] = best.First;
+        second_[At(g)] = best.Second;
+        firstLetter_[At(g)] = best.FirstLetter;
+        secondLetter_[At(g)] = best.SecondLetter;
+    }
+
+#if defined(QUORVANE_RECOGNIZE_AVX512)
+    // One group's step on AVX-512: the length form opens on equal totals, the free form continues.
+    [[gnu::always_inline]] inline void StepAvx512(const int64_t* w, const int64_t* cost, int64_t* f, Cell* out,
+                                                  bool before, int32_t bg, bool starts, int32_t n) {
+        const int shift = ops_.Shift;
+        GroupStep step{};
+        step.First = before ? first_[At(bg)] : PackedKeys::kNone;
+        step.Second = before ? second_[At(bg)] : PackedKeys::kNone;
+        step.FirstLetter = before ? firstLetter_[At(bg)] : 0;
+        step.Add = static_cast<int64_t>(static_cast<uint64_t>(add_) << shift);
+        step.Base = 1 + int64_t{n} - task_.TMin;
+        step.Span = span_;
+        step.PositionBits = (int64_t{1} << shift) - 1;
+        step.Letters = A_;
+        step.Lanes = AP_;
+        if (!before) {
+            starts ? StepGroupAvx512<false, true, true>(w, cost, f, out, step)
+                   : StepGroupAvx512<false, false, true>(w, cost, f, out, step);
+        } else if (shape_.Free) {
+            starts ? StepGroupAvx512<true, true, false>(w, cost, f, out, step)
+                   : StepGroupAvx512<true, false, false>(w, cost, f, out, step);
+        } else {
+            StepGroupAvx512<true, false, true>(w, cost, f, out, step);
+        }
+    }
+#endif
+
+    template <bool kAvx512>
     [[gnu::always_inline]] inline void Position(int32_t n, const int64_t* cost) {
         Key* __restrict f = f_.data();
         Cell* cells = cells_.data() + At(n) * rowCells_;
@@ -354,7 +552,9 @@ private:
             }
             constexpr bool kPacked = std::is_same_v<Ops, PackedKeys>;
             for (int32_t g = 0; g < Gb_; ++g) {
-                if constexpr (kPacked) {
+                if constexpr (kPacked && kAvx512) {
+                    TakeBest(g, TwoBestAvx512(w + At(g) * At(AP_), AP_));
+                } else if constexpr (kPacked) {
                     TwoBestPacked(w + At(g) * At(AP_), g);
                 } else {
                     TwoBest(w + At(g) * At(AP_), g);
@@ -367,7 +567,9 @@ private:
                 const bool before = shape_.Free || g > 0;
                 const int32_t bg = shape_.Free ? 0 : g - 1;
                 const bool starts = mayStart && (shape_.Free || g == 0);
-                if constexpr (kPacked) {
+                if constexpr (kPacked && kAvx512) {
+                    StepAvx512(w + o, cost, f + o, cells + At(g) * At(A_), before, bg, starts, n);
+                } else if constexpr (kPacked) {
                     Cell* out = cells + At(g) * At(A_);
                     if (before) {
                         starts ? StepGroupPacked<true, true>(w + o, cost, f + o, out, bg, n)
@@ -507,8 +709,9 @@ private:
     bool tieOpens_;
     int64_t add_;
     int64_t phase_ = 0;
-    int64_t slot_ = 0;        // the ring's slot of the next virtual position to push
-    LargeArray<Cell> cells_;  // [n][state cells of every group, then first and second letters of each group before]
+    int64_t slot_ = 0;  // the ring's slot of the next virtual position to push
+    // [n][state cells of every group, then first and second letters of each group before]
+    LargeArray<Cell> cells_;
     std::vector<Key> keys_;   // [slot][lane]: a key, or once its block is complete its tail
     std::vector<Key> heads_;  // [slot][lane]: least key from its block's start up to it
     std::vector<Key> w_;
@@ -529,17 +732,17 @@ private:
 // is integer only: every set gives the same totals and cells.
 template <class Fill>
 void RowsPortable(Fill& fill, int32_t from, int32_t to, int32_t row0) {
-    fill.Rows(from, to, row0);
+    fill.template Rows<false>(from, to, row0);
 }
 #if defined(__x86_64__) && defined(__GNUC__)
 template <class Fill>
 [[gnu::target("avx2")]] void RowsAvx2(Fill& fill, int32_t from, int32_t to, int32_t row0) {
-    fill.Rows(from, to, row0);
+    fill.template Rows<false>(from, to, row0);
 }
 template <class Fill>
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void RowsAvx512(Fill& fill, int32_t from, int32_t to,
                                                                       int32_t row0) {
-    fill.Rows(from, to, row0);
+    fill.template Rows<true>(from, to, row0);
 }
 #endif
 
