@@ -147,43 +147,71 @@ struct GroupStep {
 #if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
 // The same choices in AVX-512's mask registers, for the set that has them: the group's letters
 // come from the lanes' masks directly. Called once a group, never inlined into code of another set.
+// Lane 0 of `low` becomes the least of the sixteen lanes of low and high, lane 0 of `high` the
+// second least (a value met twice counted twice), when every lane of high is at least its lane of
+// low; the other lanes of both become the same.
+QUORVANE_AVX512_RECOGNIZE inline void FoldAvx512(__m512i& low, __m512i& high, __m512i order) {
+    const __m512i otherLow = _mm512_permutexvar_epi64(order, low);
+    const __m512i otherHigh = _mm512_permutexvar_epi64(order, high);
+    high = _mm512_min_epi64(_mm512_max_epi64(low, otherLow), _mm512_min_epi64(high, otherHigh));
+    low = _mm512_min_epi64(low, otherLow);
+}
+
+// The two least keys from one reduction, then both letters from the lanes' masks at once: the
+// earliest lane holding the least, and the earliest other lane holding the second (the second
+// lane holding the least when both are equal). Groups of more than 64 lanes go register by
+// register.
 QUORVANE_AVX512_RECOGNIZE GroupBest TwoBestAvx512(const int64_t* w, int32_t lanes) {
     const __m512i none = _mm512_set1_epi64(PackedKeys::kNone);
-    __m512i m = none;
-    for (int32_t a = 0; a < lanes; a += kLanes) {
-        m = _mm512_min_epi64(m, _mm512_loadu_si512(w + a));
+    __m512i low = _mm512_loadu_si512(w);
+    __m512i high = none;
+    for (int32_t a = kLanes; a < lanes; a += kLanes) {
+        const __m512i x = _mm512_loadu_si512(w + a);
+        high = _mm512_min_epi64(high, _mm512_max_epi64(low, x));
+        low = _mm512_min_epi64(low, x);
     }
-    GroupBest best{_mm512_reduce_min_epi64(m), PackedKeys::kNone, 0, 0};
+    FoldAvx512(low, high, _mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4));
+    FoldAvx512(low, high, _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2));
+    FoldAvx512(low, high, _mm512_set_epi64(6, 7, 4, 5, 2, 3, 0, 1));
+    GroupBest best{_mm_cvtsi128_si64(_mm512_castsi512_si128(low)), _mm_cvtsi128_si64(_mm512_castsi512_si128(high)), 0,
+                   0};
     const __m512i first = _mm512_set1_epi64(best.First);
-    int32_t at = 0;
-    for (int32_t a = 0; a < lanes; a += kLanes) {
-        const __mmask8 same = _mm512_cmpeq_epi64_mask(_mm512_loadu_si512(w + a), first);
-        if (same != 0) {
-            at = a + __builtin_ctz(same);
-            break;
-        }
-    }
-    best.FirstLetter = at;
-    // The second: the least of the others, lane `at` taken as none.
-    m = none;
-    for (int32_t a = 0; a < lanes; a += kLanes) {
-        const __mmask8 mine = at >= a && at < a + kLanes ? static_cast<__mmask8>(1u << (at - a)) : __mmask8{0};
-        m = _mm512_min_epi64(m, _mm512_mask_blend_epi64(mine, _mm512_loadu_si512(w + a), none));
-    }
-    best.Second = _mm512_reduce_min_epi64(m);
     const __m512i second = _mm512_set1_epi64(best.Second);
-    for (int32_t a = 0; a < lanes; a += kLanes) {
-        const __mmask8 mine = at >= a && at < a + kLanes ? static_cast<__mmask8>(1u << (at - a)) : __mmask8{0};
-        const __mmask8 same = _mm512_cmpeq_epi64_mask(_mm512_loadu_si512(w + a), second) & ~mine;
-        if (same != 0) {
-            best.SecondLetter = a + __builtin_ctz(same);
-            break;
+    if (lanes <= 64) {
+        uint64_t atFirst = 0;
+        uint64_t atSecond = 0;
+        for (int32_t a = 0; a < lanes; a += kLanes) {
+            const __m512i x = _mm512_loadu_si512(w + a);
+            atFirst |= uint64_t{_mm512_cmpeq_epi64_mask(x, first)} << a;
+            atSecond |= uint64_t{_mm512_cmpeq_epi64_mask(x, second)} << a;
+        }
+        // The least is in some lane; the second too, in another lane when both are equal.
+        best.FirstLetter = __builtin_ctzll(atFirst);
+        best.SecondLetter =
+            best.First == best.Second ? __builtin_ctzll(atFirst & (atFirst - 1)) : __builtin_ctzll(atSecond);
+        return best;
+    }
+    int64_t firstAt = -1;
+    int64_t secondAt = -1;
+    for (int32_t a = 0; a < lanes && secondAt < 0; a += kLanes) {
+        const __m512i x = _mm512_loadu_si512(w + a);
+        uint32_t same = _mm512_cmpeq_epi64_mask(x, first);
+        if (firstAt < 0 && same != 0) {
+            firstAt = a + __builtin_ctz(same);
+            same &= same - 1;
+        }
+        const uint32_t seconds = best.First == best.Second ? same : uint32_t{_mm512_cmpeq_epi64_mask(x, second)};
+        if (firstAt >= 0 && seconds != 0) {
+            secondAt = a + __builtin_ctz(seconds);
         }
     }
+    best.FirstLetter = firstAt;
+    best.SecondLetter = secondAt < 0 ? 0 : secondAt;
     return best;
 }
 
