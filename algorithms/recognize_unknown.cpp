@@ -525,7 +525,9 @@ private:
                 fresh = ~has | (pred > positionBits);
             }
             const Lanes real = LaneNumbers(a) < letters;
-            const Lanes key = (~fresh & pred & ~positionBits) + Load(cost + a);
+            // Wraps beside a missing predecessor, which is then not taken.
+            const Lanes key = reinterpret_cast<Lanes>(reinterpret_cast<Unsigned>(~fresh & pred & ~positionBits) +
+                                                      reinterpret_cast<Unsigned>(Load(cost + a)));
             Store(f + a, real & (has | fresh) ? key : none);
             const Lanes code = (real & has & ~fresh) & (base - (pred & positionBits) + (open & span));
             StoreCells(out + a, code);
