@@ -403,6 +403,10 @@
         <source>alike with the next in recall, exact and cost gap, and the earlier trial</source>
         <translation>alike with the next in recall, exact and cost gap, and the earlier trial</translation>
     </message>
+    <message>
+        <source>The worst %1 are listed.</source>
+        <translation>The worst %1 are listed.</translation>
+    </message>
 </context>
 <context>
     <name>quorvane::StudyWindow</name>

@@ -123,9 +123,10 @@ void StudyTrialList::Fill(std::optional<int64_t> keep) {
     m_table->clear();
     m_table->setColumnCount(static_cast<int>(headers.size()));
     m_table->setHorizontalHeaderLabels(headers);
-    m_table->setRowCount(static_cast<int>(m_trials.size()));
+    const std::size_t rows = std::min<std::size_t>(m_trials.size(), kMostRows);
+    m_table->setRowCount(static_cast<int>(rows));
     int chosen = m_trials.empty() ? -1 : 0;
-    for (std::size_t r = 0; r < m_trials.size(); ++r) {
+    for (std::size_t r = 0; r < rows; ++r) {
         const PointTrial& t = m_trials[r];
         const int row = static_cast<int>(r);
         QStringList cells = {QString::number(t.Trial), QString::number(t.Seed), RecallText(t),
@@ -159,7 +160,9 @@ QString StudyTrialList::About() const {
                               .arg(m_trials.size());
     if (m_trials.empty()) return point;
     const PointTrial& first = m_trials.front();
-    return point + QLatin1Char(' ') +
+    const QString some =
+        m_trials.size() > kMostRows ? QLatin1Char(' ') + tr("The worst %1 are listed.").arg(kMostRows) : QString();
+    return point + some + QLatin1Char(' ') +
            tr("First: %1, for %2.")
                .arg(TrialName(first), WhyFirst(first, m_trials.size() > 1 ? &m_trials[1] : nullptr));
 }
@@ -182,7 +185,7 @@ QString StudyTrialList::ShownText() const {
 
 std::optional<int64_t> StudyTrialList::Chosen() const {
     const int row = m_table->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_trials.size())) return std::nullopt;
+    if (row < 0 || row >= m_table->rowCount() || row >= static_cast<int>(m_trials.size())) return std::nullopt;
     return m_trials[static_cast<std::size_t>(row)].Trial;
 }
 
@@ -197,7 +200,7 @@ void StudyTrialList::Replayed(int64_t trial, bool shown, const QString& problem)
 }
 
 void StudyTrialList::AskForRow(int row) {
-    if (row < 0 || row >= static_cast<int>(m_trials.size())) return;
+    if (row < 0 || row >= m_table->rowCount() || row >= static_cast<int>(m_trials.size())) return;
     m_table->selectRow(row);
     emit ReplayAsked(m_trials[static_cast<std::size_t>(row)].Trial);
 }
