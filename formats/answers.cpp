@@ -49,6 +49,10 @@ Answer GenerateAnswer(nlohmann::json input) {
 }
 
 Answer DivideAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* progress) {
+    return DivideAnswer(std::move(input), diag, progress, true);
+}
+
+Answer DivideAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* progress, bool samplesInDocument) {
     DivideRequest request = ReadDivideRequest(input);
     const bool wantBackground = request.Model.BackgroundSamples;
     input = nullptr;
@@ -60,7 +64,9 @@ Answer DivideAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* 
     doc.Add("cost", result->Cost);
     doc.Add("positions", PositionsSlice(result->Task.Estimation));
     doc.Add("series_ends", SeriesEndsSlice(result->Task.Estimation));
-    doc.Add("samples", SamplesSlice(result->Task.Estimation));
+    if (samplesInDocument) {
+        doc.Add("samples", SamplesSlice(result->Task.Estimation));
+    }
     if (result->Recognized) {
         doc.Add("word", OutJson(result->Recognized->Word));
         doc.Add("fragment_letters", OutJson(result->Recognized->FragmentLetters));

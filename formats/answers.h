@@ -39,6 +39,9 @@ Answer GenerateAnswer(nlohmann::json input);
  */
 Answer DivideAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* progress);
 
+/** DivideAnswer whose document leaves "samples" out unless `samplesInDocument`: they go to a file instead. */
+Answer DivideAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* progress, bool samplesInDocument);
+
 /** The "Create" button on a fresh program whose Dictionary holds exactly the given pattern. */
 Answer RunAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* progress);
 

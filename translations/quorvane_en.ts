@@ -371,6 +371,42 @@
         <source>Trial %1 was not shown: %2</source>
         <translation>Trial %1 was not shown: %2</translation>
     </message>
+    <message>
+        <source>stopped</source>
+        <translation>stopped</translation>
+    </message>
+    <message>
+        <source>trial %1 (seed %2)</source>
+        <translation>trial %1 (seed %2)</translation>
+    </message>
+    <message>
+        <source>its run stopped, so it found nothing</source>
+        <translation>its run stopped, so it found nothing</translation>
+    </message>
+    <message>
+        <source>it is the only trial of this point</source>
+        <translation>it is the only trial of this point</translation>
+    </message>
+    <message>
+        <source>the lowest recall, %1</source>
+        <translation>the lowest recall, %1</translation>
+    </message>
+    <message>
+        <source>the lowest recall, %1, and of those the fewest exact, %2 of %3</source>
+        <translation>the lowest recall, %1, and of those the fewest exact, %2 of %3</translation>
+    </message>
+    <message>
+        <source>the lowest recall, %1, the fewest exact, %2 of %3, and of those the largest cost gap, %4</source>
+        <translation>the lowest recall, %1, the fewest exact, %2 of %3, and of those the largest cost gap, %4</translation>
+    </message>
+    <message>
+        <source>alike with the next in recall, exact and cost gap, and the earlier trial</source>
+        <translation>alike with the next in recall, exact and cost gap, and the earlier trial</translation>
+    </message>
+    <message>
+        <source>The worst %1 are listed.</source>
+        <translation>The worst %1 are listed.</translation>
+    </message>
 </context>
 <context>
     <name>quorvane::StudyWindow</name>

@@ -381,7 +381,7 @@ void SequenceCommands::ShowFileRun(DivideResult result, PricedCertaintyResult ce
 void SequenceCommands::OnOpenSequence() {
     const QString path = m_context.AskOpenPath(
         QStringLiteral("Open Sequence"),
-        QStringLiteral("Samples (*.txt *.csv *.dat);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)"));
+        QStringLiteral("Samples (*.txt *.csv *.dat *.npy);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)"));
     if (!path.isEmpty()) OpenSequenceAsking(path);
 }
 
