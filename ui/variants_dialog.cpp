@@ -1,5 +1,6 @@
 #include "ui/variants_dialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -47,16 +48,18 @@ QString NumberList(const std::vector<double>& list) {
 
 VariantsDialog::VariantsDialog(const SignalModel& current, const Alphabet* letters, QWidget* parent)
     : QDialog(parent), m_model(current), m_letters(letters) {
-    setWindowTitle(QStringLiteral("Variants"));
+    setWindowTitle(QCoreApplication::translate("quorvane::Messages", "Variants"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_gains = new QLineEdit(NumberList(current.Variants.Gains), this);
     m_stretches = new QLineEdit(NumberList(current.Variants.Stretches), this);
     m_cost = new QLineEdit(QString::number(current.FragmentCost), this);
-    form->addRow(QStringLiteral("&Gains (each letter is tried at each):"), m_gains);
-    form->addRow(QStringLiteral("&Stretches (each letter's length times each):"), m_stretches);
-    form->addRow(QStringLiteral("&Fragment cost (added for every fragment):"), m_cost);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "&Gains (each letter is tried at each):"), m_gains);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "&Stretches (each letter's length times each):"),
+                 m_stretches);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "&Fragment cost (added for every fragment):"),
+                 m_cost);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &VariantsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &VariantsDialog::reject);
@@ -78,7 +81,7 @@ QString VariantsDialog::Read(SignalModel& model) const {
     bool tooBig = false;
     const std::optional<int32_t> cost = ParseInteger(m_cost->text(), &tooBig);
     if (!cost || *cost < 0) {
-        return Refuse(m_cost, QStringLiteral("Fragment cost: %1").arg(EnterIntegerBetween(0, kMostFragmentCost)));
+        return Refuse(m_cost, tr("Fragment cost: %1").arg(EnterIntegerBetween(0, kMostFragmentCost)));
     }
     SignalModel read = m_model;
     read.Variants.Gains = *gains;
@@ -89,8 +92,9 @@ QString VariantsDialog::Read(SignalModel& model) const {
         std::unique_ptr<Alphabet> trial = CopyAlphabet(*m_letters);
         std::string why;
         if (!ApplyVariants(*trial, SingleTakes(*m_letters), read.Variants, &why)) {
-            return Refuse(m_gains, QStringLiteral("These variants cannot be used with the letters in use: %1.")
-                                       .arg(QString::fromStdString(why)));
+            return Refuse(
+                m_gains,
+                tr("These variants cannot be used with the letters in use: %1.").arg(QString::fromStdString(why)));
         }
     }
     model = std::move(read);
