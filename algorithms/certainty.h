@@ -48,6 +48,13 @@ struct Certainty {
      */
     std::shared_ptr<const ProfileExtremes> Summary;
     std::optional<double> ResidualNoise;
+    /**
+     * A recognized word's (absent for a given one): in the length form one entry per series s, the
+     * least objective of an answer whose series s has another letter; in the free form one per
+     * estimated fragment i at p_i, the least objective of an answer with a fragment at p_i of
+     * another letter; each minus the cost, kNoValue where no other letter is possible.
+     */
+    std::optional<std::vector<int64_t>> LetterMargins;
 };
 
 /**
@@ -107,6 +114,12 @@ std::vector<int64_t> KnownProfile(const SeriesTask& task, DivisionProgress* prog
 
 /** The least cost of exactly K fragments for K = lo..hi, ascending; counts without arrangement left out. */
 std::vector<CountCost> CostByCount(const SeriesTask& task, int32_t lo, int32_t hi, DivisionProgress* progress);
+
+/**
+ * The positions fragment c (1-based) of an arrangement of lo..hi fragments can hold on this task,
+ * cut to 0..N - FragLen: the layer CostByCount fills for it.
+ */
+PositionRange CountBand(const SeriesTask& task, int32_t c, int32_t lo, int32_t hi);
 
 /** Bytes KnownProfile allocates beside the local costs and the profile. */
 long double KnownProfileBytes(const SeriesTask& task, int32_t S);

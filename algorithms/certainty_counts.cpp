@@ -53,6 +53,11 @@ profile_lanes::Span SpanOf(PositionRange r) {
 
 }  // namespace
 
+PositionRange CountBand(const SeriesTask& task, int32_t c, int32_t lo, int32_t hi) {
+    const int64_t lastRow = int64_t{task.N} - task.FragLen;
+    return Band(BandsOf(task), c, lo, hi, lastRow);
+}
+
 std::vector<CountCost> CostByCount(const SeriesTask& task, int32_t lo, int32_t hi, DivisionProgress* progress) {
     std::vector<CountCost> costs;
     const int32_t S = task.Pattern ? task.Pattern->Count : 0;

@@ -47,10 +47,6 @@ void VariantInto(const SeriesTask& task, int32_t s, int32_t v, int32_t length, i
     }
 }
 
-void LetterInto(const SeriesTask& task, int32_t s, int32_t length, int64_t* w) {
-    VariantInto(task, s, 0, length, w);
-}
-
 // True when some series' cost is more than its one letter's fit: variants or a price per fragment.
 bool PricedBeyondLetters(const SeriesTask& task) {
     return task.FragmentCost != 0 || !task.Alphabet->Variants.empty();
@@ -277,23 +273,110 @@ void LocalCostColumn(const SeriesTask& task, std::span<const int32_t> y, int32_t
 
 namespace {
 
+// The series' columns of costs: series s's column starts at out + (s - 1) * stride and holds
+// positions From..To, of which it fills its range clamped to them.
+struct SeriesColumns {
+    const PositionRange* Ranges;
+    int32_t From;
+    int32_t To;
+    int64_t* Out;
+    std::size_t Stride;
+
+    PositionRange RangeOf(int32_t s) const { return ClampRange(Ranges[s - 1].From, Ranges[s - 1].To, From, To); }
+    int64_t* At(int32_t s, int32_t n) const {
+        return Out + static_cast<std::size_t>(s - 1) * Stride + static_cast<std::size_t>(n - From);
+    }
+};
+
+// What the pairs leaves ask of a waveform: whether its 16-bit pairs and 32-bit sums fit (every
+// |w| <= 32767, and sum |w| * largestSample <= INT32_MAX), and when they do its energy and its
+// length without the zeros past its end.
+struct PairsFit {
+    bool Fits = false;
+    int64_t Energy = 0;
+    int32_t Used = 0;
+};
+PairsFit FitPairs(const int64_t* w, int32_t length, int64_t largestSample) {
+    const uint64_t limit =
+        largestSample == 0 ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(kInt32Max / largestSample);
+    PairsFit fit;
+    uint64_t weight = 0;
+    for (int32_t j = 0; j < length; ++j) {
+        const uint64_t m = Magnitude(w[j]);
+        if (m > static_cast<uint64_t>(kInt16Max)) return {};
+        weight += m;
+        fit.Energy += w[j] * w[j];
+        fit.Used = m != 0 ? j + 1 : fit.Used;
+    }
+    fit.Fits = weight <= limit;
+    return fit;
+}
+
+// Up to kBatch waveforms of one number of pairs, each writing the costs of its series, that share
+// each tile's narrowed samples.
+class PairsBatch {
+public:
+    static constexpr int32_t kBatch = 32;
+
+    bool Full() const { return count_ == kBatch; }
+
+    /** Adds w[0..length-1], of energy `energy`, for series s over its range r. */
+    void Add(const int64_t* w, int32_t length, int32_t s, int64_t energy, PositionRange r) {
+        cost_kernels::LetterPairs(w, length, letterPairs_[count_]);
+        letters_[count_] = letterPairs_[count_];
+        series_[count_] = s;
+        energies_[count_] = energy;
+        lo_ = std::min(lo_, r.From);
+        hi_ = std::max(hi_, r.To);
+        ++count_;
+    }
+
+    /** Runs `leaf` on the batch, `pairs` pairs a waveform, tile by tile of its positions; then it is empty. */
+    void Run(cost_kernels::ManyTile leaf, int32_t pairs, const SeriesColumns& columns, std::span<const int32_t> y,
+             const DivisionProgress* progress) {
+        int32_t offsets[kBatch];
+        int32_t counts[kBatch];
+        int64_t* outs[kBatch];
+        for (int32_t t0 = lo_; count_ > 0 && t0 <= hi_; t0 += kTile) {
+            division::CheckCancel(progress);
+            const int32_t t1 = std::min(hi_, t0 + kTile - 1);
+            for (int32_t l = 0; l < count_; ++l) {
+                const PositionRange r = columns.RangeOf(series_[l]);
+                const int32_t a = std::max(r.From, t0);
+                const int32_t b = std::min(r.To, t1);
+                offsets[l] = a - t0;
+                counts[l] = b - a + 1;
+                outs[l] = columns.At(series_[l], t0);
+            }
+            const SamplesAt read = From(y, t0);
+            leaf(read.Data, read.Available, letters_, pairs, count_, offsets, counts, t1 - t0 + 1, energies_, outs);
+        }
+        count_ = 0;
+        lo_ = std::numeric_limits<int32_t>::max();
+        hi_ = std::numeric_limits<int32_t>::min();
+    }
+
+private:
+    static constexpr int32_t kPairsMax = kPieceMax / 2;
+    alignas(64) uint32_t letterPairs_[kBatch][kPairsMax];
+    const uint32_t* letters_[kBatch];
+    int32_t series_[kBatch];
+    int64_t energies_[kBatch];  // each waveform's cost starts at its energy, written with its sums
+    int32_t count_ = 0;
+    int32_t lo_ = std::numeric_limits<int32_t>::max();  // the batch's positions
+    int32_t hi_ = std::numeric_limits<int32_t>::min();
+};
+
 /**
  * LocalCostColumns for a task whose series have variants or a price, every waveform of every
  * series in 16-bit pairs of its own length: batches of waveforms of one length share each tile's
  * narrowed samples, and the leaf keeps each series' least as it goes. False, nothing written,
  * when some waveform's pairs or sums would not fit.
  */
-bool VariantColumnsPairs(const SeriesTask& task, std::span<const int32_t> y, const PositionRange* ranges, int32_t from,
-                         int32_t to, int64_t* out, std::size_t stride, int64_t largestSample,
-                         const DivisionProgress* progress, const cost_kernels::Leaves& leaves) {
+bool VariantColumnsPairs(const SeriesTask& task, std::span<const int32_t> y, const SeriesColumns& columns,
+                         int64_t largestSample, const DivisionProgress* progress, const cost_kernels::Leaves& leaves) {
     const int32_t S = task.Pattern->Count;
     const int32_t length = std::max(task.FragLen, 0);
-    const uint64_t limit =
-        largestSample == 0 ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(kInt32Max / largestSample);
-    const auto rangeOf = [&](int32_t s) { return ClampRange(ranges[s - 1].From, ranges[s - 1].To, from, to); };
-    const auto outOf = [&](int32_t s, int32_t n) {
-        return out + static_cast<std::size_t>(s - 1) * stride + static_cast<std::size_t>(n - from);
-    };
     // Every waveform, with the pairs it needs once the zeros past its end are left out; all must
     // fit the pairs before anything is written.
     struct Waveform {
@@ -302,83 +385,41 @@ bool VariantColumnsPairs(const SeriesTask& task, std::span<const int32_t> y, con
     std::vector<Waveform> waveforms;
     std::array<int64_t, kPieceMax> w{};
     for (int32_t s = 1; s <= S; ++s) {
-        if (rangeOf(s).Empty()) {
+        if (columns.RangeOf(s).Empty()) {
             continue;
         }
         for (int32_t v = 0; v < VariantsOfSeries(task, s); ++v) {
             VariantInto(task, s, v, length, w.data());
-            uint64_t weight = 0;
-            int32_t used = 0;
-            for (int32_t j = 0; j < length; ++j) {
-                const uint64_t m = Magnitude(w[static_cast<std::size_t>(j)]);
-                if (m > static_cast<uint64_t>(kInt16Max)) return false;
-                weight += m;
-                used = m != 0 ? j + 1 : used;
-            }
-            if (weight > limit) return false;
-            waveforms.push_back({std::max((used + 1) / 2, 1), s, v});
+            const PairsFit fit = FitPairs(w.data(), length, largestSample);
+            if (!fit.Fits) return false;
+            waveforms.push_back({std::max((fit.Used + 1) / 2, 1), s, v});
         }
     }
     std::stable_sort(waveforms.begin(), waveforms.end(),
                      [](const Waveform& a, const Waveform& b) { return a.Pairs < b.Pairs; });
     for (int32_t s = 1; s <= S; ++s) {
-        const PositionRange r = rangeOf(s);
-        if (!r.Empty()) std::fill_n(outOf(s, r.From), r.To - r.From + 1, std::numeric_limits<int64_t>::max());
+        const PositionRange r = columns.RangeOf(s);
+        if (!r.Empty()) std::fill_n(columns.At(s, r.From), r.To - r.From + 1, std::numeric_limits<int64_t>::max());
     }
-    constexpr int32_t kBatch = 32;
-    constexpr int32_t kPairsMax = kPieceMax / 2;
-    alignas(64) uint32_t letterPairs[kBatch][kPairsMax];
-    const uint32_t* letters[kBatch];
-    int32_t series[kBatch];
-    int64_t energies[kBatch];
-    int32_t offsets[kBatch];
-    int32_t counts[kBatch];
-    int64_t* tileOuts[kBatch];
+    PairsBatch batch;
     for (std::size_t first = 0; first < waveforms.size();) {
         const int32_t pairs = waveforms[first].Pairs;
-        int32_t batch = 0;
-        int32_t lo = to + 1;
-        int32_t hi = from - 1;
-        for (; first < waveforms.size() && batch < kBatch && waveforms[first].Pairs == pairs; ++first, ++batch) {
+        for (; first < waveforms.size() && !batch.Full() && waveforms[first].Pairs == pairs; ++first) {
             const Waveform& f = waveforms[first];
             VariantInto(task, f.Series, f.Variant, length, w.data());
-            int64_t energy = 0;
-            for (int32_t j = 0; j < length; ++j)
-                energy += w[static_cast<std::size_t>(j)] * w[static_cast<std::size_t>(j)];
-            cost_kernels::LetterPairs(w.data(), std::min(length, 2 * pairs), letterPairs[batch]);
-            letters[batch] = letterPairs[batch];
-            series[batch] = f.Series;
-            energies[batch] = energy;
-            const PositionRange r = rangeOf(f.Series);
-            lo = std::min(lo, r.From);
-            hi = std::max(hi, r.To);
+            batch.Add(w.data(), std::min(length, 2 * pairs), f.Series, FitPairs(w.data(), length, largestSample).Energy,
+                      columns.RangeOf(f.Series));
         }
-        for (int32_t t0 = lo; t0 <= hi; t0 += kTile) {
-            division::CheckCancel(progress);
-            const int32_t t1 = std::min(hi, t0 + kTile - 1);
-            for (int32_t l = 0; l < batch; ++l) {
-                const PositionRange r = rangeOf(series[l]);
-                const int32_t a = std::max(r.From, t0);
-                const int32_t b = std::min(r.To, t1);
-                offsets[l] = a - t0;
-                counts[l] = b - a + 1;
-                tileOuts[l] = outOf(series[l], t0);
-            }
-            const SamplesAt read = From(y, t0);
-            leaves.PairsLeast(read.Data, read.Available, letters, pairs, batch, offsets, counts, t1 - t0 + 1, energies,
-                              tileOuts);
-        }
+        batch.Run(leaves.PairsLeast, pairs, columns, y, progress);
     }
     return true;
 }
 
 // Adds the task's price per fragment to every series' costs.
-void AddPrice(const SeriesTask& task, const PositionRange* ranges, int32_t from, int32_t to, int64_t* out,
-              std::size_t stride) {
+void AddPrice(const SeriesTask& task, const SeriesColumns& columns) {
     for (int32_t s = 1; s <= task.Pattern->Count; ++s) {
-        const PositionRange r = ClampRange(ranges[s - 1].From, ranges[s - 1].To, from, to);
-        int64_t* column = out + static_cast<std::size_t>(s - 1) * stride;
-        for (int32_t n = r.From; n <= r.To; ++n) column[n - from] += task.FragmentCost;
+        const PositionRange r = columns.RangeOf(s);
+        for (int32_t n = r.From; n <= r.To; ++n) *columns.At(s, n) += task.FragmentCost;
     }
 }
 
@@ -387,90 +428,42 @@ void AddPrice(const SeriesTask& task, const PositionRange* ranges, int32_t from,
 void LocalCostColumns(const SeriesTask& task, std::span<const int32_t> y, const PositionRange* ranges, int32_t from,
                       int32_t to, int64_t* out, std::size_t stride, int64_t largestSample,
                       const DivisionProgress* progress, std::optional<KernelSet> set) {
+    const SeriesColumns columns{ranges, from, to, out, stride};
+    const int32_t length = std::max(task.FragLen, 0);
+    const cost_kernels::Leaves* leaves = LeavesOf(CostSetOf(set));
+    const bool pairsFit =
+        leaves != nullptr && length > 0 && length <= kPieceMax && largestSample >= 0 && largestSample <= kInt16Max;
     if (task.Pattern && task.Alphabet && PricedBeyondLetters(task)) {
-        const cost_kernels::Leaves* many = LeavesOf(CostSetOf(set));
-        const int32_t fragLen = std::max(task.FragLen, 0);
-        if (many != nullptr && many->PairsLeast != nullptr && fragLen > 0 && fragLen <= kPieceMax &&
-            largestSample >= 0 && largestSample <= kInt16Max &&
-            VariantColumnsPairs(task, y, ranges, from, to, out, stride, largestSample, progress, *many)) {
-            AddPrice(task, ranges, from, to, out, stride);
+        if (pairsFit && leaves->PairsLeast != nullptr &&
+            VariantColumnsPairs(task, y, columns, largestSample, progress, *leaves)) {
+            AddPrice(task, columns);
             return;
         }
     }
     const int32_t S = task.Pattern ? task.Pattern->Count : 0;
-    const int32_t length = std::max(task.FragLen, 0);
-    const cost_kernels::Leaves* leaves = LeavesOf(CostSetOf(set));
-    const bool pairs16 = leaves != nullptr && leaves->PairsMany != nullptr && length > 0 && length <= kPieceMax &&
-                         largestSample >= 0 && largestSample <= kInt16Max && !PricedBeyondLetters(task);
-    const auto rangeOf = [&](int32_t s) { return ClampRange(ranges[s - 1].From, ranges[s - 1].To, from, to); };
-    const auto outOf = [&](int32_t s, int32_t n) {
-        return out + static_cast<std::size_t>(s - 1) * stride + static_cast<std::size_t>(n - from);
-    };
+    const bool pairs16 = pairsFit && leaves->PairsMany != nullptr && !PricedBeyondLetters(task);
     // A batch of letters shares each tile's narrowed samples; a letter whose pairs or sums would
     // not fit goes column by column.
-    constexpr int32_t kBatch = 32;
-    constexpr int32_t kPairsMax = kPieceMax / 2;
-    alignas(64) uint32_t letterPairs[kBatch][kPairsMax];
-    const uint32_t* letters[kBatch];
-    int32_t series[kBatch];
-    int64_t energies[kBatch];  // each letter's cost starts at its energy, written with its sums
-    int32_t offsets[kBatch];
-    int32_t counts[kBatch];
-    int64_t* tileOuts[kBatch];
-    const int32_t pairs = (length + 1) / 2;
     std::array<int64_t, kPieceMax> w{};
-    for (int32_t first = 1; first <= S; first += kBatch) {
-        int32_t batch = 0;
-        int32_t lo = to + 1;  // the batch's positions
-        int32_t hi = from - 1;
-        for (int32_t s = first; s <= std::min(S, first + kBatch - 1); ++s) {
-            const PositionRange r = rangeOf(s);
+    PairsBatch batch;
+    for (int32_t first = 1; first <= S; first += PairsBatch::kBatch) {
+        for (int32_t s = first; s <= std::min(S, first + PairsBatch::kBatch - 1); ++s) {
+            const PositionRange r = columns.RangeOf(s);
             if (r.Empty()) {
                 continue;
             }
-            if (!pairs16) {
-                LocalCostColumn(task, y, s, r.From, r.To, outOf(s, r.From), progress, set, largestSample);
+            PairsFit fit;
+            if (pairs16) {
+                VariantInto(task, s, 0, length, w.data());
+                fit = FitPairs(w.data(), length, largestSample);
+            }
+            if (!fit.Fits) {
+                LocalCostColumn(task, y, s, r.From, r.To, columns.At(s, r.From), progress, set, largestSample);
                 continue;
             }
-            LetterInto(task, s, length, w.data());
-            int64_t energy = 0;
-            uint64_t weight = 0;
-            uint64_t largestLetter = 0;
-            for (int32_t j = 0; j < length; ++j) {
-                const int64_t v = w[static_cast<std::size_t>(j)];
-                energy += v * v;
-                weight += Magnitude(v);
-                largestLetter = std::max(largestLetter, Magnitude(v));
-            }
-            const uint64_t limit = largestSample == 0 ? std::numeric_limits<uint64_t>::max()
-                                                      : static_cast<uint64_t>(kInt32Max / largestSample);
-            if (largestLetter > static_cast<uint64_t>(kInt16Max) || weight > limit) {
-                LocalCostColumn(task, y, s, r.From, r.To, outOf(s, r.From), progress, set, largestSample);
-                continue;
-            }
-            cost_kernels::LetterPairs(w.data(), length, letterPairs[batch]);
-            letters[batch] = letterPairs[batch];
-            series[batch] = s;
-            energies[batch] = energy;
-            lo = std::min(lo, r.From);
-            hi = std::max(hi, r.To);
-            ++batch;
+            batch.Add(w.data(), length, s, fit.Energy, r);
         }
-        for (int32_t t0 = lo; batch > 0 && t0 <= hi; t0 += kTile) {
-            division::CheckCancel(progress);
-            const int32_t t1 = std::min(hi, t0 + kTile - 1);
-            for (int32_t l = 0; l < batch; ++l) {
-                const PositionRange r = rangeOf(series[l]);
-                const int32_t a = std::max(r.From, t0);
-                const int32_t b = std::min(r.To, t1);
-                offsets[l] = a - t0;
-                counts[l] = b - a + 1;
-                tileOuts[l] = outOf(series[l], t0);
-            }
-            const SamplesAt read = From(y, t0);
-            leaves->PairsMany(read.Data, read.Available, letters, pairs, batch, offsets, counts, t1 - t0 + 1, energies,
-                              tileOuts);
-        }
+        if (pairs16) batch.Run(leaves->PairsMany, (length + 1) / 2, columns, y, progress);
     }
 }
 

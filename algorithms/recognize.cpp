@@ -18,8 +18,8 @@
 #include "algorithms/certainty_common.h"
 #include "algorithms/division_common.h"
 #include "algorithms/internal/recognize_lattice.h"
+#include "algorithms/internal/recognize_passes.h"
 #include "algorithms/sets.h"
-#include "algorithms/sliding_min.h"
 #include "core/kernel_set.h"
 
 namespace quorvane {
@@ -96,10 +96,10 @@ public:
     using Key = typename Ops::Key;
 
     KnownLattice(const SeriesTask& task, const Shape& shape, LetterCosts& costs, const Ops& ops,
-                 DivisionProgress* progress)
-        : task_(task), shape_(shape), costs_(costs), ops_(ops), progress_(progress), J_(shape.States()) {
+                 DivisionProgress* progress, const recognize::LayerPlan* plan = nullptr)
+        : task_(task), shape_(shape), costs_(costs), ops_(ops), progress_(progress), J_(shape.States()), plan_(plan) {
         lastRow_ = LastRow(task);
-        K_ = task.FragNum;
+        K_ = plan != nullptr ? static_cast<int32_t>(plan->Ranges.size()) - 1 : task.FragNum;
         width_ = std::max<int64_t>(WindowWidth(task.TMin, task.TMax, lastRow_), 1);
         w_.assign(At(J_), Ops::kNone);
         best_.resize(At(shape.Groups));
@@ -113,23 +113,27 @@ public:
             costs_.Compute(0, lastRow_, progress_);
         }
         base_.assign(At(K_) + 1, 0);
-        ranges_.assign(At(K_) + 1, PositionRange{0, -1});
+        ranges_ = plan_ != nullptr ? plan_->Ranges : recognize::OmegaLayers(task_);
         std::size_t cells = 0;
-        for (int32_t k = 1; k <= K_; ++k) {
-            int32_t left = 0;
-            int32_t right = -1;
-            if (Omega(task_, k, left, right) == 1) {
-                ranges_[At(k)] = ClampRange(left, right, 0, lastRow_);
-            }
+        for (int32_t k = 1; k <= K_ && plan_ == nullptr; ++k) {
             base_[At(k)] = cells;
             const PositionRange r = ranges_[At(k)];
             cells += r.Empty() ? 0 : At(int64_t{r.To} - r.From + 1) * At(J_);
         }
-        cells_.assign(cells, Cell{0});
+        // A plan's layers hand on their totals and keep no traceback: one row of cells is scratch.
+        cells_.assign(plan_ != nullptr ? At(J_) : cells, Cell{0});
         Layer<Ops> before;
         Layer<Ops> now;
+        std::vector<int64_t> totals;
         for (int32_t k = 1; k <= K_; ++k) {
             FillLayer(k, before, now);
+            if (plan_ != nullptr) {
+                totals.resize(now.Keys.size());
+                for (std::size_t c = 0; c < totals.size(); ++c) {
+                    totals[c] = recognize::IsNone<Ops>(now.Keys[c]) ? kNoValue : ops_.Value(now.Keys[c]);
+                }
+                plan_->Sink(k, now.Range, totals);
+            }
             std::swap(before, now);
             if (k < K_) {
                 before.Blocks(J_, width_);
@@ -152,7 +156,7 @@ public:
     Chain Trace(int64_t& cost) const {
         Chain chain;
         cost = kNoValue;
-        if (lastState_ < 0) {
+        if (lastState_ < 0 || plan_ != nullptr) {
             return chain;
         }
         cost = ops_.Value(last_);
@@ -193,7 +197,7 @@ private:
                     }
                 }
             }
-            Cell* cells = cells_.data() + base_[At(k)] + At(n - r.From) * At(J_);
+            Cell* cells = cells_.data() + (plan_ != nullptr ? 0 : base_[At(k)] + At(n - r.From) * At(J_));
             recognize::Step<Ops, Cell>(
                 ops_, shape_, w_.data(), best_.data(), [&](int32_t a) { return costs_.Row(a)[n]; }, n, k == 1, false,
                 now.Keys.data() + At(n - r.From) * At(J_), cells);
@@ -207,6 +211,7 @@ private:
     Ops ops_;
     DivisionProgress* progress_;
     int32_t J_;
+    const recognize::LayerPlan* plan_;
     int32_t lastRow_ = -1;
     int32_t K_ = 0;
     int64_t width_ = 1;
@@ -244,19 +249,21 @@ void WithKeysAndCells(const SeriesTask& task, const Shape& shape, const LetterCo
     }
 }
 
-template <template <class, class> class Lattice>
-Recognition Run(SeriesTask& task, const Shape& shape, const std::vector<int32_t>& letters, LetterCosts& costs,
-                DivisionProgress* progress) {
-    Recognition out;
+// The known count's fill, its keys and cells chosen for this task, and the chain of its answer.
+Chain FillKnown(const SeriesTask& task, const Shape& shape, LetterCosts& costs, DivisionProgress* progress,
+                int64_t& cost, const recognize::LayerPlan* plan = nullptr) {
     Chain chain;
     WithKeysAndCells(task, shape, costs, [&](auto ops, auto cell) {
-        Lattice<decltype(ops), decltype(cell)> lattice(task, shape, costs, ops, progress);
+        KnownLattice<decltype(ops), decltype(cell)> lattice(task, shape, costs, ops, progress, plan);
         lattice.Run();
-        chain = lattice.Trace(out.Cost);
+        chain = lattice.Trace(cost);
     });
-    recognize::Finish(task, shape, letters, chain, out.Word, out.FragmentLetters);
-    return out;
+    return chain;
 }
+
+}  // namespace
+
+namespace recognize {
 
 Shape ShapeOf(const SeriesTask& task, const OpenWord& open, const std::vector<int32_t>& letters) {
     Shape shape;
@@ -268,69 +275,34 @@ Shape ShapeOf(const SeriesTask& task, const OpenWord& open, const std::vector<in
     return shape;
 }
 
-// The least cost of every chain's continuation after a fragment at n in state j (its own local
-// cost left out), to an end in the last window: position by position from the last, each state's
-// successors n + TMin..n + TMax held in a sliding minimum.
-std::vector<int64_t> Backward(const SeriesTask& task, const Shape& shape, const LetterCosts& costs,
-                              DivisionProgress* progress) {
+std::vector<PositionRange> OmegaLayers(const SeriesTask& task) {
     const int32_t lastRow = LastRow(task);
-    const int32_t J = shape.States();
-    const int32_t letters = shape.Letters;
-    std::vector<int64_t> back(At(int64_t{lastRow} + 1) * At(J), kNoValue);
-    const int64_t width = std::max<int64_t>(int64_t{task.TMax} - task.TMin + 1, 1);
-    std::vector<SlidingMin> windows(At(J), SlidingMin(width));
-    std::vector<int64_t> w(At(J), kNoValue);
-    std::vector<TwoBest<recognize::WideKeys>> best(At(shape.Groups));
-    certainty::RowTicker ticker(progress);
-    for (int32_t n = lastRow; n >= 0; --n) {
-        // The successor leaving the window goes before the one entering, so it never holds more
-        // than its width.
-        const int64_t farthest = std::min<int64_t>(int64_t{n} + task.TMax, lastRow);
-        for (int32_t j = 0; j < J; ++j) {
-            windows[At(j)].DropBefore(static_cast<int32_t>(lastRow - farthest));
+    std::vector<PositionRange> ranges(At(std::max(task.FragNum, 0)) + 1, PositionRange{0, -1});
+    for (int32_t k = 1; k <= task.FragNum; ++k) {
+        int32_t left = 0;
+        int32_t right = -1;
+        if (Omega(task, k, left, right) == 1) {
+            ranges[At(k)] = ClampRange(left, right, 0, lastRow);
         }
-        const int64_t added = int64_t{n} + task.TMin;
-        if (added <= lastRow && IsAdmissible(task, static_cast<int32_t>(added))) {
-            const int32_t m = static_cast<int32_t>(added);
-            for (int32_t j = 0; j < J; ++j) {
-                const int64_t b = back[At(m) * At(J) + At(j)];
-                if (b != kNoValue) {
-                    windows[At(j)].Push(lastRow - m, costs.Row(j % letters)[m] + b);
-                }
-            }
-        }
-        for (int32_t j = 0; j < J; ++j) {
-            w[At(j)] = windows[At(j)].Empty() ? kNoValue : windows[At(j)].Value();
-        }
-        std::vector<recognize::WideKeys::Key> keys(At(J));
-        for (int32_t j = 0; j < J; ++j) {
-            keys[At(j)] = w[At(j)] == kNoValue ? recognize::WideKeys::kNone : recognize::WideKeys::Key{w[At(j)], 0};
-        }
-        for (int32_t g = 0; g < shape.Groups; ++g) {
-            best[At(g)].Take(keys.data() + At(g) * At(letters), letters);
-        }
-        const bool ends = n >= task.BMid && n <= task.BMax;
-        for (int32_t j = 0; j < J; ++j) {
-            const int32_t g = j / letters;
-            const int32_t a = j % letters;
-            int64_t v = ends && j >= recognize::FirstFinalState(shape) ? 0 : kNoValue;
-            v = std::min(v, w[At(j)]);
-            const int32_t next = shape.Free ? 0 : g + 1;
-            if (next < shape.Groups) {
-                int32_t other = -1;
-                const auto o = best[At(next)].Other(a, other);
-                if (!recognize::IsNone<recognize::WideKeys>(o)) {
-                    v = std::min(v, o.V + shape.Switch);
-                }
-            }
-            back[At(n) * At(J) + At(j)] = v;
-        }
-        ticker.Row();
     }
-    return back;
+    return ranges;
 }
 
-}  // namespace
+std::vector<int64_t> UnknownTotals(const SeriesTask& task, const Shape& shape, LetterCosts& costs,
+                                   DivisionProgress* progress) {
+    std::vector<int64_t> totals(At(int64_t{LastRow(task)} + 1) * At(shape.States()), kNoValue);
+    int64_t cost = kNoValue;
+    FillUnknown(task, shape, costs, LargestTotal(task, costs, shape), progress, cost, totals.data());
+    return totals;
+}
+
+void KnownTotals(const SeriesTask& task, const Shape& shape, LetterCosts& costs, const LayerPlan& plan,
+                 DivisionProgress* progress) {
+    int64_t cost = kNoValue;
+    FillKnown(task, shape, costs, progress, cost, &plan);
+}
+
+}  // namespace recognize
 
 std::string CheckOpenWord(const OpenWord& open, int32_t letterCount, std::vector<int32_t>& letters) {
     letters.clear();
@@ -366,30 +338,22 @@ std::string CheckOpenWord(const OpenWord& open, int32_t letterCount, std::vector
 
 Recognition Recognize(SeriesTask& task, bool knownCount, const OpenWord& open, const std::vector<int32_t>& letters,
                       DivisionProgress* progress) {
-    Shape shape;
-    shape.Free = open.Kind == OpenWord::Form::Free;
-    shape.Letters = static_cast<int32_t>(letters.size());
-    shape.Groups = shape.Free ? 1 : open.Length;
-    shape.Switch = shape.Free ? open.SwitchCost : 0;
-    shape.TMin = task.TMin;
+    const Shape shape = recognize::ShapeOf(task, open, letters);
     const int32_t series = shape.Free ? 1 : open.Length;
     const bool countFits = knownCount ? task.FragNum >= series && task.FragNum <= task.KMax : series <= task.KMax;
+    Recognition out;
     if (!task.Alphabet || letters.empty() || shape.Groups < 1 || task.TMin < 1 || !countFits) {
-        Recognition none;
-        none.Cost = kNoValue;
-        recognize::Finish(task, shape, letters, Chain{}, none.Word, none.FragmentLetters);
-        return none;
+        out.Cost = kNoValue;
+        recognize::Finish(task, shape, letters, Chain{}, out.Word, out.FragmentLetters);
+        return out;
     }
     LetterCosts costs(task, letters);
     if (LargestTotal(task, costs, shape) >= kLargestTotal) {
         throw std::overflow_error("the totals of this recognition do not fit in 64 bits");
     }
-    if (knownCount) {
-        return Run<KnownLattice>(task, shape, letters, costs, progress);
-    }
-    Recognition out;
     const Chain chain =
-        recognize::FillUnknown(task, shape, costs, LargestTotal(task, costs, shape), progress, out.Cost);
+        knownCount ? FillKnown(task, shape, costs, progress, out.Cost)
+                   : recognize::FillUnknown(task, shape, costs, LargestTotal(task, costs, shape), progress, out.Cost);
     recognize::Finish(task, shape, letters, chain, out.Word, out.FragmentLetters);
     return out;
 }
@@ -398,73 +362,8 @@ bool RecognizeTotalsFit(const SeriesTask& task, const OpenWord& open, const std:
     if (!task.Alphabet || letters.empty()) {
         return true;
     }
-    Shape shape;
-    shape.Free = open.Kind == OpenWord::Form::Free;
-    shape.Switch = shape.Free ? open.SwitchCost : 0;
     const LetterCosts costs(task, letters);
-    return LargestTotal(task, costs, shape) < kLargestTotal;
-}
-
-std::vector<int64_t> RecognizeLetterMargins(const SeriesTask& task, const OpenWord& open,
-                                            const std::vector<int32_t>& letters, const Recognition& recognized,
-                                            DivisionProgress* progress) {
-    const Shape shape = ShapeOf(task, open, letters);
-    const int32_t lastRow = LastRow(task);
-    const int32_t J = shape.States();
-    std::vector<int64_t> margins;
-    if (recognized.Cost == kNoValue || lastRow < 0 || J < 1) {
-        return margins;
-    }
-    LetterCosts costs(task, letters);
-    std::vector<int64_t> forward(At(int64_t{lastRow} + 1) * At(J), kNoValue);
-    int64_t cost = kNoValue;
-    recognize::FillUnknown(task, shape, costs, LargestTotal(task, costs, shape), progress, cost, forward.data());
-    costs.Reserve(lastRow + 1);
-    costs.Compute(0, lastRow, progress);
-    const std::vector<int64_t> back = Backward(task, shape, costs, progress);
-    const auto index = [&letters](int32_t letter) {
-        return static_cast<int32_t>(std::lower_bound(letters.begin(), letters.end(), letter) - letters.begin());
-    };
-    const auto through = [&](int32_t n, int32_t j) {
-        const int64_t f = forward[At(n) * At(J) + At(j)];
-        const int64_t b = back[At(n) * At(J) + At(j)];
-        return f == kNoValue || b == kNoValue ? kNoValue : f + b;
-    };
-    const auto margin = [&recognized](int64_t least) { return least == kNoValue ? kNoValue : least - recognized.Cost; };
-    if (shape.Free) {
-        const SeriesSignal& est = task.Estimation;
-        for (int32_t i = 1; i <= est.FragCount; ++i) {
-            const int32_t p = est.Pos[At(i)];
-            const int32_t mine = index(recognized.FragmentLetters[At(i - 1)]);
-            int64_t least = kNoValue;
-            for (int32_t a = 0; a < shape.Letters; ++a) {
-                least = a == mine ? least : std::min(least, through(p, a));
-            }
-            margins.push_back(margin(least));
-        }
-        return margins;
-    }
-    for (int32_t s = 0; s < shape.Groups; ++s) {
-        const int32_t mine = index(recognized.Word[At(s)]);
-        int64_t least = kNoValue;
-        for (int32_t n = 0; n <= lastRow; ++n) {
-            for (int32_t a = 0; a < shape.Letters; ++a) {
-                least = a == mine ? least : std::min(least, through(n, s * shape.Letters + a));
-            }
-        }
-        margins.push_back(margin(least));
-    }
-    return margins;
-}
-
-long double RecognizeMarginsBytes(const DivisionGeometry& g, const OpenWord& open, int64_t letterCount) {
-    const long double rows = static_cast<long double>(std::max<int64_t>(g.BMax() + 1, 0));
-    const long double states =
-        static_cast<long double>(letterCount) * (open.Kind == OpenWord::Form::Free ? 1 : std::max(open.Length, 1));
-    const long double width = static_cast<long double>(std::max<int64_t>(g.TMax - g.TMin + 1, 1));
-    return RecognizeBytes(g, open, letterCount, false) + 2 * rows * states * sizeof(int64_t) +
-           rows * static_cast<long double>(letterCount) * sizeof(int64_t) +
-           states * (SlidingMin::BytesFor(static_cast<int64_t>(width)) + 64);
+    return LargestTotal(task, costs, recognize::ShapeOf(task, open, letters)) < kLargestTotal;
 }
 
 long double RecognizeBytes(const DivisionGeometry& g, const OpenWord& open, int64_t letterCount, bool knownCount) {

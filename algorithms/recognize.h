@@ -14,27 +14,17 @@
 // they continue. A first-window fragment follows a predecessor whose chain costs at most 0.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "algorithms/certainty.h"
 #include "algorithms/division_bytes.h"
 #include "algorithms/division_progress.h"
+#include "algorithms/open_word.h"
 #include "core/series_task.h"
 
 namespace quorvane {
-
-/** How the word is left open. */
-struct OpenWord {
-    enum class Form : uint8_t { Length, Free };
-    Form Kind = Form::Length;
-    /** Length form: the number of series L (at least 1). */
-    int32_t Length = 0;
-    /** Free form: the price of every series after the first (at least 0). */
-    int64_t SwitchCost = 0;
-    /** The letters (alphabet numbers) a series may take; empty: every letter of the alphabet. */
-    std::vector<int32_t> Letters;
-    friend bool operator==(const OpenWord&, const OpenWord&) = default;
-};
 
 /** What a recognition found beside the estimation it fills. */
 struct Recognition {
@@ -72,19 +62,33 @@ Recognition Recognize(SeriesTask& task, bool knownCount, const OpenWord& open, c
                       DivisionProgress* progress = nullptr);
 
 /**
- * How sure each letter of `recognized` (the recognition of task.Estimation, count unknown) is:
- * in the length form one entry per series s, the least objective of an answer whose series s has
- * another letter; in the free form one per estimated fragment i at p_i, the least objective of an
- * answer with a fragment at p_i of another letter; each minus the cost, kNoValue where no other
- * letter is possible. Exact minima over the answers Recognize chooses among. Throws
- * std::bad_alloc when its tables do not fit, DivisionCancelled on a cancel.
+ * How sure the recognition `recognized` of task.Estimation is, over the answers Recognize chooses
+ * among with the same count (`knownCount`: exactly task.FragNum fragments). The figures of
+ * ComputeCertainty, each minimised over the open word too: Profile (a fragment at p with any
+ * letter), Margins (against the profile, as for a given word) and, with `counts`, CostByCount
+ * for max(fewest, M - counts)..min(KMax, M + counts), fewest being the length form's L or 1 in the
+ * free form; and LetterMargins (Certainty::LetterMargins). Exact minima from one forward and one
+ * backward pass over the recognition's own states, and for the counts its layered fill once over
+ * all of them. Empty figures when `recognized` has no cost. Throws std::bad_alloc when its tables
+ * do not fit, std::overflow_error where Recognize would, DivisionCancelled on a cancel.
  */
-std::vector<int64_t> RecognizeLetterMargins(const SeriesTask& task, const OpenWord& open,
-                                            const std::vector<int32_t>& letters, const Recognition& recognized,
-                                            DivisionProgress* progress = nullptr);
+Certainty RecognizeCertainty(const SeriesTask& task, bool knownCount, const OpenWord& open,
+                             const std::vector<int32_t>& letters, const Recognition& recognized,
+                             std::optional<int32_t> counts, DivisionProgress* progress = nullptr);
 
-/** Bytes RecognizeLetterMargins allocates at its peak on this geometry, known before any table. */
-long double RecognizeMarginsBytes(const DivisionGeometry& geometry, const OpenWord& open, int64_t letterCount);
+/**
+ * Bytes RecognizeCertainty allocates at its peak on this geometry with `letterCount` allowed
+ * letters, whatever count the division finds or is given: known before any table exists.
+ */
+long double RecognizeCertaintyBytes(const DivisionGeometry& geometry, const OpenWord& open, int64_t letterCount,
+                                    bool knownCount);
+
+/**
+ * The cells (position, state) RecognizeCertainty's cost by count fills for the counts around
+ * `estimated`, as CostByCountCells prices a given word's: worked out before any table exists.
+ */
+long double RecognizeCountCells(const DivisionGeometry& geometry, const OpenWord& open, int64_t letterCount,
+                                int32_t estimated, int32_t counts);
 
 /**
  * Bytes Recognize allocates at its peak on this geometry with `letterCount` allowed letters,

@@ -19,9 +19,15 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUORVANE_RECOGNIZE_AVX512 1
+#endif
 
 #include "algorithms/division_common.h"
 #include "algorithms/internal/recognize_lattice.h"
@@ -61,15 +67,188 @@ using Lanes = int64_t __attribute__((vector_size(8 * kLanes), aligned(8)));
     return b < a ? b : a;
 }
 [[gnu::always_inline]] inline int64_t Smallest(Lanes v) {
-    int64_t m = v[0];
-    for (int32_t l = 1; l < kLanes; ++l) {
-        m = std::min(m, static_cast<int64_t>(v[l]));
-    }
-    return m;
+    // Halves, quarters, then pairs, in registers.
+    using Order = int64_t __attribute__((vector_size(8 * kLanes)));
+    v = MinOf(v, __builtin_shuffle(v, Order{4, 5, 6, 7, 0, 1, 2, 3}));
+    v = MinOf(v, __builtin_shuffle(v, Order{2, 3, 0, 1, 6, 7, 4, 5}));
+    v = MinOf(v, __builtin_shuffle(v, Order{1, 0, 3, 2, 5, 4, 7, 6}));
+    return v[0];
+}
+[[gnu::always_inline]] inline Lanes MaxOf(Lanes a, Lanes b) {
+    return b > a ? b : a;
+}
+/**
+ * Lane 0 of `low` becomes the least of the sixteen lanes of low and high, lane 0 of `high` the
+ * second least (a value met twice counted twice), when every lane of high is at least its lane
+ * of low.
+ */
+[[gnu::always_inline]] inline void Fold(Lanes& low, Lanes& high, Lanes otherLow, Lanes otherHigh) {
+    high = MinOf(MaxOf(low, otherLow), MinOf(high, otherHigh));
+    low = MinOf(low, otherLow);
+}
+[[gnu::always_inline]] inline void TwoSmallest(Lanes& low, Lanes& high) {
+    using Order = int64_t __attribute__((vector_size(8 * kLanes)));
+    constexpr Order kHalves{4, 5, 6, 7, 0, 1, 2, 3};
+    constexpr Order kQuarters{2, 3, 0, 1, 6, 7, 4, 5};
+    constexpr Order kPairs{1, 0, 3, 2, 5, 4, 7, 6};
+    Fold(low, high, __builtin_shuffle(low, kHalves), __builtin_shuffle(high, kHalves));
+    Fold(low, high, __builtin_shuffle(low, kQuarters), __builtin_shuffle(high, kQuarters));
+    Fold(low, high, __builtin_shuffle(low, kPairs), __builtin_shuffle(high, kPairs));
 }
 [[gnu::always_inline]] inline Lanes LaneNumbers(int64_t first) {
     return Lanes{0, 1, 2, 3, 4, 5, 6, 7} + first;
 }
+
+/** Eight traceback cells of each width, as the lanes narrow to them. */
+using Cells8 = uint8_t __attribute__((vector_size(kLanes), aligned(1)));
+using Cells16 = uint16_t __attribute__((vector_size(2 * kLanes), aligned(1)));
+using Cells32 = uint32_t __attribute__((vector_size(4 * kLanes), aligned(1)));
+
+template <class Cell>
+[[gnu::always_inline]] inline void StoreCells(Cell* out, Lanes code) {
+    if constexpr (sizeof(Cell) == 1) {
+        const Cells8 narrow = __builtin_convertvector(code, Cells8);
+        std::memcpy(out, &narrow, sizeof(narrow));
+    } else if constexpr (sizeof(Cell) == 2) {
+        const Cells16 narrow = __builtin_convertvector(code, Cells16);
+        std::memcpy(out, &narrow, sizeof(narrow));
+    } else {
+        const Cells32 narrow = __builtin_convertvector(code, Cells32);
+        std::memcpy(out, &narrow, sizeof(narrow));
+    }
+}
+
+/** The least and second-least key of a group and their letters, as TwoBest gives them. */
+struct GroupBest {
+    int64_t First;
+    int64_t Second;
+    int64_t FirstLetter;
+    int64_t SecondLetter;
+};
+
+/** What a group's step reads beside its lanes, on packed keys. */
+struct GroupStep {
+    int64_t First;        // the best key of the group before (none without one)
+    int64_t Second;       // its second
+    int64_t FirstLetter;  // the best key's letter
+    int64_t Add;          // the switch price shifted to the totals' bits
+    int64_t Base;         // 1 + n - TMin
+    int64_t Span;         // where an opening's codes start
+    int64_t PositionBits;
+    int32_t Letters;  // the group's real lanes
+    int32_t Lanes;    // padded, a multiple of eight
+};
+
+#if defined(QUORVANE_RECOGNIZE_AVX512)
+#define QUORVANE_AVX512_RECOGNIZE [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]]
+
+// GCC 12 takes the intrinsics' own undefined placeholder operands for uninitialised variables
+// once they are inlined here.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// The same choices in AVX-512's mask registers, for the set that has them: the group's letters
+// come from the lanes' masks directly. Called once a group, never inlined into code of another set.
+QUORVANE_AVX512_RECOGNIZE GroupBest TwoBestAvx512(const int64_t* w, int32_t lanes) {
+    const __m512i none = _mm512_set1_epi64(PackedKeys::kNone);
+    __m512i m = none;
+    for (int32_t a = 0; a < lanes; a += kLanes) {
+        m = _mm512_min_epi64(m, _mm512_loadu_si512(w + a));
+    }
+    GroupBest best{_mm512_reduce_min_epi64(m), PackedKeys::kNone, 0, 0};
+    const __m512i first = _mm512_set1_epi64(best.First);
+    int32_t at = 0;
+    for (int32_t a = 0; a < lanes; a += kLanes) {
+        const __mmask8 same = _mm512_cmpeq_epi64_mask(_mm512_loadu_si512(w + a), first);
+        if (same != 0) {
+            at = a + __builtin_ctz(same);
+            break;
+        }
+    }
+    best.FirstLetter = at;
+    // The second: the least of the others, lane `at` taken as none.
+    m = none;
+    for (int32_t a = 0; a < lanes; a += kLanes) {
+        const __mmask8 mine = at >= a && at < a + kLanes ? static_cast<__mmask8>(1u << (at - a)) : __mmask8{0};
+        m = _mm512_min_epi64(m, _mm512_mask_blend_epi64(mine, _mm512_loadu_si512(w + a), none));
+    }
+    best.Second = _mm512_reduce_min_epi64(m);
+    const __m512i second = _mm512_set1_epi64(best.Second);
+    for (int32_t a = 0; a < lanes; a += kLanes) {
+        const __mmask8 mine = at >= a && at < a + kLanes ? static_cast<__mmask8>(1u << (at - a)) : __mmask8{0};
+        const __mmask8 same = _mm512_cmpeq_epi64_mask(_mm512_loadu_si512(w + a), second) & ~mine;
+        if (same != 0) {
+            best.SecondLetter = a + __builtin_ctz(same);
+            break;
+        }
+    }
+    return best;
+}
+
+template <class Cell>
+QUORVANE_AVX512_RECOGNIZE inline void StoreCellsAvx512(Cell* out, __m512i code) {
+    if constexpr (sizeof(Cell) == 1) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm512_cvtepi64_epi8(code));
+    } else if constexpr (sizeof(Cell) == 2) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_cvtepi64_epi16(code));
+    } else {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtepi64_epi32(code));
+    }
+}
+
+// StepGroupPacked in mask registers.
+template <bool kBefore, bool kStarts, bool kTieOpens, class Cell>
+QUORVANE_AVX512_RECOGNIZE void StepGroupAvx512(const int64_t* w, const int64_t* cost, int64_t* f, Cell* out,
+                                               const GroupStep& s) {
+    const __m512i none = _mm512_set1_epi64(PackedKeys::kNone);
+    const __m512i positionBits = _mm512_set1_epi64(s.PositionBits);
+    const __m512i first = _mm512_set1_epi64(s.First);
+    const __m512i second = _mm512_set1_epi64(s.Second);
+    const __m512i firstLetter = _mm512_set1_epi64(s.FirstLetter);
+    const __m512i add = _mm512_set1_epi64(s.Add);
+    const __m512i base = _mm512_set1_epi64(s.Base);
+    const __m512i span = _mm512_set1_epi64(s.Span);
+    const __m512i lane = _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0);
+    for (int32_t a = 0; a < s.Lanes; a += kLanes) {
+        const int32_t left = s.Letters - a;
+        const __mmask8 real = left >= kLanes ? __mmask8{0xFF}
+                              : left > 0     ? static_cast<__mmask8>((1u << left) - 1)
+                                             : __mmask8{0};
+        const __m512i cont = _mm512_loadu_si512(w + a);
+        const __mmask8 contHas = _mm512_cmpneq_epi64_mask(cont, none);
+        __mmask8 open = 0;
+        __m512i pred = cont;
+        if constexpr (kBefore) {
+            const __mmask8 isFirst = _mm512_cmpeq_epi64_mask(_mm512_add_epi64(lane, _mm512_set1_epi64(a)), firstLetter);
+            const __m512i other = _mm512_mask_blend_epi64(isFirst, first, second);
+            // Wraps beside a missing key, which is then not taken.
+            const __m512i raised = _mm512_add_epi64(other, add);
+            const __m512i o = _mm512_or_si512(raised, positionBits);
+            const __m512i c = _mm512_or_si512(cont, positionBits);
+            const __mmask8 better = kTieOpens ? _mm512_cmple_epi64_mask(o, c) : _mm512_cmplt_epi64_mask(o, c);
+            open = _mm512_cmpneq_epi64_mask(other, none) & better;
+            pred = _mm512_mask_blend_epi64(open, cont, raised);
+        }
+        const __mmask8 has = open | contHas;
+        const __m512i costs = _mm512_loadu_si512(cost + a);
+        __mmask8 fresh = 0;
+        if constexpr (kStarts) {
+            fresh = static_cast<__mmask8>(~has) | _mm512_cmpgt_epi64_mask(pred, positionBits);
+        }
+        __m512i key = _mm512_add_epi64(_mm512_andnot_si512(positionBits, pred), costs);
+        key = _mm512_mask_mov_epi64(key, fresh, costs);
+        _mm512_storeu_si512(f + a, _mm512_mask_blend_epi64(real & (has | fresh), none, key));
+        __m512i code = _mm512_sub_epi64(base, _mm512_and_si512(pred, positionBits));
+        code = _mm512_mask_add_epi64(code, open, code, span);
+        StoreCellsAvx512(out + a, _mm512_maskz_mov_epi64(real & has & static_cast<__mmask8>(~fresh), code));
+    }
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
 
 int32_t PaddedLetters(int32_t letters) {
     return (letters + kLanes - 1) / kLanes * kLanes;
@@ -114,9 +293,10 @@ public:
           width_(WindowWidth(task.TMin, task.TMax, lastRow_)),
           history_(History(task.TMin, task.TMax, lastRow_)),
           slots_(width_ > 0 ? history_ + 1 : 0),
+          span_(std::max<int64_t>(width_, 1)),
           tieOpens_(!shape.Free),
           add_(shape.Free ? shape.Switch : 0),
-          cells_(At(int64_t{lastRow_} + 1) * rowCells_) {
+          cells_(At(int64_t{lastRow_} + 1) * rowCells_ + kLanes) {
         keys_.assign(At(slots_) * JP_, Ops::kNone);
         heads_.assign(keys_.size(), Ops::kNone);
         w_.assign(JP_, Ops::kNone);
@@ -140,12 +320,13 @@ public:
 
     // Positions from..to, whose local costs start at row0 of the rows computed last; one pass of
     // the kernel switch's chosen set.
+    template <bool kAvx512>
     [[gnu::always_inline]] inline void Rows(int32_t from, int32_t to, int32_t row0) {
         for (int32_t c0 = from; c0 <= to; c0 += kChunk) {
             const int32_t count = std::min(to - c0 + 1, kChunk);
-            TransposeCosts(c0 - row0, count);
+            TransposeCosts(c0 - row0, c0, count);
             for (int32_t i = 0; i < count; ++i) {
-                Position(c0 + i, rowCosts_.data() + At(i) * At(AP_));
+                Position<kAvx512>(c0 + i, rowCosts_.data() + At(i) * At(AP_));
             }
         }
     }
@@ -156,12 +337,17 @@ private:
         return At(s < 0 ? s + slots_ : s) * JP_;
     }
 
-    // The letters' local costs of `count` positions from `row`, position by position.
-    void TransposeCosts(int32_t row, int32_t count) {
+    // The letters' local costs of `count` positions from `row` (position `first`), position by position.
+    // On packed keys each cost comes as the key of a chain's first fragment there.
+    void TransposeCosts(int32_t row, int32_t first, int32_t count) {
         for (int32_t a = 0; a < A_; ++a) {
             const int64_t* column = costs_.Row(a) + row;
             for (int32_t i = 0; i < count; ++i) {
-                rowCosts_[At(i) * At(AP_) + At(a)] = column[i];
+                int64_t c = column[i];
+                if constexpr (std::is_same_v<Ops, PackedKeys>) {
+                    c = ops_.Make(c, first + i);
+                }
+                rowCosts_[At(i) * At(AP_) + At(a)] = c;
             }
         }
     }
@@ -228,83 +414,131 @@ private:
                 const bool real = a < letters;
                 const int64_t total = cost[a] + (fresh ? 0 : value);
                 f[a] = real && (has || fresh) ? ops_.Make(total, n) : Ops::kNone;
-                code[a] = real && has && !fresh ? 1 + 2 * (base - from) + (open ? 1 : 0) : 0;
+                code[a] = real && has && !fresh ? 1 + (base - from) + (open ? span_ : 0) : 0;
             }
         }
     }
 
-    // TwoBest on packed keys, eight lanes at a time.
+    // TwoBest on packed keys, eight lanes at a time. The two least keys come from one reduction
+    // (the second counts a key met twice twice), then their letters from two reductions that do
+    // not wait on each other: the earliest lane holding the least, and the earliest two holding
+    // the second, whose second is the letter when both keys are equal.
     [[gnu::always_inline]] inline void TwoBestPacked(const int64_t* w, int32_t g) {
         const int64_t lanes = AP_;
         const Lanes none = Splat(PackedKeys::kNone);
         const Lanes past = Splat(lanes);
-        Lanes m = none;
-        for (int64_t a = 0; a < lanes; a += kLanes) {
-            m = MinOf(m, Load(w + a));
+        Lanes low = Load(w);
+        Lanes high = none;
+        for (int64_t a = kLanes; a < lanes; a += kLanes) {
+            const Lanes x = Load(w + a);
+            high = MinOf(high, MaxOf(low, x));
+            low = MinOf(low, x);
         }
-        const int64_t m1 = Smallest(m);
-        Lanes at = past;
+        TwoSmallest(low, high);
+        const int64_t m1 = low[0];
+        const int64_t m2 = high[0];
+        Lanes at1 = past;
+        Lanes at2 = past;
+        Lanes at3 = past;
         for (int64_t a = 0; a < lanes; a += kLanes) {
-            at = MinOf(at, Load(w + a) == m1 ? LaneNumbers(a) : past);
-        }
-        const int64_t i1 = Smallest(at);
-        m = none;
-        for (int64_t a = 0; a < lanes; a += kLanes) {
-            m = MinOf(m, LaneNumbers(a) == i1 ? none : Load(w + a));
-        }
-        const int64_t m2 = Smallest(m);
-        at = past;
-        for (int64_t a = 0; a < lanes; a += kLanes) {
+            const Lanes x = Load(w + a);
             const Lanes number = LaneNumbers(a);
-            at = MinOf(at, (number != i1) & (Load(w + a) == m2) ? number : past);
+            at1 = MinOf(at1, x == m1 ? number : past);
+            const Lanes held = x == m2 ? number : past;
+            at3 = MinOf(at3, MaxOf(at2, held));
+            at2 = MinOf(at2, held);
         }
-        const int64_t i2 = Smallest(at);
+        const int64_t i1 = Smallest(at1);
+        TwoSmallest(at2, at3);
+        const int64_t i2 = m1 == m2 ? at3[0] : at2[0];
         first_[At(g)] = m1;
         second_[At(g)] = m2;
         firstLetter_[At(g)] = i1 < lanes ? i1 : 0;
         secondLetter_[At(g)] = i2 < lanes ? i2 : 0;
     }
 
-    // StepGroup on packed keys, eight lanes at a time.
-    template <bool kBefore>
-    [[gnu::always_inline]] inline void StepGroupPacked(const int64_t* w, const int64_t* cost, int64_t* f, int64_t* code,
-                                                       int32_t bg, bool starts, int32_t n) {
+    // StepGroup on packed keys, eight lanes at a time, on the keys themselves: totals are compared
+    // with the position bits set in both, a switch price is added shifted to the totals' bits,
+    // and each lane's local cost comes shifted with the position already added. The cells go out
+    // eight at a time; a group's last register runs into the next group's cells, written after it
+    // (the last group's into the letters, the next row or the array's slack).
+    template <bool kBefore, bool kStarts>
+    [[gnu::always_inline]] inline void StepGroupPacked(const int64_t* w, const int64_t* cost, int64_t* f, Cell* out,
+                                                       int32_t bg, int32_t n) {
+        using Unsigned = uint64_t __attribute__((vector_size(8 * kLanes), aligned(8)));
         const int shift = ops_.Shift;
         const Lanes none = Splat(PackedKeys::kNone);
         const Lanes positionBits = Splat((int64_t{1} << shift) - 1);
         const Lanes first = Splat(kBefore ? first_[At(bg)] : PackedKeys::kNone);
         const Lanes second = Splat(kBefore ? second_[At(bg)] : PackedKeys::kNone);
         const Lanes firstLetter = Splat(kBefore ? firstLetter_[At(bg)] : 0);
-        const Lanes add = Splat(add_);
-        const Lanes base = Splat(int64_t{n} - task_.TMin);
-        const Lanes mark = Splat(n);
+        const Unsigned add = Unsigned{} + static_cast<uint64_t>(add_) * (uint64_t{1} << shift);
+        const Lanes base = Splat(1 + int64_t{n} - task_.TMin);
+        const Lanes span = Splat(span_);
         const Lanes letters = Splat(A_);
-        const Lanes start = Splat(starts ? -1 : 0);
-        const Lanes zero = Splat(0);
+        const Lanes tie = Splat(tieOpens_ ? -1 : 0);
         for (int64_t a = 0; a < AP_; a += kLanes) {
             const Lanes cont = Load(w + a);
             const Lanes contHas = cont != none;
-            const Lanes cv = contHas & (cont >> shift);
-            Lanes open = zero;
-            Lanes ov = zero;
-            Lanes other = none;
+            Lanes open = Splat(0);
+            Lanes pred = cont;
             if constexpr (kBefore) {
-                other = LaneNumbers(a) == firstLetter ? second : first;
-                const Lanes otherHas = other != none;
-                ov = otherHas & ((other >> shift) + add);
-                open = otherHas & (~contHas | (tieOpens_ ? ov <= cv : ov < cv));
+                const Lanes other = LaneNumbers(a) == firstLetter ? second : first;
+                // Wraps beside a missing key, which otherHas drops.
+                const Lanes raised = reinterpret_cast<Lanes>(reinterpret_cast<Unsigned>(other) + add);
+                const Lanes o = raised | positionBits;
+                const Lanes c = cont | positionBits;
+                open = (other != none) & ((o < c) | (tie & (o == c)));
+                pred = open ? raised : cont;
             }
-            const Lanes value = open ? ov : cv;
-            const Lanes from = (open ? other : cont) & positionBits;
             const Lanes has = open | contHas;
-            const Lanes fresh = start & (~has | (value > 0));
+            Lanes fresh = Splat(0);
+            if constexpr (kStarts) {
+                fresh = ~has | (pred > positionBits);
+            }
             const Lanes real = LaneNumbers(a) < letters;
-            const Lanes total = Load(cost + a) + (~fresh & value);
-            Store(f + a, real & (has | fresh) ? (total << shift) + mark : none);
-            Store(code + a, (real & has & ~fresh) & (1 + 2 * (base - from) + (open & 1)));
+            const Lanes key = (~fresh & pred & ~positionBits) + Load(cost + a);
+            Store(f + a, real & (has | fresh) ? key : none);
+            const Lanes code = (real & has & ~fresh) & (base - (pred & positionBits) + (open & span));
+            StoreCells(out + a, code);
         }
     }
 
+    void TakeBest(int32_t g, const GroupBest& best) {
+        first_[At(g)] = best.First;
+        second_[At(g)] = best.Second;
+        firstLetter_[At(g)] = best.FirstLetter;
+        secondLetter_[At(g)] = best.SecondLetter;
+    }
+
+#if defined(QUORVANE_RECOGNIZE_AVX512)
+    // One group's step on AVX-512: the length form opens on equal totals, the free form continues.
+    [[gnu::always_inline]] inline void StepAvx512(const int64_t* w, const int64_t* cost, int64_t* f, Cell* out,
+                                                  bool before, int32_t bg, bool starts, int32_t n) {
+        const int shift = ops_.Shift;
+        GroupStep step{};
+        step.First = before ? first_[At(bg)] : PackedKeys::kNone;
+        step.Second = before ? second_[At(bg)] : PackedKeys::kNone;
+        step.FirstLetter = before ? firstLetter_[At(bg)] : 0;
+        step.Add = static_cast<int64_t>(static_cast<uint64_t>(add_) << shift);
+        step.Base = 1 + int64_t{n} - task_.TMin;
+        step.Span = span_;
+        step.PositionBits = (int64_t{1} << shift) - 1;
+        step.Letters = A_;
+        step.Lanes = AP_;
+        if (!before) {
+            starts ? StepGroupAvx512<false, true, true>(w, cost, f, out, step)
+                   : StepGroupAvx512<false, false, true>(w, cost, f, out, step);
+        } else if (shape_.Free) {
+            starts ? StepGroupAvx512<true, true, false>(w, cost, f, out, step)
+                   : StepGroupAvx512<true, false, false>(w, cost, f, out, step);
+        } else {
+            StepGroupAvx512<true, false, true>(w, cost, f, out, step);
+        }
+    }
+#endif
+
+    template <bool kAvx512>
     [[gnu::always_inline]] inline void Position(int32_t n, const int64_t* cost) {
         Key* __restrict f = f_.data();
         Cell* cells = cells_.data() + At(n) * rowCells_;
@@ -318,7 +552,9 @@ private:
             }
             constexpr bool kPacked = std::is_same_v<Ops, PackedKeys>;
             for (int32_t g = 0; g < Gb_; ++g) {
-                if constexpr (kPacked) {
+                if constexpr (kPacked && kAvx512) {
+                    TakeBest(g, TwoBestAvx512(w + At(g) * At(AP_), AP_));
+                } else if constexpr (kPacked) {
                     TwoBestPacked(w + At(g) * At(AP_), g);
                 } else {
                     TwoBest(w + At(g) * At(AP_), g);
@@ -331,21 +567,29 @@ private:
                 const bool before = shape_.Free || g > 0;
                 const int32_t bg = shape_.Free ? 0 : g - 1;
                 const bool starts = mayStart && (shape_.Free || g == 0);
-                if constexpr (kPacked) {
-                    before ? StepGroupPacked<true>(w + o, cost, f + o, code + o, bg, starts, n)
-                           : StepGroupPacked<false>(w + o, cost, f + o, code + o, 0, starts, n);
+                if constexpr (kPacked && kAvx512) {
+                    StepAvx512(w + o, cost, f + o, cells + At(g) * At(A_), before, bg, starts, n);
+                } else if constexpr (kPacked) {
+                    Cell* out = cells + At(g) * At(A_);
+                    if (before) {
+                        starts ? StepGroupPacked<true, true>(w + o, cost, f + o, out, bg, n)
+                               : StepGroupPacked<true, false>(w + o, cost, f + o, out, bg, n);
+                    } else {
+                        starts ? StepGroupPacked<false, true>(w + o, cost, f + o, out, bg, n)
+                               : StepGroupPacked<false, false>(w + o, cost, f + o, out, bg, n);
+                    }
                 } else {
                     before ? StepGroup<true>(w + o, cost, f + o, code + o, bg, starts, n)
                            : StepGroup<false>(w + o, cost, f + o, code + o, 0, starts, n);
                 }
             }
-            const std::size_t letterCount = At(A_);
-            const std::size_t padded = At(AP_);
-            for (std::size_t g = 0, groups = At(G_); g < groups; ++g) {
-                Cell* __restrict out = cells + g * letterCount;
-                const int64_t* __restrict in = code + g * padded;
-                for (std::size_t a = 0; a < letterCount; ++a) {
-                    out[a] = static_cast<Cell>(in[a]);
+            if constexpr (!kPacked) {
+                const std::size_t letterCount = At(A_);
+                const std::size_t padded = At(AP_);
+                for (std::size_t g = 0, groups = At(G_); g < groups; ++g) {
+                    for (std::size_t a = 0; a < letterCount; ++a) {
+                        cells[g * letterCount + a] = static_cast<Cell>(code[g * padded + a]);
+                    }
                 }
             }
             Cell* letters = cells + At(G_) * At(A_);
@@ -461,11 +705,13 @@ private:
     int64_t width_;
     int64_t history_;
     int64_t slots_;
+    int64_t span_;  // a cell's codes of an opening start here: 1 + distance - TMin + span
     bool tieOpens_;
     int64_t add_;
     int64_t phase_ = 0;
-    int64_t slot_ = 0;        // the ring's slot of the next virtual position to push
-    LargeArray<Cell> cells_;  // [n][state cells of every group, then first and second letters of each group before]
+    int64_t slot_ = 0;  // the ring's slot of the next virtual position to push
+    // [n][state cells of every group, then first and second letters of each group before]
+    LargeArray<Cell> cells_;
     std::vector<Key> keys_;   // [slot][lane]: a key, or once its block is complete its tail
     std::vector<Key> heads_;  // [slot][lane]: least key from its block's start up to it
     std::vector<Key> w_;
@@ -486,17 +732,17 @@ private:
 // is integer only: every set gives the same totals and cells.
 template <class Fill>
 void RowsPortable(Fill& fill, int32_t from, int32_t to, int32_t row0) {
-    fill.Rows(from, to, row0);
+    fill.template Rows<false>(from, to, row0);
 }
 #if defined(__x86_64__) && defined(__GNUC__)
 template <class Fill>
 [[gnu::target("avx2")]] void RowsAvx2(Fill& fill, int32_t from, int32_t to, int32_t row0) {
-    fill.Rows(from, to, row0);
+    fill.template Rows<false>(from, to, row0);
 }
 template <class Fill>
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void RowsAvx512(Fill& fill, int32_t from, int32_t to,
                                                                       int32_t row0) {
-    fill.Rows(from, to, row0);
+    fill.template Rows<true>(from, to, row0);
 }
 #endif
 
@@ -557,14 +803,15 @@ Chain UnknownFill<Ops, Cell>::Trace(int64_t& cost) const {
         if (cell == 0) {
             break;
         }
-        const int64_t code = cell - 1;
-        if ((code & 1) != 0) {
+        int64_t code = cell - 1;
+        if (code >= span_) {
+            code -= span_;
             const int32_t before = shape_.Free ? 0 : g - 1;
             const Cell* letters = row + At(G_) * At(A_) + 2 * At(before);
             a = a == static_cast<int32_t>(letters[0]) ? letters[1] : letters[0];
             g = before;
         }
-        n = static_cast<int32_t>(int64_t{n} - task_.TMin - code / 2);
+        n = static_cast<int32_t>(int64_t{n} - task_.TMin - code);
     }
     std::reverse(chain.Positions.begin(), chain.Positions.end());
     std::reverse(chain.States.begin(), chain.States.end());
@@ -573,9 +820,8 @@ Chain UnknownFill<Ops, Cell>::Trace(int64_t& cost) const {
 
 /** The largest value a cell holds: a code on these distances, or a letter. */
 long double LargestCode(int64_t tMin, int64_t tMax, int64_t lastRow, int64_t letters) {
-    const int64_t longest = std::min(tMax, std::max<int64_t>(lastRow, 0));
-    const long double code = 2 + 2 * static_cast<long double>(std::max<int64_t>(longest - tMin, 0));
-    return std::max(code, static_cast<long double>(letters - 1));
+    const long double span = static_cast<long double>(std::max<int64_t>(WindowWidth(tMin, tMax, lastRow), 1));
+    return std::max(2 * span, static_cast<long double>(letters - 1));
 }
 
 }  // namespace
@@ -601,7 +847,7 @@ long double UnknownFillBytes(int64_t tMin, int64_t tMax, int64_t lastRow, int64_
     const long double slots = width > 0 ? static_cast<long double>(History(tMin, tMax, lastRow)) + 1 : 0;
     const long double rowCells = static_cast<long double>(letters) * static_cast<long double>(groups) + 2 * before;
     const long double rows = static_cast<long double>(lastRow) + 1;
-    const long double cells = LargeArray<uint8_t>::BytesFor(rows * rowCells * cellBytes);
+    const long double cells = LargeArray<uint8_t>::BytesFor((rows * rowCells + kLanes) * cellBytes);
     // The ring's keys and heads, four rows of lanes, the costs of a chunk and the best of each group before.
     return cells + (2 * slots + 4) * lanes * keyBytes + lanes * sizeof(int64_t) + kChunk * padded * sizeof(int64_t) +
            before * (2 * keyBytes + 2 * sizeof(int64_t)) + 8 * 64;

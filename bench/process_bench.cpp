@@ -18,12 +18,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "algorithms/divide.h"
 #include "bench/bench_support.h"
+#include "formats/npy_file.h"
 #include "io/json/json_input.h"
 
 extern char** environ;
@@ -69,6 +71,14 @@ struct Input {
         std::ofstream(Layouts[1]) << Spaced(compact);
         Layouts[2] = std::filesystem::temp_directory_path() / (stem + "-indented.json");
         std::ofstream(Layouts[2]) << document.dump(1);
+        // The same request with its samples in a .npy file beside a document of the rest.
+        nlohmann::json rest = document;
+        rest.erase("observable");
+        NpyDocument = std::filesystem::temp_directory_path() / (stem + "-rest.json");
+        std::ofstream(NpyDocument) << rest.dump();
+        Npy = std::filesystem::temp_directory_path() / (stem + "-observable.npy");
+        std::ofstream(Npy, std::ios::binary) << NpyBytes(Task.Observable.Samples);
+        SamplesOut = std::filesystem::temp_directory_path() / (stem + "-estimate.npy");
         Ready = true;
     }
     ~Input() {
@@ -76,11 +86,17 @@ struct Input {
         for (const std::filesystem::path& file : Layouts) {
             std::filesystem::remove(file, ignored);
         }
+        for (const std::filesystem::path& file : {NpyDocument, Npy, SamplesOut}) {
+            std::filesystem::remove(file, ignored);
+        }
     }
 
     // The same document in the three layouts Python's json.dump writes most: compact (separators
     // "," and ":"), its default (", " and ": ") and indent=1 (each entry on a line of its own).
     std::filesystem::path Layouts[3];
+    std::filesystem::path NpyDocument;  // the request less its "observable"
+    std::filesystem::path Npy;          // its "observable" as .npy
+    std::filesystem::path SamplesOut;   // where --samples-out writes
 
 private:
     // A blank after every comma and colon outside strings, as json.dump's default separators put it.
@@ -117,17 +133,21 @@ Input* ReadyInput(benchmark::State& state) {
     return &input;
 }
 
-// One run of the tool on the input, its standard output to /dev/null; false if it failed.
-bool RunTool(const std::filesystem::path& file) {
+// One run of the tool on the input (and the options after it), its standard output to /dev/null;
+// false if it failed.
+bool RunTool(const std::filesystem::path& file, const std::vector<std::string>& options = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     std::string program = QUORVANE_CLI_PATH;
     std::string command = "divide";
     std::string path = file.string();
-    char* argv[] = {program.data(), command.data(), path.data(), nullptr};
+    std::vector<std::string> given = options;
+    std::vector<char*> argv = {program.data(), command.data(), path.data()};
+    for (std::string& option : given) argv.push_back(option.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) {
         return false;
@@ -153,11 +173,8 @@ void BM_DivideInProcess(benchmark::State& state) {
     }
 }
 
-void BM_DivideWholeProcess(benchmark::State& state) {
-    Input* input = ReadyInput(state);
-    if (input == nullptr) {
-        return;
-    }
+// Runs of the tool (`run`), each beside a division timed right after it on the same core.
+void WholeProcess(benchmark::State& state, Input& input, const std::function<bool()>& run) {
     std::vector<double> process;
     std::vector<double> division;
     // Both of a pair run on one core, the tool inheriting this thread's: the cores of a virtual
@@ -173,13 +190,13 @@ void BM_DivideWholeProcess(benchmark::State& state) {
             sched_setaffinity(0, sizeof one, &one);
         }
         const auto start = std::chrono::steady_clock::now();
-        if (!RunTool(input->File)) {
+        if (!run()) {
             state.SkipWithError("quorvane-cli divide failed");
             return;
         }
         process.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
-        division.push_back(DivisionSeconds(input->Task));
+        division.push_back(DivisionSeconds(input.Task));
         if (pinned) {
             sched_setaffinity(0, sizeof all, &all);
         }
@@ -198,6 +215,28 @@ void BM_DivideWholeProcess(benchmark::State& state) {
     state.counters["process_ms"] = median(process) * 1e3;
     state.counters["division_ms"] = median(division) * 1e3;
     state.counters["ratio"] = median(ratios);
+}
+
+void BM_DivideWholeProcess(benchmark::State& state) {
+    Input* input = ReadyInput(state);
+    if (input == nullptr) {
+        return;
+    }
+    WholeProcess(state, *input, [input] { return RunTool(input->File); });
+}
+
+// The same division with its samples read from a .npy file (`--sequence`), and with samples_out 1
+// its estimate's samples written to one (`--samples-out`) in place of the document's.
+void BM_DivideWholeProcessNpy(benchmark::State& state) {
+    Input* input = ReadyInput(state);
+    if (input == nullptr) {
+        return;
+    }
+    std::vector<std::string> options = {"--sequence", input->Npy.string()};
+    if (state.range(0) != 0) {
+        options.insert(options.end(), {"--samples-out", input->SamplesOut.string()});
+    }
+    WholeProcess(state, *input, [input, options] { return RunTool(input->NpyDocument, options); });
 }
 
 // A file read as a pipe is: forward only, its size unknown.
@@ -258,6 +297,12 @@ BENCHMARK(BM_ReadDocument)
     ->UseRealTime();
 BENCHMARK(BM_DivideInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DivideWholeProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DivideWholeProcessNpy)
+    ->ArgNames({"samples_out"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace quorvane::bench

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <new>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "cli/study_files.h"
 #include "formats/answers.h"
 #include "formats/divide_files.h"
+#include "formats/npy_file.h"
 #include "formats/study_csv.h"
 #include "formats/study_merge.h"
 #include "io/files/atomic_file.h"
@@ -37,10 +39,11 @@ namespace {
 struct Invocation {
     std::string Command;
     std::string Input;
-    std::vector<std::string> Files;   // merge's shard files
-    std::optional<std::string> Help;  // set when help was asked for instead of a command
-    std::optional<std::string> Svg;   // where run, divide, study or merge saves its picture
-    std::optional<std::string> Csv;   // where study or merge writes its rows
+    std::vector<std::string> Files;         // merge's shard files
+    std::optional<std::string> Help;        // set when help was asked for instead of a command
+    std::optional<std::string> Svg;         // where run, divide, study or merge saves its picture
+    std::optional<std::string> Csv;         // where study or merge writes its rows
+    std::optional<std::string> SamplesOut;  // where divide writes its estimate's samples as .npy
     StudyOptions Study;
     DivideFiles Divide;  // divide's files given by flag
 };
@@ -54,6 +57,7 @@ struct Given {
     std::string Csv;
     std::string Shard;
     std::string Sequence;
+    std::string SamplesOut;
     std::string Letters;
     int32_t Column = 0;
     int32_t Channel = 1;
@@ -90,6 +94,10 @@ void AddDivideOptions(CLI::App& divide, Given& given) {
         ->type_name("C")
         ->check(CLI::Range(1, 1 << 20))
         ->needs(sequence);
+    divide
+        .add_option("--samples-out", given.SamplesOut,
+                    "Write the estimate's samples to FILE as a NumPy .npy file (int32) instead of into the document")
+        ->type_name("FILE");
     divide.add_option("--letters", given.Letters, "Take \"letters\" from a file, one letter a line")->type_name("FILE");
     divide.add_option("--channel", given.Channel, "The sound file's channel (default: 1)")
         ->type_name("C")
@@ -138,6 +146,7 @@ void TakeGiven(const CLI::App& command, const Given& given, Invocation& inv) {
     if (Has(command, "--svg")) inv.Svg = given.Svg;
     if (Has(command, "--csv")) inv.Csv = given.Csv;
     if (Has(command, "--sequence")) inv.Divide.Sequence = given.Sequence;
+    if (Has(command, "--samples-out")) inv.SamplesOut = given.SamplesOut;
     if (Has(command, "--column")) inv.Divide.Column = given.Column;
     if (Has(command, "--letters")) inv.Divide.Letters = given.Letters;
     if (Has(command, "--channel")) inv.Divide.Channel = given.Channel;
@@ -203,6 +212,13 @@ void RefuseCollidingFiles(const Invocation& inv) {
     }
     if (inv.Svg) {
         outputs.emplace_back("--svg", *inv.Svg);
+    }
+    if (inv.SamplesOut) {
+        outputs.emplace_back("--samples-out", *inv.SamplesOut);
+        // Written after the division: a device or a folder is refused before it.
+        if (const WriteTarget target = ResolveWriteTarget(*inv.SamplesOut); !target.Problem.empty()) {
+            throw InputError("arguments: --samples-out " + Quote(*inv.SamplesOut) + ": " + OneLine(target.Problem));
+        }
     }
     std::vector<std::pair<std::string, std::string>> inputs;
     if (!inv.Input.empty()) {
@@ -280,11 +296,18 @@ Answer Execute(const Invocation& inv, std::istream& in, std::ostream& diag, std:
     Answer answer;
     if (inv.Command == "divide") {
         FillFromFiles(input, inv.Divide, ReadingBudgetBytes(MemoryBudgetFromEnvironment()));
-        answer = DivideAnswer(std::move(input), diag, progress);
+        answer = DivideAnswer(std::move(input), diag, progress, !inv.SamplesOut);
+        if (inv.SamplesOut) {
+            const Signal& estimate = answer.Task->Estimation;
+            const std::span<const int32_t> samples(estimate.Samples.data(), static_cast<std::size_t>(estimate.Length));
+            if (const std::string problem = WriteNpyFile(*inv.SamplesOut, samples); !problem.empty()) {
+                throw InputError("file " + Quote(*inv.SamplesOut) + ": " + OneLine(problem));
+            }
+        }
     } else {
         answer = RunAnswer(std::move(input), diag, progress);
     }
-    WriteResultsSvg(*answer.Task, inv.Svg);
+    WriteResultsSvg(*answer.Task, inv.Svg, answer.Word);
     return answer;
 }
 

@@ -6,16 +6,10 @@
 #include <charconv>
 
 #include "core/input_error.h"
-#include "io/files/atomic_file.h"
+#include "formats/study_rows_file.h"
 #include "ui/paint/svg_pictures.h"
 
 namespace quorvane::cli {
-
-void WriteWholeFile(const std::string& path, const std::string& text) {
-    if (const std::string problem = WriteFileAtomically(path, text); !problem.empty()) {
-        throw InputError("file " + Quote(path) + ": " + OneLine(problem));
-    }
-}
 
 void WriteStudySvg(const StudySummary& summary, const std::optional<std::string>& path) {
     if (path) {
@@ -23,9 +17,9 @@ void WriteStudySvg(const StudySummary& summary, const std::optional<std::string>
     }
 }
 
-void WriteResultsSvg(const SeriesTask& task, const std::optional<std::string>& path) {
+void WriteResultsSvg(const SeriesTask& task, const std::optional<std::string>& path, const std::vector<int32_t>* word) {
     if (path) {
-        WriteWholeFile(*path, ResultsSvgText(task));
+        WriteWholeFile(*path, ResultsSvgText(task, word));
     }
 }
 

@@ -49,6 +49,10 @@ Answer GenerateAnswer(nlohmann::json input) {
 }
 
 Answer DivideAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* progress) {
+    return DivideAnswer(std::move(input), diag, progress, true);
+}
+
+Answer DivideAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* progress, bool samplesInDocument) {
     DivideRequest request = ReadDivideRequest(input);
     const bool wantBackground = request.Model.BackgroundSamples;
     input = nullptr;
@@ -60,7 +64,9 @@ Answer DivideAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* 
     doc.Add("cost", result->Cost);
     doc.Add("positions", PositionsSlice(result->Task.Estimation));
     doc.Add("series_ends", SeriesEndsSlice(result->Task.Estimation));
-    doc.Add("samples", SamplesSlice(result->Task.Estimation));
+    if (samplesInDocument) {
+        doc.Add("samples", SamplesSlice(result->Task.Estimation));
+    }
     if (result->Recognized) {
         doc.Add("word", OutJson(result->Recognized->Word));
         doc.Add("fragment_letters", OutJson(result->Recognized->FragmentLetters));
@@ -76,15 +82,13 @@ Answer DivideAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* 
     if (result->Metrics) {
         doc.Add("metrics", MetricsJson(*result->Metrics));
     }
-    if (result->LetterMargins) {
-        doc.Add("certainty", LetterMarginsJson(*result->LetterMargins));
-    }
     if (result->Certainty) {
         // A sequence given to divide carries no noise level: the residual's stands for it.
         doc.Add("certainty", CertaintyJson(*result->Certainty, result->Cost, ResidualSigma(result->Task)));
     }
     const SeriesTask* task = &result->Task;
-    return {std::move(result), std::move(doc), task};
+    const std::vector<int32_t>* word = result->Recognized ? &result->Recognized->Word : nullptr;
+    return {std::move(result), std::move(doc), task, word};
 }
 
 Answer RunAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* progress) {
@@ -102,7 +106,8 @@ Answer RunAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* pro
         doc.Add("certainty", nullptr);
     }
     const SeriesTask* task = &result->Task;
-    return {std::move(result), std::move(doc), task};
+    const std::vector<int32_t>* word = result->Outcome.Recognized ? &result->Outcome.Recognized->Word : nullptr;
+    return {std::move(result), std::move(doc), task, word};
 }
 
 }  // namespace quorvane

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "algorithms/division_progress.h"
 #include "core/series_task.h"
@@ -21,6 +23,8 @@ struct Answer {
     OutDocument Document;
     /** The divided task, for its picture; null for the commands that divide nothing. */
     const SeriesTask* Task = nullptr;
+    /** The word a recognition read, one letter per estimated series, for the picture; null otherwise. */
+    const std::vector<int32_t>* Word = nullptr;
 };
 
 /** {"letters": [[20 samples] x 21]}, the alphabet a started program builds. */
@@ -34,6 +38,9 @@ Answer GenerateAnswer(nlohmann::json input);
  * `diag`. Once `progress` is cancelled, DivisionCancelled is thrown.
  */
 Answer DivideAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* progress);
+
+/** DivideAnswer whose document leaves "samples" out unless `samplesInDocument`: they go to a file instead. */
+Answer DivideAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* progress, bool samplesInDocument);
 
 /** The "Create" button on a fresh program whose Dictionary holds exactly the given pattern. */
 Answer RunAnswer(nlohmann::json input, std::ostream& diag, DivisionProgress* progress);

@@ -184,7 +184,7 @@ RunRequest ReadRunRequest(const nlohmann::json& document) {
     request.CertaintyCounts = ReadCertaintyField(doc);
     request.Recognize = ReadRecognizeField(doc);
     if (request.Recognize) {
-        CheckRecognizeField(*request.Recognize, letterCount, request.CertaintyCounts.has_value() && request.Known);
+        CheckRecognizeField(*request.Recognize, letterCount);
     }
     doc.Finish();
     return request;
@@ -200,14 +200,11 @@ std::optional<int32_t> ReadCertaintyField(ObjectReader& doc) {
     return static_cast<int32_t>(counts.value_or(kDefaultCertaintyCounts));
 }
 
-void CheckRecognizeField(const OpenWord& open, int32_t letterCount, bool withCertainty) {
+void CheckRecognizeField(const OpenWord& open, int32_t letterCount) {
     std::vector<int32_t> letters;
     if (const std::string problem = CheckOpenWord(open, letterCount, letters); !problem.empty()) {
         const bool ofLetters = problem.rfind("letter ", 0) == 0 || problem.find("letters") != std::string::npos;
         FieldError(ofLetters && !open.Letters.empty() ? "recognize.letters" : "recognize", problem);
-    }
-    if (withCertainty) {
-        FieldError("certainty", "is worked out for a recognized word with the count unknown only");
     }
 }
 
@@ -257,16 +254,6 @@ std::optional<OpenWord> ReadRecognizeField(ObjectReader& doc) {
     return open;
 }
 
-OutJson LetterMarginsJson(const std::vector<int64_t>& margins) {
-    OutJson list = OutJson::array();
-    for (const int64_t v : margins) {
-        list.push_back(v == kNoValue ? OutJson(nullptr) : OutJson(v));
-    }
-    OutJson out = OutJson::object();
-    out["letter_margins"] = std::move(list);
-    return out;
-}
-
 OutJson CertaintyJson(const Certainty& certainty) {
     const auto valueOrNull = [](int64_t v) { return v == kNoValue ? OutJson(nullptr) : OutJson(v); };
     OutJson byCount = OutJson::array();
@@ -288,6 +275,13 @@ OutJson CertaintyJson(const Certainty& certainty) {
     out["cost_by_count"] = std::move(byCount);
     out["profile"] = std::move(profile);
     out["margins"] = std::move(margins);
+    if (certainty.LetterMargins) {
+        OutJson letters = OutJson::array();
+        for (const int64_t v : *certainty.LetterMargins) {
+            letters.push_back(valueOrNull(v));
+        }
+        out["letter_margins"] = std::move(letters);
+    }
     return out;
 }
 
@@ -373,9 +367,6 @@ OutDocument RunResultDocument(const RunResult& result) {
         doc.Add("certainty", outcome.Cost
                                  ? CertaintyJson(*result.Certainty, *outcome.Cost, std::max(task.NoiseLevel, 0))
                                  : CertaintyJson(*result.Certainty));
-    }
-    if (result.LetterMargins) {
-        doc.Add("certainty", LetterMarginsJson(*result.LetterMargins));
     }
     return doc;
 }

@@ -64,17 +64,17 @@ std::optional<OpenWord> ReadRecognizeField(ObjectReader& doc);
 
 /**
  * Throws the InputError of an open word that cannot be read on `letterCount` letters (naming
- * "recognize" or "recognize.letters"), or of a certainty asked for beside it.
+ * "recognize" or "recognize.letters").
  */
-void CheckRecognizeField(const OpenWord& open, int32_t letterCount, bool withCertainty);
-
-/** A recognized word's certainty: {"letter_margins": [...]}, null where no other letter is possible. */
-OutJson LetterMarginsJson(const std::vector<int64_t>& margins);
+void CheckRecognizeField(const OpenWord& open, int32_t letterCount);
 
 /** The `recognize` field as ReadRecognizeField reads it. */
 OutJson RecognizeJson(const OpenWord& open);
 
-/** The certainty as the tools print it: cost_by_count, profile and margins, null where no value. */
+/**
+ * The certainty as the tools print it: cost_by_count, profile and margins, and for a recognized word
+ * letter_margins; null where no value.
+ */
 OutJson CertaintyJson(const Certainty& certainty);
 
 /**

@@ -8,6 +8,7 @@
 
 #include "core/input_error.h"
 #include "core/quoted_field.h"
+#include "formats/npy_file.h"
 #include "io/files/budget_text.h"
 #include "run/fragment_matching.h"
 
@@ -396,20 +397,48 @@ uint64_t SequenceFileLimit(uint64_t budgetBytes) {
     return budgetBytes;
 }
 
+namespace {
+
+// One price for a file and what it gives: each sample takes four bytes here and four more in the
+// document it goes into, beside the file's bytes still held (or mapped).
+uint64_t MostSamplesBeside(uint64_t fileBytes, uint64_t budgetBytes) {
+    const uint64_t left = budgetBytes > fileBytes ? budgetBytes - fileBytes : 0;
+    return left / (2 * sizeof(int32_t));
+}
+
+// A .npy file's samples: mapped where it is a regular file, else from the bytes read of it.
+std::vector<int32_t> ReadNpy(const InputFile& file, const std::string& bytes, const SequenceReading& reading,
+                             uint64_t budgetBytes) {
+    if (reading.Column > 1) {
+        throw SequenceFileError("A .npy file holds one column of samples, not " + std::to_string(reading.Column) + ".");
+    }
+    try {
+        return file.Regular() ? ReadNpyFd(file.Fd(), file.Size(), MostSamplesBeside(file.Size(), budgetBytes))
+                              : ReadNpySamples(bytes, MostSamplesBeside(bytes.size(), budgetBytes));
+    } catch (const NpyFileError& e) {
+        throw SequenceFileError(e.what());
+    }
+}
+
+}  // namespace
+
 SequenceFileSamples ReadSequenceFile(const std::string& path, const std::string& what, const SequenceReading& reading,
                                      uint64_t budgetBytes, const std::atomic<bool>* stop) {
-    // Opened once and told to be sound or text from the bytes read of it (and its name): a pipe, a
-    // FIFO or /dev/stdin gives its bytes only once, a sound file's among them.
+    // Opened once and told to be NumPy's, sound or text from the bytes read of it (and its name): a
+    // pipe, a FIFO or /dev/stdin gives its bytes only once, a sound file's among them.
     const InputFile file(what, path, SequenceFileLimit(budgetBytes));
     std::string bytes;
-    const bool isSound = file.Regular() ? IsSoundData(path, file.Head(4)) : IsSoundData(path, bytes = file.ReadAll());
+    const std::string head = file.Regular() ? file.Head(kNpyMagic.size()) : (bytes = file.ReadAll());
     SequenceFileSamples read;
+    if (IsNpyData(head)) {
+        read.Samples = ReadNpy(file, bytes, reading, budgetBytes);
+        read.Npy = true;
+        return read;
+    }
+    const bool isSound = IsSoundData(path, head);
     if (!isSound) {
         if (file.Regular()) bytes = file.ReadAll();
-        // One price for the text and what it gives: each sample takes four bytes here and four
-        // more in the document it goes into, beside the text still held.
-        const uint64_t left = budgetBytes > bytes.size() ? budgetBytes - bytes.size() : 0;
-        read.Samples = ParseSequenceText(bytes, reading.Column, left / (2 * sizeof(int32_t)));
+        read.Samples = ParseSequenceText(bytes, reading.Column, MostSamplesBeside(bytes.size(), budgetBytes));
         return read;
     }
     try {
@@ -432,7 +461,21 @@ Arrangement ReadTruthFile(const std::string& path, const std::string& what, uint
 }
 
 SequencePreview PreviewSequenceFile(const std::string& path, const std::string& what, uint64_t budgetBytes) {
-    return PreviewSequenceText(ReadFileWithin(what, path, SequenceFileLimit(budgetBytes)));
+    const InputFile file(what, path, SequenceFileLimit(budgetBytes));
+    if (file.Regular() && IsNpyData(file.Head(kNpyMagic.size()))) {
+        // A .npy file's header says all a preview shows: its one line, and the samples it counts.
+        try {
+            const NpyHeader header = ParseNpyHeader(file.Head(NpyHeaderEnd(file.Head(12))));
+            SequencePreview preview;
+            preview.FirstLines.push_back(header.Dict.substr(0, 120));
+            preview.Columns = 1;
+            preview.Samples = static_cast<int64_t>(header.Count);
+            return preview;
+        } catch (const NpyFileError& e) {
+            throw SequenceFileError(e.what());
+        }
+    }
+    return PreviewSequenceText(file.ReadAll());
 }
 
 }  // namespace quorvane

@@ -86,11 +86,16 @@ struct SequenceFileSamples {
     std::optional<SoundSamples> Sound;
     /** For a sound file, "name, channel C of N, R Hz" and ", block B" with a block; empty for text. */
     std::string Note;
+    /** True for a NumPy .npy file. */
+    bool Npy = false;
 };
 
 /**
- * The samples of the sequence file at `path`: a sound file (IsSoundFile) by its channel and block,
- * any other as text (ParseSequenceText) by its column, both within SequenceFileLimit(budgetBytes).
+ * The samples of the sequence file at `path`: a NumPy .npy file (told by its magic string; one
+ * dimension of integers, ReadNpySamples, mapped into memory where it is a regular file; a column
+ * beyond 1 is refused), a sound file (IsSoundFile) by its channel and block, any other as text
+ * (ParseSequenceText) by its column, all within SequenceFileLimit(budgetBytes), each sample priced
+ * twice beside the file's bytes before any is read.
  * A file that cannot be opened or read, or is too large, is refused with a FileReadError naming
  * `what`; what it holds, with a SequenceFileError. Once `stop` is raised a sound file gives what it has.
  */
@@ -100,7 +105,10 @@ SequenceFileSamples ReadSequenceFile(const std::string& path, const std::string&
 /** The true arrangement in the file at `path` (ParseArrangementCsv), refused as ReadSequenceFile refuses. */
 Arrangement ReadTruthFile(const std::string& path, const std::string& what, uint64_t budgetBytes);
 
-/** The preview of the text file at `path`, refused as ReadSequenceFile refuses. */
+/**
+ * The preview of the text file at `path`, refused as ReadSequenceFile refuses; of a .npy file, its
+ * header's line, one column and the samples its shape counts.
+ */
 SequencePreview PreviewSequenceFile(const std::string& path, const std::string& what, uint64_t budgetBytes);
 
 }  // namespace quorvane

@@ -134,7 +134,7 @@ StudyRequest ReadStudyRequest(const nlohmann::json& document) {
     request.Seed = static_cast<uint32_t>(doc.Int("seed", 0, kUint32Max));
     request.Recognize = ReadRecognizeField(doc);
     if (request.Recognize) {
-        CheckRecognizeField(*request.Recognize, request.LetterCount(), request.CertaintyCounts.has_value());
+        CheckRecognizeField(*request.Recognize, request.LetterCount());
     }
     doc.Finish();
     return request;

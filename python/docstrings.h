@@ -144,8 +144,10 @@ comments and a header line of names skipped; column C (from 1) takes only field 
 A sound file (WAV, FLAC, Ogg, AIFF, ... by its name or first bytes): channel C (from 1, default
 1) as 16-bit values; with block B, one value per whole block of B samples, the mean of their
 magnitudes rounded down (the envelope).
+A NumPy .npy file (by its first bytes): one dimension of integers of any width and byte order,
+each within 32 bits, mapped into memory rather than read.
 
-Returns (samples, info): samples an int32 array; info a dict with kind ("text" or "sound"),
+Returns (samples, info): samples an int32 array; info a dict with kind ("text", "sound" or "npy"),
 rate (the file's sampling rate in Hz, None for text), channels, channel, block, column, fs (the
 rate of the samples returned: rate / block, or rate; None for text) and samples (their count).
 A file that cannot be read, or a line that holds no whole number within 32 bits, raises ValueError

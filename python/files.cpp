@@ -101,7 +101,7 @@ py::tuple ReadSequence(const py::object& pathObject, const py::object& columnObj
             info["column"] = py::none();
             info["fs"] = static_cast<double>(sound.Rate) / (sound.Block > 0 ? sound.Block : 1);
         } else {
-            info["kind"] = "text";
+            info["kind"] = read.Npy ? "npy" : "text";
             info["rate"] = py::none();
             info["channels"] = py::none();
             info["channel"] = py::none();

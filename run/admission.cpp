@@ -18,6 +18,14 @@ CountWorkPrice PriceCountWork(const SeriesTask& task, int32_t estimated, int32_t
     return {CostByCountCells(GeometryOf(task), S, range), range.From, range.To};
 }
 
+CountWorkPrice PriceRecognizedCountWork(const DivisionGeometry& geometry, const OpenWord& open, int64_t letterCount,
+                                        int32_t estimated, int32_t counts) {
+    const int32_t fewest = open.Kind == OpenWord::Form::Free ? 1 : open.Length;
+    const int32_t kMax = static_cast<int32_t>(std::clamp<int64_t>(geometry.KMax, 0, INT32_MAX));
+    const PositionRange range = CertaintyCountRange(fewest, kMax, estimated, counts);
+    return {RecognizeCountCells(geometry, open, letterCount, estimated, counts), range.From, range.To};
+}
+
 CountWorkPrice PriceCountWorkBound(const DivisionGeometry& geometry, int64_t patternCount) {
     const int64_t S = std::max<int64_t>(patternCount, 1);
     const int32_t kMax = static_cast<int32_t>(std::clamp<int64_t>(geometry.KMax, 0, INT32_MAX));

@@ -5,6 +5,7 @@
 
 #include "algorithms/division_bytes.h"
 #include "algorithms/params_check.h"
+#include "algorithms/recognize.h"
 #include "core/series_task.h"
 #include "run/memory_price.h"
 
@@ -56,6 +57,10 @@ struct CountWorkPrice {
  * `estimated` fragments, `counts` counts either side: exact, before any table exists.
  */
 CountWorkPrice PriceCountWork(const SeriesTask& task, int32_t estimated, int32_t counts);
+
+/** The same for a recognition of `open` over `letterCount` letters (RecognizeCountCells). */
+CountWorkPrice PriceRecognizedCountWork(const DivisionGeometry& geometry, const OpenWord& open, int64_t letterCount,
+                                        int32_t estimated, int32_t counts);
 
 /**
  * The most that cost by count can take on `geometry` with `patternCount` letters, whatever count a

@@ -37,6 +37,7 @@ std::shared_ptr<CompletedRun> CopyCompletedRun(const CompletedRun& run) {
     copy->SoundBlock = run.SoundBlock;
     copy->Ratios = run.Ratios;
     copy->Recognized = run.Recognized;
+    copy->Recognize = run.Recognize;
     copy->Model = run.Model;
     copy->Background = run.Background;
     return copy;

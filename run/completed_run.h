@@ -59,6 +59,8 @@ struct CompletedRun {
     std::optional<NoiseRatios> Ratios;
     /** For a run whose word was left open: the word it read and each fragment's letter. */
     std::optional<Recognition> Recognized;
+    /** For such a run: how the word was left open, so its certainty can be worked out again. */
+    std::optional<OpenWord> Recognize;
     /** The variants, price per fragment and background the run was divided with (a generated run has no background). */
     SignalModel Model;
     /**

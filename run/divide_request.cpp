@@ -153,9 +153,6 @@ void CheckLettersAndSamples(const DivideRequest& in) {
         if (in.Truth && in.Pattern.empty()) {
             FieldError("pattern", "must name the true word when a truth is given to a recognition");
         }
-        if (in.CertaintyCounts && in.Known) {
-            FieldError("certainty", "is worked out for a recognized word with the count unknown only");
-        }
     }
     if (in.Observable.size() != static_cast<std::size_t>(in.N)) {
         FieldError("observable", "must hold exactly N = " + Str(in.N) + " samples, not " +
@@ -242,9 +239,15 @@ void CheckCounts(const DivideRequest& in, int32_t kMax, uint64_t budgetBytes) {
     RequireFits("geometry", PriceBytes(in.N, division + sequences, budgetBytes));
     if (in.CertaintyCounts && in.Recognize) {
         const DivisionGeometry geometry{in.N, in.FragLen, in.TMin, in.TMax, in.AMin, in.AMid, in.BMid, kMax};
-        const long double margins =
-            RecognizeMarginsBytes(geometry, *in.Recognize, static_cast<int64_t>(AllowedLetters(in).size()));
-        RequireFits("certainty", PriceBytes(in.N, margins + sequences, budgetBytes));
+        const long double certainty =
+            RecognizeCertaintyBytes(geometry, *in.Recognize, static_cast<int64_t>(AllowedLetters(in).size()), in.Known);
+        RequireFits("certainty", PriceBytes(in.N, certainty + sequences, budgetBytes));
+        if (in.Known) {
+            // The estimate has the count given; the unknown count's is priced once it is found.
+            RequireCountWork("certainty", PriceRecognizedCountWork(geometry, *in.Recognize,
+                                                                   static_cast<int64_t>(AllowedLetters(in).size()),
+                                                                   in.Fragments, *in.CertaintyCounts));
+        }
     } else if (in.CertaintyCounts) {
         SeriesTask probe;
         FillTaskExceptSamples(probe, in);
@@ -370,9 +373,14 @@ DivideResult ExecuteRecognize(DivideRequest request, DivideResult result, Divisi
         PutTruth(task, *request.Truth);
     }
     if (request.CertaintyCounts) {
-        result.LetterMargins = RecognizeLetterMargins(task, *request.Recognize, letters, recognized, progress);
+        RequireCountWork("certainty", PriceRecognizedCountWork(GeometryOf(task), *request.Recognize,
+                                                               static_cast<int64_t>(letters.size()),
+                                                               task.Estimation.FragCount, *request.CertaintyCounts));
+        result.Certainty = RecognizeCertainty(task, request.Known, *request.Recognize, letters, recognized,
+                                              *request.CertaintyCounts, progress);
     }
     result.Recognized = std::move(recognized);
+    result.Recognize = request.Recognize;
     return result;
 }
 

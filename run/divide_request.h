@@ -70,12 +70,12 @@ struct DivideResult {
     int64_t Cost = 0;
     std::optional<RunMetrics> Metrics;
     int32_t Tolerance = 0;
-    /** Only when the request asked for it. */
+    /** Only when the request asked for it; with its letter margins for a recognition. */
     std::optional<quorvane::Certainty> Certainty;
     /** Only when the word was left open: the word found and each fragment's letter. */
     std::optional<Recognition> Recognized;
-    /** Only for a recognition whose request asked for a certainty. */
-    std::optional<std::vector<int64_t>> LetterMargins;
+    /** Only then: how the word was left open. */
+    std::optional<OpenWord> Recognize;
     /** The background taken from the samples before dividing; empty without one. */
     std::vector<int32_t> Background;
 };

@@ -114,6 +114,13 @@ MemoryPrice PriceCertainty(const SeriesTask& task, bool knownCount, int32_t coun
     return PriceBytes(task.N, SequenceBytes(GeometryOf(task)) + CertaintyBytes(task, knownCount, counts), budgetBytes);
 }
 
+MemoryPrice PriceRecognizedCertainty(const DivisionGeometry& geometry, const OpenWord& open, int64_t letterCount,
+                                     bool knownCount, uint64_t budgetBytes) {
+    return PriceBytes(geometry.N,
+                      SequenceBytes(geometry) + RecognizeCertaintyBytes(geometry, open, letterCount, knownCount),
+                      budgetBytes);
+}
+
 std::string TooLargeMessage(const MemoryPrice& price) {
     constexpr long double kMiB = 1024.0L * 1024.0L;
     char text[512];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "algorithms/division_bytes.h"
+#include "algorithms/recognize.h"
 #include "core/series_task.h"
 
 namespace quorvane {
@@ -124,6 +125,13 @@ MemoryPrice PriceDrawnRun(const SeriesTask& task, int64_t patternCount, uint64_t
  * the time it runs, so the two are never added.
  */
 MemoryPrice PriceCertainty(const SeriesTask& task, bool knownCount, int32_t counts, uint64_t budgetBytes);
+
+/**
+ * The certainty of a recognition of `open` over `letterCount` allowed letters on `geometry`,
+ * beside the sequences a run keeps: RecognizeCertaintyBytes, for any count the division finds.
+ */
+MemoryPrice PriceRecognizedCertainty(const DivisionGeometry& geometry, const OpenWord& open, int64_t letterCount,
+                                     bool knownCount, uint64_t budgetBytes);
 
 /**
  * The certainty of any trial of a study on `geometry` with `patternCount` letters and this count

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "core/input_error.h"
 #include "run/admission.h"
@@ -23,19 +24,34 @@ bool WantsCertainty(CertaintyChoice choice, int64_t n) {
     return n <= kLongestCertainByDefault;
 }
 
+ReadWord ReadWordOf(const CompletedRun& run) {
+    return run.Recognize && run.Recognized ? ReadWord{&*run.Recognize, &*run.Recognized} : ReadWord{};
+}
+
 PricedCertaintyResult PricedCertainty(const SeriesTask& task, bool knownCount, std::optional<int64_t> cost,
-                                      uint64_t budgetBytes, DivisionProgress* progress) {
+                                      uint64_t budgetBytes, DivisionProgress* progress, ReadWord word) {
     PricedCertaintyResult out;
-    if (!cost) {
+    if (!cost || !task.Alphabet) {
         return out;
     }
-    const MemoryPrice memory = PriceCertainty(task, knownCount, kDefaultCertaintyCounts, budgetBytes);
+    const DivisionGeometry geometry = GeometryOf(task);
+    std::vector<int32_t> letters;
+    if (word.Open != nullptr && word.Read != nullptr &&
+        !CheckOpenWord(*word.Open, task.Alphabet->LetterCount, letters).empty()) {
+        return out;
+    }
+    const int64_t allowed = static_cast<int64_t>(letters.size());
+    const bool read = word.Open != nullptr && word.Read != nullptr;
+    const MemoryPrice memory = read ? PriceRecognizedCertainty(geometry, *word.Open, allowed, knownCount, budgetBytes)
+                                    : PriceCertainty(task, knownCount, kDefaultCertaintyCounts, budgetBytes);
     if (!memory.Fits()) {
         out.Note = "No certainty: it needs about " + Mebibytes(memory.NeededBytes) + " of memory, at most " +
                    Mebibytes(memory.BudgetBytes) + " may be used.";
         return out;
     }
-    const CountWorkPrice work = PriceCountWork(task, task.Estimation.FragCount, kDefaultCertaintyCounts);
+    const CountWorkPrice work = read ? PriceRecognizedCountWork(geometry, *word.Open, allowed,
+                                                                task.Estimation.FragCount, kDefaultCertaintyCounts)
+                                     : PriceCountWork(task, task.Estimation.FragCount, kDefaultCertaintyCounts);
     std::optional<int32_t> counts = kDefaultCertaintyCounts;
     if (!work.Fits()) {
         char text[256];
@@ -45,7 +61,8 @@ PricedCertaintyResult PricedCertainty(const SeriesTask& task, bool knownCount, s
         counts.reset();
     }
     try {
-        out.Figures = ComputeCertainty(task, knownCount, *cost, counts, progress);
+        out.Figures = read ? RecognizeCertainty(task, knownCount, *word.Open, letters, *word.Read, counts, progress)
+                           : ComputeCertainty(task, knownCount, *cost, counts, progress);
         out.Figures->Summary = std::make_shared<const ProfileExtremes>(out.Figures->Profile);
         out.Figures->ResidualNoise = ResidualSigma(task);
     } catch (const std::bad_alloc&) {
@@ -56,12 +73,12 @@ PricedCertaintyResult PricedCertainty(const SeriesTask& task, bool knownCount, s
 
 PricedCertaintyResult CertaintyToShow(const SeriesTask& task, bool knownCount, std::optional<int64_t> cost,
                                       CertaintyChoice choice, uint64_t budgetBytes, DivisionProgress* progress,
-                                      std::optional<Certainty> given) {
+                                      std::optional<Certainty> given, ReadWord word) {
     PricedCertaintyResult certainty;
     if (given) {
         certainty.Figures = std::move(given);
     } else if (WantsCertainty(choice, task.N)) {
-        certainty = PricedCertainty(task, knownCount, cost, budgetBytes, progress);
+        certainty = PricedCertainty(task, knownCount, cost, budgetBytes, progress, word);
     }
     return certainty;
 }

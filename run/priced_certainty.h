@@ -9,6 +9,7 @@
 
 #include "algorithms/certainty.h"
 #include "algorithms/division_progress.h"
+#include "algorithms/recognize.h"
 #include "core/series_task.h"
 #include "run/completed_run.h"
 
@@ -23,6 +24,18 @@ enum class CertaintyChoice { ByLength, Always, Never };
 /** True when a run of `n` samples gets its certainty under `choice`. */
 bool WantsCertainty(CertaintyChoice choice, int64_t n);
 
+/**
+ * A recognized run's open word and the recognition it made, whose certainty is then the open
+ * word's (RecognizeCertainty); both null for a run of a given word.
+ */
+struct ReadWord {
+    const OpenWord* Open = nullptr;
+    const Recognition* Read = nullptr;
+};
+
+/** The open word of a record, when it has both the word left open and the recognition. */
+ReadWord ReadWordOf(const CompletedRun& run);
+
 /** What PricedCertainty found: the figures, and why they, or their cost by count, are missing. */
 struct PricedCertaintyResult {
     std::optional<Certainty> Figures;
@@ -34,10 +47,11 @@ struct PricedCertaintyResult {
  * side), priced before any of its work: when its memory does not fit `budgetBytes` there are no
  * figures and the note gives the megabytes; when only its cost by count would take more than
  * kMostCountCells, the profile and margins are worked out without it and the note says so. No
- * figures without a cost. Throws DivisionCancelled when `progress` cancels it.
+ * figures without a cost. With `word`, the figures are the recognition's over its open word.
+ * Throws DivisionCancelled when `progress` cancels it.
  */
 PricedCertaintyResult PricedCertainty(const SeriesTask& task, bool knownCount, std::optional<int64_t> cost,
-                                      uint64_t budgetBytes, DivisionProgress* progress = nullptr);
+                                      uint64_t budgetBytes, DivisionProgress* progress = nullptr, ReadWord word = {});
 
 /**
  * The certainty a finished run shows, the one step every way of running (Create, a file opened, a
@@ -46,7 +60,7 @@ PricedCertaintyResult PricedCertainty(const SeriesTask& task, bool knownCount, s
  */
 PricedCertaintyResult CertaintyToShow(const SeriesTask& task, bool knownCount, std::optional<int64_t> cost,
                                       CertaintyChoice choice, uint64_t budgetBytes, DivisionProgress* progress,
-                                      std::optional<Certainty> given = std::nullopt);
+                                      std::optional<Certainty> given = std::nullopt, ReadWord word = {});
 
 /** `certainty`'s figures and note into `record`, which the window then shows. */
 void KeepCertainty(CompletedRun& record, PricedCertaintyResult certainty);

@@ -104,21 +104,24 @@ RunResult ExecuteRun(const RunRequest& request, std::ostream& diag, uint64_t bud
 
 void CertifyRun(RunResult& result, const RunRequest& request, uint64_t budgetBytes, DivisionProgress* progress) {
     result.Certainty.reset();
-    result.LetterMargins.reset();
     if (!request.CertaintyCounts || result.Outcome.Status != RunStatus::Completed || !result.Outcome.Cost) {
         return;
     }
     if (request.Recognize) {
-        if (!result.Outcome.Recognized || request.Known) {
+        if (!result.Outcome.Recognized) {
             return;
         }
         std::vector<int32_t> letters;
         CheckOpenWord(*request.Recognize, result.Task.Alphabet->LetterCount, letters);
-        const long double bytes =
-            RecognizeMarginsBytes(GeometryOf(result.Task), *request.Recognize, static_cast<int64_t>(letters.size()));
-        RequireFits("certainty", PriceBytes(result.Task.N, bytes, budgetBytes));
-        result.LetterMargins =
-            RecognizeLetterMargins(result.Task, *request.Recognize, letters, *result.Outcome.Recognized, progress);
+        const DivisionGeometry geometry = GeometryOf(result.Task);
+        const int64_t allowed = static_cast<int64_t>(letters.size());
+        RequireFits("certainty",
+                    PriceRecognizedCertainty(geometry, *request.Recognize, allowed, request.Known, budgetBytes));
+        RequireCountWork("certainty",
+                         PriceRecognizedCountWork(geometry, *request.Recognize, allowed,
+                                                  result.Task.Estimation.FragCount, *request.CertaintyCounts));
+        result.Certainty = RecognizeCertainty(result.Task, request.Known, *request.Recognize, letters,
+                                              *result.Outcome.Recognized, *request.CertaintyCounts, progress);
         return;
     }
     const int32_t counts = *request.CertaintyCounts;

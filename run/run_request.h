@@ -55,10 +55,8 @@ struct RunResult {
     RunOutcome Outcome;
     std::optional<RunMetrics> Metrics;
     int32_t Tolerance = 0;
-    /** Only for a completed run whose request asked for it. */
+    /** Only for a completed run whose request asked for it; with its letter margins for a recognition. */
     std::optional<quorvane::Certainty> Certainty;
-    /** Only for a completed recognition whose request asked for a certainty. */
-    std::optional<std::vector<int64_t>> LetterMargins;
 };
 
 /**

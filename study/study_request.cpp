@@ -34,10 +34,21 @@ void AdmitStudy(const StudyRequest& request, uint64_t budgetBytes) {
         // Priced at its most, for any count a trial draws or estimates, so no trial is refused.
         const DivisionGeometry geometry = StudyGeometry(request);
         const int64_t letters = StudyLetters(request);
-        for (const bool known : request.Counts) {
-            RequireFits("certainty", PriceStudyCertainty(geometry, letters, known, budgetBytes));
+        if (request.Recognize) {
+            // Every count from the fewest the open word needs to KMax, as the widest estimate prices.
+            const int32_t kMax = static_cast<int32_t>(std::clamp<int64_t>(geometry.KMax, 0, INT32_MAX));
+            for (const bool known : request.Counts) {
+                RequireFits("certainty", PriceRecognizedCertainty(geometry, *request.Recognize, request.LetterCount(),
+                                                                  known, budgetBytes));
+            }
+            RequireCountWork("certainty",
+                             PriceRecognizedCountWork(geometry, *request.Recognize, request.LetterCount(), kMax, kMax));
+        } else {
+            for (const bool known : request.Counts) {
+                RequireFits("certainty", PriceStudyCertainty(geometry, letters, known, budgetBytes));
+            }
+            RequireCountWork("certainty", PriceCountWorkBound(geometry, letters));
         }
-        RequireCountWork("certainty", PriceCountWorkBound(geometry, letters));
     }
 }
 
@@ -61,6 +72,10 @@ int StudyThreads(const StudyRequest& request, int asked, uint64_t budgetBytes) {
         // Each count's recognition held at once, beside the sequences the trial prices already.
         for (const bool known : request.Counts) {
             trialBytes += RecognizeBytes(StudyGeometry(request), *request.Recognize, request.LetterCount(), known);
+            if (request.CertaintyCounts) {
+                trialBytes +=
+                    RecognizeCertaintyBytes(StudyGeometry(request), *request.Recognize, request.LetterCount(), known);
+            }
         }
     }
     return StudyThreadsThatFit(trialBytes, asked, budgetBytes);

@@ -720,6 +720,22 @@
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>What lies under the fragments is taken from the samples before dividing:</source>
+        <translation>What lies under the fragments is taken from the samples before dividing:</translation>
+    </message>
+    <message>
+        <source>Compare the estimation with a file of true positions and series (fragment,position,series)?</source>
+        <translation>Compare the estimation with a file of true positions and series (fragment,position,series)?</translation>
+    </message>
+    <message>
+        <source>Gains: please enter one or more numbers separated by commas, such as 0.5, 1, 2.</source>
+        <translation>Gains: please enter one or more numbers separated by commas, such as 0.5, 1, 2.</translation>
+    </message>
+    <message>
+        <source>Stretches: please enter one or more numbers above 0 separated by commas, such as 0.8, 1, 1.25.</source>
+        <translation>Stretches: please enter one or more numbers above 0 separated by commas, such as 0.8, 1, 1.25.</translation>
+    </message>
 </context>
 <context>
     <name>quorvane::PatternLengthDialog</name>
@@ -790,10 +806,6 @@
         <translation>Open Sequence</translation>
     </message>
     <message>
-        <source>Samples (*.txt *.csv *.dat);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)</source>
-        <translation>Samples (*.txt *.csv *.dat);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)</translation>
-    </message>
-    <message>
         <source>Open True Arrangement of %1</source>
         <translation>Open True Arrangement of %1</translation>
     </message>
@@ -804,6 +816,10 @@
     <message>
         <source>Open Sequence: KNOWN</source>
         <translation>Open Sequence: KNOWN</translation>
+    </message>
+    <message>
+        <source>Samples (*.txt *.csv *.dat *.npy);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)</source>
+        <translation>Samples (*.txt *.csv *.dat *.npy);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)</translation>
     </message>
 </context>
 <context>
@@ -883,6 +899,42 @@
     <message>
         <source>Trial %1 was not shown: %2</source>
         <translation>Trial %1 was not shown: %2</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>stopped</translation>
+    </message>
+    <message>
+        <source>trial %1 (seed %2)</source>
+        <translation>trial %1 (seed %2)</translation>
+    </message>
+    <message>
+        <source>its run stopped, so it found nothing</source>
+        <translation>its run stopped, so it found nothing</translation>
+    </message>
+    <message>
+        <source>it is the only trial of this point</source>
+        <translation>it is the only trial of this point</translation>
+    </message>
+    <message>
+        <source>the lowest recall, %1</source>
+        <translation>the lowest recall, %1</translation>
+    </message>
+    <message>
+        <source>the lowest recall, %1, and of those the fewest exact, %2 of %3</source>
+        <translation>the lowest recall, %1, and of those the fewest exact, %2 of %3</translation>
+    </message>
+    <message>
+        <source>the lowest recall, %1, the fewest exact, %2 of %3, and of those the largest cost gap, %4</source>
+        <translation>the lowest recall, %1, the fewest exact, %2 of %3, and of those the largest cost gap, %4</translation>
+    </message>
+    <message>
+        <source>alike with the next in recall, exact and cost gap, and the earlier trial</source>
+        <translation>alike with the next in recall, exact and cost gap, and the earlier trial</translation>
+    </message>
+    <message>
+        <source>The worst %1 are listed.</source>
+        <translation>The worst %1 are listed.</translation>
     </message>
 </context>
 <context>

@@ -17,9 +17,11 @@ BackgroundDialog::BackgroundDialog(const QString& name, const std::optional<Back
     setWindowTitle(QCoreApplication::translate("quorvane::Messages", "Background of %1").arg(name));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("What lies under the fragments is taken from the samples before "
-                                                "dividing:"),
-                                 this));
+    layout->addWidget(
+        new QLabel(QCoreApplication::translate("quorvane::Messages",
+                                               "What lies under the fragments is taken from the samples before "
+                                               "dividing:"),
+                   this));
     auto* form = new QFormLayout;
     m_kind = new QComboBox(this);
     m_kind->addItem(QCoreApplication::translate("quorvane::Messages", "None"));

@@ -33,7 +33,7 @@ QString CertaintyCommands::CertifyShownRun() {
                 }
                 PricedCertaintyResult certainty =
                     PricedCertainty(divided ? *divided : shown->Task, shown->KnownCount, shown->Cost,
-                                    MemoryBudgetFromEnvironment(), &progress);
+                                    MemoryBudgetFromEnvironment(), &progress, ReadWordOf(*shown));
                 run = CopyCompletedRun(*shown);
                 KeepCertainty(*run, std::move(certainty));
             } catch (const WorkCancelled&) {

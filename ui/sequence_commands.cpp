@@ -135,10 +135,10 @@ QString DivideSequence(const SequenceJob& job, DivideRequest request, DivisionPr
         std::ostringstream diag;
         const uint64_t budget = MemoryBudgetFromEnvironment();
         result = ExecuteDivide(std::move(request), diag, budget, &progress);
-        // The certainty the window shows is the given word's; a word read has its own.
-        if (!job.Recognize) {
-            certainty = CertaintyToShow(result.Task, job.Known, result.Cost, job.Certainty, budget, &progress);
-        }
+        const ReadWord word{result.Recognize ? &*result.Recognize : nullptr,
+                            result.Recognized ? &*result.Recognized : nullptr};
+        certainty =
+            CertaintyToShow(result.Task, job.Known, result.Cost, job.Certainty, budget, &progress, std::nullopt, word);
         // The file's own samples, and the estimate on the background taken from them, are what is shown.
         if (!result.Background.empty()) {
             for (Signal* signal :
@@ -362,6 +362,7 @@ void SequenceCommands::ShowFileRun(DivideResult result, PricedCertaintyResult ce
     run->HasTruth = !truthPath.isEmpty();
     run->Metrics = result.Metrics;
     run->Recognized = std::move(result.Recognized);
+    run->Recognize = std::move(result.Recognize);
     run->Tolerance = result.Tolerance;
     run->Source = name.toStdString();
     run->SoundNote = std::move(sound.Note);
@@ -380,7 +381,8 @@ void SequenceCommands::ShowFileRun(DivideResult result, PricedCertaintyResult ce
 
 void SequenceCommands::OnOpenSequence() {
     const QString path = m_context.AskOpenPath(
-        tr("Open Sequence"), tr("Samples (*.txt *.csv *.dat);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)"));
+        tr("Open Sequence"),
+        tr("Samples (*.txt *.csv *.dat *.npy);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)"));
     if (!path.isEmpty()) OpenSequenceAsking(path);
 }
 
@@ -403,9 +405,11 @@ void SequenceCommands::OpenSequenceAsking(const QString& path) {
     }
     if (samples.empty()) return;  // cancelled
     QString truth;
-    if (QMessageBox::question(m_window, QString::fromUtf8(kAppName),
-                              QStringLiteral("Compare the estimation with a file of true positions and series "
-                                             "(fragment,position,series)?")) == QMessageBox::Yes) {
+    if (QMessageBox::question(
+            m_window, QString::fromUtf8(kAppName),
+            QCoreApplication::translate("quorvane::Messages",
+                                        "Compare the estimation with a file of true positions and series "
+                                        "(fragment,position,series)?")) == QMessageBox::Yes) {
         truth = m_context.AskOpenPath(tr("Open True Arrangement of %1").arg(name), tr("CSV (*.csv);;All files (*)"));
         if (truth.isEmpty()) return;
     }

@@ -113,11 +113,14 @@ void StudyCommands::ReplayTrial(TrialReplay* replay) {
                 const uint64_t budget = MemoryBudgetFromEnvironment();
                 result = ExecuteRun(replay->Run, diag, budget, &progress);
                 if (result.Outcome.Status != RunStatus::Completed) return;
+                const ReadWord word{replay->Run.Recognize ? &*replay->Run.Recognize : nullptr,
+                                    result.Outcome.Recognized ? &*result.Outcome.Recognized : nullptr};
                 PricedCertaintyResult certainty =
                     CertaintyToShow(result.Task, replay->Known, result.Outcome.Cost, choice, budget, &progress,
-                                    std::move(result.Certainty));
+                                    std::move(result.Certainty), word);
                 record = RecordCompletedRun(std::move(result.Task), result.Outcome, replay->Known, replay->Run.Params);
                 record->Model = replay->Run.Model;
+                record->Recognize = replay->Run.Recognize;
                 KeepCertainty(*record, std::move(certainty));
             } catch (const WorkCancelled&) {
             } catch (const std::exception& e) {

@@ -57,6 +57,9 @@ QString WhyFirst(const PointTrial& first, const PointTrial* second);
 class StudyTrialList : public QWidget {
     Q_OBJECT
 public:
+    /** The table lists at most this many trials, the worst, so a point of many trials fills it at once. */
+    static constexpr std::size_t kMostRows = 1000;
+
     explicit StudyTrialList(QWidget* parent);
 
     /**
@@ -66,7 +69,7 @@ public:
     void ShowPoint(std::size_t level, int32_t noise, bool known, std::vector<PointTrial> trials, bool withWord);
     std::size_t Level() const { return m_level; }
     bool Known() const { return m_known; }
-    /** The trials in the list's order. */
+    /** The trials in the list's order (the table shows the first kMostRows). */
     const std::vector<PointTrial>& Trials() const { return m_trials; }
     /** The trial of the chosen row; none when no row is chosen. */
     std::optional<int64_t> Chosen() const;

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -69,6 +70,7 @@ constexpr int kPollMs = 50;
 constexpr int kSteps = 1000;
 // A click farther than this many pixels from every point opens nothing.
 constexpr int kClickReach = 30;
+constexpr int kListRefreshMs = 500;
 
 }  // namespace
 
@@ -318,8 +320,11 @@ QString StudyWindow::ReplayTrial(int64_t trial, bool known, bool* shown) {
     return replay.Problem;
 }
 
-void StudyWindow::RefreshTrialList() {
+void StudyWindow::RefreshTrialList(bool now) {
     if (m_trialList.isNull() || !m_trialList->isVisible()) return;
+    // While the study works, at most every kListRefreshMs: each refill sorts the point's trials.
+    if (!now && m_listRefreshed.isValid() && m_listRefreshed.elapsed() < kListRefreshMs) return;
+    m_listRefreshed.start();
     const std::size_t level = m_trialList->Level();
     const bool known = m_trialList->Known();
     std::vector<PointTrial> trials = TrialsAt(level, known);
@@ -340,7 +345,7 @@ void StudyWindow::Poll() {
     }
     m_status->setText(QStringLiteral("%1 of %2 trials%3").arg(done).arg(total).arg(left));
     m_plot->update();
-    RefreshTrialList();
+    RefreshTrialList(false);
     emit ProgressMoved(done, total);
     if (!finished) return;
     m_poll->stop();
@@ -354,7 +359,7 @@ void StudyWindow::Poll() {
     m_rows.reset();
     m_shown = Summary();
     m_plot->update();
-    RefreshTrialList();
+    RefreshTrialList(true);
     m_cancelButton->setEnabled(false);
     m_saveCsv->setEnabled(true);
     QString problem;
@@ -437,6 +442,8 @@ void StudyWindow::closeEvent(QCloseEvent* event) {
         Stop();
         Poll();
     }
+    // The point's list belongs to this window and goes with it.
+    if (!m_trialList.isNull()) m_trialList->close();
     event->accept();
 }
 

@@ -70,12 +70,16 @@ VariantsDialog::VariantsDialog(const SignalModel& current, const Alphabet* lette
 QString VariantsDialog::Read(SignalModel& model) const {
     const std::optional<std::vector<double>> gains = ParseList(m_gains->text(), false);
     if (!gains) {
-        return Refuse(m_gains, QStringLiteral("Gains: please enter one or more numbers separated by commas, "
-                                              "such as 0.5, 1, 2."));
+        return Refuse(m_gains,
+                      QCoreApplication::translate("quorvane::Messages",
+                                                  "Gains: please enter one or more numbers separated by commas, "
+                                                  "such as 0.5, 1, 2."));
     }
     const std::optional<std::vector<double>> stretches = ParseList(m_stretches->text(), true);
     if (!stretches) {
-        return Refuse(m_stretches, QStringLiteral("Stretches: please enter one or more numbers above 0 separated "
+        return Refuse(m_stretches,
+                      QCoreApplication::translate("quorvane::Messages",
+                                                  "Stretches: please enter one or more numbers above 0 separated "
                                                   "by commas, such as 0.8, 1, 1.25."));
     }
     bool tooBig = false;

@@ -325,6 +325,123 @@ __attribute__((target("avx512f,avx512bw"))) void PairsLeast(const int32_t* y, in
     }
 }
 
+// GCC 12 takes the intrinsics' own undefined placeholder operands for uninitialised variables
+// once they are inlined here.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Letters whose costs a tile computes together, each sample register loaded once for all of them.
+constexpr int32_t kJoint = 8;
+
+// The costs of C letters over the whole tile, out = energy - 2 * dot, thirty-two positions at a
+// time: per pair, two registers of samples serve every letter, whose pair is broadcast from
+// memory. With Vnni the multiply-add and the sum are one instruction; both wrap alike, and the
+// caller's bounds keep every sum exact.
+template <int C, bool Vnni>
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vnni"), always_inline)) inline void Joint(
+    const uint32_t* samples, const uint32_t* const* letters, int32_t pairs, int32_t count, const int64_t* energies,
+    int64_t* const* outs) {
+    for (int32_t i0 = 0; i0 < count; i0 += 2 * kLanes) {
+        __m512i acc[C][2];
+        for (int c = 0; c < C; ++c) {
+            acc[c][0] = _mm512_setzero_si512();
+            acc[c][1] = _mm512_setzero_si512();
+        }
+        for (int32_t p = 0; p < pairs; ++p) {
+            const __m512i s0 = Load(samples + i0 + 2 * p);
+            const __m512i s1 = Load(samples + i0 + kLanes + 2 * p);
+            for (int c = 0; c < C; ++c) {
+                const __m512i w = _mm512_set1_epi32(static_cast<int32_t>(letters[c][p]));
+                if constexpr (Vnni) {
+                    acc[c][0] = _mm512_dpwssd_epi32(acc[c][0], s0, w);
+                    acc[c][1] = _mm512_dpwssd_epi32(acc[c][1], s1, w);
+                } else {
+                    acc[c][0] = _mm512_add_epi32(acc[c][0], _mm512_madd_epi16(s0, w));
+                    acc[c][1] = _mm512_add_epi32(acc[c][1], _mm512_madd_epi16(s1, w));
+                }
+            }
+        }
+        const int32_t left = count - i0;
+        for (int c = 0; c < C; ++c) {
+            const __m512i e = _mm512_set1_epi64(energies[c]);
+            int64_t* out = outs[c] + i0;
+            for (int h = 0; h < 4; ++h) {
+                const __m256i half =
+                    h % 2 == 0 ? _mm512_castsi512_si256(acc[c][h / 2]) : _mm512_extracti64x4_epi64(acc[c][h / 2], 1);
+                const __m512i d = _mm512_cvtepi32_epi64(half);
+                const __m512i v = _mm512_sub_epi64(e, _mm512_add_epi64(d, d));
+                const int32_t room = left - 8 * h;
+                if (room >= 8) {
+                    _mm512_storeu_si512(out + 8 * h, v);
+                } else if (room > 0) {
+                    _mm512_mask_storeu_epi64(out + 8 * h, static_cast<__mmask8>((1u << room) - 1), v);
+                }
+            }
+        }
+    }
+}
+
+template <bool Vnni>
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vnni"), always_inline)) inline void JointAll(
+    const uint32_t* samples, const uint32_t* const* letters, int32_t pairs, int32_t letterCount, int32_t count,
+    const int64_t* energies, int64_t* const* outs) {
+    // As few batches as kJoint allows, of sizes as equal as they can be.
+    const int32_t batches = (letterCount + kJoint - 1) / kJoint;
+    for (int32_t b = 0, l = 0; b < batches; ++b) {
+        const int32_t next = letterCount * (b + 1) / batches;
+        const uint32_t* const* ls = letters + l;
+        const int64_t* es = energies + l;
+        int64_t* const* os = outs + l;
+        const int32_t size = next - l;
+        l = next;
+        switch (size) {
+            case 1:
+                Joint<1, Vnni>(samples, ls, pairs, count, es, os);
+                break;
+            case 2:
+                Joint<2, Vnni>(samples, ls, pairs, count, es, os);
+                break;
+            case 3:
+                Joint<3, Vnni>(samples, ls, pairs, count, es, os);
+                break;
+            case 4:
+                Joint<4, Vnni>(samples, ls, pairs, count, es, os);
+                break;
+            case 5:
+                Joint<5, Vnni>(samples, ls, pairs, count, es, os);
+                break;
+            case 6:
+                Joint<6, Vnni>(samples, ls, pairs, count, es, os);
+                break;
+            case 7:
+                Joint<7, Vnni>(samples, ls, pairs, count, es, os);
+                break;
+            default:
+                Joint<8, Vnni>(samples, ls, pairs, count, es, os);
+                break;
+        }
+    }
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vnni"))) void JointVnni(const uint32_t* samples,
+                                                                               const uint32_t* const* letters,
+                                                                               int32_t pairs, int32_t letterCount,
+                                                                               int32_t count, const int64_t* energies,
+                                                                               int64_t* const* outs) {
+    JointAll<true>(samples, letters, pairs, letterCount, count, energies, outs);
+}
+
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+bool HasVnni() {
+    static const bool has = __builtin_cpu_supports("avx512vnni");
+    return has;
+}
+
 __attribute__((target("avx512f,avx512bw"))) void PairsMany(const int32_t* y, int64_t available,
                                                            const uint32_t* const* letters, int32_t pairs,
                                                            int32_t letterCount, const int32_t* offsets,
@@ -332,6 +449,15 @@ __attribute__((target("avx512f,avx512bw"))) void PairsMany(const int32_t* y, int
                                                            const int64_t* energies, int64_t* const* outs) {
     alignas(64) uint32_t samples[kBuffer];
     NarrowPairs(y, available, count + kGroup + 2 * pairs, samples);
+    // Where every letter covers the whole tile, the letters share the samples' registers.
+    bool whole = energies != nullptr && letterCount > 1;  // and the processor has VNNI
+    for (int32_t l = 0; whole && l < letterCount; ++l) {
+        whole = offsets[l] == 0 && counts[l] == count;
+    }
+    if (whole && HasVnni()) {
+        JointVnni(samples, letters, pairs, letterCount, count, energies, outs);
+        return;
+    }
     for (int32_t l = 0; l < letterCount; ++l) {
         if (counts[l] > 0) {
             DotPairs(samples + offsets[l], letters[l], pairs, counts[l], energies != nullptr ? energies + l : nullptr,

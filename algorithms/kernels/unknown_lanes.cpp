@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "algorithms/sets.h"
 #include "core/kernel_set.h"
@@ -199,6 +200,60 @@ QUORVANE_KERNEL void RowsBody(View& v, Cell* trace, int32_t n0, int32_t n1) {
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QUORVANE_WIDER_KERNEL 1
 
+// The positions far enough from both ends that every one is admissible, found without dividing:
+// with a = n - AMin and b = n - AMid <= a (AMid >= AMin), q(a, TMin) >= q(b + TMax - 1, TMax) holds once
+// a (TMax - TMin) >= 2 TMin TMax - TMin - TMax (then a / TMin - 1 + 1 / TMin, at most the left
+// side, is at least b / TMax + 1 - 1 / TMax, at least the right one; a negative right side is
+// below the left anyway), and the same from the end with BMax - n and BMid - n <= BMax - n. Empty when
+// TMin = TMax, where the sides can stay level.
+Span SurelyAdmissible(const View& v) {
+    const int64_t tMin = v.TMin;
+    const int64_t tMax = v.TMax;
+    if (tMax <= tMin || tMin < 1 || v.AMid < v.AMin || v.BMid > v.BMax) {
+        return {0, -1};
+    }
+    const int64_t need = 2 * tMin * tMax - tMin - tMax;
+    const int64_t reach = (need + (tMax - tMin) - 1) / (tMax - tMin);  // the least a that satisfies it
+    const int64_t from = int64_t{v.AMin} + std::max<int64_t>(reach, 0);
+    const int64_t to = int64_t{v.BMax} - std::max<int64_t>(reach, 0);
+    if (from > to) {
+        return {0, -1};
+    }
+    return {static_cast<int32_t>(from), static_cast<int32_t>(to)};
+}
+
+// admitted[i] = IsAdmissible(c0 + i) for i < count, without the divisions where every position is.
+QUORVANE_KERNEL void Admit(const View& v, int32_t c0, int32_t count, bool* admitted) {
+    const Span sure = SurelyAdmissible(v);
+    if (sure.Holds(c0) && sure.Holds(c0 + count - 1)) {
+        std::fill_n(admitted, count, true);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        admitted[i] = IsAdmissiblePosition(c0 + i, v.AMin, v.AMid, v.BMid, v.BMax, v.TMin, v.TMax);
+    }
+}
+
+// The positions where series 1 needs a predecessor and its totals count as predecessors (of its
+// starting sets only OmegaNext holds them), and every other series visits them: there series 1 is
+// the same step as a series continuing with nothing to open from, and every cell is written.
+Span SteadySpan(const View& v) {
+    Span steady{std::max(v.Next.From, v.KeysOfFirst.From), std::min(v.Next.To, v.KeysOfFirst.To)};
+    for (int32_t k = 1; k < v.S; ++k) {
+        steady.From = static_cast<int32_t>(std::max<int64_t>(steady.From, v.CellFrom[k]));
+        steady.To = static_cast<int32_t>(std::min<int64_t>(steady.To, v.CellTo[k]));
+    }
+    for (const Span& start : {v.First, v.FirstOrNext}) {
+        if (start.From <= start.To && start.From <= steady.To && steady.From <= start.To) {
+            if (start.From > steady.From) {
+                return {0, -1};  // a starting set inside the span: no steady part
+            }
+            steady.From = start.To + 1;
+        }
+    }
+    return steady;
+}
+
 #define QUORVANE_AVX512 [[gnu::target("avx512f,avx512vl,avx512dq,avx512bw")]] inline
 
 // GCC 12 takes the intrinsics' own undefined placeholder operands for uninitialised variables
@@ -357,7 +412,9 @@ struct Avx512Rows {
         _mm256_mask_storeu_epi32(row, cells, _mm512_cvtepi64_epi32(code));
     }
 
-    template <class Cell, int G>
+    // With Steady, every position n0..n1 lies inside the steady span (SteadySpan): series 1 is one
+    // more lane, and every lane's cell is written.
+    template <class Cell, int G, bool Steady>
     QUORVANE_AVX512 static void Rows(View& view, Cell* trace, int32_t n0, int32_t n1) {
         constexpr int32_t kStride = 8 * G;
         const View v = view;
@@ -374,10 +431,13 @@ struct Avx512Rows {
         __m512i cellTo[G];
         __mmask8 firstLane[G];
         __m512i head[G];
+        __mmask8 realLanes[G];
         for (int32_t g = 0; g < G; ++g) {
             cellFrom[g] = _mm512_loadu_si512(v.CellFrom + 8 * g);
             cellTo[g] = _mm512_loadu_si512(v.CellTo + 8 * g);
             firstLane[g] = static_cast<__mmask8>(g == 0 ? 0xFE : 0xFF);  // series 1 is done alone
+            const int32_t real = std::clamp(S - 8 * g, 0, 8);
+            realLanes[g] = static_cast<__mmask8>((1u << real) - 1);
             // Within a block, the head of the position before n0.
             head[g] = _mm512_loadu_si512(row(v.Heads, int64_t{n0} + v.History - 1) + 8 * g);
         }
@@ -389,9 +449,7 @@ struct Avx512Rows {
         bool admitted[kChunk];
         for (int32_t c0 = n0; c0 <= n1; c0 += kChunk) {
             const int32_t count = std::min(n1 - c0 + 1, kChunk);
-            for (int32_t i = 0; i < count; ++i) {
-                admitted[i] = IsAdmissiblePosition(c0 + i, v.AMin, v.AMid, v.BMid, v.BMax, v.TMin, v.TMax);
-            }
+            Admit(v, c0, count, admitted);
             Transpose<G>(v.Costs + (c0 - n0), static_cast<std::size_t>(v.CostStride), S, count, costs);
             for (int32_t i = 0; i < count; ++i) {
                 const int32_t n = c0 + i;
@@ -403,9 +461,13 @@ struct Avx512Rows {
                 int64_t* headsOut = row(v.Heads, u);
                 const bool admissible = admitted[i];
                 int64_t code1 = 0;
-                const int64_t first =
-                    admissible ? SeriesOne(v, n, g8[0], std::min(tails[0], heads[0]), posMaskScalar, code1) : kMissing;
-                const int64_t firstKey = v.KeysOfFirst.Holds(n) ? first : kMissing;
+                int64_t first = kMissing;
+                int64_t firstKey = kMissing;
+                if constexpr (!Steady) {
+                    first = admissible ? SeriesOne(v, n, g8[0], std::min(tails[0], heads[0]), posMaskScalar, code1)
+                                       : kMissing;
+                    firstKey = v.KeysOfFirst.Holds(n) ? first : kMissing;
+                }
                 const __mmask8 admit = admissible ? __mmask8{0xFF} : __mmask8{0};
                 const __m512i mark = _mm512_set1_epi64(n);
                 const __m512i offsetPlus2 = _mm512_set1_epi64((int64_t{n} - v.TMin) * 2 + 2);
@@ -421,8 +483,12 @@ struct Avx512Rows {
                     const __mmask8 continues =
                         _mm512_cmplt_epi64_mask(_mm512_or_si512(own, posMask), _mm512_or_si512(open, posMask));
                     const __m512i from = _mm512_mask_blend_epi64(continues, open, own);
-                    const __mmask8 cells = _mm512_cmpge_epi64_mask(mark, cellFrom[g]) &
-                                           _mm512_cmple_epi64_mask(mark, cellTo[g]) & firstLane[g];
+                    // Steady, series 1 follows its own best like any series continuing: the lane before
+                    // it holds no value, so it opens nothing, and where it has no best it has no total.
+                    const __mmask8 cells =
+                        Steady ? realLanes[g]
+                               : static_cast<__mmask8>(_mm512_cmpge_epi64_mask(mark, cellFrom[g]) &
+                                                       _mm512_cmple_epi64_mask(mark, cellTo[g]) & firstLane[g]);
                     const __mmask8 active = cells & admit & _mm512_cmpneq_epi64_mask(from, missing);
                     __m512i key =
                         _mm512_add_epi64(_mm512_add_epi64(_mm512_andnot_si512(posMask, from),
@@ -434,7 +500,7 @@ struct Avx512Rows {
                         _mm512_sub_epi64(offsetPlus2, _mm512_slli_epi64(_mm512_and_si512(from, posMask), 1));
                     __m512i code = _mm512_maskz_mov_epi64(active, _mm512_mask_sub_epi64(base, continues, base, one));
                     __mmask8 store = cells;
-                    if (g == 0) {
+                    if (!Steady && g == 0) {
                         key = _mm512_mask_blend_epi64(__mmask8{1}, key, _mm512_set1_epi64(firstKey));
                         code = _mm512_mask_blend_epi64(__mmask8{1}, code, _mm512_set1_epi64(code1));
                         store = static_cast<__mmask8>(store | 1);
@@ -450,7 +516,7 @@ struct Avx512Rows {
                 if (v.LastWindow.Holds(n)) {
                     // Series 1's own total, not only where it counts as a predecessor.
                     const int64_t key =
-                        S == 1
+                        S == 1 && !Steady
                             ? first
                             : _mm_cvtsi128_si64(_mm512_castsi512_si128(_mm512_permutexvar_epi64(lastLane, lastKeys)));
                     lastKey = n == v.LastWindow.From ? key : std::min(lastKey, key);
@@ -550,7 +616,7 @@ struct Avx2Rows {
         }
     }
 
-    template <class Cell, int G>
+    template <class Cell, int G, bool Steady>
     QUORVANE_AVX2 static void Rows(View& view, Cell* trace, int32_t n0, int32_t n1) {
         constexpr int32_t kStride = 4 * G;
         const View v = view;
@@ -574,9 +640,7 @@ struct Avx2Rows {
         bool admitted[kChunk];
         for (int32_t c0 = n0; c0 <= n1; c0 += kChunk) {
             const int32_t count = std::min(n1 - c0 + 1, kChunk);
-            for (int32_t i = 0; i < count; ++i) {
-                admitted[i] = IsAdmissiblePosition(c0 + i, v.AMin, v.AMid, v.BMid, v.BMax, v.TMin, v.TMax);
-            }
+            Admit(v, c0, count, admitted);
             Transpose<G>(v.Costs + (c0 - n0), static_cast<std::size_t>(v.CostStride), S, count, costs);
             for (int32_t i = 0; i < count; ++i) {
                 const int32_t n = c0 + i;
@@ -588,9 +652,13 @@ struct Avx2Rows {
                 int64_t* headsOut = row(v.Heads, u);
                 const bool admissible = admitted[i];
                 int64_t code1 = 0;
-                const int64_t first =
-                    admissible ? SeriesOne(v, n, g4[0], std::min(tails[0], heads[0]), posMaskScalar, code1) : kMissing;
-                const int64_t firstKey = v.KeysOfFirst.Holds(n) ? first : kMissing;
+                int64_t first = kMissing;
+                int64_t firstKey = kMissing;
+                if constexpr (!Steady) {
+                    first = admissible ? SeriesOne(v, n, g4[0], std::min(tails[0], heads[0]), posMaskScalar, code1)
+                                       : kMissing;
+                    firstKey = v.KeysOfFirst.Holds(n) ? first : kMissing;
+                }
                 const __m256i admit = _mm256_set1_epi64x(admissible ? -1 : 0);
                 const __m256i mark = _mm256_set1_epi64x(n);
                 const __m256i offsetPlus2 = _mm256_set1_epi64x((int64_t{n} - v.TMin) * 2 + 2);
@@ -606,12 +674,15 @@ struct Avx2Rows {
                     const __m256i continues =
                         _mm256_cmpgt_epi64(_mm256_or_si256(open, posMask), _mm256_or_si256(own, posMask));
                     const __m256i from = _mm256_blendv_epi8(open, own, continues);
-                    const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi64(Load(v.CellFrom + 4 * g), mark),
-                                                            _mm256_cmpgt_epi64(mark, Load(v.CellTo + 4 * g)));
-                    __m256i active =
-                        _mm256_andnot_si256(outside, _mm256_andnot_si256(_mm256_cmpeq_epi64(from, missing), admit));
-                    if (g == 0) {
-                        active = _mm256_and_si256(active, notFirst);
+                    // Steady, series 1 is one more lane (see the AVX-512 rows) and every cell is written.
+                    __m256i active = _mm256_andnot_si256(_mm256_cmpeq_epi64(from, missing), admit);
+                    if constexpr (!Steady) {
+                        const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi64(Load(v.CellFrom + 4 * g), mark),
+                                                                _mm256_cmpgt_epi64(mark, Load(v.CellTo + 4 * g)));
+                        active = _mm256_andnot_si256(outside, active);
+                        if (g == 0) {
+                            active = _mm256_and_si256(active, notFirst);
+                        }
                     }
                     __m256i key = _mm256_add_epi64(
                         _mm256_add_epi64(_mm256_andnot_si256(posMask, from), _mm256_sll_epi64(Load(g4 + 4 * g), shift)),
@@ -621,7 +692,7 @@ struct Avx2Rows {
                     const __m256i base =
                         _mm256_sub_epi64(offsetPlus2, _mm256_slli_epi64(_mm256_and_si256(from, posMask), 1));
                     __m256i code = _mm256_and_si256(_mm256_add_epi64(base, continues), active);
-                    if (g == 0) {
+                    if (!Steady && g == 0) {
                         key = _mm256_blend_epi32(key, _mm256_set1_epi64x(firstKey), 0x03);
                         code = _mm256_blend_epi32(code, _mm256_set1_epi64x(code1), 0x03);
                     }
@@ -635,7 +706,7 @@ struct Avx2Rows {
                 }
                 if (v.LastWindow.Holds(n)) {
                     // Series 1's own total, not only where it counts as a predecessor.
-                    const int64_t key = S == 1 ? first : keys[S - 1];
+                    const int64_t key = S == 1 && !Steady ? first : keys[S - 1];
                     lastKey = n == v.LastWindow.From ? key : std::min(lastKey, key);
                 }
                 if (phase == v.Width - 1) {
@@ -671,14 +742,62 @@ void RowsPortable(View& v, void* trace, int32_t n0, int32_t n1) {
 
 #if defined(QUORVANE_WIDER_KERNEL)
 
+// Rows n0..n1 in up to three parts: before the steady span, inside it, after it. Each part reads
+// its own positions' local costs.
+template <class Each>
+void InParts(View& v, int32_t n0, int32_t n1, Each&& each) {
+    const Span steady = SteadySpan(v);
+    const int64_t* costs = v.Costs;
+    const auto part = [&](int32_t a, int32_t b, auto isSteady) {
+        v.Costs = costs + (a - n0);
+        each(a, b, isSteady);
+        v.Costs = costs;
+    };
+    const int32_t from = std::clamp(steady.From, n0, n1 + 1);
+    const int32_t to = std::clamp(steady.To, from - 1, n1);
+    if (to < from) {
+        part(n0, n1, std::false_type{});
+        return;
+    }
+    if (n0 < from) {
+        part(n0, from - 1, std::false_type{});
+    }
+    part(from, to, std::true_type{});
+    if (to < n1) {
+        part(to + 1, n1, std::false_type{});
+    }
+}
+
+template <class Cell, int G, bool Steady>
+[[gnu::target("avx2")]] void Avx2Part(View& v, Cell* cells, int32_t n0, int32_t n1) {
+    Avx2Rows::Rows<Cell, G, Steady>(v, cells, n0, n1);
+}
+
+template <class Cell, int G>
+void Avx2Parts(View& v, Cell* cells, int32_t n0, int32_t n1) {
+    InParts(v, n0, n1,
+            [&](int32_t a, int32_t b, auto steady) { Avx2Part<Cell, G, decltype(steady)::value>(v, cells, a, b); });
+}
+
+template <class Cell, int G, bool Steady>
+[[gnu::target("avx512f,avx512vl,avx512dq,avx512bw")]] void Avx512Part(View& v, Cell* cells, int32_t n0, int32_t n1) {
+    Avx512Rows::Rows<Cell, G, Steady>(v, cells, n0, n1);
+}
+
+template <class Cell, int G>
+void Avx512Parts(View& v, Cell* cells, int32_t n0, int32_t n1) {
+    InParts(v, n0, n1,
+            [&](int32_t a, int32_t b, auto steady) { Avx512Part<Cell, G, decltype(steady)::value>(v, cells, a, b); });
+}
+
 template <class Cell>
 [[gnu::target("avx2")]] void RowsAvx2(View& v, void* trace, int32_t n0, int32_t n1) {
     Cell* cells = static_cast<Cell*>(trace);
     switch (v.Stride) {
         case 8:
-            return Avx2Rows::Rows<Cell, 2>(v, cells, n0, n1);
+            return Avx2Parts<Cell, 2>(v, cells, n0, n1);
         case 16:
-            return Avx2Rows::Rows<Cell, 4>(v, cells, n0, n1);
+            return Avx2Parts<Cell, 4>(v, cells, n0, n1);
         default:
             return RowsBody<Cell, PlainLanes>(v, cells, n0, n1);
     }
@@ -689,13 +808,13 @@ template <class Cell>
     Cell* cells = static_cast<Cell*>(trace);
     switch (v.Stride) {
         case 8:
-            return Avx512Rows::Rows<Cell, 1>(v, cells, n0, n1);
+            return Avx512Parts<Cell, 1>(v, cells, n0, n1);
         case 16:
-            return Avx512Rows::Rows<Cell, 2>(v, cells, n0, n1);
+            return Avx512Parts<Cell, 2>(v, cells, n0, n1);
         case 24:
-            return Avx512Rows::Rows<Cell, 3>(v, cells, n0, n1);
+            return Avx512Parts<Cell, 3>(v, cells, n0, n1);
         case 32:
-            return Avx512Rows::Rows<Cell, 4>(v, cells, n0, n1);
+            return Avx512Parts<Cell, 4>(v, cells, n0, n1);
         default:
             return RowsBody<Cell, Avx512Lanes>(v, cells, n0, n1);
     }

@@ -55,6 +55,8 @@ public:
     int Fd() const { return fd_; }
     /** A regular file, which can be read from any place; a pipe or a device only as it comes. */
     bool Regular() const { return regular_; }
+    /** A regular file's size when it was opened; 0 for a pipe or a device. */
+    uint64_t Size() const { return size_; }
 
     /** The first `count` bytes of a regular file, read without moving past them. */
     std::string Head(std::size_t count) const;

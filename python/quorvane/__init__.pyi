@@ -82,7 +82,7 @@ def study(
 def merge(*files: Path, csv: Path | None = ..., svg: Path | None = ...) -> dict[str, Any]: ...
 
 class SequenceInfo(TypedDict):
-    kind: Literal["text", "sound"]
+    kind: Literal["text", "sound", "npy"]
     rate: int | None  # the sound file's sampling rate in Hz
     channels: int | None  # the sound file's channels
     channel: int | None  # the channel read, from 1

@@ -172,11 +172,11 @@ TEST(MemoryGuard, PricesAtLeastWhatTheRecognitionsAllocate) {
                     r = Recognize(task, known, open, letters);
                     EXPECT_LE(static_cast<long double>(meter.PeakBytes()), priced);
                 }
-                if (!known && r.Cost != kNoValue) {
+                if (r.Cost != kNoValue) {
                     const allocation_counter::PeakMeter meter;
-                    RecognizeLetterMargins(task, open, letters, r);
+                    RecognizeCertainty(task, known, open, letters, r, kDefaultCertaintyCounts);
                     EXPECT_LE(static_cast<long double>(meter.PeakBytes()),
-                              RecognizeMarginsBytes(g, open, static_cast<int64_t>(letters.size())));
+                              RecognizeCertaintyBytes(g, open, static_cast<int64_t>(letters.size()), known));
                 }
             }
         }

@@ -236,22 +236,26 @@ TEST(LocalCostColumns, ManySeriesAgreeWithOneColumnAtATime) {
     const std::span<const int32_t> y = CostSamples(task);
     const int32_t from = 100;
     const int32_t to = 1400;
-    std::vector<PositionRange> ranges;
-    for (int32_t s = 0; s < 40; ++s) {
-        ranges.push_back({from + 20 * s, to - 7 * s});
-    }
-    for (KernelSet path : Paths()) {
-        SCOPED_TRACE(KernelSetName(path));
-        const std::size_t stride = At(to - from) + 1;
-        std::vector<int64_t> out(40 * stride, 0);
-        LocalCostColumns(task, y, ranges.data(), from, to, out.data(), stride, LargestSample(task.Observable.Samples),
-                         nullptr, path);
-        for (int32_t s = 1; s <= 40; ++s) {
-            const PositionRange r = ranges[At(s - 1)];
-            std::vector<int64_t> column(At(r.To - r.From) + 1);
-            LocalCostColumn(task, y, s, r.From, r.To, column.data(), nullptr, KernelSet::Portable);
-            const auto begin = out.begin() + static_cast<std::ptrdiff_t>(At(s - 1) * stride + At(r.From - from));
-            ASSERT_TRUE(std::equal(column.begin(), column.end(), begin)) << "series " << s;
+    // Staggered ranges, so tiles cover only parts of some series, and one range shared by all, so
+    // every tile covers every series whole (the last tile ends short of a register).
+    for (const int32_t stagger : {1, 0}) {
+        std::vector<PositionRange> ranges;
+        for (int32_t s = 0; s < 40; ++s) {
+            ranges.push_back({from + 20 * s * stagger, to - 7 * s * stagger});
+        }
+        for (KernelSet path : Paths()) {
+            SCOPED_TRACE(testing::Message() << KernelSetName(path) << (stagger ? " staggered" : " shared"));
+            const std::size_t stride = At(to - from) + 1;
+            std::vector<int64_t> out(40 * stride, 0);
+            LocalCostColumns(task, y, ranges.data(), from, to, out.data(), stride,
+                             LargestSample(task.Observable.Samples), nullptr, path);
+            for (int32_t s = 1; s <= 40; ++s) {
+                const PositionRange r = ranges[At(s - 1)];
+                std::vector<int64_t> column(At(r.To - r.From) + 1);
+                LocalCostColumn(task, y, s, r.From, r.To, column.data(), nullptr, KernelSet::Portable);
+                const auto begin = out.begin() + static_cast<std::ptrdiff_t>(At(s - 1) * stride + At(r.From - from));
+                ASSERT_TRUE(std::equal(column.begin(), column.end(), begin)) << "series " << s;
+            }
         }
     }
 }

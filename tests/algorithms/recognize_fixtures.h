@@ -1,7 +1,8 @@
 #pragma once
 
 // What the recognition tests share: a small problem with its own letters, a brute force that
-// prices every chain with every word, and the properties every recognized answer must have.
+// prices every chain with every word (and gathers the certainty's figures from them), and the properties every
+// recognized answer must have.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "algorithms/recognize.h"
+#include "algorithms/tables.h"
 #include "core/alphabet.h"
 #include "core/lcg.h"
 #include "core/records.h"
@@ -64,19 +66,10 @@ inline void Install(const Problem& p, SeriesTask& task) {
     task.Unobservable.FragCount = p.K;
 }
 
-/** A chain's labels: the letter of each fragment and its series. */
-struct Labels {
-    std::vector<int32_t> Letter;
-    std::vector<int32_t> Series;
-};
-
 /**
  * Every chain of positions (first in 0..AMid, each next TMin..TMax further, the last in
  * BMid..BMax, exactly `count` of them when `count` > 0), with every labelling the open word
- * allows, priced as local costs plus the switch prices. `must(i, position, letter)` may forbid a
- * fragment: Least then prices only the chains where it holds for every fragment, and `need`
- * asks for at least one fragment for which it holds (for margins and profiles). Gives up past
- * `budget` visited states.
+ * allows, priced as local costs plus the switch prices. Gives up past `budget` visited states.
  */
 class BruteForce {
 public:
@@ -95,56 +88,88 @@ public:
         }
     }
 
-    /** The least price over the chains where `wanted(position, letter, series)` holds somewhere. */
-    template <class Wanted>
-    std::optional<int64_t> Least(Wanted&& wanted) {
-        best_.reset();
+    bool Aborted() const { return visited_ > budget_; }
+
+    /**
+     * What every answer priced at once gives: the least of all, of each count, and of those through
+     * each place; kNoValue where no answer is.
+     */
+    struct Figures {
+        std::optional<int64_t> Least;
+        std::vector<int64_t> ByCount;         // [fragments]
+        std::vector<int64_t> AtPosition;      // [position]
+        std::vector<int64_t> SeriesLetter;    // [series * allowed letters + allowed letter]
+        std::vector<int64_t> PositionLetter;  // [position * allowed letters + allowed letter]
+    };
+
+    /** Every answer (as Least prices them) gathered into Figures; see Aborted. */
+    Figures All() {
+        const std::size_t letters = letters_.size();
+        const std::size_t rows = At(std::max(p_.BMax(), -1) + 1);
+        const std::size_t most = At(p_.KMax()) + 2;
+        Figures f{std::nullopt, std::vector<int64_t>(most, kNoValue), std::vector<int64_t>(rows, kNoValue),
+                  std::vector<int64_t>(most * letters, kNoValue), std::vector<int64_t>(rows * letters, kNoValue)};
         visited_ = 0;
+        std::vector<Place> path;
         for (int32_t n = 0; n <= std::min(p_.AMid, p_.BMax()); ++n) {
-            for (int32_t a = 0; a < static_cast<int32_t>(letters_.size()); ++a) {
-                Extend(n, 1, a, 1, cost_[At(a)][At(n)], wanted(n, a, 1), wanted);
+            for (int32_t a = 0; a < static_cast<int32_t>(letters); ++a) {
+                path.assign(1, Place{n, a, 1});
+                Walk(path, cost_[At(a)][At(n)], f);
             }
         }
-        return best_;
+        return f;
     }
-    std::optional<int64_t> Least() {
-        return Least([](int32_t, int32_t, int32_t) { return true; });
-    }
-
-    bool Aborted() const { return visited_ > budget_; }
 
 private:
     bool Free() const { return p_.Open.Kind == OpenWord::Form::Free; }
 
-    template <class Wanted>
-    void Extend(int32_t at, int32_t fragments, int32_t a, int32_t series, int64_t sum, bool met, Wanted& wanted) {
+    struct Place {
+        int32_t Position;
+        int32_t Letter;
+        int32_t Series;
+    };
+
+    static void Keep(std::vector<int64_t>& v, std::size_t at, int64_t sum) { v[at] = std::min(v[at], sum); }
+
+    void Walk(std::vector<Place>& path, int64_t sum, Figures& f) {
         if (++visited_ > budget_) {
             return;
         }
-        const int32_t lastSeries = Free() ? series : p_.Open.Length;
-        if (met && at >= p_.BMid && series == lastSeries && (count_ == 0 || fragments == count_)) {
-            best_ = best_ ? std::min(*best_, sum) : sum;
+        const Place last = path.back();
+        const int32_t fragments = static_cast<int32_t>(path.size());
+        const int32_t lastSeries = Free() ? last.Series : p_.Open.Length;
+        if (last.Position >= p_.BMid && last.Series == lastSeries && (count_ == 0 || fragments == count_)) {
+            f.Least = f.Least ? std::min(*f.Least, sum) : sum;
+            const std::size_t letters = letters_.size();
+            Keep(f.ByCount, At(fragments), sum);
+            for (const Place& q : path) {
+                Keep(f.AtPosition, At(q.Position), sum);
+                Keep(f.SeriesLetter, At(q.Series) * letters + At(q.Letter), sum);
+                Keep(f.PositionLetter, At(q.Position) * letters + At(q.Letter), sum);
+            }
         }
         if (count_ > 0 && fragments == count_) {
             return;
         }
-        if (!Free() && count_ > 0 && count_ - fragments < p_.Open.Length - series) {
+        if (!Free() && count_ > 0 && count_ - fragments < p_.Open.Length - last.Series) {
             return;
         }
         const int32_t letters = static_cast<int32_t>(letters_.size());
-        for (int32_t next = at + p_.TMin; next <= std::min(at + p_.TMax, p_.BMax()); ++next) {
+        const Place& from = last;
+        for (int32_t next = from.Position + p_.TMin; next <= std::min(from.Position + p_.TMax, p_.BMax()); ++next) {
             for (int32_t b = 0; b < letters; ++b) {
-                int32_t s = series;
+                int32_t s = from.Series;
                 int64_t add = 0;
-                if (b != a) {
-                    if (!Free() && series == p_.Open.Length) {
+                if (b != from.Letter) {
+                    if (!Free() && from.Series == p_.Open.Length) {
                         continue;
                     }
-                    s = series + 1;
+                    s = from.Series + 1;
                     add = Free() ? p_.Open.SwitchCost : 0;
                 }
-                Extend(next, fragments + 1, b, s, sum + add + cost_[At(b)][At(next)], met || wanted(next, b, s),
-                       wanted);
+                path.push_back(Place{next, b, s});
+                Walk(path, sum + add + cost_[At(b)][At(next)], f);
+                path.pop_back();
             }
         }
     }
@@ -154,7 +179,6 @@ private:
     int32_t count_;
     int64_t budget_;
     int64_t visited_ = 0;
-    std::optional<int64_t> best_;
     std::vector<std::vector<int64_t>> cost_;  // [allowed letter][position]
 };
 

@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "algorithms/certainty.h"
 #include "algorithms/divide.h"
 #include "algorithms/sets.h"
 #include "algorithms/tables.h"
@@ -99,34 +102,77 @@ Problem DrawProblem(Lcg& rng, const Family& family) {
 
 constexpr int64_t kBudget = 60000;
 
-/** The letter margins of an unknown-count recognition against the brute force's constrained minima. */
-testing::AssertionResult MarginsMatch(const Problem& p, const SeriesTask& task, const std::vector<int32_t>& letters,
-                                      const Recognition& r, BruteForce& brute) {
-    const std::vector<int64_t> margins = RecognizeLetterMargins(task, p.Open, letters, r);
-    const bool free = p.Open.Kind == OpenWord::Form::Free;
-    const std::size_t expected = free ? r.FragmentLetters.size() : r.Word.size();
-    if (margins.size() != expected) {
-        return testing::AssertionFailure() << margins.size() << " margins for " << expected;
+constexpr int32_t kCounts = 2;
+
+std::string Wide(const std::vector<int64_t>& values) {
+    std::string out;
+    for (const int64_t v : values) {
+        out += (out.empty() ? "" : ", ") + (v == kNoValue ? std::string("none") : std::to_string(v));
+    }
+    return out;
+}
+
+/**
+ * The certainty of a recognition against every answer priced: the profile at every position, the
+ * margins it gives, the letter margins, and (from `all`, the answers of every count) the cost of
+ * each count priced.
+ */
+testing::AssertionResult CertaintyMatches(const Problem& p, const SeriesTask& task, bool known,
+                                          const std::vector<int32_t>& letters, const Recognition& r,
+                                          const BruteForce::Figures& mine, const BruteForce::Figures& all) {
+    const Certainty got = RecognizeCertainty(task, known, p.Open, letters, r, kCounts);
+    const SeriesSignal& est = task.Estimation;
+    const std::vector<int64_t>& profile = mine.AtPosition;
+    if (got.Profile != profile) {
+        return testing::AssertionFailure()
+               << "profile (" << Wide(got.Profile) << "), the brute force's (" << Wide(profile) << ")";
+    }
+    const std::vector<int64_t> margins = certainty::Margins(profile, est.Pos, est.FragCount, p.L, r.Cost);
+    if (got.Margins != margins) {
+        return testing::AssertionFailure()
+               << "margins (" << Wide(got.Margins) << "), the brute force's (" << Wide(margins) << ")";
+    }
+    const int32_t fewest = p.Open.Kind == OpenWord::Form::Free ? 1 : p.Open.Length;
+    const PositionRange range = CertaintyCountRange(fewest, p.KMax(), est.FragCount, kCounts);
+    std::vector<CountCost> byCount;
+    for (int32_t c = range.From; c <= range.To; ++c) {
+        if (all.ByCount[At(c)] != kNoValue) {
+            byCount.push_back({c, all.ByCount[At(c)]});
+        }
+    }
+    if (got.CostByCount != byCount) {
+        std::ostringstream out;
+        for (const CountCost& c : got.CostByCount) {
+            out << c.Fragments << ":" << c.Cost << " ";
+        }
+        out << "against ";
+        for (const CountCost& c : byCount) {
+            out << c.Fragments << ":" << c.Cost << " ";
+        }
+        return testing::AssertionFailure() << "cost by count " << out.str();
     }
     const auto index = [&letters](int32_t letter) {
         return static_cast<int32_t>(std::find(letters.begin(), letters.end(), letter) - letters.begin());
     };
-    for (std::size_t i = 0; i < margins.size(); ++i) {
-        std::optional<int64_t> least;
-        if (free) {
-            const int32_t at = task.Estimation.Pos[At(static_cast<int32_t>(i) + 1)];
-            const int32_t mine = index(r.FragmentLetters[i]);
-            least = brute.Least([&](int32_t n, int32_t a, int32_t) { return n == at && a != mine; });
-        } else {
-            const int32_t series = static_cast<int32_t>(i) + 1;
-            const int32_t mine = index(r.Word[i]);
-            least = brute.Least([&](int32_t, int32_t a, int32_t s) { return s == series && a != mine; });
+    const bool free = p.Open.Kind == OpenWord::Form::Free;
+    std::vector<int64_t> letterMargins;
+    const int32_t entries = free ? est.FragCount : static_cast<int32_t>(r.Word.size());
+    for (int32_t i = 0; i < entries; ++i) {
+        const int32_t own = index(free ? r.FragmentLetters[At(i)] : r.Word[At(i)]);
+        int64_t least = kNoValue;
+        const int32_t A = static_cast<int32_t>(letters.size());
+        for (int32_t a = 0; a < A; ++a) {
+            if (a != own) {
+                least = std::min(least, free ? mine.PositionLetter[At(est.Pos[At(i + 1)] * A + a)]
+                                             : mine.SeriesLetter[At((i + 1) * A + a)]);
+            }
         }
-        const int64_t want = least ? *least - r.Cost : kNoValue;
-        if (margins[i] != want) {
-            return testing::AssertionFailure()
-                   << "margin " << i + 1 << " is " << margins[i] << ", the brute force's " << want;
-        }
+        letterMargins.push_back(least == kNoValue ? kNoValue : least - r.Cost);
+    }
+    if (got.LetterMargins != letterMargins) {
+        return testing::AssertionFailure()
+               << "letter margins (" << Wide(got.LetterMargins.value_or(std::vector<int64_t>{}))
+               << "), the brute force's (" << Wide(letterMargins) << ")";
     }
     return testing::AssertionSuccess();
 }
@@ -142,31 +188,33 @@ testing::AssertionResult CheckCount(const Problem& p, bool known, bool& checked)
         return testing::AssertionFailure() << "refused: " << refusal;
     }
     BruteForce brute(p, letters, known ? p.K : 0, kBudget);
-    const std::optional<int64_t> least = brute.Least();
-    if (brute.Aborted()) {
+    const BruteForce::Figures mine = brute.All();
+    BruteForce everyCount(p, letters, 0, kBudget);
+    const BruteForce::Figures all = known ? everyCount.All() : mine;
+    if (brute.Aborted() || everyCount.Aborted()) {
         return testing::AssertionSuccess();
     }
     const Recognition r = Recognize(task, known, p.Open, letters);
-    if (!least) {
+    if (!mine.Least) {
         if (r.Cost != kNoValue || task.Estimation.FragCount != 0) {
             return testing::AssertionFailure() << "no answer exists, yet the recognition found " << r.Cost;
         }
         return testing::AssertionSuccess();
     }
     checked = true;
-    if (r.Cost != *least) {
-        return testing::AssertionFailure() << "recognized at " << r.Cost << ", the least cost is " << *least;
+    if (r.Cost != *mine.Least) {
+        return testing::AssertionFailure() << "recognized at " << r.Cost << ", the least cost is " << *mine.Least;
     }
     const testing::AssertionResult valid = IsValidRecognition(task, p.Open, known ? p.K : 0, r);
-    if (!valid || known) {
+    if (!valid) {
         return valid;
     }
-    return MarginsMatch(p, task, letters, r, brute);
+    return CertaintyMatches(p, task, known, letters, r, mine, all);
 }
 
 class RecognizeExhaustive : public testing::TestWithParam<Family> {};
 
-TEST_P(RecognizeExhaustive, BothCountsReachTheLeastCostWithAnAnswerThatCostsItAndExactLetterMargins) {
+TEST_P(RecognizeExhaustive, BothCountsReachTheLeastCostWithAnAnswerThatCostsItAndExactCertainty) {
     const Family& family = GetParam();
     Lcg rng;
     rng.Seed(family.Seed);

@@ -1,6 +1,9 @@
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <utility>
 
+#include "formats/npy_file.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace quorvane::cli::testing {
@@ -66,6 +69,37 @@ TEST(cliDivide, TakesTheObservableFromAColumnOfASequenceFile) {
         EXPECT_EQ(std::count(refused.Err.begin(), refused.Err.end(), '\n'), 1) << refused.Err;
     }
     std::remove(path.c_str());
+}
+
+// The samples from a .npy file divide as the same samples in the document, and with --samples-out
+// the estimate's samples go to a .npy file in place of the document's "samples"; an output that is
+// a device, or the sequence itself, is refused before any work.
+TEST(cliDivide, TakesAndGivesSamplesAsNpyFiles) {
+    const std::string sequence = ::testing::TempDir() + "quorvane_divide_observable.npy";
+    const std::string out = ::testing::TempDir() + "quorvane_divide_estimate.npy";
+    json input = SmallDivideInput();
+    const json whole = RunOk("divide", input);
+    const std::vector<int32_t> observable = Ints(input.at("observable"));
+    input.erase("observable");
+    std::ofstream(sequence, std::ios::binary) << NpyBytes(observable);
+    const CliResult read = CallCli({"divide", "-", "--sequence", sequence, "--samples-out", out}, input.dump());
+    ASSERT_EQ(read.Code, 0) << read.Err;
+    json expected = whole;
+    expected.erase("samples");
+    EXPECT_EQ(read.Doc, expected);
+    std::ifstream written(out, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(ReadNpySamples(bytes, 1000), Ints(whole.at("samples")));
+    for (const auto& [target, says] :
+         {std::pair{std::string("/dev/null"), "not a regular file"}, std::pair{sequence, "is the --sequence"}}) {
+        const CliResult refused =
+            CallCli({"divide", "-", "--sequence", sequence, "--samples-out", target}, input.dump());
+        EXPECT_EQ(refused.Code, 2);
+        EXPECT_NE(refused.Err.find(says), std::string::npos) << refused.Err;
+        EXPECT_EQ(refused.Out, "");
+    }
+    std::remove(sequence.c_str());
+    std::remove(out.c_str());
 }
 
 int64_t Energy(const std::vector<int32_t>& samples) {

@@ -43,24 +43,42 @@ TEST(CliRecognize, PrintsTheWordAndEachFragmentsLetterWithoutBeingToldThePattern
     }
 }
 
-TEST(CliRecognize, LetterMarginsNameHowMuchDearerAnotherLetterIs) {
+TEST(CliRecognize, TheCertaintyOfARecognitionHasTheDivisionsFiguresAndLetterMargins) {
     for (const json& recognize : {json{{"length", 3}}, json{{"free", true}, {"switch_cost", 10}}}) {
-        json generated;
-        json in = OpenWordInput({5, 12, 2}, recognize, generated);
-        in["certainty"] = json::object();
-        const json out = RunOk("divide", in);
-        const json& margins = out["certainty"]["letter_margins"];
-        const std::size_t expected = recognize.contains("length") ? 3 : generated["positions"].size();
-        ASSERT_EQ(margins.size(), expected) << recognize;
-        for (const json& m : margins) {
-            // Without noise any other letter is dearer.
-            EXPECT_GT(m.get<int64_t>(), 0) << recognize;
+        for (const bool known : {false, true}) {
+            json generated;
+            json in = OpenWordInput({5, 12, 2}, recognize, generated);
+            in["certainty"] = json{{"counts", 2}};
+            const std::size_t fragments = generated["positions"].size();
+            if (known) {
+                in["known"] = true;
+                in["fragments"] = fragments;
+            }
+            const json out = RunOk("divide", in);
+            const std::string where = recognize.dump() + (known ? " known" : " unknown");
+            const json& certainty = out["certainty"];
+            const json& letters = certainty["letter_margins"];
+            ASSERT_EQ(letters.size(), recognize.contains("length") ? 3 : fragments) << where;
+            for (const json& m : letters) {
+                // Without noise any other letter is dearer.
+                EXPECT_GT(m.get<int64_t>(), 0) << where;
+            }
+            // The profile's least is the answer itself, at each of its positions.
+            const json& profile = certainty["profile"];
+            ASSERT_EQ(profile.size(), static_cast<std::size_t>(generated["geometry"]["N"].get<int>() -
+                                                               generated["geometry"]["FragLen"].get<int>() + 1));
+            for (const json& p : out["positions"]) {
+                EXPECT_EQ(profile[p.get<std::size_t>()], out["cost"]) << where;
+            }
+            EXPECT_EQ(certainty["margins"].size(), fragments) << where;
+            bool ownCount = false;
+            for (const json& c : certainty["cost_by_count"]) {
+                EXPECT_GE(c["cost"].get<int64_t>(), out["cost"].get<int64_t>()) << where;
+                ownCount = ownCount || (c["fragments"] == fragments && c["cost"] == out["cost"]);
+            }
+            EXPECT_TRUE(ownCount) << where;
+            EXPECT_TRUE(certainty.contains("count_likelihoods")) << where;
         }
-        in["known"] = true;
-        in["fragments"] = generated["positions"].size();
-        const CliResult r = CallCli({"divide", "-"}, in.dump());
-        EXPECT_EQ(r.Code, 2);
-        EXPECT_NE(r.Err.find("\"certainty\""), std::string::npos) << r.Err;
     }
 }
 

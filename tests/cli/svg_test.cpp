@@ -85,6 +85,29 @@ TEST_F(cliSvg, RunAndDivideSaveTheResultsPictureAndPrintTheSameDocument) {
     EXPECT_EQ(files, (std::vector<std::string>{"divide.svg", "run.svg"}));
 }
 
+TEST_F(cliSvg, ARecognizedWordsPictureNamesEachEstimatedSeriesLetter) {
+    json input = RunInput();
+    input["noise"] = 0;
+    input["recognize"] = {{"length", 2}, {"letters", {3, 7, 11}}};
+    const fs::path file = dir / "read.svg";
+    const CliResult r = CallCli({"run", "--svg", file.string(), "-"}, input.dump());
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    const std::vector<int32_t> word = Ints(json::parse(r.Out)["estimation"]["word"]);
+    ASSERT_EQ(word, (std::vector<int32_t>{3, 11})) << "read exactly at noise 0";
+    const quorvane::testing::XmlSummary xml = quorvane::testing::SummariseXml(Read(file));
+    ASSERT_TRUE(xml.WellFormed) << xml.Error;
+    for (const int32_t letter : word) {
+        const std::string label = "letter " + std::to_string(letter);
+        EXPECT_NE(std::find(xml.Texts.begin(), xml.Texts.end(), label), xml.Texts.end()) << label;
+    }
+    // Told its pattern, the run's picture names no letters.
+    const CliResult told = CallCli({"run", "--svg", (dir / "told.svg").string(), "-"}, RunInput().dump());
+    ASSERT_EQ(told.Code, 0) << told.Err;
+    for (const std::string& text : quorvane::testing::SummariseXml(Read(dir / "told.svg")).Texts) {
+        EXPECT_FALSE(text.starts_with("letter ")) << text;
+    }
+}
+
 TEST_F(cliSvg, AFileThatCannotBeWrittenExitsTwoWithOneLineAndNoOutput) {
     const fs::path cases[] = {dir / "no-such-folder" / "x.svg", dir};
     for (const fs::path& target : cases) {

@@ -67,6 +67,12 @@ GOOD = [
     ("divide", with_fields(SMALL_DIVIDE, known=False, fragments=None, background={"median": 3}, fragment_cost=2)),
     ("run", {"params": "600 (Standard)", "pattern": [3, 11], "noise": 20, "known": False, "seed": 7,
              "variants": {"gains": [0.5, 1, 2], "stretches": [0.9, 1]}, "fragment_cost": 500}),
+    # A word left open, with its certainty: the division's figures over the open word and the letters' margins.
+    ("divide", with_fields(SMALL_DIVIDE, pattern=None, recognize={"length": 2}, certainty={"counts": 1})),
+    ("divide", with_fields(SMALL_DIVIDE, known=False, fragments=None, pattern=None,
+                           recognize={"free": True, "switch_cost": 2}, certainty={})),
+    ("run", {"params": "200 (Standard)", "pattern": [3, 11], "noise": 20, "known": True, "seed": 7,
+             "recognize": {"length": 2, "letters": [3, 5, 11]}, "certainty": {"counts": 2}}),
     # Bounds in seconds at a rate.
     ("divide", with_fields(SMALL_DIVIDE, geometry={"N": 12, "FragLen": 2, "AMin": 0, "BMax": 10}, rate=4,
                            geometry_seconds={"TMin": 0.75, "TMax": 1, "AMid": 0.5, "BMid": 1.7})),

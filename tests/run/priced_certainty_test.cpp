@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "algorithms/certainty.h"
+#include "algorithms/recognize.h"
 #include "tests/support/completed_run.h"
 
 namespace quorvane {
@@ -46,6 +49,31 @@ TEST(CertaintyToShow, AGivenCertaintyIsKeptElseTheChoiceDecides) {
         KeepCertainty(record, shown);
         EXPECT_TRUE(Same(record.Certainty, c.Expected));
         EXPECT_EQ(record.CertaintyNote, shown.Note);
+    }
+}
+
+// A run whose word was read shows the certainty over its open word, priced as such: with the
+// letters' margins, the same figures RecognizeCertainty gives, and a note in place of figures
+// that would not fit.
+TEST(PricedCertainty, ARecognizedRunShowsTheCertaintyOfItsOpenWord) {
+    for (const bool known : {false, true}) {
+        SCOPED_TRACE(known ? "known" : "unknown");
+        SeriesTask task = testing::CompletedRun({3, 11}, known, 20, "200 (Standard)", 5);
+        const OpenWord open{OpenWord::Form::Free, 0, 50, {3, 7, 11}};
+        std::vector<int32_t> letters;
+        ASSERT_EQ(CheckOpenWord(open, task.Alphabet->LetterCount, letters), "");
+        const Recognition read = Recognize(task, known, open, letters);
+        const ReadWord word{&open, &read};
+        const PricedCertaintyResult shown = PricedCertainty(task, known, read.Cost, uint64_t{1} << 30, nullptr, word);
+        ASSERT_TRUE(shown.Figures);
+        const Certainty expected = RecognizeCertainty(task, known, open, letters, read, kDefaultCertaintyCounts);
+        EXPECT_TRUE(Same(shown.Figures, expected));
+        EXPECT_EQ(shown.Figures->LetterMargins, expected.LetterMargins);
+        ASSERT_TRUE(shown.Figures->LetterMargins);
+        EXPECT_EQ(shown.Figures->LetterMargins->size(), read.FragmentLetters.size());
+        const PricedCertaintyResult tight = PricedCertainty(task, known, read.Cost, 1, nullptr, word);
+        EXPECT_FALSE(tight.Figures);
+        EXPECT_NE(tight.Note.find("No certainty"), std::string::npos) << tight.Note;
     }
 }
 

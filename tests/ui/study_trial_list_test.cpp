@@ -98,5 +98,18 @@ TEST(StudyTrialList, ARowsDoubleClickAsksForItsTrialAndTheWordColumnComesWithWor
     EXPECT_TRUE(list.ShownText().contains(QStringLiteral("Double-click"))) << "nothing on show yet";
 }
 
+TEST(StudyTrialList, APointOfManyTrialsListsItsWorstAndSaysSo) {
+    std::vector<PointTrial> trials;
+    for (int64_t j = 0; j < 2500; ++j) trials.push_back(Measured(j, (j % 100) / 100.0, 1, 2, 0));
+    StudyTrialList list(nullptr);
+    list.ShowPoint(0, 10, false, trials, false);
+    ASSERT_EQ(list.Table()->rowCount(), static_cast<int>(StudyTrialList::kMostRows));
+    EXPECT_EQ(list.Trials().size(), 2500u);
+    EXPECT_TRUE(list.About().contains(QStringLiteral("2500 trials"))) << list.About().toStdString();
+    EXPECT_TRUE(list.About().contains(QStringLiteral("The worst 1000 are listed."))) << list.About().toStdString();
+    // The last row listed is the 1000th worst: recall 0.39 (25 trials each of 0.00 .. 0.99).
+    EXPECT_EQ(list.Table()->item(999, 2)->text(), QStringLiteral("0.390"));
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -460,6 +460,47 @@ TEST_F(StudyWindowTest, APointsListGivesItsTrialsWorstFirstAndReplaysTheOneChose
     EXPECT_TRUE(
         list->ShownText().contains(QStringLiteral("first in the list: %1").arg(WhyFirst(trials[0], &trials[1]))))
         << list->ShownText().toStdString();
+    // Closing the study closes its list too.
+    EXPECT_TRUE(study->close());
+    EXPECT_FALSE(list->isVisible());
+}
+
+TEST_F(StudyWindowTest, AStudyThatReadsWordsListsWordErrorsAndItsWordPointsOpenTheirLists) {
+    StudyRequest request = SmallStudy();
+    request.Noise = {0, 40};
+    request.Counts = {false};
+    request.Trials = 3;
+    request.Recognize = OpenWord{OpenWord::Form::Length, 2, 0, {2, 5, 9}};
+    StudyWindow* study = Start(request, 2);
+    ASSERT_TRUE(WaitFinished(study));
+    ASSERT_TRUE(study->Summary().WithWord);
+    // The word row's point of the louder level, where the picture draws it, opens that level's list.
+    const std::optional<QPoint> at = study->PointPosition(1, false, StudyCurve::WordsRight);
+    ASSERT_TRUE(at.has_value());
+    for (const StudyCurve curve : kStudyCurves) {
+        const std::optional<QPoint> other = study->PointPosition(1, false, curve);
+        if (other) {
+            EXPECT_GT((*other - *at).manhattanLength(), 10) << "a point of its own";
+        }
+    }
+    QTest::mouseClick(study->Plot(), Qt::LeftButton, Qt::NoModifier, *at);
+    StudyTrialList* list = study->TrialList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Level(), 1u);
+    ASSERT_EQ(list->Table()->columnCount(), 6);
+    EXPECT_EQ(list->Table()->horizontalHeaderItem(5)->text(), QStringLiteral("Word errors"));
+    ASSERT_EQ(list->Table()->rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        const PointTrial& t = list->Trials()[static_cast<std::size_t>(row)];
+        ASSERT_TRUE(t.WordErrors.has_value());
+        EXPECT_EQ(list->Table()->item(row, 5)->text(), QString::number(*t.WordErrors));
+    }
+    // Repeated, the trial reads the same word as its row did.
+    DoubleClickRow(list, 0);
+    const std::shared_ptr<const CompletedRun> shown = frame->ShownRun();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->Recognized && shown->Metrics && shown->Metrics->WordErrors);
+    EXPECT_EQ(*shown->Metrics->WordErrors, *list->Trials().front().WordErrors);
 }
 
 // While a point's trial is repeated, the main window and the study window are on the stack below

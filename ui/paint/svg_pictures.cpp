@@ -6,9 +6,9 @@
 
 namespace quorvane {
 
-std::string ResultsSvgText(const SeriesTask& task) {
+std::string ResultsSvgText(const SeriesTask& task, const std::vector<int32_t>* word) {
     SvgSurface surface(kSvgWidth, kSvgHeight);
-    PaintResults(surface, task);
+    PaintResults(surface, task, WholeSequence(task.N), ResultsLook{}, word);
     return surface.Document();
 }
 
