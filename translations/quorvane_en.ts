@@ -1075,6 +1075,14 @@
         <source>The worst %1 are listed.</source>
         <translation>The worst %1 are listed.</translation>
     </message>
+    <message>
+        <source>the most word errors, %1</source>
+        <translation>the most word errors, %1</translation>
+    </message>
+    <message>
+        <source>Noise %1, count %2: %3 trials, worst first (most word errors, then lowest recall, fewest exact, largest cost gap).</source>
+        <translation>Noise %1, count %2: %3 trials, worst first (most word errors, then lowest recall, fewest exact, largest cost gap).</translation>
+    </message>
 </context>
 <context>
     <name>quorvane::StudyWindow</name>
