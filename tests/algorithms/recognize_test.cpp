@@ -456,5 +456,29 @@ TEST(RecognizeProgress, ACancelStopsTheWorkAndLeavesTheEstimation) {
     }
 }
 
+TEST(RecognizeProgress, TheCertaintyCountsItsPassesAndStopsOnACancel) {
+    for (const bool known : {false, true}) {
+        SeriesTask task = NoisyTask(600, 9, 30);
+        OpenWord open;
+        open.Length = 3;
+        std::vector<int32_t> letters;
+        ASSERT_EQ(CheckOpenWord(open, kStandardLetterCount, letters), "");
+        const Recognition r = Recognize(task, known, open, letters);
+        DivisionProgress finished;
+        const Certainty whole = RecognizeCertainty(task, known, open, letters, r, 3, &finished);
+        EXPECT_EQ(finished.Done.load(), 3);
+        EXPECT_EQ(finished.Total.load(), 3);
+        EXPECT_FALSE(whole.CostByCount.empty());
+        DivisionProgress progress;
+        progress.OnStep = [&progress](int64_t done, int64_t) {
+            if (done == 1) {
+                progress.RequestCancel();
+            }
+        };
+        EXPECT_THROW(RecognizeCertainty(task, known, open, letters, r, 3, &progress), DivisionCancelled);
+        EXPECT_EQ(progress.Done.load(), 1);
+    }
+}
+
 }  // namespace
 }  // namespace quorvane
