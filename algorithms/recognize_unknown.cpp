@@ -24,6 +24,11 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUORVANE_RECOGNIZE_AVX512 1
+#endif
+
 #include "algorithms/division_common.h"
 #include "algorithms/internal/recognize_lattice.h"
 #include "algorithms/large_array.h"
@@ -42,12 +47,15 @@ constexpr int32_t kChunk = 64;
 /** Progress steps: equal runs of positions. */
 constexpr int64_t kSteps = 64;
 
+/** Keys a value of the portable lanes holds: one AVX2 register, two of SSE2. */
+constexpr int32_t kVector = 4;
+
 /**
- * Eight packed keys as one value of GCC's vector extension: each set's build of the rows turns its
- * operations into that set's instructions (one AVX-512 register, two of AVX2, four of SSE2).
- * Comparisons give all ones or zeros a lane, so choices are masks, not branches.
+ * Four packed keys as one value of GCC's vector extension: each set's build of the rows turns its
+ * operations into that set's instructions (AVX-512 has lanes of its own, below). Comparisons give
+ * all ones or zeros a lane, so choices are masks, not branches.
  */
-using Lanes = int64_t __attribute__((vector_size(8 * kLanes), aligned(8)));
+using Lanes = int64_t __attribute__((vector_size(8 * kVector), aligned(8)));
 
 [[gnu::always_inline]] inline Lanes Load(const int64_t* p) {
     return *reinterpret_cast<const Lanes*>(p);
@@ -62,21 +70,39 @@ using Lanes = int64_t __attribute__((vector_size(8 * kLanes), aligned(8)));
     return b < a ? b : a;
 }
 [[gnu::always_inline]] inline int64_t Smallest(Lanes v) {
-    // Halves, quarters, then pairs, in registers.
-    using Order = int64_t __attribute__((vector_size(8 * kLanes)));
-    v = MinOf(v, __builtin_shuffle(v, Order{4, 5, 6, 7, 0, 1, 2, 3}));
-    v = MinOf(v, __builtin_shuffle(v, Order{2, 3, 0, 1, 6, 7, 4, 5}));
-    v = MinOf(v, __builtin_shuffle(v, Order{1, 0, 3, 2, 5, 4, 7, 6}));
+    // Halves, then pairs, in registers.
+    using Order = int64_t __attribute__((vector_size(8 * kVector)));
+    v = MinOf(v, __builtin_shuffle(v, Order{2, 3, 0, 1}));
+    v = MinOf(v, __builtin_shuffle(v, Order{1, 0, 3, 2}));
     return v[0];
 }
+[[gnu::always_inline]] inline Lanes MaxOf(Lanes a, Lanes b) {
+    return b > a ? b : a;
+}
+/**
+ * Lane 0 of `low` becomes the least of the eight lanes of low and high, lane 0 of `high` the
+ * second least (a value met twice counted twice), when every lane of high is at least its lane
+ * of low.
+ */
+[[gnu::always_inline]] inline void Fold(Lanes& low, Lanes& high, Lanes otherLow, Lanes otherHigh) {
+    high = MinOf(MaxOf(low, otherLow), MinOf(high, otherHigh));
+    low = MinOf(low, otherLow);
+}
+[[gnu::always_inline]] inline void TwoSmallest(Lanes& low, Lanes& high) {
+    using Order = int64_t __attribute__((vector_size(8 * kVector)));
+    constexpr Order kHalves{2, 3, 0, 1};
+    constexpr Order kPairs{1, 0, 3, 2};
+    Fold(low, high, __builtin_shuffle(low, kHalves), __builtin_shuffle(high, kHalves));
+    Fold(low, high, __builtin_shuffle(low, kPairs), __builtin_shuffle(high, kPairs));
+}
 [[gnu::always_inline]] inline Lanes LaneNumbers(int64_t first) {
-    return Lanes{0, 1, 2, 3, 4, 5, 6, 7} + first;
+    return Lanes{0, 1, 2, 3} + first;
 }
 
-/** Eight traceback cells of each width, as the lanes narrow to them. */
-using Cells8 = uint8_t __attribute__((vector_size(kLanes), aligned(1)));
-using Cells16 = uint16_t __attribute__((vector_size(2 * kLanes), aligned(1)));
-using Cells32 = uint32_t __attribute__((vector_size(4 * kLanes), aligned(1)));
+/** Four traceback cells of each width, as the lanes narrow to them. */
+using Cells8 = uint8_t __attribute__((vector_size(kVector), aligned(1)));
+using Cells16 = uint16_t __attribute__((vector_size(2 * kVector), aligned(1)));
+using Cells32 = uint32_t __attribute__((vector_size(4 * kVector), aligned(1)));
 
 template <class Cell>
 [[gnu::always_inline]] inline void StoreCells(Cell* out, Lanes code) {
@@ -91,6 +117,172 @@ template <class Cell>
         std::memcpy(out, &narrow, sizeof(narrow));
     }
 }
+
+/** The least and second-least key of a group and their letters, as TwoBest gives them. */
+struct GroupBest {
+    int64_t First;
+    int64_t Second;
+    int64_t FirstLetter;
+    int64_t SecondLetter;
+};
+
+/** What a group's step reads beside its lanes, on packed keys. */
+struct GroupStep {
+    int64_t First;        // the best key of the group before (none without one)
+    int64_t Second;       // its second
+    int64_t FirstLetter;  // the best key's letter
+    int64_t Add;          // the switch price shifted to the totals' bits
+    int64_t Base;         // 1 + n - TMin
+    int64_t Span;         // where an opening's codes start
+    int64_t PositionBits;
+    int32_t Letters;  // the group's real lanes
+    int32_t Lanes;    // padded, a multiple of eight
+};
+
+#if defined(QUORVANE_RECOGNIZE_AVX512)
+#define QUORVANE_AVX512_RECOGNIZE [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]]
+
+// GCC 12 takes the intrinsics' own undefined placeholder operands for uninitialised variables
+// once they are inlined here.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+
+// The same choices in AVX-512's mask registers, for the set that has them: the group's letters
+// come from the lanes' masks directly. Called once a group, never inlined into code of another set.
+// Lane 0 of `low` becomes the least of the sixteen lanes of low and high, lane 0 of `high` the
+// second least (a value met twice counted twice), when every lane of high is at least its lane of
+// low; the other lanes of both become the same.
+QUORVANE_AVX512_RECOGNIZE inline void FoldAvx512(__m512i& low, __m512i& high, __m512i order) {
+    const __m512i otherLow = _mm512_permutexvar_epi64(order, low);
+    const __m512i otherHigh = _mm512_permutexvar_epi64(order, high);
+    high = _mm512_min_epi64(_mm512_max_epi64(low, otherLow), _mm512_min_epi64(high, otherHigh));
+    low = _mm512_min_epi64(low, otherLow);
+}
+
+// The two least keys from one reduction, then both letters from the lanes' masks at once: the
+// earliest lane holding the least, and the earliest other lane holding the second (the second
+// lane holding the least when both are equal). Groups of more than 64 lanes go register by
+// register.
+QUORVANE_AVX512_RECOGNIZE GroupBest TwoBestAvx512(const int64_t* w, int32_t lanes) {
+    const __m512i none = _mm512_set1_epi64(PackedKeys::kNone);
+    __m512i low = _mm512_loadu_si512(w);
+    __m512i high = none;
+    for (int32_t a = kLanes; a < lanes; a += kLanes) {
+        const __m512i x = _mm512_loadu_si512(w + a);
+        high = _mm512_min_epi64(high, _mm512_max_epi64(low, x));
+        low = _mm512_min_epi64(low, x);
+    }
+    FoldAvx512(low, high, _mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4));
+    FoldAvx512(low, high, _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2));
+    FoldAvx512(low, high, _mm512_set_epi64(6, 7, 4, 5, 2, 3, 0, 1));
+    GroupBest best{_mm_cvtsi128_si64(_mm512_castsi512_si128(low)), _mm_cvtsi128_si64(_mm512_castsi512_si128(high)), 0,
+                   0};
+    const __m512i first = _mm512_set1_epi64(best.First);
+    const __m512i second = _mm512_set1_epi64(best.Second);
+    if (lanes <= 64) {
+        uint64_t atFirst = 0;
+        uint64_t atSecond = 0;
+        for (int32_t a = 0; a < lanes; a += kLanes) {
+            const __m512i x = _mm512_loadu_si512(w + a);
+            atFirst |= uint64_t{_mm512_cmpeq_epi64_mask(x, first)} << a;
+            atSecond |= uint64_t{_mm512_cmpeq_epi64_mask(x, second)} << a;
+        }
+        // The least is in some lane; the second too, in another lane when both are equal.
+        best.FirstLetter = __builtin_ctzll(atFirst);
+        best.SecondLetter =
+            best.First == best.Second ? __builtin_ctzll(atFirst & (atFirst - 1)) : __builtin_ctzll(atSecond);
+        return best;
+    }
+    int64_t firstAt = -1;
+    int64_t secondAt = -1;
+    for (int32_t a = 0; a < lanes && secondAt < 0; a += kLanes) {
+        const __m512i x = _mm512_loadu_si512(w + a);
+        uint32_t same = _mm512_cmpeq_epi64_mask(x, first);
+        if (firstAt < 0 && same != 0) {
+            firstAt = a + __builtin_ctz(same);
+            same &= same - 1;
+        }
+        const uint32_t seconds = best.First == best.Second ? same : uint32_t{_mm512_cmpeq_epi64_mask(x, second)};
+        if (firstAt >= 0 && seconds != 0) {
+            secondAt = a + __builtin_ctz(seconds);
+        }
+    }
+    best.FirstLetter = firstAt;
+    best.SecondLetter = secondAt < 0 ? 0 : secondAt;
+    return best;
+}
+
+template <class Cell>
+QUORVANE_AVX512_RECOGNIZE inline void StoreCellsAvx512(Cell* out, __m512i code) {
+    if constexpr (sizeof(Cell) == 1) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm512_cvtepi64_epi8(code));
+    } else if constexpr (sizeof(Cell) == 2) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_cvtepi64_epi16(code));
+    } else {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtepi64_epi32(code));
+    }
+}
+
+// StepGroupPacked in mask registers.
+template <bool kBefore, bool kStarts, bool kTieOpens, class Cell>
+QUORVANE_AVX512_RECOGNIZE void StepGroupAvx512(const int64_t* w, const int64_t* cost, int64_t* f, Cell* out,
+                                               const GroupStep& s) {
+    const __m512i none = _mm512_set1_epi64(PackedKeys::kNone);
+    const __m512i positionBits = _mm512_set1_epi64(s.PositionBits);
+    const __m512i first = _mm512_set1_epi64(s.First);
+    const __m512i second = _mm512_set1_epi64(s.Second);
+    const __m512i firstLetter = _mm512_set1_epi64(s.FirstLetter);
+    const __m512i add = _mm512_set1_epi64(s.Add);
+    const __m512i base = _mm512_set1_epi64(s.Base);
+    const __m512i span = _mm512_set1_epi64(s.Span);
+    const __m512i lane = _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0);
+    for (int32_t a = 0; a < s.Lanes; a += kLanes) {
+        const int32_t left = s.Letters - a;
+        const __mmask8 real = left >= kLanes ? __mmask8{0xFF}
+                              : left > 0     ? static_cast<__mmask8>((1u << left) - 1)
+                                             : __mmask8{0};
+        const __m512i cont = _mm512_loadu_si512(w + a);
+        const __mmask8 contHas = _mm512_cmpneq_epi64_mask(cont, none);
+        __mmask8 open = 0;
+        __m512i pred = cont;
+        if constexpr (kBefore) {
+            const __mmask8 isFirst = _mm512_cmpeq_epi64_mask(_mm512_add_epi64(lane, _mm512_set1_epi64(a)), firstLetter);
+            const __m512i other = _mm512_mask_blend_epi64(isFirst, first, second);
+            // Wraps beside a missing key, which is then not taken.
+            const __m512i raised = _mm512_add_epi64(other, add);
+            const __m512i o = _mm512_or_si512(raised, positionBits);
+            const __m512i c = _mm512_or_si512(cont, positionBits);
+            const __mmask8 better = kTieOpens ? _mm512_cmple_epi64_mask(o, c) : _mm512_cmplt_epi64_mask(o, c);
+            open = _mm512_cmpneq_epi64_mask(other, none) & better;
+            pred = _mm512_mask_blend_epi64(open, cont, raised);
+        }
+        const __mmask8 has = open | contHas;
+        const __m512i costs = _mm512_loadu_si512(cost + a);
+        __mmask8 fresh = 0;
+        if constexpr (kStarts) {
+            fresh = static_cast<__mmask8>(~has) | _mm512_cmpgt_epi64_mask(pred, positionBits);
+        }
+        __m512i key = _mm512_add_epi64(_mm512_andnot_si512(positionBits, pred), costs);
+        key = _mm512_mask_mov_epi64(key, fresh, costs);
+        _mm512_storeu_si512(f + a, _mm512_mask_blend_epi64(real & (has | fresh), none, key));
+        __m512i code = _mm512_sub_epi64(base, _mm512_and_si512(pred, positionBits));
+        code = _mm512_mask_add_epi64(code, open, code, span);
+        StoreCellsAvx512(out + a, _mm512_maskz_mov_epi64(real & has & static_cast<__mmask8>(~fresh), code));
+    }
+}
+// out[j] = the least of a[j] and b[j] for `lanes` lanes, a multiple of eight.
+QUORVANE_AVX512_RECOGNIZE void LeastOfAvx512(int64_t* out, const int64_t* a, const int64_t* b, std::size_t lanes) {
+    for (std::size_t j = 0; j < lanes; j += kLanes) {
+        _mm512_storeu_si512(out + j, _mm512_min_epi64(_mm512_loadu_si512(a + j), _mm512_loadu_si512(b + j)));
+    }
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
 
 int32_t PaddedLetters(int32_t letters) {
     return (letters + kLanes - 1) / kLanes * kLanes;
@@ -162,12 +354,19 @@ public:
 
     // Positions from..to, whose local costs start at row0 of the rows computed last; one pass of
     // the kernel switch's chosen set.
+    template <bool kAvx512>
     [[gnu::always_inline]] inline void Rows(int32_t from, int32_t to, int32_t row0) {
         for (int32_t c0 = from; c0 <= to; c0 += kChunk) {
             const int32_t count = std::min(to - c0 + 1, kChunk);
             TransposeCosts(c0 - row0, c0, count);
+            // Admissibility of the chunk at once, in a loop of its own that vectorizes.
+            bool admitted[kChunk];
+            const SeriesTask& t = task_;
             for (int32_t i = 0; i < count; ++i) {
-                Position(c0 + i, rowCosts_.data() + At(i) * At(AP_));
+                admitted[i] = IsAdmissiblePosition(c0 + i, t.AMin, t.AMid, t.BMid, t.BMax, t.TMin, t.TMax);
+            }
+            for (int32_t i = 0; i < count; ++i) {
+                Position<kAvx512>(c0 + i, admitted[i], rowCosts_.data() + At(i) * At(AP_));
             }
         }
     }
@@ -260,34 +459,38 @@ private:
         }
     }
 
-    // TwoBest on packed keys, eight lanes at a time.
+    // TwoBest on packed keys, eight lanes at a time. The two least keys come from one reduction
+    // (the second counts a key met twice twice), then their letters from two reductions that do
+    // not wait on each other: the earliest lane holding the least, and the earliest two holding
+    // the second, whose second is the letter when both keys are equal.
     [[gnu::always_inline]] inline void TwoBestPacked(const int64_t* w, int32_t g) {
         const int64_t lanes = AP_;
         const Lanes none = Splat(PackedKeys::kNone);
         const Lanes past = Splat(lanes);
-        Lanes m = none;
-        for (int64_t a = 0; a < lanes; a += kLanes) {
-            m = MinOf(m, Load(w + a));
+        Lanes low = Load(w);
+        Lanes high = none;
+        for (int64_t a = kVector; a < lanes; a += kVector) {
+            const Lanes x = Load(w + a);
+            high = MinOf(high, MaxOf(low, x));
+            low = MinOf(low, x);
         }
-        const int64_t m1 = Smallest(m);
-        Lanes at = past;
-        for (int64_t a = 0; a < lanes; a += kLanes) {
-            at = MinOf(at, Load(w + a) == m1 ? LaneNumbers(a) : past);
-        }
-        const int64_t i1 = Smallest(at);
-        // The second: the least of the others, lane i1 taken as none.
-        m = none;
-        for (int64_t a = 0; a < lanes; a += kLanes) {
-            m = MinOf(m, LaneNumbers(a) == i1 ? none : Load(w + a));
-        }
-        const int64_t m2 = Smallest(m);
-        at = past;
-        for (int64_t a = 0; a < lanes; a += kLanes) {
+        TwoSmallest(low, high);
+        const int64_t m1 = low[0];
+        const int64_t m2 = high[0];
+        Lanes at1 = past;
+        Lanes at2 = past;
+        Lanes at3 = past;
+        for (int64_t a = 0; a < lanes; a += kVector) {
+            const Lanes x = Load(w + a);
             const Lanes number = LaneNumbers(a);
-            const Lanes others = number == i1 ? none : Load(w + a);
-            at = MinOf(at, others == m2 ? number : past);
+            at1 = MinOf(at1, x == m1 ? number : past);
+            const Lanes held = x == m2 ? number : past;
+            at3 = MinOf(at3, MaxOf(at2, held));
+            at2 = MinOf(at2, held);
         }
-        const int64_t i2 = Smallest(at);
+        const int64_t i1 = Smallest(at1);
+        TwoSmallest(at2, at3);
+        const int64_t i2 = m1 == m2 ? at3[0] : at2[0];
         first_[At(g)] = m1;
         second_[At(g)] = m2;
         firstLetter_[At(g)] = i1 < lanes ? i1 : 0;
@@ -297,12 +500,12 @@ private:
     // StepGroup on packed keys, eight lanes at a time, on the keys themselves: totals are compared
     // with the position bits set in both, a switch price is added shifted to the totals' bits,
     // and each lane's local cost comes shifted with the position already added. The cells go out
-    // eight at a time; a group's last register runs into the next group's cells, written after it
+    // four at a time; a group's last register runs into the next group's cells, written after it
     // (the last group's into the letters, the next row or the array's slack).
     template <bool kBefore, bool kStarts>
     [[gnu::always_inline]] inline void StepGroupPacked(const int64_t* w, const int64_t* cost, int64_t* f, Cell* out,
                                                        int32_t bg, int32_t n) {
-        using Unsigned = uint64_t __attribute__((vector_size(8 * kLanes), aligned(8)));
+        using Unsigned = uint64_t __attribute__((vector_size(8 * kVector), aligned(8)));
         const int shift = ops_.Shift;
         const Lanes none = Splat(PackedKeys::kNone);
         const Lanes positionBits = Splat((int64_t{1} << shift) - 1);
@@ -314,7 +517,7 @@ private:
         const Lanes span = Splat(span_);
         const Lanes letters = Splat(A_);
         const Lanes tie = Splat(tieOpens_ ? -1 : 0);
-        for (int64_t a = 0; a < AP_; a += kLanes) {
+        for (int64_t a = 0; a < AP_; a += kVector) {
             const Lanes cont = Load(w + a);
             const Lanes contHas = cont != none;
             Lanes open = Splat(0);
@@ -334,27 +537,66 @@ private:
                 fresh = ~has | (pred > positionBits);
             }
             const Lanes real = LaneNumbers(a) < letters;
-            const Lanes key = (~fresh & pred & ~positionBits) + Load(cost + a);
+            // Wraps beside a missing predecessor, which is then not taken.
+            const Lanes key = reinterpret_cast<Lanes>(reinterpret_cast<Unsigned>(~fresh & pred & ~positionBits) +
+                                                      reinterpret_cast<Unsigned>(Load(cost + a)));
             Store(f + a, real & (has | fresh) ? key : none);
             const Lanes code = (real & has & ~fresh) & (base - (pred & positionBits) + (open & span));
             StoreCells(out + a, code);
         }
     }
 
-    [[gnu::always_inline]] inline void Position(int32_t n, const int64_t* cost) {
+    void TakeBest(int32_t g, const GroupBest& best) {
+        first_[At(g)] = best.First;
+        second_[At(g)] = best.Second;
+        firstLetter_[At(g)] = best.FirstLetter;
+        secondLetter_[At(g)] = best.SecondLetter;
+    }
+
+#if defined(QUORVANE_RECOGNIZE_AVX512)
+    // One group's step on AVX-512: the length form opens on equal totals, the free form continues.
+    [[gnu::always_inline]] inline void StepAvx512(const int64_t* w, const int64_t* cost, int64_t* f, Cell* out,
+                                                  bool before, int32_t bg, bool starts, int32_t n) {
+        const int shift = ops_.Shift;
+        GroupStep step{};
+        step.First = before ? first_[At(bg)] : PackedKeys::kNone;
+        step.Second = before ? second_[At(bg)] : PackedKeys::kNone;
+        step.FirstLetter = before ? firstLetter_[At(bg)] : 0;
+        step.Add = static_cast<int64_t>(static_cast<uint64_t>(add_) << shift);
+        step.Base = 1 + int64_t{n} - task_.TMin;
+        step.Span = span_;
+        step.PositionBits = (int64_t{1} << shift) - 1;
+        step.Letters = A_;
+        step.Lanes = AP_;
+        if (!before) {
+            starts ? StepGroupAvx512<false, true, true>(w, cost, f, out, step)
+                   : StepGroupAvx512<false, false, true>(w, cost, f, out, step);
+        } else if (shape_.Free) {
+            starts ? StepGroupAvx512<true, true, false>(w, cost, f, out, step)
+                   : StepGroupAvx512<true, false, false>(w, cost, f, out, step);
+        } else {
+            StepGroupAvx512<true, false, true>(w, cost, f, out, step);
+        }
+    }
+#endif
+
+    template <bool kAvx512>
+    [[gnu::always_inline]] inline void Position(int32_t n, bool admissible, const int64_t* cost) {
         Key* __restrict f = f_.data();
         Cell* cells = cells_.data() + At(n) * rowCells_;
-        const bool admissible =
-            IsAdmissiblePosition(n, task_.AMin, task_.AMid, task_.BMid, task_.BMax, task_.TMin, task_.TMax);
         if (admissible) {
             Key* __restrict w = w_.data();
             if (width_ > 0) {
                 // Virtual position n is the window's first, n + width - 1 its last.
-                LeastOf(w, keys_.data() + SlotBack(history_), heads_.data() + SlotBack(history_ - width_ + 1), JP_);
+                const Key* tail = keys_.data() + SlotBack(history_);
+                const Key* head = heads_.data() + SlotBack(history_ - width_ + 1);
+                LeastOfLanes<kAvx512>(w, tail, head, JP_);
             }
             constexpr bool kPacked = std::is_same_v<Ops, PackedKeys>;
             for (int32_t g = 0; g < Gb_; ++g) {
-                if constexpr (kPacked) {
+                if constexpr (kPacked && kAvx512) {
+                    TakeBest(g, TwoBestAvx512(w + At(g) * At(AP_), AP_));
+                } else if constexpr (kPacked) {
                     TwoBestPacked(w + At(g) * At(AP_), g);
                 } else {
                     TwoBest(w + At(g) * At(AP_), g);
@@ -367,7 +609,9 @@ private:
                 const bool before = shape_.Free || g > 0;
                 const int32_t bg = shape_.Free ? 0 : g - 1;
                 const bool starts = mayStart && (shape_.Free || g == 0);
-                if constexpr (kPacked) {
+                if constexpr (kPacked && kAvx512) {
+                    StepAvx512(w + o, cost, f + o, cells + At(g) * At(A_), before, bg, starts, n);
+                } else if constexpr (kPacked) {
                     Cell* out = cells + At(g) * At(A_);
                     if (before) {
                         starts ? StepGroupPacked<true, true>(w + o, cost, f + o, out, bg, n)
@@ -419,7 +663,7 @@ private:
                 }
             }
         }
-        Push();
+        Push<kAvx512>();
         if ((n & (division::kRowsBetweenChecks - 1)) == 0) {
             division::CheckCancel(progress_);
         }
@@ -428,7 +672,7 @@ private:
     // out[j] = the least of a[j] and b[j], the first on a tie.
     [[gnu::always_inline]] static inline void LeastOf(Key* out, const Key* a, const Key* b, std::size_t lanes) {
         if constexpr (std::is_same_v<Ops, PackedKeys>) {
-            for (std::size_t j = 0; j < lanes; j += kLanes) {
+            for (std::size_t j = 0; j < lanes; j += kVector) {
                 Store(out + j, MinOf(Load(a + j), Load(b + j)));
             }
         } else {
@@ -438,12 +682,23 @@ private:
         }
     }
 
+    template <bool kAvx512>
+    [[gnu::always_inline]] static inline void LeastOfLanes(Key* out, const Key* a, const Key* b, std::size_t lanes) {
+#if defined(QUORVANE_RECOGNIZE_AVX512)
+        if constexpr (kAvx512 && std::is_same_v<Ops, PackedKeys>) {
+            LeastOfAvx512(out, a, b, lanes);
+            return;
+        }
+#endif
+        LeastOf(out, a, b, lanes);
+    }
+
     // Every slot of the block just completed takes the least key from it to the block's end.
     [[gnu::always_inline]] inline void Tails() {
         const std::size_t lanes = JP_;
         const int64_t width = width_;
         if constexpr (std::is_same_v<Ops, PackedKeys>) {
-            for (std::size_t j = 0; j < lanes; j += kLanes) {
+            for (std::size_t j = 0; j < lanes; j += kVector) {
                 Lanes best = Splat(PackedKeys::kNone);
                 for (int64_t back = 0; back < width; ++back) {
                     int64_t* slot = keys_.data() + SlotBack(back) + j;
@@ -466,6 +721,7 @@ private:
 
     // The new keys f_ go to the next virtual position: its key, and its head from the slot before
     // unless a block starts here. At a block's end every slot of the block takes its tail, leftward.
+    template <bool kAvx512>
     [[gnu::always_inline]] inline void Push() {
         if (width_ == 0) {
             return;
@@ -478,7 +734,7 @@ private:
         if (phase_ == 0) {
             std::copy(f, f + lanes, head);
         } else {
-            LeastOf(head, heads_.data() + SlotBack(1), f, lanes);
+            LeastOfLanes<kAvx512>(head, heads_.data() + SlotBack(1), f, lanes);
         }
         if (phase_ == width_ - 1) {
             Tails();
@@ -507,8 +763,9 @@ private:
     bool tieOpens_;
     int64_t add_;
     int64_t phase_ = 0;
-    int64_t slot_ = 0;        // the ring's slot of the next virtual position to push
-    LargeArray<Cell> cells_;  // [n][state cells of every group, then first and second letters of each group before]
+    int64_t slot_ = 0;  // the ring's slot of the next virtual position to push
+    // [n][state cells of every group, then first and second letters of each group before]
+    LargeArray<Cell> cells_;
     std::vector<Key> keys_;   // [slot][lane]: a key, or once its block is complete its tail
     std::vector<Key> heads_;  // [slot][lane]: least key from its block's start up to it
     std::vector<Key> w_;
@@ -529,17 +786,17 @@ private:
 // is integer only: every set gives the same totals and cells.
 template <class Fill>
 void RowsPortable(Fill& fill, int32_t from, int32_t to, int32_t row0) {
-    fill.Rows(from, to, row0);
+    fill.template Rows<false>(from, to, row0);
 }
 #if defined(__x86_64__) && defined(__GNUC__)
 template <class Fill>
 [[gnu::target("avx2")]] void RowsAvx2(Fill& fill, int32_t from, int32_t to, int32_t row0) {
-    fill.Rows(from, to, row0);
+    fill.template Rows<false>(from, to, row0);
 }
 template <class Fill>
 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void RowsAvx512(Fill& fill, int32_t from, int32_t to,
                                                                       int32_t row0) {
-    fill.Rows(from, to, row0);
+    fill.template Rows<true>(from, to, row0);
 }
 #endif
 

@@ -200,6 +200,40 @@ QUORVANE_KERNEL void RowsBody(View& v, Cell* trace, int32_t n0, int32_t n1) {
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QUORVANE_WIDER_KERNEL 1
 
+// The positions far enough from both ends that every one is admissible, found without dividing:
+// with a = n - AMin and b = n - AMid <= a (AMid >= AMin), q(a, TMin) >= q(b + TMax - 1, TMax) holds once
+// a (TMax - TMin) >= 2 TMin TMax - TMin - TMax (then a / TMin - 1 + 1 / TMin, at most the left
+// side, is at least b / TMax + 1 - 1 / TMax, at least the right one; a negative right side is
+// below the left anyway), and the same from the end with BMax - n and BMid - n <= BMax - n. Empty when
+// TMin = TMax, where the sides can stay level.
+Span SurelyAdmissible(const View& v) {
+    const int64_t tMin = v.TMin;
+    const int64_t tMax = v.TMax;
+    if (tMax <= tMin || tMin < 1 || v.AMid < v.AMin || v.BMid > v.BMax) {
+        return {0, -1};
+    }
+    const int64_t need = 2 * tMin * tMax - tMin - tMax;
+    const int64_t reach = (need + (tMax - tMin) - 1) / (tMax - tMin);  // the least a that satisfies it
+    const int64_t from = int64_t{v.AMin} + std::max<int64_t>(reach, 0);
+    const int64_t to = int64_t{v.BMax} - std::max<int64_t>(reach, 0);
+    if (from > to) {
+        return {0, -1};
+    }
+    return {static_cast<int32_t>(from), static_cast<int32_t>(to)};
+}
+
+// admitted[i] = IsAdmissible(c0 + i) for i < count, without the divisions where every position is.
+QUORVANE_KERNEL void Admit(const View& v, int32_t c0, int32_t count, bool* admitted) {
+    const Span sure = SurelyAdmissible(v);
+    if (sure.Holds(c0) && sure.Holds(c0 + count - 1)) {
+        std::fill_n(admitted, count, true);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        admitted[i] = IsAdmissiblePosition(c0 + i, v.AMin, v.AMid, v.BMid, v.BMax, v.TMin, v.TMax);
+    }
+}
+
 // The positions where series 1 needs a predecessor and its totals count as predecessors (of its
 // starting sets only OmegaNext holds them), and every other series visits them: there series 1 is
 // the same step as a series continuing with nothing to open from, and every cell is written.
@@ -415,9 +449,7 @@ struct Avx512Rows {
         bool admitted[kChunk];
         for (int32_t c0 = n0; c0 <= n1; c0 += kChunk) {
             const int32_t count = std::min(n1 - c0 + 1, kChunk);
-            for (int32_t i = 0; i < count; ++i) {
-                admitted[i] = IsAdmissiblePosition(c0 + i, v.AMin, v.AMid, v.BMid, v.BMax, v.TMin, v.TMax);
-            }
+            Admit(v, c0, count, admitted);
             Transpose<G>(v.Costs + (c0 - n0), static_cast<std::size_t>(v.CostStride), S, count, costs);
             for (int32_t i = 0; i < count; ++i) {
                 const int32_t n = c0 + i;
@@ -608,9 +640,7 @@ struct Avx2Rows {
         bool admitted[kChunk];
         for (int32_t c0 = n0; c0 <= n1; c0 += kChunk) {
             const int32_t count = std::min(n1 - c0 + 1, kChunk);
-            for (int32_t i = 0; i < count; ++i) {
-                admitted[i] = IsAdmissiblePosition(c0 + i, v.AMin, v.AMid, v.BMid, v.BMax, v.TMin, v.TMax);
-            }
+            Admit(v, c0, count, admitted);
             Transpose<G>(v.Costs + (c0 - n0), static_cast<std::size_t>(v.CostStride), S, count, costs);
             for (int32_t i = 0; i < count; ++i) {
                 const int32_t n = c0 + i;

@@ -460,6 +460,9 @@ TEST_F(StudyWindowTest, APointsListGivesItsTrialsWorstFirstAndReplaysTheOneChose
     EXPECT_TRUE(
         list->ShownText().contains(QStringLiteral("first in the list: %1").arg(WhyFirst(trials[0], &trials[1]))))
         << list->ShownText().toStdString();
+    // Closing the study closes its list too.
+    EXPECT_TRUE(study->close());
+    EXPECT_FALSE(list->isVisible());
 }
 
 TEST_F(StudyWindowTest, AStudyThatReadsWordsListsWordErrorsAndItsWordPointsOpenTheirLists) {

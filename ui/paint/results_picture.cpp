@@ -167,13 +167,16 @@ std::vector<Band> SeriesBands(const SeriesSignal& record, int32_t seriesCount, i
 
 /**
  * Each estimated series' letter inside the top of its band: "letter 7", or "7" where that is too
- * wide, or nothing where even that would not fit inside the band's visible part.
+ * wide, or nothing where even that would not fit inside the band's visible part. Nothing is
+ * written left of pixel column `clearOf` or right of `clearUntil`: the title's row (the title,
+ * and the readout of a zoomed view) reaches down to the labels there on a short picture.
  */
-void BandLetters(Surface& surface, const std::vector<Band>& bands, const std::vector<int32_t>& word, const Axis& axis) {
+void BandLetters(Surface& surface, const std::vector<Band>& bands, const std::vector<int32_t>& word, const Axis& axis,
+                 double clearOf, double clearUntil) {
     constexpr double kPad = 3;
     for (std::size_t s = 0; s < bands.size() && s < word.size(); ++s) {
-        const double left = std::max(axis.Pixel(bands[s].Left), 0.0) + kPad;
-        const double right = std::min(axis.Pixel(bands[s].Right), static_cast<double>(axis.Width)) - kPad;
+        const double left = std::max({axis.Pixel(bands[s].Left), 0.0, clearOf}) + kPad;
+        const double right = std::min({axis.Pixel(bands[s].Right), static_cast<double>(axis.Width), clearUntil}) - kPad;
         if (right <= left) continue;
         for (const std::string& text : {"letter " + std::to_string(word[s]), std::to_string(word[s])}) {
             if (left + surface.TextWidth(text) > right) continue;
@@ -807,7 +810,17 @@ void PaintResults(Surface& surface, const SeriesTask& task, SampleRange visible,
     PaintBoxesAndTicks(surface, task, axis);
     if (estimatedWord != nullptr) {
         ClipToStrip(surface, axis, kEstimationStrip);
-        BandLetters(surface, estimationBands, *estimatedWord, axis);
+        // The title's line of text hangs from y 305: on a short picture it reaches the labels' row.
+        const double titleBottom = kEstimationTitleY - rows.Units(surface.TextHeight());
+        const bool reaches = titleBottom < kEstimationPlot.Top - 4;
+        const double clearOf = reaches ? axis.Pixel(TitleX(axis, visible, task.N)) + surface.TextWidth("Estimation")
+                                       : -std::numeric_limits<double>::infinity();
+        const double clearUntil = reaches && !IsWhole(visible, task.N)
+                                      ? axis.Width -
+                                            surface.TextWidth(VisibleRangeText(DrawnRange(visible, task.N), task.N)) -
+                                            kReadoutRightPixels
+                                      : std::numeric_limits<double>::infinity();
+        BandLetters(surface, estimationBands, *estimatedWord, axis, clearOf, clearUntil);
     }
     surface.ClearClip();
     if (look.Overview) PaintOverview(surface, task, visible, axis, rows);

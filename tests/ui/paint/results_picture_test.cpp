@@ -773,12 +773,14 @@ TEST(ResultsPictureTest, TicksOfLongSequencesComeOncePerColumnOfAdmissibleStarts
 // The fill rectangles of the estimation's bands in an SVG document of height h: left and right pixels.
 std::vector<std::pair<double, double>> EstimationBandsIn(const std::string& svg, int h) {
     std::vector<std::pair<double, double>> bands;
-    static const std::regex rect(
-        R"re(<rect x="([-0-9.]+)" y="([-0-9.]+)" width="([0-9.]+)" height="[0-9.]+" fill="#(ffff37|37ffff)")re");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator(); ++it) {
+    for (const auto& [element, rest] : testing::SvgElements(svg, "rect")) {
+        const std::string fill = testing::SvgAttribute(element, "fill");
+        if (fill != "#ffff37" && fill != "#37ffff") continue;
         // The estimation's bands hang from logical y 280, low in the picture.
-        if (std::stod((*it)[2]) > h / 2.0)
-            bands.emplace_back(std::stod((*it)[1]), std::stod((*it)[1]) + std::stod((*it)[3]));
+        const double x = std::stod(testing::SvgAttribute(element, "x"));
+        if (std::stod(testing::SvgAttribute(element, "y")) > h / 2.0) {
+            bands.emplace_back(x, x + std::stod(testing::SvgAttribute(element, "width")));
+        }
     }
     return bands;
 }
@@ -818,6 +820,30 @@ TEST(ResultsPicture, ARecognizedEstimationsBandsSayTheirLettersInsideThem) {
             return t.X >= b.first && t.X + narrow.TextWidth(t.Text) <= b.second;
         });
         EXPECT_TRUE(inside) << t.Text << " at " << t.X;
+    }
+    // On a short picture the title's row reaches down to the labels: they keep clear of the title,
+    // and of a zoomed view's readout at the row's right end.
+    for (const SampleRange view : {WholeSequence(task.N), SampleRange{30, 150}}) {
+        SvgSurface shortOne(800, 260);
+        PaintResults(shortOne, task, view, ResultsLook{}, &word);
+        const std::vector<testing::SvgText> texts = testing::SvgTexts(shortOne.Document());
+        std::vector<const testing::SvgText*> row;  // the title's row: the title and the readout
+        for (const testing::SvgText& t : texts) {
+            if (t.Text == "Estimation" || t.Text.starts_with("samples ")) row.push_back(&t);
+        }
+        ASSERT_FALSE(row.empty());
+        int said = 0;
+        for (const testing::SvgText& t : texts) {
+            if (!t.Text.starts_with("letter ") && t.Text != "3" && t.Text != "7") continue;
+            ++said;
+            for (const testing::SvgText* r : row) {
+                const bool apart = t.X >= r->X + shortOne.TextWidth(r->Text) ||
+                                   r->X >= t.X + shortOne.TextWidth(t.Text) ||
+                                   std::abs(t.Y - r->Y) >= shortOne.TextHeight();
+                EXPECT_TRUE(apart) << t.Text << " and " << r->Text;
+            }
+        }
+        EXPECT_GT(said, 0) << "a band wide enough still says its letter";
     }
     // A task told its word draws no letters; a word read longer than the pattern has a band per letter.
     SvgSurface told(800, 600);
