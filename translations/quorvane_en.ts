@@ -864,6 +864,22 @@
         <source>Save &amp;Picture...</source>
         <translation>Save &amp;Picture...</translation>
     </message>
+    <message>
+        <source>There is no completed run to save yet.</source>
+        <translation>There is no completed run to save yet.</translation>
+    </message>
+    <message>
+        <source>quorvane experiment (*.json);;All files (*)</source>
+        <translation>quorvane experiment (*.json);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Letters (*.csv *.txt);;All files (*)</source>
+        <translation>Letters (*.csv *.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>A trial of the open study is being repeated; start the new study once it has been shown or cancelled.</source>
+        <translation>A trial of the open study is being repeated; start the new study once it has been shown or cancelled.</translation>
+    </message>
 </context>
 <context>
     <name>quorvane::PatternLengthDialog</name>
