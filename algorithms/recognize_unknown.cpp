@@ -359,8 +359,14 @@ public:
         for (int32_t c0 = from; c0 <= to; c0 += kChunk) {
             const int32_t count = std::min(to - c0 + 1, kChunk);
             TransposeCosts(c0 - row0, c0, count);
+            // Admissibility of the chunk at once, in a loop of its own that vectorizes.
+            bool admitted[kChunk];
+            const SeriesTask& t = task_;
             for (int32_t i = 0; i < count; ++i) {
-                Position<kAvx512>(c0 + i, rowCosts_.data() + At(i) * At(AP_));
+                admitted[i] = IsAdmissiblePosition(c0 + i, t.AMin, t.AMid, t.BMid, t.BMax, t.TMin, t.TMax);
+            }
+            for (int32_t i = 0; i < count; ++i) {
+                Position<kAvx512>(c0 + i, admitted[i], rowCosts_.data() + At(i) * At(AP_));
             }
         }
     }
@@ -575,11 +581,9 @@ private:
 #endif
 
     template <bool kAvx512>
-    [[gnu::always_inline]] inline void Position(int32_t n, const int64_t* cost) {
+    [[gnu::always_inline]] inline void Position(int32_t n, bool admissible, const int64_t* cost) {
         Key* __restrict f = f_.data();
         Cell* cells = cells_.data() + At(n) * rowCells_;
-        const bool admissible =
-            IsAdmissiblePosition(n, task_.AMin, task_.AMid, task_.BMid, task_.BMax, task_.TMin, task_.TMax);
         if (admissible) {
             Key* __restrict w = w_.data();
             if (width_ > 0) {

@@ -736,6 +736,150 @@
         <source>Stretches: please enter one or more numbers above 0 separated by commas, such as 0.8, 1, 1.25.</source>
         <translation>Stretches: please enter one or more numbers above 0 separated by commas, such as 0.8, 1, 1.25.</translation>
     </message>
+    <message>
+        <source>Study</source>
+        <translation>Study</translation>
+    </message>
+    <message>
+        <source>&amp;Pattern (letters):</source>
+        <translation>&amp;Pattern (letters):</translation>
+    </message>
+    <message>
+        <source>none: the pattern above</source>
+        <translation>none: the pattern above</translation>
+    </message>
+    <message>
+        <source>Or a ra&amp;ndom pattern per trial, of letters:</source>
+        <translation>Or a ra&amp;ndom pattern per trial, of letters:</translation>
+    </message>
+    <message>
+        <source>P&amp;arameters:</source>
+        <translation>P&amp;arameters:</translation>
+    </message>
+    <message>
+        <source>Noise &amp;from:</source>
+        <translation>Noise &amp;from:</translation>
+    </message>
+    <message>
+        <source>Noise &amp;to:</source>
+        <translation>Noise &amp;to:</translation>
+    </message>
+    <message>
+        <source>Noise &amp;step:</source>
+        <translation>Noise &amp;step:</translation>
+    </message>
+    <message>
+        <source>e.g. 0 30 60 120; empty: from, to, step</source>
+        <translation>e.g. 0 30 60 120; empty: from, to, step</translation>
+    </message>
+    <message>
+        <source>Or noise &amp;levels:</source>
+        <translation>Or noise &amp;levels:</translation>
+    </message>
+    <message>
+        <source>T&amp;rials per level:</source>
+        <translation>T&amp;rials per level:</translation>
+    </message>
+    <message>
+        <source>Known and unknown</source>
+        <translation>Known and unknown</translation>
+    </message>
+    <message>
+        <source>Known</source>
+        <translation>Known</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>&amp;Count:</source>
+        <translation>&amp;Count:</translation>
+    </message>
+    <message>
+        <source>T&amp;olerance:</source>
+        <translation>T&amp;olerance:</translation>
+    </message>
+    <message>
+        <source>Base s&amp;eed:</source>
+        <translation>Base s&amp;eed:</translation>
+    </message>
+    <message>
+        <source>T&amp;hreads:</source>
+        <translation>T&amp;hreads:</translation>
+    </message>
+    <message>
+        <source>The pattern holds "%1", which is not a letter number.</source>
+        <translation>The pattern holds "%1", which is not a letter number.</translation>
+    </message>
+    <message>
+        <source>The pattern is empty: type at least one letter number.</source>
+        <translation>The pattern is empty: type at least one letter number.</translation>
+    </message>
+    <message>
+        <source>The noise levels hold "%1", which is not a level from 0 to %2.</source>
+        <translation>The noise levels hold "%1", which is not a level from 0 to %2.</translation>
+    </message>
+    <message>
+        <source>The noise levels go from %1 to %2: "from" must not be above "to".</source>
+        <translation>The noise levels go from %1 to %2: "from" must not be above "to".</translation>
+    </message>
+    <message>
+        <source>random patterns of %1 letters</source>
+        <translation>random patterns of %1 letters</translation>
+    </message>
+    <message>
+        <source>pattern %1</source>
+        <translation>pattern %1</translation>
+    </message>
+    <message>
+        <source>noise %1</source>
+        <translation>noise %1</translation>
+    </message>
+    <message>
+        <source>noise %1-%2 (%3 levels)</source>
+        <translation>noise %1-%2 (%3 levels)</translation>
+    </message>
+    <message>
+        <source>known</source>
+        <translation>known</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Study: %1, %2, %3, %4 count, %5 trials, seed %6</source>
+        <translation>Study: %1, %2, %3, %4 count, %5 trials, seed %6</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> and </translation>
+    </message>
+    <message>
+        <source>Save as &amp;CSV...</source>
+        <translation>Save as &amp;CSV...</translation>
+    </message>
+    <message>
+        <source>Save &amp;Picture...</source>
+        <translation>Save &amp;Picture...</translation>
+    </message>
+    <message>
+        <source>There is no completed run to save yet.</source>
+        <translation>There is no completed run to save yet.</translation>
+    </message>
+    <message>
+        <source>quorvane experiment (*.json);;All files (*)</source>
+        <translation>quorvane experiment (*.json);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Letters (*.csv *.txt);;All files (*)</source>
+        <translation>Letters (*.csv *.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>A trial of the open study is being repeated; start the new study once it has been shown or cancelled.</source>
+        <translation>A trial of the open study is being repeated; start the new study once it has been shown or cancelled.</translation>
+    </message>
 </context>
 <context>
     <name>quorvane::PatternLengthDialog</name>
@@ -820,6 +964,17 @@
     <message>
         <source>Samples (*.txt *.csv *.dat *.npy);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)</source>
         <translation>Samples (*.txt *.csv *.dat *.npy);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>quorvane::StudyDialog</name>
+    <message>
+        <source>The base seed must be an integer between 0 and 4294967295.</source>
+        <translation>The base seed must be an integer between 0 and 4294967295.</translation>
+    </message>
+    <message>
+        <source>This study cannot run: %1</source>
+        <translation>This study cannot run: %1</translation>
     </message>
 </context>
 <context>
@@ -936,12 +1091,96 @@
         <source>The worst %1 are listed.</source>
         <translation>The worst %1 are listed.</translation>
     </message>
+    <message>
+        <source>the most word errors, %1</source>
+        <translation>the most word errors, %1</translation>
+    </message>
+    <message>
+        <source>Noise %1, count %2: %3 trials, worst first (most word errors, then lowest recall, fewest exact, largest cost gap).</source>
+        <translation>Noise %1, count %2: %3 trials, worst first (most word errors, then lowest recall, fewest exact, largest cost gap).</translation>
+    </message>
 </context>
 <context>
     <name>quorvane::StudyWindow</name>
     <message>
         <source>Another trial is being repeated; wait until it is shown.</source>
         <translation>Another trial is being repeated; wait until it is shown.</translation>
+    </message>
+    <message>
+        <source>%1 (from %2)</source>
+        <translation>%1 (from %2)</translation>
+    </message>
+    <message>
+        <source>The study cannot keep its rows: %1</source>
+        <translation>The study cannot keep its rows: %1</translation>
+    </message>
+    <message>
+        <source>Stopping: the trials already started finish...</source>
+        <translation>Stopping: the trials already started finish...</translation>
+    </message>
+    <message>
+        <source>No trial of this point has finished yet.</source>
+        <translation>No trial of this point has finished yet.</translation>
+    </message>
+    <message>
+        <source>, about %1 s left</source>
+        <translation>, about %1 s left</translation>
+    </message>
+    <message>
+        <source>%1 of %2 trials%3</source>
+        <translation>%1 of %2 trials%3</translation>
+    </message>
+    <message>
+        <source>%1 trials done.</source>
+        <translation>%1 trials done.</translation>
+    </message>
+    <message>
+        <source>Stopped: %1 of %2 trials done and kept.</source>
+        <translation>Stopped: %1 of %2 trials done and kept.</translation>
+    </message>
+    <message>
+        <source>The study stopped: %1</source>
+        <translation>The study stopped: %1</translation>
+    </message>
+    <message>
+        <source>The rows can be saved once the study has finished or been cancelled.</source>
+        <translation>The rows can be saved once the study has finished or been cancelled.</translation>
+    </message>
+    <message>
+        <source>The study's rows cannot be read: %1</source>
+        <translation>The study's rows cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>Cannot save the rows: %1</source>
+        <translation>Cannot save the rows: %1</translation>
+    </message>
+    <message>
+        <source>A picture must be 16 to 16384 pixels a side.</source>
+        <translation>A picture must be 16 to 16384 pixels a side.</translation>
+    </message>
+    <message>
+        <source>Not enough memory for a picture of this size.</source>
+        <translation>Not enough memory for a picture of this size.</translation>
+    </message>
+    <message>
+        <source>The picture could not be encoded as PNG.</source>
+        <translation>The picture could not be encoded as PNG.</translation>
+    </message>
+    <message>
+        <source>Save Study as CSV</source>
+        <translation>Save Study as CSV</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Save Study Picture</source>
+        <translation>Save Study Picture</translation>
+    </message>
+    <message>
+        <source>SVG drawing (*.svg);;PNG image (*.png)</source>
+        <translation>SVG drawing (*.svg);;PNG image (*.png)</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "ui/experiment_commands.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "core/lcg.h"
@@ -15,7 +16,8 @@
 namespace quorvane {
 namespace {
 
-constexpr const char* kExperimentFilter = "quorvane experiment (*.json);;All files (*)";
+constexpr const char* kExperimentFilter =
+    QT_TRANSLATE_NOOP("quorvane::Messages", "quorvane experiment (*.json);;All files (*)");
 
 // An experiment shows the letters it ran with and leaves them in use, so Create repeats it.
 void UseLettersOf(ProgramState& state, CompletedRun& run) {
@@ -90,13 +92,15 @@ void ExperimentCommands::OnSaveExperiment() {
         ShowMessage(m_window, QString::fromUtf8(kMsgNoRun));
         return;
     }
-    const QString path = m_context.AskSavePath(tr("Save Experiment"), QString::fromUtf8(kExperimentFilter));
+    const QString path = m_context.AskSavePath(tr("Save Experiment"),
+                                               QCoreApplication::translate("quorvane::Messages", kExperimentFilter));
     if (path.isEmpty()) return;
     if (const QString problem = SaveExperiment(path); !problem.isEmpty()) ShowMessage(m_window, problem);
 }
 
 void ExperimentCommands::OnOpenExperiment() {
-    const QString path = m_context.AskOpenPath(tr("Open Experiment"), QString::fromUtf8(kExperimentFilter));
+    const QString path = m_context.AskOpenPath(tr("Open Experiment"),
+                                               QCoreApplication::translate("quorvane::Messages", kExperimentFilter));
     if (path.isEmpty()) return;
     if (const QString problem = OpenExperiment(path); !problem.isEmpty()) ShowMessage(m_window, problem);
 }

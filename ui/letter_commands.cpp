@@ -23,7 +23,7 @@
 namespace quorvane {
 namespace {
 
-constexpr const char* kLetterFilter = "Letters (*.csv *.txt);;All files (*)";
+constexpr const char* kLetterFilter = QT_TRANSLATE_NOOP("quorvane::Messages", "Letters (*.csv *.txt);;All files (*)");
 // A letter file holds at most kMostLetterSamplesInAll samples, each of at most a dozen characters.
 constexpr qint64 kLargestLetterFile = qint64{16} * kMostLetterSamplesInAll;
 
@@ -159,7 +159,8 @@ bool LetterCommands::Confirm(const QString& question) const {
 }
 
 void LetterCommands::OnOpenLetters() {
-    const QString path = QFileDialog::getOpenFileName(m_window, tr("Open Letters"), QString(), kLetterFilter);
+    const QString path = QFileDialog::getOpenFileName(m_window, tr("Open Letters"), QString(),
+                                                      QCoreApplication::translate("quorvane::Messages", kLetterFilter));
     if (path.isEmpty()) return;
     if (const QString problem = OpenLetters(path); !problem.isEmpty()) ShowMessage(m_window, problem);
 }
@@ -169,7 +170,8 @@ void LetterCommands::OnStandardLetters() {
 }
 
 void LetterCommands::OnSaveLetters() {
-    const QString path = QFileDialog::getSaveFileName(m_window, tr("Save Letters"), QString(), kLetterFilter);
+    const QString path = QFileDialog::getSaveFileName(m_window, tr("Save Letters"), QString(),
+                                                      QCoreApplication::translate("quorvane::Messages", kLetterFilter));
     if (path.isEmpty()) return;
     if (const QString problem = SaveLetters(path); !problem.isEmpty()) ShowMessage(m_window, problem);
 }

@@ -43,6 +43,7 @@ PointTrial PointTrialOf(const StudyRow& row) {
 
 bool WorseTrial(const PointTrial& a, const PointTrial& b) {
     if (a.Recall.has_value() != b.Recall.has_value()) return !a.Recall.has_value();
+    if (a.WordErrors && b.WordErrors && *a.WordErrors != *b.WordErrors) return *a.WordErrors > *b.WordErrors;
     if (a.Recall && *a.Recall != *b.Recall) return *a.Recall < *b.Recall;
     if (ExactRate(a) != ExactRate(b)) return ExactRate(a) < ExactRate(b);
     if (a.CostGap.has_value() != b.CostGap.has_value()) return a.CostGap.has_value();
@@ -58,6 +59,9 @@ std::vector<PointTrial> WorstFirst(std::vector<PointTrial> trials) {
 QString WhyFirst(const PointTrial& first, const PointTrial* second) {
     if (!first.Recall) return StudyTrialList::tr("its run stopped, so it found nothing");
     if (second == nullptr) return StudyTrialList::tr("it is the only trial of this point");
+    if (first.WordErrors && second->WordErrors && *first.WordErrors != *second->WordErrors) {
+        return StudyTrialList::tr("the most word errors, %1").arg(*first.WordErrors);
+    }
     if (!second->Recall || *first.Recall != *second->Recall) {
         return StudyTrialList::tr("the lowest recall, %1").arg(RecallText(first));
     }
@@ -153,11 +157,13 @@ void StudyTrialList::Fill(std::optional<int64_t> keep) {
 }
 
 QString StudyTrialList::About() const {
-    const QString point = tr("Noise %1, count %2: %3 trials, worst first (lowest recall, then fewest exact, then "
-                             "largest cost gap).")
-                              .arg(m_noise)
-                              .arg(m_known ? tr("known") : tr("unknown"))
-                              .arg(m_trials.size());
+    const QString point = m_withWord ? tr("Noise %1, count %2: %3 trials, worst first (most word errors, then lowest "
+                                          "recall, fewest exact, largest cost gap).")
+                                     : tr("Noise %1, count %2: %3 trials, worst first (lowest recall, then fewest "
+                                          "exact, then largest cost gap).")
+                                           .arg(m_noise)
+                                           .arg(m_known ? tr("known") : tr("unknown"))
+                                           .arg(m_trials.size());
     if (m_trials.empty()) return point;
     const PointTrial& first = m_trials.front();
     const QString some =

@@ -33,7 +33,7 @@ PointTrial PointTrialOf(const StudyRow& row);
 
 /**
  * True when `a` ranks before `b` in a point's list, worst first: a stopped run before every
- * measured one, then the lower recall, the lower exact rate (exact over the true count), the larger
+ * measured one, then (in a study that reads words) more word errors, then the lower recall, the lower exact rate (exact over the true count), the larger
  * cost gap (a gap absent last), and of trials alike in all of these the earlier one.
  */
 bool WorseTrial(const PointTrial& a, const PointTrial& b);
@@ -42,8 +42,8 @@ bool WorseTrial(const PointTrial& a, const PointTrial& b);
 std::vector<PointTrial> WorstFirst(std::vector<PointTrial> trials);
 
 /**
- * Why `first` heads the list rather than `second` (the figure that set them apart: it stopped, the
- * lower recall, the lower exact rate, the larger cost gap, the earlier trial); `second` null when
+ * Why `first` heads the list rather than `second` (the figure that set them apart: it stopped, more
+ * word errors, the lower recall, the lower exact rate, the larger cost gap, the earlier trial); `second` null when
  * it is alone.
  */
 QString WhyFirst(const PointTrial& first, const PointTrial* second);

@@ -160,7 +160,7 @@ private:
 
     // Shared with the worker.
     mutable std::mutex m_lock;  // the worker's problem
-    StudyTally m_tally;         // the summary and each count's worst trial of each level
+    StudyTally m_tally;         // the summary
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_finished{false};
     std::atomic<int64_t> m_done{0};

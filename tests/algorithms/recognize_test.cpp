@@ -383,6 +383,39 @@ TEST(RecognizeMeetsGivenWords, ALengthWordOfTheTrueLettersCostsNoMoreThanTheGive
     }
 }
 
+TEST(RecognizeTies, TheFreeFormContinuesItsSeriesOnEqualTotals) {
+    // Two equal letters price every fragment alike, so every switch ties with continuing: the
+    // answer is one series of the earlier letter, with either count.
+    Lcg rng;
+    rng.Seed(5);
+    for (int32_t i = 0; i < 20; ++i) {
+        Problem p;
+        p.L = 2;
+        p.TMin = 3;
+        p.TMax = 6;
+        p.N = 40;
+        p.AMid = 4;
+        p.BMid = 30;
+        p.Letters = {{2, -1}, {2, -1}, {-3, 3}};
+        p.Open.Kind = OpenWord::Form::Free;
+        p.Open.Letters = {1, 2};
+        p.K = 8;
+        p.Y.assign(At(p.N), 0);
+        for (auto& v : p.Y) {
+            v = Draw(rng, -6, 6);
+        }
+        for (const bool known : {false, true}) {
+            SeriesTask task;
+            Install(p, task);
+            std::vector<int32_t> letters;
+            ASSERT_EQ(CheckOpenWord(p.Open, static_cast<int32_t>(p.Letters.size()), letters), "");
+            const Recognition r = Recognize(task, known, p.Open, letters);
+            ASSERT_NE(r.Cost, kNoValue) << p.Describe();
+            EXPECT_EQ(r.Word, std::vector<int32_t>{1}) << (known ? "known " : "unknown ") << p.Describe();
+        }
+    }
+}
+
 TEST(RecognizeRequests, LettersThatCannotSpellTheWordAreRefused) {
     struct Case {
         OpenWord Open;

@@ -40,6 +40,15 @@ TEST(StudyTrialList, WorstFirstRanksStoppedThenRecallExactRateCostGapAndTrial) {
     std::vector<int64_t> order;
     for (const PointTrial& t : WorstFirst(trials)) order.push_back(t.Trial);
     EXPECT_EQ(order, (std::vector<int64_t>{2, 1, 4, 5, 3, 0, 6}));
+    // In a study that reads words, more word errors rank first, before the recall.
+    std::vector<PointTrial> read = {Measured(0, 0.5, 1, 2, 0), Measured(1, 1.0, 2, 2, 0), Measured(2, 1.0, 2, 2, 0)};
+    read[0].WordErrors = 0;
+    read[1].WordErrors = 2;
+    read[2].WordErrors = 1;
+    order.clear();
+    for (const PointTrial& t : WorstFirst(read)) order.push_back(t.Trial);
+    EXPECT_EQ(order, (std::vector<int64_t>{1, 2, 0}));
+    EXPECT_TRUE(WhyFirst(read[1], &read[2]).contains(QStringLiteral("the most word errors, 2")));
 }
 
 TEST(StudyTrialList, TheFirstSaysWhichFigureSetItApart) {
