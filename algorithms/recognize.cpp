@@ -108,9 +108,11 @@ public:
     void Run() {
         division::BeginSteps(progress_, K_);
         // Every local cost once: the layers' positions overlap.
-        costs_.Reserve(lastRow_ + 1);
-        if (lastRow_ >= 0) {
-            costs_.Compute(0, lastRow_, progress_);
+        if (plan_ == nullptr || !plan_->CostsReady) {
+            costs_.Reserve(lastRow_ + 1);
+            if (lastRow_ >= 0) {
+                costs_.Compute(0, lastRow_, progress_);
+            }
         }
         base_.assign(At(K_) + 1, 0);
         ranges_ = plan_ != nullptr ? plan_->Ranges : recognize::OmegaLayers(task_);
@@ -125,7 +127,20 @@ public:
         Layer<Ops> before;
         Layer<Ops> now;
         std::vector<int64_t> totals;
-        for (int32_t k = 1; k <= K_; ++k) {
+        const int32_t first = plan_ != nullptr ? std::max(plan_->First, 1) : 1;
+        if (first > 1) {
+            // Only the totals of the layer before are read on: a key's position only names a
+            // traceback cell, which a plan does not keep.
+            before.Range = ranges_[At(first - 1)];
+            before.Keys.resize(plan_->Before.size());
+            for (std::size_t c = 0; c < before.Keys.size(); ++c) {
+                const int64_t v = plan_->Before[c];
+                const int32_t n = before.Range.From + static_cast<int32_t>(c / At(J_));
+                before.Keys[c] = v == kNoValue ? Ops::kNone : ops_.Make(v, n);
+            }
+            before.Blocks(J_, width_);
+        }
+        for (int32_t k = first; k <= K_; ++k) {
             FillLayer(k, before, now);
             if (plan_ != nullptr) {
                 totals.resize(now.Keys.size());

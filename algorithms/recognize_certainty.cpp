@@ -237,18 +237,33 @@ void UnknownPasses(const SeriesTask& task, const Shape& shape, LetterCosts& cost
     division::StepDone(progress);
 }
 
+/** The layers between two kept ones, about the square root of K, so both take as little room. */
+int32_t Stride(int64_t K) {
+    const int64_t root = static_cast<int64_t>(std::ceil(std::sqrt(static_cast<long double>(std::max<int64_t>(K, 1)))));
+    return static_cast<int32_t>(std::max<int64_t>(root, 1));
+}
+
+// The count known: the forward totals of every Stride-th layer kept from one fill; then, from the
+// last layer down, the layers above each kept one filled again from it and the backward pass run
+// over them, so about 2 sqrt(K) layers are held at once instead of K.
 void KnownPasses(const SeriesTask& task, const Shape& shape, LetterCosts& costs, Through& through,
                  DivisionProgress* fills, DivisionProgress* progress) {
     const int32_t J = shape.States();
+    const std::vector<PositionRange> ranges = recognize::OmegaLayers(task);
+    const int32_t K = static_cast<int32_t>(ranges.size()) - 1;
+    const int32_t stride = Stride(K);
+    std::vector<std::vector<int64_t>> kept(At(K) + 1);
     recognize::LayerPlan plan;
-    plan.Ranges = recognize::OmegaLayers(task);
-    const int32_t K = static_cast<int32_t>(plan.Ranges.size()) - 1;
-    std::vector<std::vector<int64_t>> forward(At(K) + 1);
-    plan.Sink = [&forward](int32_t k, PositionRange, const std::vector<int64_t>& totals) { forward[At(k)] = totals; };
+    plan.Ranges = ranges;
+    plan.Sink = [&](int32_t k, PositionRange, const std::vector<int64_t>& totals) {
+        if (k % stride == 0 && k < K) {
+            kept[At(k)] = totals;
+        }
+    };
     recognize::KnownTotals(task, shape, costs, plan, fills);
     division::StepDone(progress);
     int64_t widest = 0;
-    for (const PositionRange r : plan.Ranges) {
+    for (const PositionRange r : ranges) {
         widest = std::max(widest, Length(r));
     }
     std::vector<int64_t> after(At(widest) * At(J), kNoValue);
@@ -256,13 +271,28 @@ void KnownPasses(const SeriesTask& task, const Shape& shape, LetterCosts& costs,
     Successors work(task, shape);
     certainty::RowTicker ticker(progress);
     const auto every = [](int32_t) { return true; };
-    for (int32_t k = K; k >= 1; --k) {
-        const PositionRange rows = plan.Ranges[At(k)];
-        const PositionRange next = k < K ? plan.Ranges[At(k + 1)] : PositionRange{0, -1};
-        Continuations(task, shape, costs, rows, k == K, next, after.data(), every, now.data(), work, ticker);
-        through.Take(rows, forward[At(k)].data(), now.data());
-        forward[At(k)] = {};
-        std::swap(after, now);
+    for (int32_t top = K; top >= 1;) {
+        const int32_t bottom = (top - 1) / stride * stride + 1;
+        std::vector<std::vector<int64_t>> forward(At(top - bottom) + 1);
+        recognize::LayerPlan again;
+        again.Ranges.assign(ranges.begin(), ranges.begin() + top + 1);
+        again.First = bottom;
+        again.Before = bottom > 1 ? std::move(kept[At(bottom - 1)]) : std::vector<int64_t>{};
+        again.CostsReady = true;
+        again.Sink = [&](int32_t k, PositionRange, const std::vector<int64_t>& totals) {
+            forward[At(k - bottom)] = totals;
+        };
+        recognize::KnownTotals(task, shape, costs, again, fills);
+        again.Before = {};
+        for (int32_t k = top; k >= bottom; --k) {
+            const PositionRange rows = ranges[At(k)];
+            const PositionRange next = k < K ? ranges[At(k + 1)] : PositionRange{0, -1};
+            Continuations(task, shape, costs, rows, k == K, next, after.data(), every, now.data(), work, ticker);
+            through.Take(rows, forward[At(k - bottom)].data(), now.data());
+            forward[At(k - bottom)] = {};
+            std::swap(after, now);
+        }
+        top = bottom - 1;
     }
     division::StepDone(progress);
 }
@@ -355,7 +385,12 @@ long double RecognizeCertaintyBytes(const DivisionGeometry& g, const OpenWord& o
     const long double layeredFill = allCosts + 6 * rows * states * 16 + 2 * rows * states * kWord + 4096;
     long double passes = 0;
     if (knownCount) {
-        const long double forward = KnownTraceCells(g, 1) * states * kWord + (kMax + 1) * 64;
+        // The kept layers and those filled again above one, each at most every row, and never more
+        // than all the layers of Omega.
+        const long double stride = std::ceil(std::sqrt(kMax));
+        const long double layers = std::ceil(kMax / stride) + stride + 1;
+        const long double forward = std::min(KnownTraceCells(g, 1), layers * rows) * states * kWord +
+                                    rows * states * kWord + (kMax + 1) * 2 * 64;
         passes = std::max(layeredFill, allCosts + 2 * rows * states * kWord + windows) + forward;
     } else {
         const long double forward = rows * states * kWord;

@@ -47,12 +47,15 @@ constexpr int32_t kChunk = 64;
 /** Progress steps: equal runs of positions. */
 constexpr int64_t kSteps = 64;
 
+/** Keys a value of the portable lanes holds: one AVX2 register, two of SSE2. */
+constexpr int32_t kVector = 4;
+
 /**
- * Eight packed keys as one value of GCC's vector extension: each set's build of the rows turns its
- * operations into that set's instructions (one AVX-512 register, two of AVX2, four of SSE2).
- * Comparisons give all ones or zeros a lane, so choices are masks, not branches.
+ * Four packed keys as one value of GCC's vector extension: each set's build of the rows turns its
+ * operations into that set's instructions (AVX-512 has lanes of its own, below). Comparisons give
+ * all ones or zeros a lane, so choices are masks, not branches.
  */
-using Lanes = int64_t __attribute__((vector_size(8 * kLanes), aligned(8)));
+using Lanes = int64_t __attribute__((vector_size(8 * kVector), aligned(8)));
 
 [[gnu::always_inline]] inline Lanes Load(const int64_t* p) {
     return *reinterpret_cast<const Lanes*>(p);
@@ -67,18 +70,17 @@ using Lanes = int64_t __attribute__((vector_size(8 * kLanes), aligned(8)));
     return b < a ? b : a;
 }
 [[gnu::always_inline]] inline int64_t Smallest(Lanes v) {
-    // Halves, quarters, then pairs, in registers.
-    using Order = int64_t __attribute__((vector_size(8 * kLanes)));
-    v = MinOf(v, __builtin_shuffle(v, Order{4, 5, 6, 7, 0, 1, 2, 3}));
-    v = MinOf(v, __builtin_shuffle(v, Order{2, 3, 0, 1, 6, 7, 4, 5}));
-    v = MinOf(v, __builtin_shuffle(v, Order{1, 0, 3, 2, 5, 4, 7, 6}));
+    // Halves, then pairs, in registers.
+    using Order = int64_t __attribute__((vector_size(8 * kVector)));
+    v = MinOf(v, __builtin_shuffle(v, Order{2, 3, 0, 1}));
+    v = MinOf(v, __builtin_shuffle(v, Order{1, 0, 3, 2}));
     return v[0];
 }
 [[gnu::always_inline]] inline Lanes MaxOf(Lanes a, Lanes b) {
     return b > a ? b : a;
 }
 /**
- * Lane 0 of `low` becomes the least of the sixteen lanes of low and high, lane 0 of `high` the
+ * Lane 0 of `low` becomes the least of the eight lanes of low and high, lane 0 of `high` the
  * second least (a value met twice counted twice), when every lane of high is at least its lane
  * of low.
  */
@@ -87,22 +89,20 @@ using Lanes = int64_t __attribute__((vector_size(8 * kLanes), aligned(8)));
     low = MinOf(low, otherLow);
 }
 [[gnu::always_inline]] inline void TwoSmallest(Lanes& low, Lanes& high) {
-    using Order = int64_t __attribute__((vector_size(8 * kLanes)));
-    constexpr Order kHalves{4, 5, 6, 7, 0, 1, 2, 3};
-    constexpr Order kQuarters{2, 3, 0, 1, 6, 7, 4, 5};
-    constexpr Order kPairs{1, 0, 3, 2, 5, 4, 7, 6};
+    using Order = int64_t __attribute__((vector_size(8 * kVector)));
+    constexpr Order kHalves{2, 3, 0, 1};
+    constexpr Order kPairs{1, 0, 3, 2};
     Fold(low, high, __builtin_shuffle(low, kHalves), __builtin_shuffle(high, kHalves));
-    Fold(low, high, __builtin_shuffle(low, kQuarters), __builtin_shuffle(high, kQuarters));
     Fold(low, high, __builtin_shuffle(low, kPairs), __builtin_shuffle(high, kPairs));
 }
 [[gnu::always_inline]] inline Lanes LaneNumbers(int64_t first) {
-    return Lanes{0, 1, 2, 3, 4, 5, 6, 7} + first;
+    return Lanes{0, 1, 2, 3} + first;
 }
 
-/** Eight traceback cells of each width, as the lanes narrow to them. */
-using Cells8 = uint8_t __attribute__((vector_size(kLanes), aligned(1)));
-using Cells16 = uint16_t __attribute__((vector_size(2 * kLanes), aligned(1)));
-using Cells32 = uint32_t __attribute__((vector_size(4 * kLanes), aligned(1)));
+/** Four traceback cells of each width, as the lanes narrow to them. */
+using Cells8 = uint8_t __attribute__((vector_size(kVector), aligned(1)));
+using Cells16 = uint16_t __attribute__((vector_size(2 * kVector), aligned(1)));
+using Cells32 = uint32_t __attribute__((vector_size(4 * kVector), aligned(1)));
 
 template <class Cell>
 [[gnu::always_inline]] inline void StoreCells(Cell* out, Lanes code) {
@@ -147,43 +147,71 @@ struct GroupStep {
 #if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
 // The same choices in AVX-512's mask registers, for the set that has them: the group's letters
 // come from the lanes' masks directly. Called once a group, never inlined into code of another set.
+// Lane 0 of `low` becomes the least of the sixteen lanes of low and high, lane 0 of `high` the
+// second least (a value met twice counted twice), when every lane of high is at least its lane of
+// low; the other lanes of both become the same.
+QUORVANE_AVX512_RECOGNIZE inline void FoldAvx512(__m512i& low, __m512i& high, __m512i order) {
+    const __m512i otherLow = _mm512_permutexvar_epi64(order, low);
+    const __m512i otherHigh = _mm512_permutexvar_epi64(order, high);
+    high = _mm512_min_epi64(_mm512_max_epi64(low, otherLow), _mm512_min_epi64(high, otherHigh));
+    low = _mm512_min_epi64(low, otherLow);
+}
+
+// The two least keys from one reduction, then both letters from the lanes' masks at once: the
+// earliest lane holding the least, and the earliest other lane holding the second (the second
+// lane holding the least when both are equal). Groups of more than 64 lanes go register by
+// register.
 QUORVANE_AVX512_RECOGNIZE GroupBest TwoBestAvx512(const int64_t* w, int32_t lanes) {
     const __m512i none = _mm512_set1_epi64(PackedKeys::kNone);
-    __m512i m = none;
-    for (int32_t a = 0; a < lanes; a += kLanes) {
-        m = _mm512_min_epi64(m, _mm512_loadu_si512(w + a));
+    __m512i low = _mm512_loadu_si512(w);
+    __m512i high = none;
+    for (int32_t a = kLanes; a < lanes; a += kLanes) {
+        const __m512i x = _mm512_loadu_si512(w + a);
+        high = _mm512_min_epi64(high, _mm512_max_epi64(low, x));
+        low = _mm512_min_epi64(low, x);
     }
-    GroupBest best{_mm512_reduce_min_epi64(m), PackedKeys::kNone, 0, 0};
+    FoldAvx512(low, high, _mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4));
+    FoldAvx512(low, high, _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2));
+    FoldAvx512(low, high, _mm512_set_epi64(6, 7, 4, 5, 2, 3, 0, 1));
+    GroupBest best{_mm_cvtsi128_si64(_mm512_castsi512_si128(low)), _mm_cvtsi128_si64(_mm512_castsi512_si128(high)), 0,
+                   0};
     const __m512i first = _mm512_set1_epi64(best.First);
-    int32_t at = 0;
-    for (int32_t a = 0; a < lanes; a += kLanes) {
-        const __mmask8 same = _mm512_cmpeq_epi64_mask(_mm512_loadu_si512(w + a), first);
-        if (same != 0) {
-            at = a + __builtin_ctz(same);
-            break;
-        }
-    }
-    best.FirstLetter = at;
-    // The second: the least of the others, lane `at` taken as none.
-    m = none;
-    for (int32_t a = 0; a < lanes; a += kLanes) {
-        const __mmask8 mine = at >= a && at < a + kLanes ? static_cast<__mmask8>(1u << (at - a)) : __mmask8{0};
-        m = _mm512_min_epi64(m, _mm512_mask_blend_epi64(mine, _mm512_loadu_si512(w + a), none));
-    }
-    best.Second = _mm512_reduce_min_epi64(m);
     const __m512i second = _mm512_set1_epi64(best.Second);
-    for (int32_t a = 0; a < lanes; a += kLanes) {
-        const __mmask8 mine = at >= a && at < a + kLanes ? static_cast<__mmask8>(1u << (at - a)) : __mmask8{0};
-        const __mmask8 same = _mm512_cmpeq_epi64_mask(_mm512_loadu_si512(w + a), second) & ~mine;
-        if (same != 0) {
-            best.SecondLetter = a + __builtin_ctz(same);
-            break;
+    if (lanes <= 64) {
+        uint64_t atFirst = 0;
+        uint64_t atSecond = 0;
+        for (int32_t a = 0; a < lanes; a += kLanes) {
+            const __m512i x = _mm512_loadu_si512(w + a);
+            atFirst |= uint64_t{_mm512_cmpeq_epi64_mask(x, first)} << a;
+            atSecond |= uint64_t{_mm512_cmpeq_epi64_mask(x, second)} << a;
+        }
+        // The least is in some lane; the second too, in another lane when both are equal.
+        best.FirstLetter = __builtin_ctzll(atFirst);
+        best.SecondLetter =
+            best.First == best.Second ? __builtin_ctzll(atFirst & (atFirst - 1)) : __builtin_ctzll(atSecond);
+        return best;
+    }
+    int64_t firstAt = -1;
+    int64_t secondAt = -1;
+    for (int32_t a = 0; a < lanes && secondAt < 0; a += kLanes) {
+        const __m512i x = _mm512_loadu_si512(w + a);
+        uint32_t same = _mm512_cmpeq_epi64_mask(x, first);
+        if (firstAt < 0 && same != 0) {
+            firstAt = a + __builtin_ctz(same);
+            same &= same - 1;
+        }
+        const uint32_t seconds = best.First == best.Second ? same : uint32_t{_mm512_cmpeq_epi64_mask(x, second)};
+        if (firstAt >= 0 && seconds != 0) {
+            secondAt = a + __builtin_ctz(seconds);
         }
     }
+    best.FirstLetter = firstAt;
+    best.SecondLetter = secondAt < 0 ? 0 : secondAt;
     return best;
 }
 
@@ -243,6 +271,12 @@ QUORVANE_AVX512_RECOGNIZE void StepGroupAvx512(const int64_t* w, const int64_t* 
         __m512i code = _mm512_sub_epi64(base, _mm512_and_si512(pred, positionBits));
         code = _mm512_mask_add_epi64(code, open, code, span);
         StoreCellsAvx512(out + a, _mm512_maskz_mov_epi64(real & has & static_cast<__mmask8>(~fresh), code));
+    }
+}
+// out[j] = the least of a[j] and b[j] for `lanes` lanes, a multiple of eight.
+QUORVANE_AVX512_RECOGNIZE void LeastOfAvx512(int64_t* out, const int64_t* a, const int64_t* b, std::size_t lanes) {
+    for (std::size_t j = 0; j < lanes; j += kLanes) {
+        _mm512_storeu_si512(out + j, _mm512_min_epi64(_mm512_loadu_si512(a + j), _mm512_loadu_si512(b + j)));
     }
 }
 #if !defined(__clang__)
@@ -325,8 +359,14 @@ public:
         for (int32_t c0 = from; c0 <= to; c0 += kChunk) {
             const int32_t count = std::min(to - c0 + 1, kChunk);
             TransposeCosts(c0 - row0, c0, count);
+            // Admissibility of the chunk at once, in a loop of its own that vectorizes.
+            bool admitted[kChunk];
+            const SeriesTask& t = task_;
             for (int32_t i = 0; i < count; ++i) {
-                Position<kAvx512>(c0 + i, rowCosts_.data() + At(i) * At(AP_));
+                admitted[i] = IsAdmissiblePosition(c0 + i, t.AMin, t.AMid, t.BMid, t.BMax, t.TMin, t.TMax);
+            }
+            for (int32_t i = 0; i < count; ++i) {
+                Position<kAvx512>(c0 + i, admitted[i], rowCosts_.data() + At(i) * At(AP_));
             }
         }
     }
@@ -429,7 +469,7 @@ private:
         const Lanes past = Splat(lanes);
         Lanes low = Load(w);
         Lanes high = none;
-        for (int64_t a = kLanes; a < lanes; a += kLanes) {
+        for (int64_t a = kVector; a < lanes; a += kVector) {
             const Lanes x = Load(w + a);
             high = MinOf(high, MaxOf(low, x));
             low = MinOf(low, x);
@@ -440,7 +480,7 @@ private:
         Lanes at1 = past;
         Lanes at2 = past;
         Lanes at3 = past;
-        for (int64_t a = 0; a < lanes; a += kLanes) {
+        for (int64_t a = 0; a < lanes; a += kVector) {
             const Lanes x = Load(w + a);
             const Lanes number = LaneNumbers(a);
             at1 = MinOf(at1, x == m1 ? number : past);
@@ -460,12 +500,12 @@ private:
     // StepGroup on packed keys, eight lanes at a time, on the keys themselves: totals are compared
     // with the position bits set in both, a switch price is added shifted to the totals' bits,
     // and each lane's local cost comes shifted with the position already added. The cells go out
-    // eight at a time; a group's last register runs into the next group's cells, written after it
+    // four at a time; a group's last register runs into the next group's cells, written after it
     // (the last group's into the letters, the next row or the array's slack).
     template <bool kBefore, bool kStarts>
     [[gnu::always_inline]] inline void StepGroupPacked(const int64_t* w, const int64_t* cost, int64_t* f, Cell* out,
                                                        int32_t bg, int32_t n) {
-        using Unsigned = uint64_t __attribute__((vector_size(8 * kLanes), aligned(8)));
+        using Unsigned = uint64_t __attribute__((vector_size(8 * kVector), aligned(8)));
         const int shift = ops_.Shift;
         const Lanes none = Splat(PackedKeys::kNone);
         const Lanes positionBits = Splat((int64_t{1} << shift) - 1);
@@ -477,7 +517,7 @@ private:
         const Lanes span = Splat(span_);
         const Lanes letters = Splat(A_);
         const Lanes tie = Splat(tieOpens_ ? -1 : 0);
-        for (int64_t a = 0; a < AP_; a += kLanes) {
+        for (int64_t a = 0; a < AP_; a += kVector) {
             const Lanes cont = Load(w + a);
             const Lanes contHas = cont != none;
             Lanes open = Splat(0);
@@ -497,7 +537,9 @@ private:
                 fresh = ~has | (pred > positionBits);
             }
             const Lanes real = LaneNumbers(a) < letters;
-            const Lanes key = (~fresh & pred & ~positionBits) + Load(cost + a);
+            // Wraps beside a missing predecessor, which is then not taken.
+            const Lanes key = reinterpret_cast<Lanes>(reinterpret_cast<Unsigned>(~fresh & pred & ~positionBits) +
+                                                      reinterpret_cast<Unsigned>(Load(cost + a)));
             Store(f + a, real & (has | fresh) ? key : none);
             const Lanes code = (real & has & ~fresh) & (base - (pred & positionBits) + (open & span));
             StoreCells(out + a, code);
@@ -539,16 +581,16 @@ private:
 #endif
 
     template <bool kAvx512>
-    [[gnu::always_inline]] inline void Position(int32_t n, const int64_t* cost) {
+    [[gnu::always_inline]] inline void Position(int32_t n, bool admissible, const int64_t* cost) {
         Key* __restrict f = f_.data();
         Cell* cells = cells_.data() + At(n) * rowCells_;
-        const bool admissible =
-            IsAdmissiblePosition(n, task_.AMin, task_.AMid, task_.BMid, task_.BMax, task_.TMin, task_.TMax);
         if (admissible) {
             Key* __restrict w = w_.data();
             if (width_ > 0) {
                 // Virtual position n is the window's first, n + width - 1 its last.
-                LeastOf(w, keys_.data() + SlotBack(history_), heads_.data() + SlotBack(history_ - width_ + 1), JP_);
+                const Key* tail = keys_.data() + SlotBack(history_);
+                const Key* head = heads_.data() + SlotBack(history_ - width_ + 1);
+                LeastOfLanes<kAvx512>(w, tail, head, JP_);
             }
             constexpr bool kPacked = std::is_same_v<Ops, PackedKeys>;
             for (int32_t g = 0; g < Gb_; ++g) {
@@ -621,7 +663,7 @@ private:
                 }
             }
         }
-        Push();
+        Push<kAvx512>();
         if ((n & (division::kRowsBetweenChecks - 1)) == 0) {
             division::CheckCancel(progress_);
         }
@@ -630,7 +672,7 @@ private:
     // out[j] = the least of a[j] and b[j], the first on a tie.
     [[gnu::always_inline]] static inline void LeastOf(Key* out, const Key* a, const Key* b, std::size_t lanes) {
         if constexpr (std::is_same_v<Ops, PackedKeys>) {
-            for (std::size_t j = 0; j < lanes; j += kLanes) {
+            for (std::size_t j = 0; j < lanes; j += kVector) {
                 Store(out + j, MinOf(Load(a + j), Load(b + j)));
             }
         } else {
@@ -640,12 +682,23 @@ private:
         }
     }
 
+    template <bool kAvx512>
+    [[gnu::always_inline]] static inline void LeastOfLanes(Key* out, const Key* a, const Key* b, std::size_t lanes) {
+#if defined(QUORVANE_RECOGNIZE_AVX512)
+        if constexpr (kAvx512 && std::is_same_v<Ops, PackedKeys>) {
+            LeastOfAvx512(out, a, b, lanes);
+            return;
+        }
+#endif
+        LeastOf(out, a, b, lanes);
+    }
+
     // Every slot of the block just completed takes the least key from it to the block's end.
     [[gnu::always_inline]] inline void Tails() {
         const std::size_t lanes = JP_;
         const int64_t width = width_;
         if constexpr (std::is_same_v<Ops, PackedKeys>) {
-            for (std::size_t j = 0; j < lanes; j += kLanes) {
+            for (std::size_t j = 0; j < lanes; j += kVector) {
                 Lanes best = Splat(PackedKeys::kNone);
                 for (int64_t back = 0; back < width; ++back) {
                     int64_t* slot = keys_.data() + SlotBack(back) + j;
@@ -668,6 +721,7 @@ private:
 
     // The new keys f_ go to the next virtual position: its key, and its head from the slot before
     // unless a block starts here. At a block's end every slot of the block takes its tail, leftward.
+    template <bool kAvx512>
     [[gnu::always_inline]] inline void Push() {
         if (width_ == 0) {
             return;
@@ -680,7 +734,7 @@ private:
         if (phase_ == 0) {
             std::copy(f, f + lanes, head);
         } else {
-            LeastOf(head, heads_.data() + SlotBack(1), f, lanes);
+            LeastOfLanes<kAvx512>(head, heads_.data() + SlotBack(1), f, lanes);
         }
         if (phase_ == width_ - 1) {
             Tails();

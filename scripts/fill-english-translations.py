@@ -23,7 +23,8 @@ def main(path):
         translation = message.find("translation")
         if translation is None or CYRILLIC.search(source):
             continue
-        if translation.get("type") == "unfinished" and not (translation.text or ""):
+        # lupdate may offer another context's translation of the same text, marked unfinished.
+        if translation.get("type") == "unfinished":
             translation.text = source
             del translation.attrib["type"]
             filled += 1

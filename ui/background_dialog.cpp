@@ -1,6 +1,7 @@
 #include "ui/background_dialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -13,24 +14,27 @@ namespace quorvane {
 
 BackgroundDialog::BackgroundDialog(const QString& name, const std::optional<BackgroundChoice>& current, QWidget* parent)
     : QDialog(parent), m_background(current) {
-    setWindowTitle(QStringLiteral("Background of %1").arg(name));
+    setWindowTitle(QCoreApplication::translate("quorvane::Messages", "Background of %1").arg(name));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("What lies under the fragments is taken from the samples before "
-                                                "dividing:"),
-                                 this));
+    layout->addWidget(
+        new QLabel(QCoreApplication::translate("quorvane::Messages",
+                                               "What lies under the fragments is taken from the samples before "
+                                               "dividing:"),
+                   this));
     auto* form = new QFormLayout;
     m_kind = new QComboBox(this);
-    m_kind->addItem(QStringLiteral("None"));
-    m_kind->addItem(QStringLiteral("Running median of W samples (W odd, 0: the whole sequence's median)"));
-    m_kind->addItem(QStringLiteral("Constant"));
+    m_kind->addItem(QCoreApplication::translate("quorvane::Messages", "None"));
+    m_kind->addItem(QCoreApplication::translate("quorvane::Messages",
+                                                "Running median of W samples (W odd, 0: the whole sequence's median)"));
+    m_kind->addItem(QCoreApplication::translate("quorvane::Messages", "Constant"));
     m_value = new QLineEdit(this);
     if (current) {
         m_kind->setCurrentIndex(current->Median ? RunningMedian : Constant);
         m_value->setText(QString::number(current->Median ? current->Window : current->Constant));
     }
-    form->addRow(QStringLiteral("&Background:"), m_kind);
-    form->addRow(QStringLiteral("&W or constant:"), m_value);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "&Background:"), m_kind);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "&W or constant:"), m_value);
     const auto enable = [this] { m_value->setEnabled(m_kind->currentIndex() != None); };
     connect(m_kind, &QComboBox::currentIndexChanged, this, enable);
     enable();

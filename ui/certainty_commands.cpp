@@ -18,12 +18,12 @@ CertaintyCommands::CertaintyCommands(CommandContext& context, QObject* parent)
 QString CertaintyCommands::CertifyShownRun() {
     const std::shared_ptr<const CompletedRun> shown = m_state.ShownRun();
     if (!shown) return QString::fromUtf8(kMsgNoRun);
-    if (m_context.Busy()) return QStringLiteral("Other work is under way; ask for the certainty once it has ended.");
+    if (m_context.Busy()) return tr("Other work is under way; ask for the certainty once it has ended.");
     std::shared_ptr<CompletedRun> run;
     std::string failure;
     // The record is copied with its certainty on the worker: a long run's copy takes a while too.
-    const bool finished = m_context.WorkOffThread(
-        m_window, QStringLiteral("Working out the certainty..."), [&](DivisionProgress& progress) {
+    const bool finished =
+        m_context.WorkOffThread(m_window, tr("Working out the certainty..."), [&](DivisionProgress& progress) {
             try {
                 // A file divided on a background was divided with it taken away, and so is priced.
                 std::optional<SeriesTask> divided;
@@ -42,8 +42,7 @@ QString CertaintyCommands::CertifyShownRun() {
             }
         });
     if (!finished) return {};
-    if (!failure.empty())
-        return QStringLiteral("The certainty could not be worked out: %1").arg(QString::fromStdString(failure));
+    if (!failure.empty()) return tr("The certainty could not be worked out: %1").arg(QString::fromStdString(failure));
     if (run) m_state.ReplaceShownRun(std::move(run));
     return {};
 }
@@ -52,7 +51,7 @@ void CertaintyCommands::DropShownCertainty() {
     const std::shared_ptr<const CompletedRun> shown = m_state.ShownRun();
     if (!shown || m_context.Busy()) return;
     std::shared_ptr<CompletedRun> plain;
-    if (!m_context.WorkOffThread(m_window, QStringLiteral("Putting the certainty away..."), [&](DivisionProgress&) {
+    if (!m_context.WorkOffThread(m_window, tr("Putting the certainty away..."), [&](DivisionProgress&) {
             plain = CopyCompletedRun(*shown);
             plain->Certainty.reset();
             plain->CertaintyNote.clear();

@@ -14,7 +14,8 @@ class ProgramState;
 struct CompletedRun;
 struct RunRequest;
 
-inline constexpr const char* kMsgNoRun = "There is no completed run to save yet.";
+inline constexpr const char* kMsgNoRun =
+    QT_TRANSLATE_NOOP("quorvane::Messages", "There is no completed run to save yet.");
 
 /**
  * What every group of the File menu's commands shares: the window their dialogs sit over, the

@@ -1,5 +1,6 @@
 #include "ui/dialog_templates.h"
 
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,28 +14,37 @@ const std::vector<std::string> kNoiseItems = {"0", "10", "20", "30", "45", "60",
 const std::vector<std::string> kParamsItems = {"200 (Standard)", "600 (Standard)", "1200 (Standard)", "Another"};
 
 DialogTemplate MakePanel135() {
-    return {135,
-            "",
-            167,
-            202,
-            {
-                {kIdCreate, K::PushButton, "Create", 33, 118, 94, 14},
-                {kIdRandomPattern, K::PushButton, "Random Pattern", 10, 144, 70, 14},
-                {kIdUnselectLast, K::PushButton, "Unselect Last", 8, 173, 71, 14},
-                {kIdUnselectAll, K::PushButton, "Unselect All", 87, 173, 70, 14},
-                {kIdShowParams, K::PushButton, "Show/Change Parameters", 33, 98, 94, 14},
-                {kIdNoise, K::ComboDropDown, "", 69, 54, 88, 81, kNone, kNoiseItems},
-                {kIdParams, K::ComboDropDown, "", 70, 75, 87, 59, kNone, kParamsItems},
-                {kNoId, K::Label, "Noise Level", 16, 56, 38, 8},
-                {kNoId, K::Label, "Parameters", 15, 74, 39, 8},
-                {kIdSetPattern, K::PushButton, "Set Pattern", 45, 173, 69, 14, kDisabled},
-                {kNoId, K::GroupBox, "", 85, 132, 72, 32},
-                {kIdNew, K::RadioButton, "New", 92, 137, 30, 10, kGroupStart},
-                {kIdNewSameL, K::RadioButton, "New (same L)", 92, 147, 62, 10, kDisabled},
-                {kNoId, K::GroupBox, "Number of Fragments", 8, 7, 149, 40},
-                {kIdKnown, K::RadioButton, "KNOWN", 15, 21, 41, 10, kGroupStart},
-                {kIdUnknown, K::RadioButton, "UnKNOWN", 90, 22, 50, 10},
-            }};
+    return {
+        135,
+        "",
+        167,
+        202,
+        {
+            {kIdCreate, K::PushButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Create"), 33, 118, 94, 14},
+            {kIdRandomPattern, K::PushButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Random Pattern"), 10, 144,
+             70, 14},
+            {kIdUnselectLast, K::PushButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Unselect Last"), 8, 173,
+             71, 14},
+            {kIdUnselectAll, K::PushButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Unselect All"), 87, 173, 70,
+             14},
+            {kIdShowParams, K::PushButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Show/Change Parameters"), 33,
+             98, 94, 14},
+            {kIdNoise, K::ComboDropDown, "", 69, 54, 88, 81, kNone, kNoiseItems},
+            {kIdParams, K::ComboDropDown, "", 70, 75, 87, 59, kNone, kParamsItems},
+            {kNoId, K::Label, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Noise Level"), 16, 56, 38, 8},
+            {kNoId, K::Label, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Parameters"), 15, 74, 39, 8},
+            {kIdSetPattern, K::PushButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Set Pattern"), 45, 173, 69,
+             14, kDisabled},
+            {kNoId, K::GroupBox, "", 85, 132, 72, 32},
+            {kIdNew, K::RadioButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "New"), 92, 137, 30, 10,
+             kGroupStart},
+            {kIdNewSameL, K::RadioButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "New (same L)"), 92, 147, 62,
+             10, kDisabled},
+            {kNoId, K::GroupBox, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Number of Fragments"), 8, 7, 149, 40},
+            {kIdKnown, K::RadioButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "KNOWN"), 15, 21, 41, 10,
+             kGroupStart},
+            {kIdUnknown, K::RadioButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "UnKNOWN"), 90, 22, 50, 10},
+        }};
 }
 
 }  // namespace
@@ -111,60 +121,69 @@ DialogTemplate MakePanel130() {
     // title instead of on its frame, and everything under it is moved down by as much. The lower
     // group is a unit wider on each side so "New(same L)" keeps its whole text inside the frame, and
     // its second radio is a whole button height below the first, so neither covers the other.
-    DialogTemplate t{130,
-                     "",
-                     117,
-                     135,
-                     {
-                         {kIdCreate, K::PushButton, "Create", 16, 75, 85, 14},
-                         {kIdRandomPattern, K::PushButton, "Random Pat", 3, 98, 49, 14},
-                         {kIdUnselectLast, K::PushButton, "Unselect Last", 58, 118, 50, 14},
-                         {kIdUnselectAll, K::PushButton, "Unslect All", 3, 117, 49, 14},
-                         {kIdShowParams, K::PushButton, "Show/Change Params", 16, 58, 85, 14},
-                         {kIdNoise, K::ComboDropDown, "", 38, 27, 77, 80, kNone, kNoiseItems},
-                         {kIdParams, K::ComboDropDown, "", 38, 43, 77, 59, kNone, kParamsItems},
-                         {kNoId, K::Label, "Noise ", 3, 26, 21, 8},
-                         {kNoId, K::Label, "Level", 3, 33, 18, 8},
-                         {kNoId, K::Label, "Params", 3, 44, 26, 8},
-                         {kIdSetPattern, K::PushButton, "Set Pattern", 32, 118, 50, 14, kDisabled},
-                         {1055, K::GroupBox, "", 52, 86, 64, 30},
-                         {kIdNew, K::RadioButton, "New", 55, 91, 30, 10, kGroupStart},
-                         {kIdNewSameL, K::RadioButton, "New(same L)", 55, 101, 59, 10},
-                         {kNoId, K::GroupBox, "Number of fragments", 3, 0, 112, 25},
-                         {kIdKnown, K::RadioButton, " KNOWN", 12, 12, 43, 10, kGroupStart},
-                         {kIdUnknown, K::RadioButton, " UnKNOWN", 58, 12, 52, 10},
-                     }};
+    DialogTemplate t{
+        130,
+        "",
+        117,
+        135,
+        {
+            {kIdCreate, K::PushButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Create"), 16, 75, 85, 14},
+            {kIdRandomPattern, K::PushButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Random Pat"), 3, 98, 49,
+             14},
+            {kIdUnselectLast, K::PushButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Unselect Last"), 58, 118,
+             50, 14},
+            {kIdUnselectAll, K::PushButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Unslect All"), 3, 117, 49,
+             14},
+            {kIdShowParams, K::PushButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Show/Change Params"), 16, 58,
+             85, 14},
+            {kIdNoise, K::ComboDropDown, "", 38, 27, 77, 80, kNone, kNoiseItems},
+            {kIdParams, K::ComboDropDown, "", 38, 43, 77, 59, kNone, kParamsItems},
+            {kNoId, K::Label, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Noise "), 3, 26, 21, 8},
+            {kNoId, K::Label, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Level"), 3, 33, 18, 8},
+            {kNoId, K::Label, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Params"), 3, 44, 26, 8},
+            {kIdSetPattern, K::PushButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Set Pattern"), 32, 118, 50,
+             14, kDisabled},
+            {1055, K::GroupBox, "", 52, 86, 64, 30},
+            {kIdNew, K::RadioButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "New"), 55, 91, 30, 10,
+             kGroupStart},
+            {kIdNewSameL, K::RadioButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "New(same L)"), 55, 101, 59,
+             10},
+            {kNoId, K::GroupBox, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Number of fragments"), 3, 0, 112, 25},
+            {kIdKnown, K::RadioButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", " KNOWN"), 12, 12, 43, 10,
+             kGroupStart},
+            {kIdUnknown, K::RadioButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", " UnKNOWN"), 58, 12, 52, 10},
+        }};
     return t;
 }
 
 DialogTemplate MakeParams() {
     return {131,
-            "Series Parametres",
+            QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Series Parametres"),
             119,
             168,
             {
                 {kIdAMid, K::Edit, "", 48, 11, 40, 14},
-                {kNoId, K::Label, "A+", 20, 14, 10, 8},
-                {kNoId, K::Label, "B-", 20, 33, 8, 8},
-                {kNoId, K::Label, "B", 20, 54, 8, 8},
+                {kNoId, K::Label, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "A+"), 20, 14, 10, 8},
+                {kNoId, K::Label, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "B-"), 20, 33, 8, 8},
+                {kNoId, K::Label, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "B"), 20, 54, 8, 8},
                 {kIdBMid, K::Edit, "", 47, 30, 40, 14},
                 {kIdBMax, K::Edit, "", 47, 50, 40, 14},
                 {kIdTMin, K::Edit, "", 48, 69, 40, 14},
-                {kNoId, K::Label, "T_min", 18, 73, 22, 8},
+                {kNoId, K::Label, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "T_min"), 18, 73, 22, 8},
                 {kIdTMax, K::Edit, "", 48, 89, 40, 14},
-                {kNoId, K::Label, "T_max", 19, 92, 23, 8},
-                {kIdOk, K::DefPushButton, "Ok", 31, 111, 50, 14},
-                {kIdCancel, K::PushButton, "Cancel", 30, 134, 50, 14},
+                {kNoId, K::Label, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "T_max"), 19, 92, 23, 8},
+                {kIdOk, K::DefPushButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Ok"), 31, 111, 50, 14},
+                {kIdCancel, K::PushButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Cancel"), 30, 134, 50, 14},
             }};
 }
 
 DialogTemplate MakeLength() {
     return {133,
-            "Number of series",
+            QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Number of series"),
             271,
             97,
             {
-                {kIdOk, K::DefPushButton, "OK", 102, 62, 50, 14},
+                {kIdOk, K::DefPushButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "OK"), 102, 62, 50, 14},
                 {kIdLength, K::Edit, "", 103, 42, 48, 14, kDigitsOnly | kCentred},
                 {kIdPrompt, K::Edit, "", 17, 16, 234, 13, kReadOnly | kNoBorder | kCentred},
             }};
@@ -172,13 +191,13 @@ DialogTemplate MakeLength() {
 
 DialogTemplate MakeAbout() {
     return {100,
-            "About quorvane",
+            QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "About quorvane"),
             235,
             55,
             {
                 {kNoId, K::Label, "quorvane, version " QUORVANE_VERSION, 40, 10, 119, 8},
-                {kNoId, K::Label, "Copyright (C) 2026", 40, 25, 119, 8},
-                {kIdOk, K::DefPushButton, "OK", 178, 7, 50, 14},
+                {kNoId, K::Label, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "Copyright (C) 2026"), 40, 25, 119, 8},
+                {kIdOk, K::DefPushButton, QT_TRANSLATE_NOOP("quorvane::DialogTemplates", "OK"), 178, 7, 50, 14},
             }};
 }
 

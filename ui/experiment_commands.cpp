@@ -1,5 +1,6 @@
 #include "ui/experiment_commands.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "core/lcg.h"
@@ -15,7 +16,8 @@
 namespace quorvane {
 namespace {
 
-constexpr const char* kExperimentFilter = "quorvane experiment (*.json);;All files (*)";
+constexpr const char* kExperimentFilter =
+    QT_TRANSLATE_NOOP("quorvane::Messages", "quorvane experiment (*.json);;All files (*)");
 
 // An experiment shows the letters it ran with and leaves them in use, so Create repeats it.
 void UseLettersOf(ProgramState& state, CompletedRun& run) {
@@ -41,17 +43,16 @@ QString ExperimentCommands::SaveExperiment(const QString& path) {
     if (m_context.Busy()) return {};
     QString problem;
     // The record is never changed once made, so the worker reads it while the panes paint it.
-    m_context.WorkOffThread(m_window, QStringLiteral("Saving %1...").arg(QFileInfo(path).fileName()),
-                            [&](DivisionProgress& progress) {
-                                try {
-                                    const std::string text = ExperimentDocument(*run).dump(1) + "\n";
-                                    if (progress.CancelRequested()) return;
-                                    problem = WriteFileForUser(path, text);
-                                } catch (const std::exception& e) {
-                                    problem = QStringLiteral("Cannot save %1: %2")
-                                                  .arg(QFileInfo(path).fileName(), QString::fromStdString(e.what()));
-                                }
-                            });
+    m_context.WorkOffThread(
+        m_window, tr("Saving %1...").arg(QFileInfo(path).fileName()), [&](DivisionProgress& progress) {
+            try {
+                const std::string text = ExperimentDocument(*run).dump(1) + "\n";
+                if (progress.CancelRequested()) return;
+                problem = WriteFileForUser(path, text);
+            } catch (const std::exception& e) {
+                problem = tr("Cannot save %1: %2").arg(QFileInfo(path).fileName(), QString::fromStdString(e.what()));
+            }
+        });
     return problem;
 }
 
@@ -60,7 +61,7 @@ QString ExperimentCommands::OpenExperiment(const QString& path) {
     std::shared_ptr<CompletedRun> run;
     QString problem;
     const bool finished = m_context.WorkOffThread(
-        m_window, QStringLiteral("Opening %1...").arg(QFileInfo(path).fileName()), [&](DivisionProgress& progress) {
+        m_window, tr("Opening %1...").arg(QFileInfo(path).fileName()), [&](DivisionProgress& progress) {
             std::string text;
             // The text is held while its tree is built, and both are priced against the budget.
             problem = ReadWholeFile(path, text, MemoryBudgetFromEnvironment());
@@ -73,8 +74,7 @@ QString ExperimentCommands::OpenExperiment(const QString& path) {
             } catch (const ExperimentFileError& e) {
                 problem = QString::fromStdString(e.what());
             } catch (const std::exception& e) {
-                problem = QStringLiteral("Cannot read %1: %2")
-                              .arg(QFileInfo(path).fileName(), QString::fromStdString(e.what()));
+                problem = tr("Cannot read %1: %2").arg(QFileInfo(path).fileName(), QString::fromStdString(e.what()));
             }
         });
     if (!finished) return {};
@@ -92,13 +92,15 @@ void ExperimentCommands::OnSaveExperiment() {
         ShowMessage(m_window, QString::fromUtf8(kMsgNoRun));
         return;
     }
-    const QString path = m_context.AskSavePath(QStringLiteral("Save Experiment"), QString::fromUtf8(kExperimentFilter));
+    const QString path = m_context.AskSavePath(tr("Save Experiment"),
+                                               QCoreApplication::translate("quorvane::Messages", kExperimentFilter));
     if (path.isEmpty()) return;
     if (const QString problem = SaveExperiment(path); !problem.isEmpty()) ShowMessage(m_window, problem);
 }
 
 void ExperimentCommands::OnOpenExperiment() {
-    const QString path = m_context.AskOpenPath(QStringLiteral("Open Experiment"), QString::fromUtf8(kExperimentFilter));
+    const QString path = m_context.AskOpenPath(tr("Open Experiment"),
+                                               QCoreApplication::translate("quorvane::Messages", kExperimentFilter));
     if (path.isEmpty()) return;
     if (const QString problem = OpenExperiment(path); !problem.isEmpty()) ShowMessage(m_window, problem);
 }

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -27,11 +28,11 @@ constexpr int kLargestPictureSide = 16384;
 /** Asks what a saved picture holds and how large it is; false when cancelled. */
 bool AskPictureOptions(QWidget* parent, const ExportCommands& commands, PictureContent& content, QSize& size) {
     QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Save Picture"));
+    dialog.setWindowTitle(QCoreApplication::translate("quorvane::Messages", "Save Picture"));
     auto* form = new QFormLayout(&dialog);
     auto* what = new QComboBox(&dialog);
-    what->addItem(QStringLiteral("Results"));
-    what->addItem(QStringLiteral("Results and summary"));
+    what->addItem(QCoreApplication::translate("quorvane::Messages", "Results"));
+    what->addItem(QCoreApplication::translate("quorvane::Messages", "Results and summary"));
     auto* width = new QSpinBox(&dialog);
     auto* height = new QSpinBox(&dialog);
     for (QSpinBox* box : {width, height}) box->setRange(16, kLargestPictureSide);
@@ -43,9 +44,9 @@ bool AskPictureOptions(QWidget* parent, const ExportCommands& commands, PictureC
     };
     showDefault();
     QObject::connect(what, &QComboBox::currentIndexChanged, &dialog, showDefault);
-    form->addRow(QStringLiteral("&Picture:"), what);
-    form->addRow(QStringLiteral("&Width (pixels):"), width);
-    form->addRow(QStringLiteral("&Height (pixels):"), height);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "&Picture:"), what);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "&Width (pixels):"), width);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "&Height (pixels):"), height);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -82,7 +83,7 @@ QString ExportCommands::SavePicture(const QString& path, PictureContent content,
     if (!run) return QString::fromUtf8(kMsgNoRun);
     if (size.width() < 1 || size.height() < 1 || size.width() > kLargestPictureSide ||
         size.height() > kLargestPictureSide) {
-        return QStringLiteral("A picture must be 1 to %1 pixels a side.").arg(kLargestPictureSide);
+        return tr("A picture must be 1 to %1 pixels a side.").arg(kLargestPictureSide);
     }
     // The window's text is 12 pixels high on a picture about a thousand pixels across; a larger
     // picture's text grows with it so it reads the same when shown at its size's share of a screen.
@@ -94,7 +95,7 @@ QString ExportCommands::SavePicture(const QString& path, PictureContent content,
         return WriteFileForUser(path, text);
     }
     QImage image(size, QImage::Format_RGB32);
-    if (image.isNull()) return QStringLiteral("Not enough memory for a picture of this size.");
+    if (image.isNull()) return tr("Not enough memory for a picture of this size.");
     {
         QtSurface surface(&image);
         surface.SetFontPixels(fontPixels);
@@ -103,7 +104,7 @@ QString ExportCommands::SavePicture(const QString& path, PictureContent content,
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return QStringLiteral("The picture could not be encoded as PNG.");
+    if (!image.save(&buffer, "PNG")) return tr("The picture could not be encoded as PNG.");
     return WriteFileForUser(path, bytes);
 }
 
@@ -115,8 +116,7 @@ void ExportCommands::OnSavePicture() {
     PictureContent content = PictureContent::Results;
     QSize size;
     if (!AskPictureOptions(m_window, *this, content, size)) return;
-    const QString path =
-        m_context.AskSavePath(QStringLiteral("Save Picture"), QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"));
+    const QString path = m_context.AskSavePath(tr("Save Picture"), tr("PNG image (*.png);;SVG drawing (*.svg)"));
     if (path.isEmpty()) return;
     if (const QString problem = SavePicture(path, content, size); !problem.isEmpty()) ShowMessage(m_window, problem);
 }
@@ -133,7 +133,7 @@ void ExportCommands::OnExportEstimation() {
         ShowMessage(m_window, QString::fromUtf8(kMsgNoRun));
         return;
     }
-    const QString path = m_context.AskSavePath(QStringLiteral("Export Estimation"), QStringLiteral("CSV (*.csv)"));
+    const QString path = m_context.AskSavePath(tr("Export Estimation"), tr("CSV (*.csv)"));
     if (path.isEmpty()) return;
     if (const QString problem = ExportEstimation(path); !problem.isEmpty()) ShowMessage(m_window, problem);
 }

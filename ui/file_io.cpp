@@ -1,5 +1,6 @@
 #include "ui/file_io.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -11,7 +12,8 @@ namespace quorvane {
 QString WriteFileForUser(const QString& path, const std::string& text) {
     const std::string problem = WriteFileAtomically(path.toStdString(), text);
     if (problem.empty()) return {};
-    return QStringLiteral("Cannot write %1: %2").arg(QFileInfo(path).fileName(), QString::fromStdString(problem));
+    return QCoreApplication::translate("quorvane::Messages", "Cannot write %1: %2")
+        .arg(QFileInfo(path).fileName(), QString::fromStdString(problem));
 }
 
 QString WriteFileForUser(const QString& path, const QByteArray& bytes) {
@@ -21,7 +23,8 @@ QString WriteFileForUser(const QString& path, const QByteArray& bytes) {
 QString ReadWholeFile(const QString& path, std::string& text, uint64_t limit) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("Cannot open %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
+        return QCoreApplication::translate("quorvane::Messages", "Cannot open %1: %2")
+            .arg(QFileInfo(path).fileName(), file.errorString());
     }
     text.clear();
     constexpr qint64 kBlock = qint64{1} << 16;
@@ -31,13 +34,14 @@ QString ReadWholeFile(const QString& path, std::string& text, uint64_t limit) {
         const qint64 got = file.read(text.data() + used, kBlock);
         if (got < 0) {
             text.clear();
-            return QStringLiteral("Cannot read %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
+            return QCoreApplication::translate("quorvane::Messages", "Cannot read %1: %2")
+                .arg(QFileInfo(path).fileName(), file.errorString());
         }
         text.resize(used + static_cast<std::size_t>(got));
         if (text.size() > limit) {
             text.clear();
             text.shrink_to_fit();
-            return QStringLiteral("%1 is too large: at most %2 MB can be read.")
+            return QCoreApplication::translate("quorvane::Messages", "%1 is too large: at most %2 MB can be read.")
                 .arg(QFileInfo(path).fileName())
                 .arg(limit >> 20);
         }
@@ -49,11 +53,15 @@ QString FileProblemForUser(const QString& path, const FileReadError& problem) {
     const QString name = QFileInfo(path).fileName();
     switch (problem.Why) {
         case FileReadError::Reason::TooLarge:
-            return QStringLiteral("%1 is too large: at most %2 MB can be read.").arg(name).arg(problem.Limit >> 20);
+            return QCoreApplication::translate("quorvane::Messages", "%1 is too large: at most %2 MB can be read.")
+                .arg(name)
+                .arg(problem.Limit >> 20);
         case FileReadError::Reason::CannotRead:
-            return QStringLiteral("Cannot read %1: %2").arg(name, QString::fromStdString(problem.SystemReason));
+            return QCoreApplication::translate("quorvane::Messages", "Cannot read %1: %2")
+                .arg(name, QString::fromStdString(problem.SystemReason));
         default:
-            return QStringLiteral("Cannot open %1: %2").arg(name, QString::fromStdString(problem.SystemReason));
+            return QCoreApplication::translate("quorvane::Messages", "Cannot open %1: %2")
+                .arg(name, QString::fromStdString(problem.SystemReason));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/letter_commands.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,7 +23,7 @@
 namespace quorvane {
 namespace {
 
-constexpr const char* kLetterFilter = "Letters (*.csv *.txt);;All files (*)";
+constexpr const char* kLetterFilter = QT_TRANSLATE_NOOP("quorvane::Messages", "Letters (*.csv *.txt);;All files (*)");
 // A letter file holds at most kMostLetterSamplesInAll samples, each of at most a dozen characters.
 constexpr qint64 kLargestLetterFile = qint64{16} * kMostLetterSamplesInAll;
 
@@ -30,11 +31,13 @@ constexpr qint64 kLargestLetterFile = qint64{16} * kMostLetterSamplesInAll;
 QString ReadLetters(const QString& path, std::vector<std::vector<int32_t>>& letters) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("Cannot open %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
+        return QCoreApplication::translate("quorvane::Messages", "Cannot open %1: %2")
+            .arg(QFileInfo(path).fileName(), file.errorString());
     }
     const QByteArray bytes = file.read(kLargestLetterFile + 1);
     if (bytes.size() > kLargestLetterFile) {
-        return QStringLiteral("%1 is too large for a file of letters.").arg(QFileInfo(path).fileName());
+        return QCoreApplication::translate("quorvane::Messages", "%1 is too large for a file of letters.")
+            .arg(QFileInfo(path).fileName());
     }
     try {
         letters = ParseLetterText(bytes.toStdString());
@@ -55,10 +58,10 @@ void LetterCommands::AddTo(QMenu* menu, QAction* before) {
         connect(action, &QAction::triggered, this, command);
         menu->insertAction(before, action);
     };
-    add(QStringLiteral("Open &Letters..."), &LetterCommands::OnOpenLetters);
-    add(QStringLiteral("Standard Le&tters"), &LetterCommands::OnStandardLetters);
-    add(QStringLiteral("Save Lette&rs..."), &LetterCommands::OnSaveLetters);
-    add(QStringLiteral("Make Letter from Selection"), &LetterCommands::OnMakeLetter);
+    add(tr("Open &Letters..."), &LetterCommands::OnOpenLetters);
+    add(tr("Standard Le&tters"), &LetterCommands::OnStandardLetters);
+    add(tr("Save Lette&rs..."), &LetterCommands::OnSaveLetters);
+    add(tr("Make Letter from Selection"), &LetterCommands::OnMakeLetter);
     menu->insertSeparator(before);
 }
 
@@ -71,7 +74,7 @@ QString LetterCommands::OpenLetters(const QString& path) {
     QString problem;
     DivisionProgress progress;
     m_state.SetRunning(true);
-    WorkWithProgress(m_window, QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()), progress,
+    WorkWithProgress(m_window, tr("Reading %1...").arg(QFileInfo(path).fileName()), progress,
                      [&] { problem = ReadLetters(path, letters); });
     m_state.SetRunning(false);
     if (!problem.isEmpty() || progress.CancelRequested()) return problem;
@@ -87,36 +90,36 @@ void LetterCommands::UseStandardLetters() {
 }
 
 QString LetterCommands::SaveLetters(const QString& path) const {
-    if (!m_state.Task.Alphabet) return QStringLiteral("There are no letters to save.");
+    if (!m_state.Task.Alphabet) return tr("There are no letters to save.");
     return WriteFileForUser(path, LetterFileText(*m_state.Task.Alphabet));
 }
 
 QString LetterCommands::MakeLetterFromSelection(int64_t first, int64_t last) {
     const std::shared_ptr<const CompletedRun> run = m_state.ShownRun();
-    if (!run) return QStringLiteral("There is no Observable plot to cut a letter from yet.");
+    if (!run) return tr("There is no Observable plot to cut a letter from yet.");
     const Signal& observable = run->Task.Observable;
     const int64_t n = static_cast<int64_t>(observable.Samples.size());
     if (first < 0 || last >= n || first > last) {
-        return QStringLiteral("Select the letter's samples on the Observable plot with Shift+drag first.");
+        return tr("Select the letter's samples on the Observable plot with Shift+drag first.");
     }
     const int64_t length = last - first + 1;
     const Alphabet* current = m_state.Task.Alphabet.get();
     const bool own = current != nullptr && !IsStandardAlphabet(*current);
     std::vector<std::vector<int32_t>> letters = own ? LettersOf(*current) : std::vector<std::vector<int32_t>>{};
     if (own && length != current->LetterLength) {
-        return QStringLiteral("The selection holds %1 samples, but the letters in use have %2.")
+        return tr("The selection holds %1 samples, but the letters in use have %2.")
             .arg(length)
             .arg(current->LetterLength);
     }
     if (length < kFewestLetterSamples || length > kMostLetterSamples) {
-        return QStringLiteral("A letter holds %1 to %2 samples; the selection holds %3.")
+        return tr("A letter holds %1 to %2 samples; the selection holds %3.")
             .arg(kFewestLetterSamples)
             .arg(kMostLetterSamples)
             .arg(length);
     }
     if (static_cast<int64_t>(letters.size()) >= kMostOwnLetters ||
         (static_cast<int64_t>(letters.size()) + 1) * length > kMostLetterSamplesInAll) {
-        return QStringLiteral("There is no room for another letter: at most %1 letters of %2 samples in all.")
+        return tr("There is no room for another letter: at most %1 letters of %2 samples in all.")
             .arg(kMostOwnLetters)
             .arg(kMostLetterSamplesInAll);
     }
@@ -124,7 +127,7 @@ QString LetterCommands::MakeLetterFromSelection(int64_t first, int64_t last) {
     const auto to = observable.Samples.begin() + last + 1;
     // A letter of zeros adds nothing to any fragment: every count of it costs the same.
     if (std::all_of(from, to, [](int32_t v) { return v == 0; })) {
-        return QStringLiteral("Samples %1 to %2 are all 0: a letter of zeros cannot be told apart from no letter.")
+        return tr("Samples %1 to %2 are all 0: a letter of zeros cannot be told apart from no letter.")
             .arg(first)
             .arg(last);
     }
@@ -156,8 +159,8 @@ bool LetterCommands::Confirm(const QString& question) const {
 }
 
 void LetterCommands::OnOpenLetters() {
-    const QString path =
-        QFileDialog::getOpenFileName(m_window, QStringLiteral("Open Letters"), QString(), kLetterFilter);
+    const QString path = QFileDialog::getOpenFileName(m_window, tr("Open Letters"), QString(),
+                                                      QCoreApplication::translate("quorvane::Messages", kLetterFilter));
     if (path.isEmpty()) return;
     if (const QString problem = OpenLetters(path); !problem.isEmpty()) ShowMessage(m_window, problem);
 }
@@ -167,8 +170,8 @@ void LetterCommands::OnStandardLetters() {
 }
 
 void LetterCommands::OnSaveLetters() {
-    const QString path =
-        QFileDialog::getSaveFileName(m_window, QStringLiteral("Save Letters"), QString(), kLetterFilter);
+    const QString path = QFileDialog::getSaveFileName(m_window, tr("Save Letters"), QString(),
+                                                      QCoreApplication::translate("quorvane::Messages", kLetterFilter));
     if (path.isEmpty()) return;
     if (const QString problem = SaveLetters(path); !problem.isEmpty()) ShowMessage(m_window, problem);
 }

@@ -1,5 +1,6 @@
 #include "ui/letter_selection.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace quorvane {
@@ -22,14 +23,18 @@ SampleRange SnapSelection(int64_t anchor, int64_t to, int64_t n, std::optional<i
 
 QString SelectionStatus(SampleRange selection, const Alphabet* letters) {
     const int64_t length = selection.Last - selection.First + 1;
-    const QString held =
-        QStringLiteral("Selection: samples %1 to %2, %3 samples").arg(selection.First).arg(selection.Last).arg(length);
+    const QString held = QCoreApplication::translate("quorvane::Messages", "Selection: samples %1 to %2, %3 samples")
+                             .arg(selection.First)
+                             .arg(selection.Last)
+                             .arg(length);
     if (const std::optional<int32_t> own = OwnLetterLength(letters)) {
-        return held + QStringLiteral("; your letters have %1").arg(*own);
+        return held + QCoreApplication::translate("quorvane::Messages", "; your letters have %1").arg(*own);
     }
     const int32_t builtIn = letters != nullptr ? letters->LetterLength : 0;
-    return held + QStringLiteral("; the built-in letters have %1, a letter made from it starts a set of your own")
-                      .arg(builtIn);
+    return held +
+           QCoreApplication::translate("quorvane::Messages",
+                                       "; the built-in letters have %1, a letter made from it starts a set of your own")
+               .arg(builtIn);
 }
 
 }  // namespace quorvane

@@ -305,6 +305,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     QMainWindow::closeEvent(event);
+    if (event->isAccepted() && m_endsTheProgram) m_state.LeaveRecordsToSystem();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -559,7 +560,7 @@ void MainWindow::ShowAbout() {
 }
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QString::fromStdString(AboutTemplate().Caption));
+    setWindowTitle(TemplateText(AboutTemplate().Caption));
     const ControlMap controls = BuildDialog(this, AboutTemplate());
     if (auto* ok = qobject_cast<QPushButton*>(controls.Get(kIdOk))) {
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -94,6 +94,11 @@ public:
     void SetRunning(bool running);
     /** The window was asked to close while a run or a file's division worked; it closes once that has stopped. */
     bool CloseRequested() const { return m_state.CloseRequested; }
+    /**
+     * This window's close ends the program (set by the program's start, not by tests that make
+     * windows of their own): once it closes, its records are left to the system at the exit.
+     */
+    void SetEndsTheProgram(bool ends) { m_endsTheProgram = ends; }
     /** Backspace in the selection view: the Dictionary's last typed letter goes. */
     void EraseLastLetter();
     /** Ctrl+Backspace in the selection view: the Dictionary is emptied. */
@@ -164,6 +169,7 @@ private:
     LetterCommands* m_letters = nullptr;
     /** The first delivery of the release since the last press has been looked at. */
     bool m_releaseExamined = true;
+    bool m_endsTheProgram = false;
 };
 
 /** The one main frame, set as soon as it is made and before its window exists; nullptr before and after. */

@@ -11,7 +11,7 @@ namespace quorvane {
 PatternLengthDialog::PatternLengthDialog(SeriesTask& task, int32_t lengthLimit, QWidget* parent)
     : QDialog(parent), LengthLimit(lengthLimit), m_task(task) {
     const DialogTemplate& t = LengthTemplate();
-    setWindowTitle(QString::fromStdString(t.Caption));
+    setWindowTitle(TemplateText(t.Caption));
     setModal(true);
     m_controls = BuildDialog(this, t);
     if (auto* ok = qobject_cast<QPushButton*>(m_controls.Get(kIdOk))) {

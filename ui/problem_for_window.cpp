@@ -1,5 +1,6 @@
 #include "ui/problem_for_window.h"
 
+#include <QCoreApplication>
 #include <string>
 #include <string_view>
 
@@ -57,7 +58,7 @@ QString FieldForWindow(const std::string& field) {
     for (const FieldName& name : kFieldNames) {
         if (Names(field, name.Field)) return QString::fromUtf8(name.Shown);
     }
-    return QStringLiteral("A value");
+    return QCoreApplication::translate("quorvane::Messages", "A value");
 }
 
 QString ProblemForWindow(const std::exception& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,6 +45,12 @@ public:
     void ShowRun(std::shared_ptr<const CompletedRun> run);
     /** Puts `run`, the shown run with its certainty added or dropped, in its place; the view and zoom stay. */
     void ReplaceShownRun(std::shared_ptr<const CompletedRun> run);
+    /**
+     * The program is ending: the shown run, and one still being given back, are left to the system,
+     * which takes the process's pages whole at its exit. Freeing a long run's gigabyte piece by
+     * piece would hold the closed program for a good part of a second. Nothing is shown afterwards.
+     */
+    void LeaveRecordsToSystem();
 
     /**
      * Whether a run gets its certainty. Off until the user turns the strip on (View > Certainty
@@ -103,6 +110,8 @@ private:
 
     std::shared_ptr<const CompletedRun> m_shownRun;
     std::thread m_release;
+    /** Set once the program ends: the thread giving a record back stops between steps and leaves it. */
+    std::atomic<bool> m_leaving{false};
 };
 
 }  // namespace quorvane

@@ -35,24 +35,23 @@ void RunCommands::AddTo(QMenu* menu, QAction* before) {
         (needsRun ? m_needRun : m_actions).push_back(action);
     };
     add(
-        QStringLiteral("&Open Experiment..."), [this] { m_experiments->OnOpenExperiment(); }, false,
-        QKeySequence::Open);
+        tr("&Open Experiment..."), [this] { m_experiments->OnOpenExperiment(); }, false, QKeySequence::Open);
     add(
         QStringLiteral("&Save Experiment..."), [this] { m_experiments->OnSaveExperiment(); }, true, QKeySequence::Save);
     add(
-        QStringLiteral("Save &Picture..."), [this] { m_exports->OnSavePicture(); }, true);
+        tr("Save &Picture..."), [this] { m_exports->OnSavePicture(); }, true);
     menu->insertSeparator(before);
     add(
-        QStringLiteral("Open Se&quence..."), [this] { m_sequences->OnOpenSequence(); }, false);
+        tr("Open Se&quence..."), [this] { m_sequences->OnOpenSequence(); }, false);
     add(
-        QStringLiteral("Export &Estimation..."), [this] { m_exports->OnExportEstimation(); }, true);
+        tr("Export &Estimation..."), [this] { m_exports->OnExportEstimation(); }, true);
     menu->insertSeparator(before);
     add(
-        QStringLiteral("Run with S&eed..."), [this] { OnRunWithSeed(); }, false);
+        tr("Run with S&eed..."), [this] { OnRunWithSeed(); }, false);
     add(
-        QStringLiteral("&Study..."), [this] { m_studies->OnStudy(); }, false);
+        tr("&Study..."), [this] { m_studies->OnStudy(); }, false);
     add(
-        QStringLiteral("Open S&tudy..."), [this] { m_studies->OnOpenStudy(); }, false);
+        tr("Open S&tudy..."), [this] { m_studies->OnOpenStudy(); }, false);
     menu->insertSeparator(before);
     UpdateActions(false);
 }

@@ -1,5 +1,6 @@
 #include "ui/run_job.h"
 
+#include <QCoreApplication>
 #include <sstream>
 #include <utility>
 
@@ -24,31 +25,32 @@ RunJob::RunJob(const SeriesTask& task, const Dictionary& dictionary, const Lcg& 
       m_model(std::move(model)) {}
 
 RunOutcome RunJob::Execute(QWidget* parent) {
-    WorkWithProgress(parent, QStringLiteral("Dividing the sequence..."), m_progress, [this] {
-        std::ostringstream diag;
-        try {
-            const uint64_t budget = MemoryBudgetFromEnvironment();
-            // The run's own copy of the letters takes the variants; the program's keep their shapes.
-            ApplySignalModel(m_task, m_model);
-            m_outcome = RunExperiment(m_task, m_dictionary, m_rng, m_known, m_noise, m_params, diag, budget,
-                                      &m_progress, m_recognize ? &*m_recognize : nullptr);
-            if (m_outcome.Status == RunStatus::Completed) {
-                // The record takes the sequences; the task keeps the settings to hand back.
-                SeriesTask settings = CopySettings(m_task);
-                std::shared_ptr<CompletedRun> record =
-                    RecordCompletedRun(std::move(m_task), m_outcome, m_known, m_params);
-                m_task = std::move(settings);
-                record->Model = m_model;
-                record->Recognize = m_recognize;
-                KeepCertainty(*record, CertaintyToShow(record->Task, m_known, m_outcome.Cost, m_certaintyChoice, budget,
-                                                       &m_progress, std::nullopt, ReadWordOf(*record)));
-                m_record = std::move(record);
+    WorkWithProgress(
+        parent, QCoreApplication::translate("quorvane::Messages", "Dividing the sequence..."), m_progress, [this] {
+            std::ostringstream diag;
+            try {
+                const uint64_t budget = MemoryBudgetFromEnvironment();
+                // The run's own copy of the letters takes the variants; the program's keep their shapes.
+                ApplySignalModel(m_task, m_model);
+                m_outcome = RunExperiment(m_task, m_dictionary, m_rng, m_known, m_noise, m_params, diag, budget,
+                                          &m_progress, m_recognize ? &*m_recognize : nullptr);
+                if (m_outcome.Status == RunStatus::Completed) {
+                    // The record takes the sequences; the task keeps the settings to hand back.
+                    SeriesTask settings = CopySettings(m_task);
+                    std::shared_ptr<CompletedRun> record =
+                        RecordCompletedRun(std::move(m_task), m_outcome, m_known, m_params);
+                    m_task = std::move(settings);
+                    record->Model = m_model;
+                    record->Recognize = m_recognize;
+                    KeepCertainty(*record, CertaintyToShow(record->Task, m_known, m_outcome.Cost, m_certaintyChoice,
+                                                           budget, &m_progress, std::nullopt, ReadWordOf(*record)));
+                    m_record = std::move(record);
+                }
+            } catch (const std::exception& e) {
+                m_outcome.Status = RunStatus::Stopped;
+                m_outcome.Message = ProblemForWindow(e).toStdString();
             }
-        } catch (const std::exception& e) {
-            m_outcome.Status = RunStatus::Stopped;
-            m_outcome.Message = ProblemForWindow(e).toStdString();
-        }
-    });
+        });
     if (m_progress.CancelRequested()) m_outcome.Status = RunStatus::Cancelled;
     return m_outcome;
 }

@@ -1,5 +1,6 @@
 #include "ui/seed_dialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,10 +12,11 @@
 namespace quorvane {
 
 SeedDialog::SeedDialog(uint32_t current, QWidget* parent) : QDialog(parent), m_seed(current) {
-    setWindowTitle(QStringLiteral("Run with Seed"));
+    setWindowTitle(QCoreApplication::translate("quorvane::Messages", "Run with Seed"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("Seed of the next run (0..4294967295):"), this);
+    auto* label =
+        new QLabel(QCoreApplication::translate("quorvane::Messages", "Seed of the next run (0..4294967295):"), this);
     m_field = new QLineEdit(QString::number(current), this);
     label->setBuddy(m_field);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -1,5 +1,6 @@
 #include "ui/sequence_commands.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -153,7 +154,8 @@ QString DivideSequence(const SequenceJob& job, DivideRequest request, DivisionPr
     } catch (const WorkCancelled&) {
         return {};
     } catch (const std::exception& e) {
-        return QStringLiteral("This sequence cannot be divided with the current pattern and parameters: %1")
+        return QCoreApplication::translate(
+                   "quorvane::Messages", "This sequence cannot be divided with the current pattern and parameters: %1")
             .arg(ProblemForWindow(e));
     }
     return {};
@@ -191,8 +193,7 @@ std::optional<SeriesParams> SequenceCommands::AskFileBounds(const QString& name,
     file.SetBounds(n, offered.AMid, offered.BMid, offered.TMin, offered.TMax, fragLen);
     int32_t standardPreset = 0;
     SeriesParamsDialog dialog(file, 0, standardPreset, m_window);
-    dialog.KeepBMax(
-        QStringLiteral("%1 holds %2 samples: B is that less the letters' %3.").arg(name).arg(n).arg(fragLen));
+    dialog.KeepBMax(tr("%1 holds %2 samples: B is that less the letters' %3.").arg(name).arg(n).arg(fragLen));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return BoundsOf(file);
 }
@@ -201,7 +202,7 @@ bool SequenceCommands::PreviewSequence(const QString& path, SequencePreview& pre
     problem.clear();
     if (m_context.Busy()) return false;
     const bool finished = m_context.WorkOffThread(
-        m_window, QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()), [&](DivisionProgress& progress) {
+        m_window, tr("Reading %1...").arg(QFileInfo(path).fileName()), [&](DivisionProgress& progress) {
             const std::string file = path.toStdString();
             try {
                 preview = PreviewSequenceFile(file, Quote(file), MemoryBudgetFromEnvironment());
@@ -233,7 +234,7 @@ QString SequenceCommands::ReadSequenceSamples(const QString& path, int32_t colum
     const QString name = QFileInfo(path).fileName();
     std::vector<int32_t> read;
     SoundFacts facts;
-    if (!m_context.WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(name), [&](DivisionProgress& progress) {
+    if (!m_context.WorkOffThread(m_window, tr("Reading %1...").arg(name), [&](DivisionProgress& progress) {
             problem = ReadSamples(path, how, progress, read, facts);
             if (progress.CancelRequested()) problem.clear();
         })) {
@@ -282,7 +283,7 @@ QString SequenceCommands::DivideSamples(const QString& path, std::vector<int32_t
     request.Observable = std::move(samples);
     QString problem;
     if (!job.TruthPath.isEmpty() &&
-        !m_context.WorkOffThread(m_window, QStringLiteral("Reading %1...").arg(QFileInfo(job.TruthPath).fileName()),
+        !m_context.WorkOffThread(m_window, tr("Reading %1...").arg(QFileInfo(job.TruthPath).fileName()),
                                  [&](DivisionProgress&) { problem = ReadTruth(job, request); })) {
         return {};
     }
@@ -298,7 +299,7 @@ QString SequenceCommands::DivideSamples(const QString& path, std::vector<int32_t
 
     DivideResult result;
     PricedCertaintyResult certainty;
-    if (!m_context.WorkOffThread(m_window, QStringLiteral("Dividing %1...").arg(name), [&](DivisionProgress& progress) {
+    if (!m_context.WorkOffThread(m_window, tr("Dividing %1...").arg(name), [&](DivisionProgress& progress) {
             problem = DivideSequence(job, std::move(request), progress, result, certainty);
         })) {
         return {};
@@ -317,7 +318,7 @@ void SequenceCommands::TellWhatCreateDoes() {
     if (!file) m_shownFile = {};
     if (m_state.Panel == nullptr) return;
     if (QWidget* create = m_state.Panel->Controls().Get(kIdCreate)) {
-        create->setToolTip(file ? QStringLiteral("With the results on show, divides %1 again with these settings")
+        create->setToolTip(file ? tr("With the results on show, divides %1 again with these settings")
                                       .arg(QFileInfo(m_shownFile.Path).fileName())
                                 : QString());
     }
@@ -335,9 +336,9 @@ bool SequenceCommands::DivideShownFileAgain() {
     int fragments = shown->KnownCount ? shown->Task.FragNum : 0;
     if (known && !shown->KnownCount) {
         bool ok = false;
-        fragments = QInputDialog::getInt(m_window, QStringLiteral("Divide Again: KNOWN"),
-                                         QStringLiteral("Number of fragments in %1:").arg(name),
-                                         std::max(1, shown->Task.Estimation.FragCount), 1, 2147483647, 1, &ok);
+        fragments =
+            QInputDialog::getInt(m_window, tr("Divide Again: KNOWN"), tr("Number of fragments in %1:").arg(name),
+                                 std::max(1, shown->Task.Estimation.FragCount), 1, 2147483647, 1, &ok);
         if (!ok) return true;
     }
     // The samples divided last time, as they were read (a sound file's envelope too).
@@ -380,8 +381,8 @@ void SequenceCommands::ShowFileRun(DivideResult result, PricedCertaintyResult ce
 
 void SequenceCommands::OnOpenSequence() {
     const QString path = m_context.AskOpenPath(
-        QStringLiteral("Open Sequence"),
-        QStringLiteral("Samples (*.txt *.csv *.dat *.npy);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)"));
+        tr("Open Sequence"),
+        tr("Samples (*.txt *.csv *.dat *.npy);;Sound (*.wav *.flac *.ogg *.aif *.aiff);;All files (*)"));
     if (!path.isEmpty()) OpenSequenceAsking(path);
 }
 
@@ -404,11 +405,12 @@ void SequenceCommands::OpenSequenceAsking(const QString& path) {
     }
     if (samples.empty()) return;  // cancelled
     QString truth;
-    if (QMessageBox::question(m_window, QString::fromUtf8(kAppName),
-                              QStringLiteral("Compare the estimation with a file of true positions and series "
-                                             "(fragment,position,series)?")) == QMessageBox::Yes) {
-        truth = m_context.AskOpenPath(QStringLiteral("Open True Arrangement of %1").arg(name),
-                                      QStringLiteral("CSV (*.csv);;All files (*)"));
+    if (QMessageBox::question(
+            m_window, QString::fromUtf8(kAppName),
+            QCoreApplication::translate("quorvane::Messages",
+                                        "Compare the estimation with a file of true positions and series "
+                                        "(fragment,position,series)?")) == QMessageBox::Yes) {
+        truth = m_context.AskOpenPath(tr("Open True Arrangement of %1").arg(name), tr("CSV (*.csv);;All files (*)"));
         if (truth.isEmpty()) return;
     }
     ControlPanel* panel = m_state.Panel;
@@ -416,9 +418,8 @@ void SequenceCommands::OpenSequenceAsking(const QString& path) {
     int fragments = 0;
     if (known) {
         bool ok = false;
-        fragments =
-            QInputDialog::getInt(m_window, QStringLiteral("Open Sequence: KNOWN"),
-                                 QStringLiteral("Number of fragments in %1:").arg(name), 1, 1, 2147483647, 1, &ok);
+        fragments = QInputDialog::getInt(m_window, tr("Open Sequence: KNOWN"),
+                                         tr("Number of fragments in %1:").arg(name), 1, 1, 2147483647, 1, &ok);
         if (!ok) return;
     }
     BackgroundDialog under(name, m_background, m_window);
@@ -454,7 +455,7 @@ bool SequenceCommands::AskSoundReading(const QString& path) {
     SoundOverview overview;
     QString problem;
     const bool finished = m_context.WorkOffThread(
-        m_window, QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()), [&](DivisionProgress& progress) {
+        m_window, tr("Reading %1...").arg(QFileInfo(path).fileName()), [&](DivisionProgress& progress) {
             try {
                 overview = LookAtSoundFile(path.toStdString(), &progress.Cancel);
             } catch (const SoundFileError& e) {

@@ -1,5 +1,6 @@
 #include "ui/sequence_preview_dialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -11,7 +12,7 @@ namespace quorvane {
 
 SequencePreviewDialog::SequencePreviewDialog(const SequencePreview& preview, const QString& fileName, QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Open Sequence: %1").arg(fileName));
+    setWindowTitle(QCoreApplication::translate("quorvane::Messages", "Open Sequence: %1").arg(fileName));
     auto* form = new QFormLayout(this);
     m_lines = new QPlainTextEdit(this);
     m_lines->setReadOnly(true);
@@ -19,9 +20,10 @@ SequencePreviewDialog::SequencePreviewDialog(const SequencePreview& preview, con
     QStringList lines;
     for (const std::string& line : preview.FirstLines) lines << QString::fromStdString(line);
     m_lines->setPlainText(lines.join(QLatin1Char('\n')));
-    form->addRow(QStringLiteral("First lines:"), m_lines);
-    m_facts = QStringLiteral("Header: %1; columns: %2; N = %3")
-                  .arg(preview.Header.empty() ? QStringLiteral("none") : QString::fromStdString(preview.Header))
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "First lines:"), m_lines);
+    m_facts = QCoreApplication::translate("quorvane::Messages", "Header: %1; columns: %2; N = %3")
+                  .arg(preview.Header.empty() ? QCoreApplication::translate("quorvane::Messages", "none")
+                                              : QString::fromStdString(preview.Header))
                   .arg(preview.Columns)
                   .arg(preview.Samples);
     form->addRow(new QLabel(m_facts, this));
@@ -29,7 +31,7 @@ SequencePreviewDialog::SequencePreviewDialog(const SequencePreview& preview, con
         m_column = new QSpinBox(this);
         m_column->setRange(1, preview.Columns);
         m_column->setValue(preview.Columns);
-        form->addRow(QStringLiteral("&Samples in column:"), m_column);
+        form->addRow(QCoreApplication::translate("quorvane::Messages", "&Samples in column:"), m_column);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

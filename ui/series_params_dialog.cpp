@@ -13,7 +13,7 @@ namespace quorvane {
 SeriesParamsDialog::SeriesParamsDialog(SeriesTask& task, int32_t presetN, int32_t& standardPreset, QWidget* parent)
     : QDialog(parent), m_task(task), m_standardPreset(standardPreset) {
     const DialogTemplate& t = ParamsTemplate();
-    setWindowTitle(QString::fromStdString(t.Caption));
+    setWindowTitle(TemplateText(t.Caption));
     setModal(true);
     m_controls = BuildDialog(this, t);
     if (auto* ok = qobject_cast<QPushButton*>(m_controls.Get(kIdOk))) {

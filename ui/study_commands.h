@@ -16,8 +16,9 @@ struct StudyDefaults;
 struct StudyRequest;
 struct TrialReplay;
 
-inline constexpr const char* kMsgStudyReplaying =
-    "A trial of the open study is being repeated; start the new study once it has been shown or cancelled.";
+inline constexpr const char* kMsgStudyReplaying = QT_TRANSLATE_NOOP(
+    "quorvane::Messages",
+    "A trial of the open study is being repeated; start the new study once it has been shown or cancelled.");
 
 /**
  * File > Study and Open Study: each study in a window of its own, and a study's trial repeated and

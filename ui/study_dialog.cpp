@@ -1,6 +1,7 @@
 #include "ui/study_dialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -42,22 +43,23 @@ QSpinBox* NewSpin(QWidget* parent, int low, int high, int value) {
 
 StudyDialog::StudyDialog(const StudyDefaults& defaults, QWidget* parent)
     : QDialog(parent), m_recognize(defaults.Recognize), m_model(defaults.Model) {
-    setWindowTitle(QStringLiteral("Study"));
+    setWindowTitle(QCoreApplication::translate("quorvane::Messages", "Study"));
     auto* form = new QFormLayout(this);
     QStringList letters;
     for (const int32_t letter : defaults.Pattern) letters << QString::number(letter);
     m_pattern = new QLineEdit(letters.join(QLatin1Char(' ')), this);
-    form->addRow(QStringLiteral("&Pattern (letters):"), m_pattern);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "&Pattern (letters):"), m_pattern);
     m_randomLength = NewSpin(this, 0, Dictionary::kMaxLetters, 0);
-    m_randomLength->setSpecialValueText(QStringLiteral("none: the pattern above"));
-    form->addRow(QStringLiteral("Or a ra&ndom pattern per trial, of letters:"), m_randomLength);
+    m_randomLength->setSpecialValueText(QCoreApplication::translate("quorvane::Messages", "none: the pattern above"));
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "Or a ra&ndom pattern per trial, of letters:"),
+                 m_randomLength);
     m_params = new QComboBox(this);
     for (const char* choice : {kPreset200, kPreset600, kPreset1200, kParamsAnother}) {
         m_params->addItem(QString::fromUtf8(choice));
     }
     const int chosen = m_params->findText(QString::fromStdString(defaults.Params));
     m_params->setCurrentIndex(chosen >= 0 ? chosen : 0);
-    form->addRow(QStringLiteral("P&arameters:"), m_params);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "P&arameters:"), m_params);
     const int32_t geometry[5] = {defaults.Geometry.AMid, defaults.Geometry.BMid, defaults.Geometry.BMax,
                                  defaults.Geometry.TMin, defaults.Geometry.TMax};
     for (int i = 0; i < 5; ++i) {
@@ -72,24 +74,27 @@ StudyDialog::StudyDialog(const StudyDefaults& defaults, QWidget* parent)
     m_to = NewSpin(this, 0, kIntMax, noise);
     // About ten levels up to the current noise level.
     m_step = NewSpin(this, 1, kIntMax, std::max(1, noise / 10));
-    form->addRow(QStringLiteral("Noise &from:"), m_from);
-    form->addRow(QStringLiteral("Noise &to:"), m_to);
-    form->addRow(QStringLiteral("Noise &step:"), m_step);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "Noise &from:"), m_from);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "Noise &to:"), m_to);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "Noise &step:"), m_step);
     m_noiseList = new QLineEdit(this);
-    m_noiseList->setPlaceholderText(QStringLiteral("e.g. 0 30 60 120; empty: from, to, step"));
-    form->addRow(QStringLiteral("Or noise &levels:"), m_noiseList);
+    m_noiseList->setPlaceholderText(
+        QCoreApplication::translate("quorvane::Messages", "e.g. 0 30 60 120; empty: from, to, step"));
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "Or noise &levels:"), m_noiseList);
     m_trials = NewSpin(this, 1, kIntMax, 100);
-    form->addRow(QStringLiteral("T&rials per level:"), m_trials);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "T&rials per level:"), m_trials);
     m_counts = new QComboBox(this);
-    m_counts->addItems({QStringLiteral("Known and unknown"), QStringLiteral("Known"), QStringLiteral("Unknown")});
-    form->addRow(QStringLiteral("&Count:"), m_counts);
+    m_counts->addItems({QCoreApplication::translate("quorvane::Messages", "Known and unknown"),
+                        QCoreApplication::translate("quorvane::Messages", "Known"),
+                        QCoreApplication::translate("quorvane::Messages", "Unknown")});
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "&Count:"), m_counts);
     m_tolerance = NewSpin(this, 0, kIntMax, DefaultTolerance(kPresetFragLen));
-    form->addRow(QStringLiteral("T&olerance:"), m_tolerance);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "T&olerance:"), m_tolerance);
     m_seed = new QLineEdit(QStringLiteral("0"), this);
-    form->addRow(QStringLiteral("Base s&eed:"), m_seed);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "Base s&eed:"), m_seed);
     const int cores = UsableProcessors();
     m_threads = NewSpin(this, 1, 1024, cores);
-    form->addRow(QStringLiteral("T&hreads:"), m_threads);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "T&hreads:"), m_threads);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &StudyDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &StudyDialog::reject);
@@ -129,10 +134,15 @@ QString PatternInto(nlohmann::json& document, const QString& text) {
     for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         bool ok = false;
         const int letter = part.toInt(&ok);
-        if (!ok) return QStringLiteral("The pattern holds \"%1\", which is not a letter number.").arg(part);
+        if (!ok)
+            return QCoreApplication::translate("quorvane::Messages",
+                                               "The pattern holds \"%1\", which is not a letter number.")
+                .arg(part);
         pattern.push_back(letter);
     }
-    if (pattern.empty()) return QStringLiteral("The pattern is empty: type at least one letter number.");
+    if (pattern.empty())
+        return QCoreApplication::translate("quorvane::Messages",
+                                           "The pattern is empty: type at least one letter number.");
     document["pattern"] = pattern;
     return {};
 }
@@ -147,7 +157,8 @@ QString NoiseInto(nlohmann::json& document, const QString& list, int from, int t
             bool ok = false;
             const int value = level.toInt(&ok);
             if (!ok || value < 0) {
-                return QStringLiteral("The noise levels hold \"%1\", which is not a level from 0 to %2.")
+                return QCoreApplication::translate("quorvane::Messages",
+                                                   "The noise levels hold \"%1\", which is not a level from 0 to %2.")
                     .arg(level)
                     .arg(kIntMax);
             }
@@ -155,7 +166,8 @@ QString NoiseInto(nlohmann::json& document, const QString& list, int from, int t
         }
         document["noise"] = noise;
     } else if (from > to) {
-        return QStringLiteral("The noise levels go from %1 to %2: \"from\" must not be above \"to\".")
+        return QCoreApplication::translate("quorvane::Messages",
+                                           "The noise levels go from %1 to %2: \"from\" must not be above \"to\".")
             .arg(from)
             .arg(to);
     } else {
@@ -202,8 +214,7 @@ QString StudyDialog::Read(StudyRequest& request) const {
     document["tolerance"] = m_tolerance->value();
     bool ok = false;
     const qulonglong seed = m_seed->text().trimmed().toULongLong(&ok);
-    if (!ok || seed > 4294967295ULL)
-        return QStringLiteral("The base seed must be an integer between 0 and 4294967295.");
+    if (!ok || seed > 4294967295ULL) return tr("The base seed must be an integer between 0 and 4294967295.");
     document["seed"] = seed;
     if (m_recognize) {
         document["recognize"] = nlohmann::json::parse(RecognizeJson(*m_recognize).dump());
@@ -214,7 +225,7 @@ QString StudyDialog::Read(StudyRequest& request) const {
         AdmitStudy(read, MemoryBudgetFromEnvironment());
         request = std::move(read);
     } catch (const std::exception& e) {
-        return QStringLiteral("This study cannot run: %1").arg(ProblemForWindow(e));
+        return tr("This study cannot run: %1").arg(ProblemForWindow(e));
     }
     return {};
 }

@@ -43,6 +43,7 @@ PointTrial PointTrialOf(const StudyRow& row) {
 
 bool WorseTrial(const PointTrial& a, const PointTrial& b) {
     if (a.Recall.has_value() != b.Recall.has_value()) return !a.Recall.has_value();
+    if (a.WordErrors && b.WordErrors && *a.WordErrors != *b.WordErrors) return *a.WordErrors > *b.WordErrors;
     if (a.Recall && *a.Recall != *b.Recall) return *a.Recall < *b.Recall;
     if (ExactRate(a) != ExactRate(b)) return ExactRate(a) < ExactRate(b);
     if (a.CostGap.has_value() != b.CostGap.has_value()) return a.CostGap.has_value();
@@ -58,6 +59,9 @@ std::vector<PointTrial> WorstFirst(std::vector<PointTrial> trials) {
 QString WhyFirst(const PointTrial& first, const PointTrial* second) {
     if (!first.Recall) return StudyTrialList::tr("its run stopped, so it found nothing");
     if (second == nullptr) return StudyTrialList::tr("it is the only trial of this point");
+    if (first.WordErrors && second->WordErrors && *first.WordErrors != *second->WordErrors) {
+        return StudyTrialList::tr("the most word errors, %1").arg(*first.WordErrors);
+    }
     if (!second->Recall || *first.Recall != *second->Recall) {
         return StudyTrialList::tr("the lowest recall, %1").arg(RecallText(first));
     }
@@ -123,9 +127,10 @@ void StudyTrialList::Fill(std::optional<int64_t> keep) {
     m_table->clear();
     m_table->setColumnCount(static_cast<int>(headers.size()));
     m_table->setHorizontalHeaderLabels(headers);
-    m_table->setRowCount(static_cast<int>(m_trials.size()));
+    const std::size_t rows = std::min<std::size_t>(m_trials.size(), kMostRows);
+    m_table->setRowCount(static_cast<int>(rows));
     int chosen = m_trials.empty() ? -1 : 0;
-    for (std::size_t r = 0; r < m_trials.size(); ++r) {
+    for (std::size_t r = 0; r < rows; ++r) {
         const PointTrial& t = m_trials[r];
         const int row = static_cast<int>(r);
         QStringList cells = {QString::number(t.Trial), QString::number(t.Seed), RecallText(t),
@@ -152,14 +157,18 @@ void StudyTrialList::Fill(std::optional<int64_t> keep) {
 }
 
 QString StudyTrialList::About() const {
-    const QString point = tr("Noise %1, count %2: %3 trials, worst first (lowest recall, then fewest exact, then "
-                             "largest cost gap).")
-                              .arg(m_noise)
-                              .arg(m_known ? tr("known") : tr("unknown"))
-                              .arg(m_trials.size());
+    const QString point = m_withWord ? tr("Noise %1, count %2: %3 trials, worst first (most word errors, then lowest "
+                                          "recall, fewest exact, largest cost gap).")
+                                     : tr("Noise %1, count %2: %3 trials, worst first (lowest recall, then fewest "
+                                          "exact, then largest cost gap).")
+                                           .arg(m_noise)
+                                           .arg(m_known ? tr("known") : tr("unknown"))
+                                           .arg(m_trials.size());
     if (m_trials.empty()) return point;
     const PointTrial& first = m_trials.front();
-    return point + QLatin1Char(' ') +
+    const QString some =
+        m_trials.size() > kMostRows ? QLatin1Char(' ') + tr("The worst %1 are listed.").arg(kMostRows) : QString();
+    return point + some + QLatin1Char(' ') +
            tr("First: %1, for %2.")
                .arg(TrialName(first), WhyFirst(first, m_trials.size() > 1 ? &m_trials[1] : nullptr));
 }
@@ -182,7 +191,7 @@ QString StudyTrialList::ShownText() const {
 
 std::optional<int64_t> StudyTrialList::Chosen() const {
     const int row = m_table->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_trials.size())) return std::nullopt;
+    if (row < 0 || row >= m_table->rowCount() || row >= static_cast<int>(m_trials.size())) return std::nullopt;
     return m_trials[static_cast<std::size_t>(row)].Trial;
 }
 
@@ -197,7 +206,7 @@ void StudyTrialList::Replayed(int64_t trial, bool shown, const QString& problem)
 }
 
 void StudyTrialList::AskForRow(int row) {
-    if (row < 0 || row >= static_cast<int>(m_trials.size())) return;
+    if (row < 0 || row >= m_table->rowCount() || row >= static_cast<int>(m_trials.size())) return;
     m_table->selectRow(row);
     emit ReplayAsked(m_trials[static_cast<std::size_t>(row)].Trial);
 }

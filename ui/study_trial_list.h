@@ -33,7 +33,7 @@ PointTrial PointTrialOf(const StudyRow& row);
 
 /**
  * True when `a` ranks before `b` in a point's list, worst first: a stopped run before every
- * measured one, then the lower recall, the lower exact rate (exact over the true count), the larger
+ * measured one, then (in a study that reads words) more word errors, then the lower recall, the lower exact rate (exact over the true count), the larger
  * cost gap (a gap absent last), and of trials alike in all of these the earlier one.
  */
 bool WorseTrial(const PointTrial& a, const PointTrial& b);
@@ -42,8 +42,8 @@ bool WorseTrial(const PointTrial& a, const PointTrial& b);
 std::vector<PointTrial> WorstFirst(std::vector<PointTrial> trials);
 
 /**
- * Why `first` heads the list rather than `second` (the figure that set them apart: it stopped, the
- * lower recall, the lower exact rate, the larger cost gap, the earlier trial); `second` null when
+ * Why `first` heads the list rather than `second` (the figure that set them apart: it stopped, more
+ * word errors, the lower recall, the lower exact rate, the larger cost gap, the earlier trial); `second` null when
  * it is alone.
  */
 QString WhyFirst(const PointTrial& first, const PointTrial* second);
@@ -57,6 +57,9 @@ QString WhyFirst(const PointTrial& first, const PointTrial* second);
 class StudyTrialList : public QWidget {
     Q_OBJECT
 public:
+    /** The table lists at most this many trials, the worst, so a point of many trials fills it at once. */
+    static constexpr std::size_t kMostRows = 1000;
+
     explicit StudyTrialList(QWidget* parent);
 
     /**
@@ -66,7 +69,7 @@ public:
     void ShowPoint(std::size_t level, int32_t noise, bool known, std::vector<PointTrial> trials, bool withWord);
     std::size_t Level() const { return m_level; }
     bool Known() const { return m_known; }
-    /** The trials in the list's order. */
+    /** The trials in the list's order (the table shows the first kMostRows). */
     const std::vector<PointTrial>& Trials() const { return m_trials; }
     /** The trial of the chosen row; none when no row is chosen. */
     std::optional<int64_t> Chosen() const;

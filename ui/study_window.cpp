@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -69,27 +71,34 @@ constexpr int kPollMs = 50;
 constexpr int kSteps = 1000;
 // A click farther than this many pixels from every point opens nothing.
 constexpr int kClickReach = 30;
+constexpr int kListRefreshMs = 500;
 
 }  // namespace
 
 QString StudyWindowTitle(const StudyRequest& request) {
     QString pattern;
     if (request.RandomPattern()) {
-        pattern = QStringLiteral("random patterns of %1 letters").arg(request.RandomPatternLength);
+        pattern = QCoreApplication::translate("quorvane::Messages", "random patterns of %1 letters")
+                      .arg(request.RandomPatternLength);
     } else {
         QStringList letters;
         for (const int32_t letter : request.Pattern) letters << QString::number(letter);
-        pattern = QStringLiteral("pattern %1").arg(letters.join(QLatin1Char(' ')));
+        pattern = QCoreApplication::translate("quorvane::Messages", "pattern %1").arg(letters.join(QLatin1Char(' ')));
     }
     const auto [lo, hi] = std::minmax_element(request.Noise.begin(), request.Noise.end());
     const QString noise = request.Noise.empty() ? QString()
-                          : *lo == *hi
-                              ? QStringLiteral("noise %1").arg(*lo)
-                              : QStringLiteral("noise %1-%2 (%3 levels)").arg(*lo).arg(*hi).arg(request.Noise.size());
+                          : *lo == *hi          ? QCoreApplication::translate("quorvane::Messages", "noise %1").arg(*lo)
+                                       : QCoreApplication::translate("quorvane::Messages", "noise %1-%2 (%3 levels)")
+                                             .arg(*lo)
+                                             .arg(*hi)
+                                             .arg(request.Noise.size());
     QStringList counts;
-    for (const bool known : request.Counts) counts << (known ? QStringLiteral("known") : QStringLiteral("unknown"));
-    return QStringLiteral("Study: %1, %2, %3, %4 count, %5 trials, seed %6")
-        .arg(QString::fromStdString(request.Params), pattern, noise, counts.join(QStringLiteral(" and ")))
+    for (const bool known : request.Counts)
+        counts << (known ? QCoreApplication::translate("quorvane::Messages", "known")
+                         : QCoreApplication::translate("quorvane::Messages", "unknown"));
+    return QCoreApplication::translate("quorvane::Messages", "Study: %1, %2, %3, %4 count, %5 trials, seed %6")
+        .arg(QString::fromStdString(request.Params), pattern, noise,
+             counts.join(QCoreApplication::translate("quorvane::Messages", " and ")))
         .arg(request.Trials)
         .arg(request.Seed);
 }
@@ -111,9 +120,9 @@ StudyWindow::StudyWindow(QWidget* parent, StudyRequest request, int threads)
     m_status = new QLabel(this);
     layout->addWidget(m_status);
     auto* buttons = new QHBoxLayout;
-    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    m_saveCsv = new QPushButton(QStringLiteral("Save as &CSV..."), this);
-    m_savePicture = new QPushButton(QStringLiteral("Save &Picture..."), this);
+    m_cancelButton = new QPushButton(QCoreApplication::translate("quorvane::Messages", "Cancel"), this);
+    m_saveCsv = new QPushButton(QCoreApplication::translate("quorvane::Messages", "Save as &CSV..."), this);
+    m_savePicture = new QPushButton(QCoreApplication::translate("quorvane::Messages", "Save &Picture..."), this);
     buttons->addWidget(m_cancelButton);
     buttons->addStretch(1);
     buttons->addWidget(m_saveCsv);
@@ -152,7 +161,7 @@ void StudyWindow::StartFromFile(const QString& csvPath, const StudyShard& shard,
                                 std::optional<std::string> rowDigests) {
     m_total = ShardTrialCount(m_request, shard);
     m_shard = shard;
-    setWindowTitle(QStringLiteral("%1 (from %2)").arg(StudyWindowTitle(m_request), QFileInfo(csvPath).fileName()));
+    setWindowTitle(tr("%1 (from %2)").arg(StudyWindowTitle(m_request), QFileInfo(csvPath).fileName()));
     StartWorker([this, path = csvPath.toStdString(), shard,
                  digests = std::move(rowDigests)](const std::function<void(const TrialRows&)>& add) {
         std::ifstream in(path, std::ios::binary);
@@ -177,7 +186,7 @@ void StudyWindow::StartWorker(std::function<bool(const std::function<void(const 
         m_rows->Append(StudyCsvHeader(m_request));
     } catch (const InputError& e) {
         m_rows.reset();
-        ShowMessage(this, QStringLiteral("The study cannot keep its rows: %1").arg(QString::fromStdString(e.what())));
+        ShowMessage(this, tr("The study cannot keep its rows: %1").arg(QString::fromStdString(e.what())));
         return;
     }
     m_saveCsv->setEnabled(false);
@@ -215,7 +224,7 @@ void StudyWindow::AddTrial(const TrialRows& trial) {
 void StudyWindow::Cancel() {
     m_cancel.store(true, std::memory_order_release);
     m_cancelButton->setEnabled(false);
-    m_status->setText(QStringLiteral("Stopping: the trials already started finish..."));
+    m_status->setText(tr("Stopping: the trials already started finish..."));
 }
 
 StudySummary StudyWindow::Summary() const {
@@ -301,7 +310,7 @@ void StudyWindow::OnClick(QPoint at) {
 
 QString StudyWindow::OpenTrial(std::size_t level, bool known) {
     const std::optional<int64_t> trial = TrialAt(level, known);
-    if (!trial) return QStringLiteral("No trial of this point has finished yet.");
+    if (!trial) return tr("No trial of this point has finished yet.");
     return ReplayTrial(*trial, known);
 }
 
@@ -318,8 +327,11 @@ QString StudyWindow::ReplayTrial(int64_t trial, bool known, bool* shown) {
     return replay.Problem;
 }
 
-void StudyWindow::RefreshTrialList() {
+void StudyWindow::RefreshTrialList(bool now) {
     if (m_trialList.isNull() || !m_trialList->isVisible()) return;
+    // While the study works, at most every kListRefreshMs: each refill sorts the point's trials.
+    if (!now && m_listRefreshed.isValid() && m_listRefreshed.elapsed() < kListRefreshMs) return;
+    m_listRefreshed.start();
     const std::size_t level = m_trialList->Level();
     const bool known = m_trialList->Known();
     std::vector<PointTrial> trials = TrialsAt(level, known);
@@ -336,11 +348,11 @@ void StudyWindow::Poll() {
     const double seconds = (QDateTime::currentMSecsSinceEpoch() - m_startMs) / 1000.0;
     QString left;
     if (done > 0 && done < total) {
-        left = QStringLiteral(", about %1 s left").arg(std::ceil(seconds * double(total - done) / double(done)));
+        left = tr(", about %1 s left").arg(std::ceil(seconds * double(total - done) / double(done)));
     }
-    m_status->setText(QStringLiteral("%1 of %2 trials%3").arg(done).arg(total).arg(left));
+    m_status->setText(tr("%1 of %2 trials%3").arg(done).arg(total).arg(left));
     m_plot->update();
-    RefreshTrialList();
+    RefreshTrialList(false);
     emit ProgressMoved(done, total);
     if (!finished) return;
     m_poll->stop();
@@ -354,7 +366,7 @@ void StudyWindow::Poll() {
     m_rows.reset();
     m_shown = Summary();
     m_plot->update();
-    RefreshTrialList();
+    RefreshTrialList(true);
     m_cancelButton->setEnabled(false);
     m_saveCsv->setEnabled(true);
     QString problem;
@@ -362,17 +374,16 @@ void StudyWindow::Poll() {
         std::lock_guard<std::mutex> hold(m_lock);
         problem = QString::fromStdString(m_problem);
     }
-    m_status->setText(m_whole ? QStringLiteral("%1 trials done.").arg(done)
-                              : QStringLiteral("Stopped: %1 of %2 trials done and kept.").arg(done).arg(total));
+    m_status->setText(m_whole ? tr("%1 trials done.").arg(done)
+                              : tr("Stopped: %1 of %2 trials done and kept.").arg(done).arg(total));
     emit Finished(m_whole);
-    if (!problem.isEmpty()) ShowMessage(this, QStringLiteral("The study stopped: %1").arg(problem));
+    if (!problem.isEmpty()) ShowMessage(this, tr("The study stopped: %1").arg(problem));
 }
 
 QString StudyWindow::SaveCsv(const QString& path) const {
-    if (Running()) return QStringLiteral("The rows can be saved once the study has finished or been cancelled.");
+    if (Running()) return tr("The rows can be saved once the study has finished or been cancelled.");
     QFile rows(m_csvPath);
-    if (!rows.open(QIODevice::ReadOnly))
-        return QStringLiteral("The study's rows cannot be read: %1").arg(rows.errorString());
+    if (!rows.open(QIODevice::ReadOnly)) return tr("The study's rows cannot be read: %1").arg(rows.errorString());
     const std::string text = rows.readAll().toStdString();
     const std::string digests = RowDigests(std::string_view(text).substr(std::min(text.size(), text.find('\n') + 1)));
     // The rows and the file that records them change together, or neither does.
@@ -380,12 +391,12 @@ QString StudyWindow::SaveCsv(const QString& path) const {
         WriteFilesAtomically({{StudySidecarPath(path.toStdString()), StudySidecarText(m_request, m_shard, digests)},
                               {path.toStdString(), text}});
     if (problem.empty()) return {};
-    return QStringLiteral("Cannot save the rows: %1").arg(QString::fromStdString(problem));
+    return tr("Cannot save the rows: %1").arg(QString::fromStdString(problem));
 }
 
 QString StudyWindow::SavePicture(const QString& path, QSize size) const {
     if (size.width() < 16 || size.height() < 16 || size.width() > 16384 || size.height() > 16384) {
-        return QStringLiteral("A picture must be 16 to 16384 pixels a side.");
+        return tr("A picture must be 16 to 16384 pixels a side.");
     }
     const StudySummary summary = Summary();
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
@@ -395,7 +406,7 @@ QString StudyWindow::SavePicture(const QString& path, QSize size) const {
         return WriteFileForUser(path, text);
     }
     QImage image(size, QImage::Format_RGB32);
-    if (image.isNull()) return QStringLiteral("Not enough memory for a picture of this size.");
+    if (image.isNull()) return tr("Not enough memory for a picture of this size.");
     image.fill(Qt::white);
     {
         QtSurface surface(&image);
@@ -404,20 +415,19 @@ QString StudyWindow::SavePicture(const QString& path, QSize size) const {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return QStringLiteral("The picture could not be encoded as PNG.");
+    if (!image.save(&buffer, "PNG")) return tr("The picture could not be encoded as PNG.");
     return WriteFileForUser(path, bytes);
 }
 
 void StudyWindow::OnSaveCsv() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save Study as CSV"), {}, QStringLiteral("CSV (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save Study as CSV"), {}, tr("CSV (*.csv)"));
     if (path.isEmpty()) return;
     if (const QString problem = SaveCsv(path); !problem.isEmpty()) ShowMessage(this, problem);
 }
 
 void StudyWindow::OnSavePicture() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Study Picture"), {},
-                                                      QStringLiteral("SVG drawing (*.svg);;PNG image (*.png)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Save Study Picture"), {}, tr("SVG drawing (*.svg);;PNG image (*.png)"));
     if (path.isEmpty()) return;
     if (const QString problem = SavePicture(path, m_plot->size().expandedTo(QSize(16, 16))); !problem.isEmpty()) {
         ShowMessage(this, problem);

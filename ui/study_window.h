@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
@@ -138,8 +139,11 @@ protected:
 private:
     friend class StudyPlot;
     void Poll();
-    /** The open trial list, filled again when its point has finished trials it does not show yet. */
-    void RefreshTrialList();
+    /**
+     * The open trial list, filled again when its point has finished trials it does not show yet:
+     * `now`, or when it was last filled long enough ago.
+     */
+    void RefreshTrialList(bool now);
     void Stop();
     void OnClick(QPoint at);
     void OnSaveCsv();
@@ -156,7 +160,7 @@ private:
 
     // Shared with the worker.
     mutable std::mutex m_lock;  // the worker's problem
-    StudyTally m_tally;         // the summary and each count's worst trial of each level
+    StudyTally m_tally;         // the summary
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_finished{false};
     std::atomic<int64_t> m_done{0};
@@ -180,6 +184,7 @@ private:
     QPushButton* m_savePicture;
     QTimer* m_poll;
     QPointer<StudyTrialList> m_trialList;
+    QElapsedTimer m_listRefreshed;
 };
 
 }  // namespace quorvane

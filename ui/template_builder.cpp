@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -84,10 +85,15 @@ void ControlMap::SetText(int id, const QString& text) const {
     }
 }
 
+QString TemplateText(const std::string& text) {
+    if (text.empty()) return {};
+    return QCoreApplication::translate("quorvane::DialogTemplates", text.c_str());
+}
+
 namespace {
 
 QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, QButtonGroup*& group) {
-    const QString text = QString::fromStdString(c.Text);
+    const QString text = TemplateText(c.Text);
     switch (c.Kind) {
         case ControlKind::PushButton:
         case ControlKind::DefPushButton: {

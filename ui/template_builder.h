@@ -54,4 +54,7 @@ private:
  */
 ControlMap BuildDialog(QWidget* parent, const DialogTemplate& dialogTemplate);
 
+/** A template's text (a caption, a label, a button's) in the chosen language; the template keeps its own. */
+QString TemplateText(const std::string& text);
+
 }  // namespace quorvane

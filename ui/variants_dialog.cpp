@@ -1,5 +1,6 @@
 #include "ui/variants_dialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -47,16 +48,18 @@ QString NumberList(const std::vector<double>& list) {
 
 VariantsDialog::VariantsDialog(const SignalModel& current, const Alphabet* letters, QWidget* parent)
     : QDialog(parent), m_model(current), m_letters(letters) {
-    setWindowTitle(QStringLiteral("Variants"));
+    setWindowTitle(QCoreApplication::translate("quorvane::Messages", "Variants"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_gains = new QLineEdit(NumberList(current.Variants.Gains), this);
     m_stretches = new QLineEdit(NumberList(current.Variants.Stretches), this);
     m_cost = new QLineEdit(QString::number(current.FragmentCost), this);
-    form->addRow(QStringLiteral("&Gains (each letter is tried at each):"), m_gains);
-    form->addRow(QStringLiteral("&Stretches (each letter's length times each):"), m_stretches);
-    form->addRow(QStringLiteral("&Fragment cost (added for every fragment):"), m_cost);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "&Gains (each letter is tried at each):"), m_gains);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "&Stretches (each letter's length times each):"),
+                 m_stretches);
+    form->addRow(QCoreApplication::translate("quorvane::Messages", "&Fragment cost (added for every fragment):"),
+                 m_cost);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &VariantsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &VariantsDialog::reject);
@@ -67,18 +70,22 @@ VariantsDialog::VariantsDialog(const SignalModel& current, const Alphabet* lette
 QString VariantsDialog::Read(SignalModel& model) const {
     const std::optional<std::vector<double>> gains = ParseList(m_gains->text(), false);
     if (!gains) {
-        return Refuse(m_gains, QStringLiteral("Gains: please enter one or more numbers separated by commas, "
-                                              "such as 0.5, 1, 2."));
+        return Refuse(m_gains,
+                      QCoreApplication::translate("quorvane::Messages",
+                                                  "Gains: please enter one or more numbers separated by commas, "
+                                                  "such as 0.5, 1, 2."));
     }
     const std::optional<std::vector<double>> stretches = ParseList(m_stretches->text(), true);
     if (!stretches) {
-        return Refuse(m_stretches, QStringLiteral("Stretches: please enter one or more numbers above 0 separated "
+        return Refuse(m_stretches,
+                      QCoreApplication::translate("quorvane::Messages",
+                                                  "Stretches: please enter one or more numbers above 0 separated "
                                                   "by commas, such as 0.8, 1, 1.25."));
     }
     bool tooBig = false;
     const std::optional<int32_t> cost = ParseInteger(m_cost->text(), &tooBig);
     if (!cost || *cost < 0) {
-        return Refuse(m_cost, QStringLiteral("Fragment cost: %1").arg(EnterIntegerBetween(0, kMostFragmentCost)));
+        return Refuse(m_cost, tr("Fragment cost: %1").arg(EnterIntegerBetween(0, kMostFragmentCost)));
     }
     SignalModel read = m_model;
     read.Variants.Gains = *gains;
@@ -89,8 +96,9 @@ QString VariantsDialog::Read(SignalModel& model) const {
         std::unique_ptr<Alphabet> trial = CopyAlphabet(*m_letters);
         std::string why;
         if (!ApplyVariants(*trial, SingleTakes(*m_letters), read.Variants, &why)) {
-            return Refuse(m_gains, QStringLiteral("These variants cannot be used with the letters in use: %1.")
-                                       .arg(QString::fromStdString(why)));
+            return Refuse(
+                m_gains,
+                tr("These variants cannot be used with the letters in use: %1.").arg(QString::fromStdString(why)));
         }
     }
     model = std::move(read);

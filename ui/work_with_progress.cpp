@@ -1,5 +1,6 @@
 #include "ui/work_with_progress.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
 #include <QProgressDialog>
@@ -36,7 +37,7 @@ int DialogValue(int64_t done, int64_t total) {
 void WorkWithProgress(QWidget* parent, const QString& label, DivisionProgress& progress,
                       const std::function<void()>& work) {
     WorkerNews news;
-    QProgressDialog dialog(label, QStringLiteral("Cancel"), 0, kSteps, parent);
+    QProgressDialog dialog(label, QCoreApplication::translate("quorvane::Messages", "Cancel"), 0, kSteps, parent);
     dialog.setWindowTitle(QStringLiteral("quorvane"));
     // Not modal: the toolkit drops a close request from the window manager to a window that a
     // modal one blocks, and the user's close must be heard (it cancels the work). The callers

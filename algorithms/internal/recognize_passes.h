@@ -28,6 +28,11 @@ struct LayerPlan {
     std::vector<PositionRange> Ranges;
     /** Layer k's totals, [n - rows.From][state], kNoValue where no chain reaches the state. */
     std::function<void(int32_t k, PositionRange rows, const std::vector<int64_t>& totals)> Sink;
+    /** The first layer filled; with First > 1 the fill goes on from `Before`, layer First - 1's totals. */
+    int32_t First = 1;
+    std::vector<int64_t> Before;
+    /** The local costs hold every row already, so the fill does not work them out again. */
+    bool CostsReady = false;
 };
 
 /**

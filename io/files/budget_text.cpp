@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <ios>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -70,35 +71,31 @@ std::optional<uint64_t> ClaimedSize(std::streambuf* source) {
 // would take and fill every doubling of it, and the memory of the last is half unused.
 std::string ReadUnsized(std::streambuf* source, const std::string& what, uint64_t limit, std::size_t padding) {
     // A chunk fills its 2 MiB page whole: the allocator rounds a megabyte or more up to whole huge
-    // pages and faults them in, so a chunk of one megabyte would hold two resident.
+    // pages and faults them in, so a chunk of one megabyte would hold two resident. Its bytes are
+    // left as they come, not cleared first: each is written by the read before it is used.
     constexpr std::size_t kChunk = (std::size_t{1} << 21) - 1;
-    std::vector<std::string> chunks;
+    std::vector<std::pair<std::unique_ptr<char[]>, std::size_t>> chunks;
     uint64_t total = 0;
     for (bool ended = source == nullptr; !ended;) {
-        // No larger than what may still come and one byte more to see the limit passed: a chunk is
-        // resident whole as soon as it is made, so a full one past the limit would be held for naught.
-        const uint64_t left = limit - std::min(limit, total);
-        const std::size_t size = left < kChunk ? static_cast<std::size_t>(left) + 1 : kChunk;
-        std::string chunk(size, '\0');
+        std::unique_ptr<char[]> chunk(new char[kChunk]);
         std::size_t filled = 0;
-        while (filled < size) {
+        while (filled < kChunk) {
             const std::size_t came =
-                ReadSome(source, chunk.data() + filled, std::min(kBlock, size - filled), total + filled, what, limit);
+                ReadSome(source, chunk.get() + filled, std::min(kBlock, kChunk - filled), total + filled, what, limit);
             if (came == 0) {
                 ended = true;
                 break;
             }
             filled += came;
         }
-        chunk.resize(filled);
         total += filled;
-        chunks.push_back(std::move(chunk));
+        chunks.emplace_back(std::move(chunk), filled);
     }
     std::string text;
     text.reserve(static_cast<std::size_t>(total) + padding);
-    for (std::string& chunk : chunks) {
-        text += chunk;
-        chunk = std::string();
+    for (auto& [chunk, filled] : chunks) {
+        text.append(chunk.get(), filled);
+        chunk.reset();
     }
     return text;
 }

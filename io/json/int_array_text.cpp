@@ -259,7 +259,7 @@ QUORVANE_WIDE std::size_t LastComma(const char* p, std::size_t size) {
 struct Compaction {
     std::size_t Kept = 0;     // bytes put into the buffer
     uint64_t AfterSolid = 0;  // 1 where the last block ended on a byte of a token
-    unsigned char InRun = 0;  // 1 where it ended in a run of blanks that followed one
+    uint64_t InRun = 0;       // 1 where it ended in a run of blanks that followed one
     uint64_t Split = 0;       // bytes of a token just past a run of blanks that followed one
 };
 
@@ -269,9 +269,10 @@ struct Compaction {
     const uint64_t keep = inside & ~blanks;
     const uint64_t solid = _mm512_mask_cmpneq_epi8_mask(keep, block, _mm512_set1_epi8(','));
     // A carry entering each run that follows a token comes out on the byte past the run.
-    unsigned long long past = 0;
-    c.InRun = _addcarry_u64(c.InRun, blanks, ((solid << 1) | c.AfterSolid) & blanks, &past);
-    c.Split |= past & solid;
+    using Wide = unsigned __int128;
+    const Wide sum = Wide{blanks} + (((solid << 1) | c.AfterSolid) & blanks) + c.InRun;
+    c.InRun = static_cast<uint64_t>(sum >> 64);
+    c.Split |= static_cast<uint64_t>(sum) & solid;
     c.AfterSolid = solid >> 63;
     _mm512_storeu_si512(spaced + c.Kept, _mm512_maskz_compress_epi8(keep, block));
     c.Kept += static_cast<std::size_t>(_mm_popcnt_u64(keep));
@@ -341,20 +342,36 @@ QUORVANE_WIDE std::size_t WideCountCommas(std::string_view text) {
     return commas;
 }
 
-// The offset of the first ']' of `text` (npos without one) and the commas before it, in one pass.
+// The offset of the first ']', '[' or '"' of `text` after its first byte (npos without one) and
+// the commas before it, in one pass.
 QUORVANE_WIDE std::pair<std::size_t, std::size_t> WideCloseAndCommas(std::string_view text) {
     std::size_t commas = 0;
-    for (std::size_t at = 0; at < text.size(); at += 64) {
+    for (std::size_t at = 1; at < text.size(); at += 64) {
         const __m512i block = WideLoad(text.data() + at, text.size() - at);
-        const uint64_t close = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(']'));
+        const uint64_t ends = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(']')) |
+                              _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('[')) |
+                              _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('"'));
         const uint64_t commaBits = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(','));
-        if (close != 0) {
-            const auto first = static_cast<unsigned>(std::countr_zero(close));
+        if (ends != 0) {
+            const auto first = static_cast<unsigned>(std::countr_zero(ends));
             return {at + first, commas + static_cast<std::size_t>(_mm_popcnt_u64(_bzhi_u64(commaBits, first)))};
         }
         commas += static_cast<std::size_t>(_mm_popcnt_u64(commaBits));
     }
     return {std::string_view::npos, commas};
+}
+
+QUORVANE_WIDE std::size_t WideFirstOf(std::string_view text, std::size_t from, char a, char b, char c) {
+    for (std::size_t at = from; at < text.size(); at += 64) {
+        const __m512i block = WideLoad(text.data() + at, text.size() - at);
+        const uint64_t bits = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(a)) |
+                              _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(b)) |
+                              _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(c));
+        if (bits != 0) {
+            return at + static_cast<std::size_t>(std::countr_zero(bits));
+        }
+    }
+    return std::string_view::npos;
 }
 
 QUORVANE_WIDE uint64_t WideCountOpenings(std::string_view text) {
@@ -388,15 +405,16 @@ std::size_t CountCommas(std::string_view text) {
     return commas;
 }
 
-// The offset of the first ']' of `text` (npos without one) and the commas before it.
+// The offset of the first ']', '[' or '"' of `text` after its first byte (npos without one) and
+// the commas before it.
 std::pair<std::size_t, std::size_t> CloseAndCommas(std::string_view text) {
 #if defined(__x86_64__)
     if (IntArraysReadWide()) {
         return WideCloseAndCommas(text);
     }
 #endif
-    const std::size_t close = text.find(']');
-    return {close, CountCommas(text.substr(0, close))};
+    const std::size_t end = text.find_first_of("[]\"", 1);
+    return {end, CountCommas(text.substr(0, end))};
 }
 
 }  // namespace
@@ -411,8 +429,9 @@ std::optional<IntArrayExtent> FindIntArray(std::string_view text, std::size_t ha
     if (first == text.data() + text.size() || (*first != '-' && !IsDigit(*first))) {
         return std::nullopt;
     }
+    // A '[' or a string before the first ']' makes it more than an array of numbers.
     const auto [close, commas] = CloseAndCommas(text);
-    if (close == std::string_view::npos) {
+    if (close == std::string_view::npos || text[close] != ']') {
         return std::nullopt;
     }
     const std::string_view inside = text.substr(0, close).substr(1);
@@ -516,6 +535,16 @@ bool ParseIntArray(std::string_view text, IntArrayExtent extent, unsigned char* 
     const bool firstRead = ParseRun(begin, begin + extent.Split, first, out);
     second.join();
     return firstRead && secondRead;
+}
+
+std::size_t FirstOf(std::string_view text, std::size_t from, char a, char b, char c) {
+#if defined(__x86_64__)
+    if (IntArraysReadWide()) {
+        return WideFirstOf(text, from, a, b, c);
+    }
+#endif
+    const char set[] = {a, b, c};
+    return from >= text.size() ? std::string_view::npos : text.find_first_of(std::string_view(set, 3), from);
 }
 
 uint64_t CountOpenings(std::string_view text) {

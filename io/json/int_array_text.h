@@ -33,8 +33,9 @@ inline constexpr std::size_t kIntArrayHalvesFrom = std::size_t{16} << 20;
 /**
  * The extent of the array that `text` starts with (its first byte is '['), if it is an array of
  * numbers: up to its first ']', split in two halves when it is `halvesFrom` bytes or longer. Nullopt
- * when there is no ']', the array is empty or its first entry cannot be a number, whose reading is
- * left to the general parser. At least kIntArrayReadAhead bytes past the ']' must be readable.
+ * when there is no ']', a '[' or a '"' stands before it, the array is empty or its first entry
+ * cannot be a number, whose reading is left to the general parser; the text is read no further
+ * than the first of these. At least kIntArrayReadAhead bytes past the ']' must be readable.
  */
 std::optional<IntArrayExtent> FindIntArray(std::string_view text, std::size_t halvesFrom = kIntArrayHalvesFrom);
 
@@ -47,6 +48,13 @@ std::optional<IntArrayExtent> FindIntArray(std::string_view text, std::size_t ha
  * least kIntArrayReadAhead bytes past the array's ']' must be readable; they are read, never used.
  */
 bool ParseIntArray(std::string_view text, IntArrayExtent extent, unsigned char* out);
+
+/**
+ * The offset of the first of the bytes `a`, `b` and `c` (which may repeat) in `text` at or after
+ * `from`, npos where there is none: where a document's next array, string or bracket stands, found
+ * in one pass however far it is (the wide way follows IntArraysReadWide).
+ */
+std::size_t FirstOf(std::string_view text, std::size_t from, char a, char b, char c);
 
 /**
  * The bytes '[' and '{' of `text`, inside strings too: an upper bound of the arrays and objects it

@@ -295,18 +295,27 @@ private:
         }
     }
 
+    // The type is told first and the value asked for as that type: get_number() of this simdjson
+    // gives 0 for a fraction of 19 digits or more, where get_double() reads it right.
     static json Number(simdjson::ondemand::value value) {
-        simdjson::ondemand::number number;
-        Check(value.get_number().get(number));
-        switch (number.get_number_type()) {
+        simdjson::ondemand::number_type type{};
+        Check(value.get_number_type().get(type));
+        switch (type) {
             case simdjson::ondemand::number_type::signed_integer: {
-                const int64_t v = number.get_int64();
+                int64_t v = 0;
+                Check(value.get_int64().get(v));
                 return v < 0 ? json(v) : json(static_cast<uint64_t>(v));
             }
-            case simdjson::ondemand::number_type::unsigned_integer:
-                return json(number.get_uint64());
-            default:
-                return json(number.get_double());
+            case simdjson::ondemand::number_type::unsigned_integer: {
+                uint64_t v = 0;
+                Check(value.get_uint64().get(v));
+                return json(v);
+            }
+            default: {
+                double v = 0;
+                Check(value.get_double().get(v));
+                return json(v);
+            }
         }
     }
 

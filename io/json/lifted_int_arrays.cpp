@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "io/json/int_array_text.h"
 
@@ -38,49 +39,22 @@ std::size_t NextUnescapedQuote(std::string_view text, std::size_t from) {
     return q;
 }
 
-// Where the scan stands and the next quote, '[' and ']' from there, each looked for again only once
-// the scan has passed it, so that the text is searched once for each of them.
-class Scan {
-public:
-    explicit Scan(std::string_view text)
-        : text_(text), quote_(Next(text, '"', 0)), open_(Next(text, '[', 0)), close_(Next(text, ']', 0)) {}
-
-    std::size_t Quote() { return Ahead(quote_, '"'); }
-    std::size_t Open() { return Ahead(open_, '['); }
-    std::size_t Close() { return Ahead(close_, ']'); }
-    void MoveTo(std::size_t at) { at_ = at; }
-
-private:
-    std::size_t Ahead(std::size_t& cached, char c) const {
-        if (cached != kNone && cached < at_) {
-            cached = Next(text_, c, at_);
-        }
-        return cached;
-    }
-
-    std::string_view text_;
-    std::size_t at_ = 0;
-    std::size_t quote_;
-    std::size_t open_;
-    std::size_t close_;
-};
-
-// The array of integers `text` holds at `open` up to its first ']' at `close`, packed, or nullopt.
-std::optional<std::vector<std::uint8_t>> ReadArray(std::string_view text, std::size_t open, std::size_t close,
-                                                   const LiftPricing& pricing) {
-    const std::string_view array = text.substr(open, close - open + 1);
-    const std::optional<IntArrayExtent> extent = FindIntArray(array);
+// The array of integers that starts `text` (at its '['), packed, with its length up to and
+// including its ']'; nullopt where it is no such array.
+std::optional<std::pair<std::vector<std::uint8_t>, std::size_t>> ReadArray(std::string_view text,
+                                                                           const LiftPricing& pricing) {
+    const std::optional<IntArrayExtent> extent = FindIntArray(text);
     if (!extent) {
         return std::nullopt;
     }
     const uint64_t price = LiftedArrayBytes(extent->Count);
     pricing.Charge(price);
     std::vector<std::uint8_t> packed(extent->Count * sizeof(int32_t));
-    if (!ParseIntArray(array, *extent, packed.data())) {
+    if (!ParseIntArray(text, *extent, packed.data())) {
         pricing.Refund(price);  // the parser reads it instead, at its own price
         return std::nullopt;
     }
-    return packed;
+    return std::pair{std::move(packed), extent->Length};
 }
 
 }  // namespace
@@ -92,38 +66,30 @@ uint64_t LiftedArrayBytes(std::size_t count) {
 LiftedIntArrays LiftIntArrays(std::string_view text, std::size_t padding, const LiftPricing& pricing) {
     LiftedIntArrays out;
     std::vector<std::size_t> ends;  // where each lifted array's text ends, past its ']'
-    Scan scan(text);
-    std::size_t at = 0;  // where the scan stands, outside any string
+    std::size_t at = 0;             // where the scan stands, outside any string
     for (;;) {
-        scan.MoveTo(at);
-        const std::size_t quote = scan.Quote();
-        const std::size_t open = scan.Open();
-        if (open != kNone && (quote == kNone || open < quote)) {
-            scan.MoveTo(open + 1);
-            const std::size_t close = scan.Close();
-            // An array with a '[' or a string before its first ']' holds more than integers; the
-            // ones tried are therefore apart, and each byte is read for at most one of them.
-            const std::size_t nextOpen = scan.Open();
-            const std::size_t nextQuote = scan.Quote();
-            at = open + 1;
-            if (close != kNone && (nextOpen == kNone || close < nextOpen) &&
-                (nextQuote == kNone || close < nextQuote)) {
-                if (std::optional<std::vector<std::uint8_t>> packed = ReadArray(text, open, close, pricing)) {
-                    out.Arrays.push_back({open, std::move(*packed)});
-                    ends.push_back(close + 1);
-                    at = close + 1;
-                }
+        // The next array or string, each found in one pass over the text before it.
+        const std::size_t next = FirstOf(text, at, '[', '"', '"');
+        if (next == kNone) {
+            break;
+        }
+        if (text[next] == '[') {
+            // An array with a '[' or a string before its first ']' holds more than integers
+            // (FindIntArray reads no further than the first of them): the ones tried are therefore
+            // apart, and each byte is read for at most one of them.
+            at = next + 1;
+            if (auto read = ReadArray(text.substr(next), pricing)) {
+                out.Arrays.push_back({next, std::move(read->first)});
+                ends.push_back(next + read->second);
+                at = next + read->second;
             }
             continue;
         }
-        if (quote == kNone) {
-            break;
-        }
-        if (Escaped(text, quote)) {
-            at = quote + 1;  // not a string's start; the parser refuses the backslash before it
+        if (Escaped(text, next)) {
+            at = next + 1;  // not a string's start; the parser refuses the backslash before it
             continue;
         }
-        const std::size_t end = NextUnescapedQuote(text, quote + 1);
+        const std::size_t end = NextUnescapedQuote(text, next + 1);
         if (end == kNone) {
             break;  // a string left open holds the rest of the text
         }

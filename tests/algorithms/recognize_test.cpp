@@ -383,6 +383,39 @@ TEST(RecognizeMeetsGivenWords, ALengthWordOfTheTrueLettersCostsNoMoreThanTheGive
     }
 }
 
+TEST(RecognizeTies, TheFreeFormContinuesItsSeriesOnEqualTotals) {
+    // Two equal letters price every fragment alike, so every switch ties with continuing: the
+    // answer is one series of the earlier letter, with either count.
+    Lcg rng;
+    rng.Seed(5);
+    for (int32_t i = 0; i < 20; ++i) {
+        Problem p;
+        p.L = 2;
+        p.TMin = 3;
+        p.TMax = 6;
+        p.N = 40;
+        p.AMid = 4;
+        p.BMid = 30;
+        p.Letters = {{2, -1}, {2, -1}, {-3, 3}};
+        p.Open.Kind = OpenWord::Form::Free;
+        p.Open.Letters = {1, 2};
+        p.K = 8;
+        p.Y.assign(At(p.N), 0);
+        for (auto& v : p.Y) {
+            v = Draw(rng, -6, 6);
+        }
+        for (const bool known : {false, true}) {
+            SeriesTask task;
+            Install(p, task);
+            std::vector<int32_t> letters;
+            ASSERT_EQ(CheckOpenWord(p.Open, static_cast<int32_t>(p.Letters.size()), letters), "");
+            const Recognition r = Recognize(task, known, p.Open, letters);
+            ASSERT_NE(r.Cost, kNoValue) << p.Describe();
+            EXPECT_EQ(r.Word, std::vector<int32_t>{1}) << (known ? "known " : "unknown ") << p.Describe();
+        }
+    }
+}
+
 TEST(RecognizeRequests, LettersThatCannotSpellTheWordAreRefused) {
     struct Case {
         OpenWord Open;
@@ -420,6 +453,30 @@ TEST(RecognizeProgress, ACancelStopsTheWorkAndLeavesTheEstimation) {
         EXPECT_THROW(Recognize(task, known, open, letters, &progress), DivisionCancelled);
         EXPECT_EQ(task.Estimation.FragCount, 77);
         EXPECT_EQ(progress.Done.load(), 2);
+    }
+}
+
+TEST(RecognizeProgress, TheCertaintyCountsItsPassesAndStopsOnACancel) {
+    for (const bool known : {false, true}) {
+        SeriesTask task = NoisyTask(600, 9, 30);
+        OpenWord open;
+        open.Length = 3;
+        std::vector<int32_t> letters;
+        ASSERT_EQ(CheckOpenWord(open, kStandardLetterCount, letters), "");
+        const Recognition r = Recognize(task, known, open, letters);
+        DivisionProgress finished;
+        const Certainty whole = RecognizeCertainty(task, known, open, letters, r, 3, &finished);
+        EXPECT_EQ(finished.Done.load(), 3);
+        EXPECT_EQ(finished.Total.load(), 3);
+        EXPECT_FALSE(whole.CostByCount.empty());
+        DivisionProgress progress;
+        progress.OnStep = [&progress](int64_t done, int64_t) {
+            if (done == 1) {
+                progress.RequestCancel();
+            }
+        };
+        EXPECT_THROW(RecognizeCertainty(task, known, open, letters, r, 3, &progress), DivisionCancelled);
+        EXPECT_EQ(progress.Done.load(), 1);
     }
 }
 

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -33,7 +35,8 @@ TEST(cliDivide, SmallExampleWithKnownAndUnknownCount) {
 
 // The observable sequence from a table of time and value: only the chosen column is read.
 TEST(cliDivide, TakesTheObservableFromAColumnOfASequenceFile) {
-    const std::string path = ::testing::TempDir() + "quorvane_divide_table.csv";
+    // Named by the process: runs of these tests side by side share the folder.
+    const std::string path = ::testing::TempDir() + "quorvane_divide_table_" + std::to_string(::getpid()) + ".csv";
     json input = SmallDivideInput();
     const std::vector<int32_t> observable = Ints(input.at("observable"));
     input.erase("observable");
@@ -75,8 +78,9 @@ TEST(cliDivide, TakesTheObservableFromAColumnOfASequenceFile) {
 // the estimate's samples go to a .npy file in place of the document's "samples"; an output that is
 // a device, or the sequence itself, is refused before any work.
 TEST(cliDivide, TakesAndGivesSamplesAsNpyFiles) {
-    const std::string sequence = ::testing::TempDir() + "quorvane_divide_observable.npy";
-    const std::string out = ::testing::TempDir() + "quorvane_divide_estimate.npy";
+    const std::string stem = ::testing::TempDir() + "quorvane_divide_" + std::to_string(::getpid());
+    const std::string sequence = stem + "_observable.npy";
+    const std::string out = stem + "_estimate.npy";
     json input = SmallDivideInput();
     const json whole = RunOk("divide", input);
     const std::vector<int32_t> observable = Ints(input.at("observable"));

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -146,6 +148,61 @@ std::vector<std::string> Fields(const std::string& line) {
         out.emplace_back();
     }
     return out;
+}
+
+TEST(CliRecognize, AStudyWithACertaintyGivesTheOpenWordsMarginsAsItsRunsDo) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("quorvane-recognize-certain-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string csv = (dir / "rows.csv").string();
+    const json study = json::parse(R"j({"params": "200 (Standard)", "random_pattern_length": 2, "noise": [0, 60],
+        "counts": ["known", "unknown"], "trials": 2, "seed": 3, "recognize": {"length": 2}, "certainty": {"counts": 2}})j");
+    const CliResult r = CallCli({"study", "-", "--csv", csv}, study.dump());
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    std::ifstream in(csv);
+    std::string header;
+    std::getline(in, header);
+    const std::vector<std::string> names = Fields(header);
+    int rows = 0;
+    for (std::string line; std::getline(in, line); ++rows) {
+        const std::vector<std::string> f = Fields(line);
+        ASSERT_EQ(f.size(), names.size()) << line;
+        const auto at = [&](const std::string& name) {
+            const auto it = std::find(names.begin(), names.end(), name);
+            return it == names.end() ? std::string("missing") : f[static_cast<std::size_t>(it - names.begin())];
+        };
+        std::vector<int32_t> pattern;
+        std::istringstream letters(at("pattern"));
+        for (int32_t v = 0; letters >> v;) {
+            pattern.push_back(v);
+        }
+        const json run = RunOk("run", json{{"params", "200 (Standard)"},
+                                           {"pattern", pattern},
+                                           {"noise", std::stoi(at("noise"))},
+                                           {"known", at("count") == "known"},
+                                           {"seed", std::stoll(at("seed"))},
+                                           {"recognize", study["recognize"]},
+                                           {"certainty", study["certainty"]}});
+        const int64_t cost = run["estimation"]["cost"].get<int64_t>();
+        const std::size_t count = run["estimation"]["positions"].size();
+        std::optional<int64_t> countMargin;
+        for (const json& c : run["certainty"]["cost_by_count"]) {
+            if (c["fragments"].get<std::size_t>() != count) {
+                const int64_t d = c["cost"].get<int64_t>() - cost;
+                countMargin = std::min(countMargin.value_or(d), d);
+            }
+        }
+        std::optional<int64_t> marginMin;
+        for (const json& m : run["certainty"]["margins"]) {
+            if (!m.is_null()) {
+                marginMin = std::min(marginMin.value_or(m.get<int64_t>()), m.get<int64_t>());
+            }
+        }
+        EXPECT_EQ(countMargin ? std::to_string(*countMargin) : "", at("count_margin")) << line;
+        EXPECT_EQ(marginMin ? std::to_string(*marginMin) : "", at("margin_min")) << line;
+    }
+    EXPECT_EQ(rows, 8);
+    fs::remove_all(dir);
 }
 
 TEST(CliRecognize, AStudyEndsItsRowsWithTheWordsColumnsAndEachRowIsItsRunAgain) {

@@ -75,6 +75,34 @@ TEST_F(CertaintyStripTest, TheStripTurnedOnShowsUnderTheResultsWithTheCountInThe
     EXPECT_EQ(frame->ShownRun()->Certainty->Margins, run.Certainty->Margins) << "worked out again, the same";
 }
 
+// A run that reads its word has the strip too: the figures over its open word, with the letters'
+// margins, worked out for the run on show when the strip is turned on, and with each run after.
+TEST_F(CertaintyStripTest, ARunThatReadsItsWordShowsTheStripOfItsOpenWord) {
+    TypeWord({3, 8});
+    frame->State().Recognize = OpenWord{OpenWord::Form::Free, 0, 200, {3, 8, 12}};
+    const auto check = [](const CompletedRun& run) {
+        ASSERT_TRUE(run.Recognized.has_value());
+        ASSERT_TRUE(run.Certainty.has_value());
+        ASSERT_TRUE(run.Certainty->LetterMargins.has_value());
+        EXPECT_EQ(run.Certainty->LetterMargins->size(), run.Recognized->FragmentLetters.size());
+        ASSERT_EQ(run.Certainty->Profile.size(), static_cast<std::size_t>(run.Task.N - run.Task.FragLen + 1));
+        // The answer itself is the least through each of its positions.
+        for (int32_t i = 1; i <= run.Task.Estimation.FragCount; ++i) {
+            const int32_t p = run.Task.Estimation.Pos[static_cast<std::size_t>(i)];
+            EXPECT_EQ(run.Certainty->Profile[static_cast<std::size_t>(p)], *run.Cost) << "fragment " << i;
+        }
+    };
+    Create();
+    ASSERT_NE(frame->ShownRun(), nullptr);
+    EXPECT_FALSE(frame->ShownRun()->CertaintyAsked());
+    Toggle();
+    EXPECT_TRUE(StripShown());
+    check(*frame->ShownRun());
+    Create();
+    EXPECT_TRUE(StripShown());
+    check(*frame->ShownRun());
+}
+
 // A million and twenty samples: the run has no certainty until it is asked for; then, with too
 // little memory for it, the strip says so with the figure and the run stays shown.
 TEST_F(CertaintyStripTest, ALongRunHasNoStripUntilToggledAndARefusalIsShownInIt) {

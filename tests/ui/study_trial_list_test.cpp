@@ -40,6 +40,15 @@ TEST(StudyTrialList, WorstFirstRanksStoppedThenRecallExactRateCostGapAndTrial) {
     std::vector<int64_t> order;
     for (const PointTrial& t : WorstFirst(trials)) order.push_back(t.Trial);
     EXPECT_EQ(order, (std::vector<int64_t>{2, 1, 4, 5, 3, 0, 6}));
+    // In a study that reads words, more word errors rank first, before the recall.
+    std::vector<PointTrial> read = {Measured(0, 0.5, 1, 2, 0), Measured(1, 1.0, 2, 2, 0), Measured(2, 1.0, 2, 2, 0)};
+    read[0].WordErrors = 0;
+    read[1].WordErrors = 2;
+    read[2].WordErrors = 1;
+    order.clear();
+    for (const PointTrial& t : WorstFirst(read)) order.push_back(t.Trial);
+    EXPECT_EQ(order, (std::vector<int64_t>{1, 2, 0}));
+    EXPECT_TRUE(WhyFirst(read[1], &read[2]).contains(QStringLiteral("the most word errors, 2")));
 }
 
 TEST(StudyTrialList, TheFirstSaysWhichFigureSetItApart) {
@@ -96,6 +105,19 @@ TEST(StudyTrialList, ARowsDoubleClickAsksForItsTrialAndTheWordColumnComesWithWor
     EXPECT_EQ(list.Chosen(), 6);
     list.Replayed(6, false, {});
     EXPECT_TRUE(list.ShownText().contains(QStringLiteral("Double-click"))) << "nothing on show yet";
+}
+
+TEST(StudyTrialList, APointOfManyTrialsListsItsWorstAndSaysSo) {
+    std::vector<PointTrial> trials;
+    for (int64_t j = 0; j < 2500; ++j) trials.push_back(Measured(j, (j % 100) / 100.0, 1, 2, 0));
+    StudyTrialList list(nullptr);
+    list.ShowPoint(0, 10, false, trials, false);
+    ASSERT_EQ(list.Table()->rowCount(), static_cast<int>(StudyTrialList::kMostRows));
+    EXPECT_EQ(list.Trials().size(), 2500u);
+    EXPECT_TRUE(list.About().contains(QStringLiteral("2500 trials"))) << list.About().toStdString();
+    EXPECT_TRUE(list.About().contains(QStringLiteral("The worst 1000 are listed."))) << list.About().toStdString();
+    // The last row listed is the 1000th worst: recall 0.39 (25 trials each of 0.00 .. 0.99).
+    EXPECT_EQ(list.Table()->item(999, 2)->text(), QStringLiteral("0.390"));
 }
 
 }  // namespace

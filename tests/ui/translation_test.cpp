@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMap>
@@ -185,6 +186,34 @@ TEST_F(LanguageTest, AMessageBoxAndTheCaptionFollowTheChoiceAndRussianKeepsTheTe
     ASSERT_TRUE(ChooseLanguage(Language::Russian));
     EXPECT_EQ(frame.windowTitle().toStdString(), kFrameCaption);
     EXPECT_EQ(showAndRead(QString::fromUtf8(kMsgNoPattern)).toStdString(), kMsgNoPattern);
+}
+
+TEST_F(LanguageTest, HelpLanguageSwitchesTheWindowAndMarksTheChoice) {
+    MainWindow frame;
+    ASSERT_TRUE(frame.Create());
+    const auto action = [&](const QString& name) -> QAction* {
+        for (QAction* a : frame.findChildren<QAction*>()) {
+            if (a->text() == name && a->isCheckable()) return a;
+        }
+        return nullptr;
+    };
+    QAction* russian = action(QStringLiteral("Русский"));
+    QAction* english = action(QStringLiteral("English"));
+    ASSERT_NE(russian, nullptr);
+    ASSERT_NE(english, nullptr);
+    EXPECT_TRUE(russian->isChecked());
+    english->trigger();
+    EXPECT_EQ(CurrentLanguage(), Language::English);
+    EXPECT_TRUE(english->isChecked());
+    EXPECT_FALSE(russian->isChecked());
+    EXPECT_FALSE(HasCyrillic(frame.windowTitle())) << frame.windowTitle().toStdString();
+    // A window made after the choice starts in it.
+    MainWindow later;
+    EXPECT_EQ(later.windowTitle(), frame.windowTitle());
+    russian->trigger();
+    EXPECT_EQ(CurrentLanguage(), Language::Russian);
+    EXPECT_TRUE(russian->isChecked());
+    EXPECT_EQ(frame.windowTitle().toStdString(), kFrameCaption);
 }
 
 TEST(LanguageFromEnvironmentTest, EnChoosesEnglishAndAnythingElseRussian) {

@@ -27,6 +27,7 @@ constexpr int kFactsStep = 60;
 // Under a word read, the facts start below its band.
 constexpr int kFactsUnderWordTop = kReadWordBottom - 20;
 constexpr int kWordInset = 6;
+constexpr double kLeastWordCellPixels = 6;
 constexpr Rgb kWrongLetter{220, 0, 0};
 constexpr Rgb kWordAxis{200, 200, 200};
 
@@ -64,12 +65,16 @@ std::vector<int32_t> TrueWord(const CompletedRun& run) {
 }
 
 // The word read, in cells under the pattern's: as wide as its cells while the word is no longer.
-void PaintReadWord(Surface& surface, const CompletedRun& run) {
+// False, drawing nothing, when its cells would be too narrow to show a letter.
+bool PaintReadWord(Surface& surface, const CompletedRun& run) {
     const std::vector<int32_t>& word = run.Recognized->Word;
-    if (word.empty()) return;
+    if (word.empty()) return false;
     const int32_t letters = run.Task.Pattern ? run.Task.Pattern->Count : 0;
     const int64_t span = int64_t{kCellWidth} * std::max(letters, 1);
     const int64_t cell = std::min<int64_t>(kCellWidth, span / static_cast<int64_t>(word.size()));
+    if (static_cast<double>(cell) * surface.ClientWidth() / static_cast<double>(span) < kLeastWordCellPixels) {
+        return false;
+    }
     const std::vector<bool> marked = MarkedLetters(word, TrueWord(run));
     static const Alphabet kNoLetters;
     const Alphabet& alphabet = run.Task.Alphabet ? *run.Task.Alphabet : kNoLetters;
@@ -90,6 +95,7 @@ void PaintReadWord(Surface& surface, const CompletedRun& run) {
         }
     }
     surface.SelectPen(previous);
+    return true;
 }
 
 std::string Formatted(const char* format, int32_t value) {
@@ -213,27 +219,40 @@ std::vector<std::string> RunFactLines(const CompletedRun& run) {
 std::vector<bool> MarkedLetters(const std::vector<int32_t>& word, const std::vector<int32_t>& truth) {
     std::vector<bool> marked(word.size(), false);
     if (truth.empty()) return marked;
-    // d[i][j]: the edit distance of word's first i letters and truth's first j.
     const std::size_t n = word.size(), m = truth.size();
-    std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(m + 1, 0));
-    for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
-    for (std::size_t j = 0; j <= m; ++j) d[0][j] = j;
-    for (std::size_t i = 1; i <= n; ++i) {
-        for (std::size_t j = 1; j <= m; ++j) {
-            const std::size_t pair = d[i - 1][j - 1] + (word[i - 1] == truth[j - 1] ? 0 : 1);
-            d[i][j] = std::min({pair, d[i - 1][j] + 1, d[i][j - 1] + 1});
-        }
+    if (n > kMostAlignedCells / (m + 1) || (n + 1) * (m + 1) > kMostAlignedCells) {
+        for (std::size_t s = 0; s < n; ++s) marked[s] = s >= m || word[s] != truth[s];
+        return marked;
     }
-    std::size_t i = n, j = m;
-    while (i > 0) {
-        if (j > 0 && d[i][j] == d[i - 1][j - 1] + (word[i - 1] == truth[j - 1] ? 0 : 1)) {
-            marked[i - 1] = word[i - 1] != truth[j - 1];
-            --i, --j;
-        } else if (d[i][j] == d[i - 1][j] + 1) {
-            marked[i - 1] = true;
-            --i;
-        } else {
-            --j;
+    // One row of edit distances at a time (word's first i letters against truth's first j), and
+    // for every cell the step a least alignment takes into it, in the traceback's order of choice.
+    enum Step : uint8_t { kPair, kWordLetter, kTrueLetter };
+    std::vector<uint8_t> step((n + 1) * (m + 1), kTrueLetter);
+    std::vector<std::size_t> above(m + 1), row(m + 1);
+    for (std::size_t j = 0; j <= m; ++j) above[j] = j;
+    for (std::size_t i = 1; i <= n; ++i) {
+        row[0] = i;
+        step[i * (m + 1)] = kWordLetter;
+        for (std::size_t j = 1; j <= m; ++j) {
+            const std::size_t pair = above[j - 1] + (word[i - 1] == truth[j - 1] ? 0 : 1);
+            const std::size_t least = std::min({pair, above[j] + 1, row[j - 1] + 1});
+            row[j] = least;
+            step[i * (m + 1) + j] = least == pair ? kPair : least == above[j] + 1 ? kWordLetter : kTrueLetter;
+        }
+        std::swap(above, row);
+    }
+    for (std::size_t i = n, j = m; i > 0;) {
+        switch (step[i * (m + 1) + j]) {
+            case kPair:
+                marked[i - 1] = word[i - 1] != truth[j - 1];
+                --i, --j;
+                break;
+            case kWordLetter:
+                marked[i - 1] = true;
+                --i;
+                break;
+            default:
+                --j;
         }
     }
     return marked;
@@ -312,10 +331,7 @@ void PaintRunFacts(Surface& surface, const CompletedRun& run) {
     const double line = static_cast<double>(surface.TextHeight()) * kLogicalHeight / h;
     const int step = std::max(kFactsStep, static_cast<int>(std::ceil(line)) + 1);
     int top = kFactsTop;
-    if (run.Recognized) {
-        PaintReadWord(surface, run);
-        top = kFactsUnderWordTop;
-    }
+    if (run.Recognized && PaintReadWord(surface, run)) top = kFactsUnderWordTop;
     std::vector<std::string> lines;
     for (const std::string& fact : RunFactLines(run)) {
         for (std::string& piece : WrapToWidth(surface, fact, width)) lines.push_back(std::move(piece));

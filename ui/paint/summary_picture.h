@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,12 +42,14 @@ std::string RecognizedWordLine(const CompletedRun& run);
  * (word_errors) leaves without an equal true letter. Of such alignments the traceback from the
  * words' ends takes a pairing (equal or not) first, then a letter of `word` left over, then one of
  * `truth`, so words of one length that differ only by substitutions are marked place by place.
- * No letter is marked against an empty truth.
+ * No letter is marked against an empty truth. Words whose table would pass kMostAlignedCells
+ * are compared place by place (a letter past the truth's end is wrong), so a paint stays quick.
  */
 std::vector<bool> MarkedLetters(const std::vector<int32_t>& word, const std::vector<int32_t>& truth);
+inline constexpr std::size_t kMostAlignedCells = std::size_t{1} << 22;
 
 /** The band under the pattern's cells where PaintRunFacts draws a recognized word: logical y. */
-inline constexpr int kReadWordBottom = 170;
+inline constexpr int kReadWordBottom = 190;
 inline constexpr int kReadWordTop = 290;
 
 /** "Letters: standard", or "Letters: <file>, <count> of <length> samples" for one's own ("own" without a file). */
@@ -70,10 +74,10 @@ std::vector<std::string> WrapToWidth(const Surface& surface, const std::string& 
  * first draws that word letter by letter under the true one, each letter a small curve scaled into
  * its cell between kReadWordBottom and kReadWordTop (cells as wide as the pattern's, narrower when
  * the word read is longer), a letter MarkedLetters marks in red and framed in red; the facts then
- * start under that band. Each fact is wrapped to the pane's
- * width (WrapToWidth), one line 60 logical units or a text line's height below the other,
- * whichever is more. Lines that would leave the pane at the bottom are not drawn, and the last one
- * drawn is then "…", so no text ever overlaps another or is cut.
+ * start under that band. A word too long for cells of a few pixels is left to its facts' line. Each fact is wrapped to
+ * the pane's width (WrapToWidth), one line 60 logical units or a text line's height below the other, whichever is more.
+ * Lines that would leave the pane at the bottom are not drawn, and the last one drawn is then "…", so no text ever
+ * overlaps another or is cut.
  */
 void PaintRunFacts(Surface& surface, const CompletedRun& run);
 

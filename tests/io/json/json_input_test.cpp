@@ -54,7 +54,9 @@ TEST(ReadDocument, GivesTheValuesOfAWholeParse) {
         R"({"nested": [[1, 2], [], [3]], "objects": [{"a": [4]}, {}], "empty": []})",
         R"({"beyond 32 bits": [2147483648, 1], "below": [-2147483649], "unsigned": [4294967295]})",
         R"({"repeated": 1, "repeated": [5, 6]})",
+        R"({"long fractions": [1.59223372036854775808, 0.1234567890123456789, -2.5e-3], "huge": [18446744073709551616]})",
         R"([1, 2, 3])",
+        R"([1.59223372036854775808, -0.0, 2])",
         R"("just text")",
         "\xEF\xBB\xBF{\"after a byte order mark\": [1]}",
     };

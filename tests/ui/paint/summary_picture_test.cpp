@@ -407,6 +407,20 @@ TEST(SummaryPictureTest, WrongLettersAreTheOnesALeastEditAlignmentLeavesUnpaired
         {{}, {1, 2}, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(MarkedLetters(c.Read, c.Truth), c.Marked);
+    // Words too long to align in a paint are compared place by place: one letter too many in
+    // front then marks every letter that moved, and a letter past the truth's end.
+    std::vector<int32_t> truth(2100), read(2101);
+    for (std::size_t s = 0; s < truth.size(); ++s) truth[s] = 1 + static_cast<int32_t>(s % 2);
+    read[0] = 1;
+    std::copy(truth.begin(), truth.end(), read.begin() + 1);
+    ASSERT_GT(truth.size() * read.size(), kMostAlignedCells);
+    const std::vector<bool> marked = MarkedLetters(read, truth);
+    EXPECT_EQ(std::count(marked.begin(), marked.end(), true), 2101 - 1) << "read[0] = truth[0], the rest shifted";
+    std::vector<int32_t> shorter(truth.begin(), truth.begin() + 1000);
+    read.assign(shorter.begin(), shorter.end());
+    read.insert(read.begin(), 1);
+    const std::vector<bool> aligned = MarkedLetters(read, shorter);
+    EXPECT_EQ(std::count(aligned.begin(), aligned.end(), true), 1) << "short enough to align: the one extra letter";
 }
 
 TEST(SummaryPictureTest, TheWordReadIsDrawnLetterByLetterUnderTheTrueOneWithWrongLettersMarked) {
@@ -449,6 +463,23 @@ TEST(SummaryPictureTest, TheWordReadIsDrawnLetterByLetterUnderTheTrueOneWithWron
             EXPECT_GE(t.Y - 0.8 * SvgSurface::kFontPixels, rowBottom) << t.Text;
         }
     }
+
+    // A word read of thousands of letters would have cells of no width: its band is left out and
+    // the facts keep their place.
+    const std::vector<int32_t> wordRead = run.Recognized->Word;
+    run.Recognized->Word.assign(5000, 3);
+    SvgSurface crowded(600, 400);
+    PaintSummary(crowded, run.Task);
+    PaintRunFacts(crowded, run);
+    run.Recognized->Word = wordRead;
+    EXPECT_TRUE(
+        testing::PathsInside(testing::SvgPaths(crowded.Document()), "#000000", 0, 600, rowTop, rowBottom).empty());
+    const std::vector<testing::SvgText> crowdedTexts = testing::SvgTexts(crowded.Document());
+    const auto firstFact = std::find_if(crowdedTexts.begin(), crowdedTexts.end(),
+                                        [](const testing::SvgText& t) { return t.Y > 400 - 300 / 3.0; });
+    ASSERT_NE(firstFact, crowdedTexts.end());
+    EXPECT_NEAR(firstFact->Y - 0.8 * SvgSurface::kFontPixels, 400 - 260 / 3.0, 0.5)
+        << "the first fact at its usual place";
 
     // Without a truth nothing is marked; a run told its word draws no band.
     run.HasTruth = false;
