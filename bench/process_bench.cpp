@@ -225,6 +225,16 @@ void BM_DivideWholeProcess(benchmark::State& state) {
     WholeProcess(state, *input, [input] { return RunTool(input->File); });
 }
 
+// The same document as json.dump lays it out: layout 1 its default (", "), 2 indent=1.
+void BM_DivideWholeProcessSpaced(benchmark::State& state) {
+    Input* input = ReadyInput(state);
+    if (input == nullptr) {
+        return;
+    }
+    const std::filesystem::path file = input->Layouts[static_cast<std::size_t>(state.range(0))];
+    WholeProcess(state, *input, [file] { return RunTool(file); });
+}
+
 // The same division with its samples read from a .npy file (`--sequence`), and with samples_out 1
 // its estimate's samples written to one (`--samples-out`) in place of the document's.
 void BM_DivideWholeProcessNpy(benchmark::State& state) {
@@ -297,6 +307,12 @@ BENCHMARK(BM_ReadDocument)
     ->UseRealTime();
 BENCHMARK(BM_DivideInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DivideWholeProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DivideWholeProcessSpaced)
+    ->ArgNames({"layout"})
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_DivideWholeProcessNpy)
     ->ArgNames({"samples_out"})
     ->Arg(0)

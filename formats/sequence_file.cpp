@@ -412,12 +412,16 @@ std::vector<int32_t> ReadNpy(const InputFile& file, const std::string& bytes, co
     if (reading.Column > 1) {
         throw SequenceFileError("A .npy file holds one column of samples, not " + std::to_string(reading.Column) + ".");
     }
+    std::vector<int32_t> samples;
     try {
-        return file.Regular() ? ReadNpyFd(file.Fd(), file.Size(), MostSamplesBeside(file.Size(), budgetBytes))
-                              : ReadNpySamples(bytes, MostSamplesBeside(bytes.size(), budgetBytes));
+        samples = file.Regular() ? ReadNpyFd(file.Fd(), file.Size(), MostSamplesBeside(file.Size(), budgetBytes))
+                                 : ReadNpySamples(bytes, MostSamplesBeside(bytes.size(), budgetBytes));
     } catch (const NpyFileError& e) {
         throw SequenceFileError(e.what());
     }
+    // An array of no elements is a file NumPy writes, but no sequence, as an empty text is not.
+    if (samples.empty()) throw SequenceFileError("The file holds no samples.");
+    return samples;
 }
 
 }  // namespace

@@ -92,12 +92,12 @@ struct SequenceFileSamples {
 
 /**
  * The samples of the sequence file at `path`: a NumPy .npy file (told by its magic string; one
- * dimension of integers, ReadNpySamples, mapped into memory where it is a regular file; a column
- * beyond 1 is refused), a sound file (IsSoundFile) by its channel and block, any other as text
- * (ParseSequenceText) by its column, all within SequenceFileLimit(budgetBytes), each sample priced
- * twice beside the file's bytes before any is read.
- * A file that cannot be opened or read, or is too large, is refused with a FileReadError naming
- * `what`; what it holds, with a SequenceFileError. Once `stop` is raised a sound file gives what it has.
+ * dimension of integers, ReadNpySamples, mapped into memory where it is a regular file; an array
+ * of no elements, or a column beyond 1, is refused), a sound file (IsSoundFile) by its channel and block, any other as
+ * text (ParseSequenceText) by its column, all within SequenceFileLimit(budgetBytes), each sample priced twice beside
+ * the file's bytes before any is read. A file that cannot be opened or read, or is too large, is refused with a
+ * FileReadError naming `what`; what it holds, with a SequenceFileError. Once `stop` is raised a sound file gives what
+ * it has.
  */
 SequenceFileSamples ReadSequenceFile(const std::string& path, const std::string& what, const SequenceReading& reading,
                                      uint64_t budgetBytes, const std::atomic<bool>* stop = nullptr);

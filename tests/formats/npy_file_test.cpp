@@ -196,5 +196,26 @@ TEST_F(NpySequenceFile, WrittenFilesReadBackMappedOrFromAPipe) {
     EXPECT_NE(WriteNpyFile("/dev/null", samples), "");  // a device is never written over
 }
 
+// An array of no elements is a sound .npy file but no sequence: refused as an empty text file is,
+// mapped or from a pipe, rather than handed on to fail later for want of a length.
+TEST_F(NpySequenceFile, AnEmptyArrayHoldsNoSamples) {
+    const std::string path = Path("empty.npy");
+    ASSERT_EQ(WriteNpyFile(path, {}), "");
+    EXPECT_TRUE(ReadNpySamples(NpyBytes({}), 1).empty());
+    const std::string fifo = Path("empty-pipe.npy");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << NpyBytes({}); });
+    for (const std::string& file : {path, fifo}) {
+        SCOPED_TRACE(file);
+        try {
+            ReadSequenceFile(file, "the file", {}, uint64_t{1} << 30);
+            ADD_FAILURE() << "an empty array was read as a sequence";
+        } catch (const SequenceFileError& e) {
+            EXPECT_STREQ(e.what(), "The file holds no samples.");
+        }
+    }
+    writer.join();
+}
+
 }  // namespace
 }  // namespace quorvane
