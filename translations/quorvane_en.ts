@@ -967,6 +967,37 @@
     </message>
 </context>
 <context>
+    <name>quorvane::StudyCommands</name>
+    <message>
+        <source>This study cannot be opened: %1</source>
+        <translation>This study cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>Open Study</source>
+        <translation>Open Study</translation>
+    </message>
+    <message>
+        <source>Study rows (*.csv);;All files (*)</source>
+        <translation>Study rows (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Other work is under way; repeat the trial once it has ended.</source>
+        <translation>Other work is under way; repeat the trial once it has ended.</translation>
+    </message>
+    <message>
+        <source>Repeating trial %1...</source>
+        <translation>Repeating trial %1...</translation>
+    </message>
+    <message>
+        <source>Trial %1 could not be repeated: %2</source>
+        <translation>Trial %1 could not be repeated: %2</translation>
+    </message>
+    <message>
+        <source>Trial %1 stopped: %2</source>
+        <translation>Trial %1 stopped: %2</translation>
+    </message>
+</context>
+<context>
     <name>quorvane::StudyDialog</name>
     <message>
         <source>The base seed must be an integer between 0 and 4294967295.</source>

@@ -15,6 +15,7 @@
 #include "ui/program_state.h"
 #include "ui/study_dialog.h"
 #include "ui/study_window.h"
+#include "ui/translation.h"
 
 namespace quorvane {
 
@@ -58,7 +59,7 @@ QString StudyCommands::OpenStudy(const QString& csvPath) {
     try {
         sidecar = ReadStudySidecar(StudySidecarPath(csvPath.toStdString()));
     } catch (const InputError& e) {
-        return QStringLiteral("This study cannot be opened: %1").arg(QString::fromStdString(e.what()));
+        return tr("This study cannot be opened: %1").arg(QString::fromStdString(e.what()));
     }
     auto* study = new StudyWindow(m_window, sidecar.Request, 1);
     Keep(study);
@@ -82,8 +83,7 @@ StudyWindow* StudyCommands::Study() const {
 }
 
 void StudyCommands::OnOpenStudy() {
-    const QString path =
-        m_context.AskOpenPath(QStringLiteral("Open Study"), QStringLiteral("Study rows (*.csv);;All files (*)"));
+    const QString path = m_context.AskOpenPath(tr("Open Study"), tr("Study rows (*.csv);;All files (*)"));
     if (path.isEmpty()) return;
     if (const QString problem = OpenStudy(path); !problem.isEmpty()) ShowMessage(m_window, problem);
 }
@@ -98,7 +98,7 @@ void StudyCommands::OnStudy() {
 
 void StudyCommands::ReplayTrial(TrialReplay* replay) {
     if (m_context.Busy()) {
-        replay->Problem = QStringLiteral("Other work is under way; repeat the trial once it has ended.");
+        replay->Problem = tr("Other work is under way; repeat the trial once it has ended.");
         return;
     }
     RunResult result;
@@ -106,8 +106,8 @@ void StudyCommands::ReplayTrial(TrialReplay* replay) {
     std::string failure;
     const CertaintyChoice choice = m_state.Certainty;
     const bool finished = m_context.WorkOffThread(
-        replay->Parent != nullptr ? replay->Parent : m_window,
-        QStringLiteral("Repeating trial %1...").arg(replay->Trial), [&](DivisionProgress& progress) {
+        replay->Parent != nullptr ? replay->Parent : m_window, tr("Repeating trial %1...").arg(replay->Trial),
+        [&](DivisionProgress& progress) {
             try {
                 std::ostringstream diag;
                 const uint64_t budget = MemoryBudgetFromEnvironment();
@@ -129,16 +129,15 @@ void StudyCommands::ReplayTrial(TrialReplay* replay) {
         });
     if (!finished) return;
     if (!failure.empty()) {
-        replay->Problem = QStringLiteral("Trial %1 could not be repeated: %2")
-                              .arg(replay->Trial)
-                              .arg(QString::fromStdString(failure));
+        replay->Problem =
+            tr("Trial %1 could not be repeated: %2").arg(replay->Trial).arg(QString::fromStdString(failure));
         return;
     }
     if (result.Outcome.Status == RunStatus::Cancelled) return;
     if (result.Outcome.Status == RunStatus::Stopped) {
-        replay->Problem = QStringLiteral("Trial %1 stopped: %2")
+        replay->Problem = tr("Trial %1 stopped: %2")
                               .arg(replay->Trial)
-                              .arg(QString::fromStdString(result.Outcome.Message));
+                              .arg(TranslatedMessage(QString::fromStdString(result.Outcome.Message)));
         return;
     }
     m_context.TakeOver(replay->Run, true);

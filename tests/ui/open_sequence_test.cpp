@@ -16,6 +16,8 @@
 
 #include "algorithms/params_check.h"
 #include "core/input_error.h"
+#include "formats/npy_file.h"
+#include "formats/sequence_file.h"
 #include "formats/sound_file.h"
 #include "run/presets.h"
 #include "tests/support/bounds_driver.h"
@@ -394,6 +396,26 @@ TEST_F(OpenSequenceTest, ASoundFileIsPreviewedAndItsChannelDivided) {
                                         "message: Compare the estimation with a file of true positions and series "
                                         "(fragment,position,series)?",
                                         "background", "bounds"}));
+    ASSERT_NE(frame->ShownRun(), nullptr);
+    EXPECT_EQ(frame->ShownRun()->Task.Observable.Samples, observable);
+}
+
+// A NumPy .npy file is previewed by its header and divided as the same samples in text would be.
+TEST_F(OpenSequenceTest, ANpyFileIsPreviewedByItsHeaderAndDivided) {
+    TypeWord({3, 11});
+    ASSERT_NO_FATAL_FAILURE(Create(kPreset200));
+    const std::vector<int32_t> observable = frame->ShownRun()->Task.Observable.Samples;
+    const std::string path = dir.filePath("observable.npy").toStdString();
+    ASSERT_EQ(WriteNpyFile(path, observable), "");
+    const SequencePreview preview = PreviewSequenceFile(path, "the file", uint64_t{1} << 30);
+    EXPECT_EQ(preview.Samples, 200);
+    EXPECT_EQ(preview.FirstLines,
+              (std::vector<std::string>{"{'descr': '<i4', 'fortran_order': False, 'shape': (200,), }"}));
+    const std::vector<std::string> seen = Asking(QString::fromStdString(path));
+    EXPECT_EQ(seen, (std::vector<std::string>{"preview",
+                                              "message: Compare the estimation with a file of true positions and "
+                                              "series (fragment,position,series)?",
+                                              "background", "bounds"}));
     ASSERT_NE(frame->ShownRun(), nullptr);
     EXPECT_EQ(frame->ShownRun()->Task.Observable.Samples, observable);
 }
