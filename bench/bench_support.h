@@ -2,9 +2,12 @@
 
 // What the benchmark programs share: a run's data prepared outside the timed loop.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/alphabet.h"
 #include "core/lcg.h"
@@ -60,5 +63,17 @@ inline int32_t MidCount(int32_t n) {
  * allocation functions (defined beside them in divide_bench.cpp).
  */
 int64_t PeakBytesOf(const std::function<void()>& work);
+
+/** The median of `runs` timings of `work`, in seconds, each from the steady clock around one call. */
+inline double MedianSeconds(const std::function<void()>& work, int runs) {
+    std::vector<double> seconds;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
 
 }  // namespace quorvane::bench

@@ -35,18 +35,6 @@ SeriesTask& Input() {
     return task;
 }
 
-template <class Work>
-double MedianSeconds(Work&& work, int runs) {
-    std::vector<double> seconds;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
-}
-
 void OpenWordCertainty(benchmark::State& state, OpenWord open) {
     SeriesTask& task = Input();
     if (task.N != kSamples) {

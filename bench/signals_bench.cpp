@@ -43,17 +43,6 @@ bool PrepareBoth(SeriesTask& today, SeriesTask& varied, int32_t n, int32_t serie
     return true;
 }
 
-double MedianSeconds(const std::function<void()>& work, int runs) {
-    std::vector<double> seconds;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
-}
-
 // Every series' costs over all positions, 1024 at a time side by side, as the unknown-count
 // division asks for them.
 void AllColumns(const SeriesTask& task, std::vector<int64_t>& out) {
@@ -83,8 +72,8 @@ void BM_VariantLocalCosts(benchmark::State& state) {
         AllColumns(varied, out);
         benchmark::ClobberMemory();
     }
-    const double base = MedianSeconds([&] { AllColumns(today, out); }, 5);
-    const double with = MedianSeconds([&] { AllColumns(varied, out); }, 5);
+    const double base = bench::MedianSeconds([&] { AllColumns(today, out); }, 5);
+    const double with = bench::MedianSeconds([&] { AllColumns(varied, out); }, 5);
     state.counters["today_ms"] = base * 1e3;
     state.counters["times_today"] = with / base;
     state.SetLabel(KernelSetName(ActiveKernelSet()));
@@ -100,8 +89,8 @@ void BM_VariantDivideUnknown(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(DivideUnknown(varied));
     }
-    const double base = MedianSeconds([&] { benchmark::DoNotOptimize(DivideUnknown(today)); }, 3);
-    const double with = MedianSeconds([&] { benchmark::DoNotOptimize(DivideUnknown(varied)); }, 3);
+    const double base = bench::MedianSeconds([&] { benchmark::DoNotOptimize(DivideUnknown(today)); }, 3);
+    const double with = bench::MedianSeconds([&] { benchmark::DoNotOptimize(DivideUnknown(varied)); }, 3);
     state.counters["today_ms"] = base * 1e3;
     state.counters["times_today"] = with / base;
 }

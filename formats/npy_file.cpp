@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -252,9 +253,8 @@ NpyHeader ParseNpyHeader(std::string_view bytes) {
     return header;
 }
 
-std::vector<int32_t> ReadNpySamples(std::string_view bytes, uint64_t mostSamples) {
-    const NpyHeader header = ParseNpyHeader(bytes);
-    const uint64_t held = bytes.size() - header.DataOffset;
+void CheckNpyElements(const NpyHeader& header, uint64_t fileBytes) {
+    const uint64_t held = fileBytes - std::min<uint64_t>(fileBytes, header.DataOffset);
     const auto item = static_cast<uint64_t>(header.ItemBytes);
     if (header.Count > held / item) {
         Refuse("The .npy file is cut short: its shape says " + std::to_string(header.Count) + " elements of " +
@@ -264,6 +264,11 @@ std::vector<int32_t> ReadNpySamples(std::string_view bytes, uint64_t mostSamples
         Refuse("The .npy file holds " + std::to_string(held - header.Count * item) + " bytes past its " +
                std::to_string(header.Count) + " elements");
     }
+}
+
+std::vector<int32_t> ReadNpySamples(std::string_view bytes, uint64_t mostSamples) {
+    const NpyHeader header = ParseNpyHeader(bytes);
+    CheckNpyElements(header, bytes.size());
     if (header.Count > mostSamples) {
         Refuse("Its " + std::to_string(header.Count) + " samples would not fit in memory: at most " +
                std::to_string(mostSamples) + " may be read");

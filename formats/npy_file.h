@@ -55,6 +55,12 @@ std::size_t NpyHeaderEnd(std::string_view first);
 NpyHeader ParseNpyHeader(std::string_view bytes);
 
 /**
+ * Refuses a file of `fileBytes` bytes in all whose header is `header` unless it holds exactly
+ * header.Count elements after its header: fewer ("cut short") or more bytes are refused.
+ */
+void CheckNpyElements(const NpyHeader& header, uint64_t fileBytes);
+
+/**
  * The samples of the whole .npy file `bytes`: its header (ParseNpyHeader), then exactly
  * header.Count elements to the end of the file (fewer or more are refused), each a sample within
  * 32 bits (the first that is not is refused by its index, from 0). More than `mostSamples` are

@@ -470,6 +470,7 @@ SequencePreview PreviewSequenceFile(const std::string& path, const std::string& 
         // A .npy file's header says all a preview shows: its one line, and the samples it counts.
         try {
             const NpyHeader header = ParseNpyHeader(file.Head(NpyHeaderEnd(file.Head(12))));
+            CheckNpyElements(header, file.Size());
             SequencePreview preview;
             preview.FirstLines.push_back(header.Dict.substr(0, 120));
             preview.Columns = 1;

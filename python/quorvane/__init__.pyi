@@ -183,4 +183,4 @@ def plot(
     ax: Any = None,
     frag_len: int | None = None,
 ) -> Any: ...  # the matplotlib axes
-def plot_study(summary: Mapping[str, Any], axes: Any = None) -> list[Any]: ...  # four axes
+def plot_study(summary: Mapping[str, Any], axes: Any = None) -> list[Any]: ...  # four axes, six with words

@@ -120,29 +120,38 @@ STUDY_PANELS = (
     ("position_error", "error", "position error, samples"),
     ("recovered", "recovered", "recovered fraction"),
 )
+# A study that reads its words: how many of their letters, and how many whole words, came out right.
+WORD_PANELS = (
+    ("letter_error_rate", "letter errors", "letter error rate (word errors / L)"),
+    ("word_right", "words right", "words right (fraction)"),
+)
 COUNT_STYLES = {"known": dict(color="tab:blue", linestyle="-", marker="s"),
                 "unknown": dict(color="tab:red", linestyle=":", marker="D")}
 
 
 def plot_study(summary, axes=None):
-    """Draws a study's summary in the four panels of quorvane-cli study --svg and returns them.
+    """Draws a study's summary in the panels of quorvane-cli study --svg and returns them.
 
     Against noise: mean recall, exact rate, mean position error and recovered fraction, one line
     per count (known: solid blue squares, unknown: dotted red diamonds, set a little apart), with
     the 95% intervals as error bars, the mean NSR under each level of the lower panels and the
-    trials in the title. `axes`: four matplotlib axes; None: a new figure's 2 x 2.
+    trials in the title. A study that reads its words adds two panels, the mean letter error rate
+    (word errors / L) and the fraction of words read right. `axes`: four matplotlib axes (six for
+    a study that reads words); None: a new figure's 2 x 2 (3 x 2).
     """
+    levels = summary["levels"]
+    panels = STUDY_PANELS + (WORD_PANELS if "letter_error_rate" in levels[0] else ())
     if axes is None:
         import matplotlib.pyplot as plt
 
-        axes = plt.figure(figsize=(10, 7), layout="constrained").subplots(2, 2).ravel()
+        rows = len(panels) // 2
+        axes = plt.figure(figsize=(10, 3.5 * rows), layout="constrained").subplots(rows, 2).ravel()
     axes = list(np.ravel(axes))
-    if len(axes) != 4:
-        raise ValueError(f"axes: must be four axes, not {len(axes)}")
-    levels = summary["levels"]
+    if len(axes) != len(panels):
+        raise ValueError(f"axes: must be {'four' if len(panels) == 4 else 'six'} axes, not {len(axes)}")
     noises = sorted({level["noise"] for level in levels})
     shift = (noises[-1] - noises[0]) * 0.006 if len(noises) > 1 else 0.0
-    for ax, (key, short, label) in zip(axes, STUDY_PANELS):
+    for ax, (key, short, label) in zip(axes, panels):
         for c, count in enumerate(("known", "unknown")):
             rows = [level for level in levels if level["count"] == count]
             if not rows:
@@ -158,9 +167,10 @@ def plot_study(summary, axes=None):
         ax.set_title(label, fontsize="medium")
         ax.set_xlabel("noise level")
         ax.legend(title="count", fontsize="small")
-    # The mean NSR under each level, as the tool's picture writes it, and the trials in the title.
+    # The mean NSR under each level of the bottom row, as the tool's picture writes it, and the
+    # trials in the title.
     nsr = {level["noise"]: level["nsr"] for level in levels if level["count"] == levels[0]["count"]}
-    for ax in axes[2:]:
+    for ax in axes[-2:]:
         ax.set_xticks(noises)
         ax.set_xticklabels([f"{n:g}\n{nsr[n]:.2f}" if nsr.get(n) is not None else f"{n:g}" for n in noises],
                            fontsize="x-small")

@@ -196,6 +196,33 @@ TEST_F(NpySequenceFile, WrittenFilesReadBackMappedOrFromAPipe) {
     EXPECT_NE(WriteNpyFile("/dev/null", samples), "");  // a device is never written over
 }
 
+// A preview tells its count from the header, so it holds the header to the file as reading does:
+// a file cut short, or with bytes past its elements, is refused there rather than shown with
+// samples it does not hold (2^63 of them would even show as a negative count).
+TEST_F(NpySequenceFile, APreviewRefusesTheFilesReadingRefuses) {
+    const std::string three = Elements({1, 2, 3}, 4, false);
+    const struct {
+        std::string Shape;
+        std::string Data;
+        const char* Says;
+    } cases[] = {
+        {"(100,)", three, "cut short"},
+        {"(9223372036854775808,)", three, "cut short"},
+        {"(2,)", three, "past its"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Shape);
+        const std::string path = Path("claims.npy");
+        std::ofstream(path, std::ios::binary) << Npy(1, Dict("<i4", c.Shape), c.Data);
+        try {
+            const SequencePreview preview = PreviewSequenceFile(path, "the file", uint64_t{1} << 30);
+            ADD_FAILURE() << "previewed with " << preview.Samples << " samples";
+        } catch (const SequenceFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Says), std::string::npos) << e.what();
+        }
+    }
+}
+
 // An array of no elements is a sound .npy file but no sequence: refused as an empty text file is,
 // mapped or from a pipe, rather than handed on to fail later for want of a length.
 TEST_F(NpySequenceFile, AnEmptyArrayHoldsNoSamples) {

@@ -94,3 +94,17 @@ def test_a_study_draws_four_panels_with_a_line_per_count():
     assert axes[0].figure._suptitle.get_text() == "4 trials per level and count"
     with pytest.raises(ValueError, match="^axes: must be four axes"):
         quorvane.plot_study(summary, axes=[plt.figure().add_subplot()])
+
+
+def test_a_study_that_reads_words_adds_its_letter_errors_and_words_right():
+    summary = quorvane.study(params="200 (Standard)", pattern=[3, 7], noise=[0, 300], counts=["unknown"], trials=3,
+                             seed=1, recognize={"free": True})
+    axes = quorvane.plot_study(summary)
+    assert [ax.get_title() for ax in axes[4:]] == ["letter error rate (word errors / L)", "words right (fraction)"]
+    for ax, key in zip(axes[4:], ("letter_error_rate", "word_right")):
+        want = [level[key].get("mean", level[key].get("fraction")) for level in summary["levels"]]
+        np.testing.assert_allclose(ax.containers[0].lines[0].get_ydata(), want)
+    # The NSR goes under the bottom row, now the word panels.
+    assert axes[5].get_xlabel() == "noise level, mean NSR" and axes[3].get_xlabel() == "noise level"
+    with pytest.raises(ValueError, match="^axes: must be six axes, not 4"):
+        quorvane.plot_study(summary, axes=plt.figure().subplots(2, 2))

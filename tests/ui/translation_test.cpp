@@ -88,7 +88,10 @@ TEST(TranslationFileTest, EveryTextOfTheWindowHasAFinishedEnglishTranslation) {
         const std::string where = it.key().first.toStdString() + ": \"" + it.key().second.toStdString() + "\"";
         const auto found = english.find(it.key());
         if (found == english.cend()) {
-            ADD_FAILURE() << "missing from translations/quorvane_en.ts: " << where;
+            ADD_FAILURE() << "missing from translations/quorvane_en.ts: " << where
+                          << " (cmake --build --preset debug --target update_translations, then "
+                             "scripts/fill-english-translations.py translations/quorvane_en.ts; Russian texts "
+                             "need their English in Qt Linguist)";
             continue;
         }
         EXPECT_TRUE(found->Type.isEmpty()) << "left " << found->Type.toStdString() << ": " << where;
