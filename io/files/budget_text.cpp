@@ -77,11 +77,15 @@ std::string ReadUnsized(std::streambuf* source, const std::string& what, uint64_
     std::vector<std::pair<std::unique_ptr<char[]>, std::size_t>> chunks;
     uint64_t total = 0;
     for (bool ended = source == nullptr; !ended;) {
-        std::unique_ptr<char[]> chunk(new char[kChunk]);
+        // No larger than what may still come and one byte more to see the limit passed, so no
+        // pages past the limit are ever held.
+        const uint64_t left = limit - std::min(limit, total);
+        const std::size_t size = left < kChunk ? static_cast<std::size_t>(left) + 1 : kChunk;
+        std::unique_ptr<char[]> chunk(new char[size]);
         std::size_t filled = 0;
-        while (filled < kChunk) {
+        while (filled < size) {
             const std::size_t came =
-                ReadSome(source, chunk.get() + filled, std::min(kBlock, kChunk - filled), total + filled, what, limit);
+                ReadSome(source, chunk.get() + filled, std::min(kBlock, size - filled), total + filled, what, limit);
             if (came == 0) {
                 ended = true;
                 break;
