@@ -69,7 +69,7 @@ std::optional<uint64_t> ClaimedSize(std::streambuf* source) {
 // A text whose size nothing tells, read from a pipe or a device: a megabyte at a time, each held
 // whole, then put together once in a string of the size it came to. Growing one string instead
 // would take and fill every doubling of it, and the memory of the last is half unused.
-std::string ReadUnsized(std::streambuf* source, const std::string& what, uint64_t limit, std::size_t padding) {
+HeldText ReadUnsized(std::streambuf* source, const std::string& what, uint64_t limit, std::size_t padding) {
     // A chunk fills its 2 MiB page whole: the allocator rounds a megabyte or more up to whole huge
     // pages and faults them in, so a chunk of one megabyte would hold two resident. Its bytes are
     // left as they come, not cleared first: each is written by the read before it is used.
@@ -95,10 +95,12 @@ std::string ReadUnsized(std::streambuf* source, const std::string& what, uint64_
         total += filled;
         chunks.emplace_back(std::move(chunk), filled);
     }
-    std::string text;
-    text.reserve(static_cast<std::size_t>(total) + padding);
+    HeldText text;
+    text.Room = static_cast<std::size_t>(total) + padding;
+    text.Data.reset(new char[text.Room]);
     for (auto& [chunk, filled] : chunks) {
-        text.append(chunk.get(), filled);
+        std::memcpy(text.Data.get() + text.Size, chunk.get(), filled);
+        text.Size += filled;
         chunk.reset();
     }
     return text;
@@ -110,23 +112,30 @@ std::string ReadUnsized(std::streambuf* source, const std::string& what, uint64_
 // or holds a NUL byte. A file that grows while it is read, a device or a pipe are bounded as they
 // are read; the size a file claims is only a hint for the first allocation. Keeps `padding` bytes
 // free behind the text.
-std::string ReadTextWithin(std::streambuf* source, const std::string& what, uint64_t limit, std::size_t padding) {
+HeldText ReadTextWithin(std::streambuf* source, const std::string& what, uint64_t limit, std::size_t padding) {
     const std::optional<uint64_t> claimed = ClaimedSize(source);
     if (!claimed) {
         return ReadUnsized(source, what, limit, padding);
     }
-    std::string text;
+    HeldText text;
     // Room for a last read that finds the end, so a file read whole is never moved.
-    text.reserve(static_cast<std::size_t>(std::min(*claimed, limit)) + kBlock + padding);
+    text.Room = static_cast<std::size_t>(std::min(*claimed, limit)) + kBlock + padding;
+    text.Data.reset(new char[text.Room]);
     for (;;) {
-        const std::size_t used = text.size();
-        if (text.capacity() < used + kBlock + padding) {
-            const uint64_t grown = std::max<uint64_t>(2 * text.capacity(), used + kBlock);
-            text.reserve(static_cast<std::size_t>(std::min(grown, limit + kBlock)) + padding);
+        const std::size_t used = text.Size;
+        if (text.Room < used + kBlock + padding) {
+            const uint64_t grown = std::max<uint64_t>(2 * text.Room, used + kBlock);
+            const std::size_t room = static_cast<std::size_t>(std::min(grown, limit + kBlock)) + padding;
+            std::unique_ptr<char[]> moved(new char[room]);
+            std::memcpy(moved.get(), text.Data.get(), used);
+            text.Data = std::move(moved);
+            text.Room = room;
         }
-        text.resize(used + kBlock);
-        const std::size_t came = ReadSome(source, text.data() + used, kBlock, used, what, limit);
-        text.resize(used + came);
+        // As large a read as the room allows, the padding kept free: a file read whole takes a
+        // read or two.
+        const std::size_t ask = text.Room - padding - used;
+        const std::size_t came = ReadSome(source, text.Data.get() + used, ask, used, what, limit);
+        text.Size = used + came;
         if (came == 0) {
             return text;
         }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -19,11 +20,23 @@ namespace quorvane {
 void CheckTextRead(std::string_view added, uint64_t before, const std::string& what, uint64_t limit);
 
 /**
- * The whole text of `source` (a file, a pipe or a device), read a block at a time and refused as
- * CheckTextRead refuses it as soon as it passes `limit` bytes or holds a NUL byte; the string keeps
- * `padding` bytes of capacity free behind the text for a parser that reads past its end.
+ * A text in a buffer of its own, read into as it comes: unlike a string's, its bytes are never
+ * cleared before the read writes them, a pass over the whole text saved. `Room` bytes are held,
+ * the text's `Size` and the padding behind it.
  */
-std::string ReadTextWithin(std::streambuf* source, const std::string& what, uint64_t limit, std::size_t padding);
+struct HeldText {
+    std::unique_ptr<char[]> Data;
+    std::size_t Size = 0;
+    std::size_t Room = 0;
+    std::string_view View() const { return {Data.get(), Size}; }
+};
+
+/**
+ * The whole text of `source` (a file, a pipe or a device), read a block at a time and refused as
+ * CheckTextRead refuses it as soon as it passes `limit` bytes or holds a NUL byte; at least
+ * `padding` bytes of room are left free behind the text for a parser that reads past its end.
+ */
+HeldText ReadTextWithin(std::streambuf* source, const std::string& what, uint64_t limit, std::size_t padding);
 
 /** Why a file was not read whole within its bound: what() is the tool's line, the rest lets a window word it. */
 class FileReadError : public InputError {

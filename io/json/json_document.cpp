@@ -558,7 +558,7 @@ uint64_t SimdParserBytes(std::size_t size) {
     return 4 * padded + 5 * padded / 3 + 64 + (uint64_t{1} << 16);
 }
 
-json ReadWithLibrary(const std::string& text, TreeMeter& meter) {
+json ReadWithLibrary(std::string_view text, TreeMeter& meter) {
     PackingBuilder builder(meter);
     try {
         json::sax_parse(text.begin(), text.end(), &builder);
@@ -585,23 +585,20 @@ json ParseDocument(const std::string& text) {
 
 namespace {
 
-// The tree of `text`, held in memory, within `budgetBytes` for the text and the tree together.
-json ParseHeldText(std::string& text, uint64_t budgetBytes) {
-    const std::size_t size = text.size();
-    if (text.capacity() < size + simdjson::SIMDJSON_PADDING) {
-        text.reserve(size + simdjson::SIMDJSON_PADDING);
-    }
+// The tree of the `size` bytes of text at `data`, held in `room` bytes with at least
+// simdjson::SIMDJSON_PADDING of them behind the text, within `budgetBytes` for the text and the
+// tree together.
+json ParseHeldText(char* data, std::size_t size, std::size_t room, uint64_t budgetBytes) {
     // The padding the parsers read past the text holds blanks, not whatever the memory held.
-    text.resize(size + simdjson::SIMDJSON_PADDING, ' ');
-    text.resize(size);
-    const uint64_t held = text.capacity();
+    std::memset(data + size, ' ', simdjson::SIMDJSON_PADDING);
+    const uint64_t held = room;
     static_assert(simdjson::SIMDJSON_PADDING >= kIntArrayReadAhead);
     // The arrays of integers are read first, straight from the text, and simdjson reads what is
     // left, all of it priced as the tree; where the tree outgrows what the budget leaves, or
     // simdjson refuses the text, the library reads the text as it lies, needing nothing beside it.
     // Refused before anything is built when what the text's shape alone takes is too much.
     // The bound is charged in place of the shape where it leaves the tree three quarters of its room.
-    const std::string_view whole(text.data(), size);
+    const std::string_view whole(data, size);
     const TextShape bound = ShapeAtMost(whole);
     const TextShape shape = bound.Bytes() <= TreeMeter(budgetBytes, held, false).Room() / 4 ? bound : ShapeOf(whole);
     TreeMeter(budgetBytes, held, false).ChargeShape(shape);
@@ -610,13 +607,14 @@ json ParseHeldText(std::string& text, uint64_t budgetBytes) {
         meter.ChargeShape(shape);
         const LiftPricing pricing{[&meter](uint64_t bytes) { meter.Charge(bytes); },
                                   [&meter](uint64_t bytes) { meter.Refund(bytes); }};
-        LiftedIntArrays lifted =
-            LiftIntArrays(std::string_view(text.data(), size), simdjson::SIMDJSON_PADDING, pricing);
-        const std::string& skeleton = lifted.Arrays.empty() ? text : lifted.Skeleton;
+        LiftedIntArrays lifted = LiftIntArrays(whole, simdjson::SIMDJSON_PADDING, pricing);
+        const bool own = lifted.Arrays.empty();
+        const std::string_view skeleton = own ? whole : std::string_view(lifted.Skeleton);
         meter.Charge(SimdParserBytes(skeleton.size()));
         simdjson::ondemand::parser parser;
         simdjson::ondemand::document doc;
-        const simdjson::padded_string_view view(skeleton.data(), skeleton.size(), skeleton.capacity());
+        const simdjson::padded_string_view view(skeleton.data(), skeleton.size(),
+                                                own ? room : lifted.Skeleton.capacity());
         if (parser.iterate(view).get(doc) == simdjson::SUCCESS) {
             return SimdBuilder(meter, skeleton, lifted.Arrays).Document(doc);
         }
@@ -625,19 +623,22 @@ json ParseHeldText(std::string& text, uint64_t budgetBytes) {
     }
     TreeMeter meter(budgetBytes, held, false);
     meter.ChargeShape(shape);
-    return ReadWithLibrary(text, meter);
+    return ReadWithLibrary(whole, meter);
 }
 
 }  // namespace
 
 json ReadDocument(std::istream& stream, const std::string& what, uint64_t budgetBytes) {
-    std::string text = ReadTextWithin(stream.rdbuf(), what, budgetBytes, simdjson::SIMDJSON_PADDING);
-    return ParseHeldText(text, budgetBytes);
+    HeldText text = ReadTextWithin(stream.rdbuf(), what, budgetBytes, simdjson::SIMDJSON_PADDING);
+    return ParseHeldText(text.Data.get(), text.Size, text.Room, budgetBytes);
 }
 
 json ReadDocumentText(std::string text, const std::string& what, uint64_t budgetBytes) {
     CheckTextRead(text, 0, what, budgetBytes);
-    return ParseHeldText(text, budgetBytes);
+    const std::size_t size = text.size();
+    // The padding lies inside the string, so it may be written.
+    text.resize(size + simdjson::SIMDJSON_PADDING);
+    return ParseHeldText(text.data(), size, text.capacity(), budgetBytes);
 }
 
 }  // namespace quorvane
