@@ -226,10 +226,11 @@ QUORVANE_AVX512_RECOGNIZE inline void StoreCellsAvx512(Cell* out, __m512i code) 
     }
 }
 
-// StepGroupPacked in mask registers.
+// StepGroupPacked in mask registers, on the eight lanes from letter `a`, whose least predecessors
+// are `cont`.
 template <bool kBefore, bool kStarts, bool kTieOpens, class Cell>
-QUORVANE_AVX512_RECOGNIZE [[gnu::always_inline]] inline void StepGroupAvx512(const int64_t* w, const int64_t* cost,
-                                                                             int64_t* f, Cell* out,
+QUORVANE_AVX512_RECOGNIZE [[gnu::always_inline]] inline void StepLanesAvx512(const __m512i& cont, int32_t a,
+                                                                             const int64_t* cost, int64_t* f, Cell* out,
                                                                              const GroupStep& s) {
     const __m512i none = _mm512_set1_epi64(PackedKeys::kNone);
     const __m512i positionBits = _mm512_set1_epi64(s.PositionBits);
@@ -240,38 +241,91 @@ QUORVANE_AVX512_RECOGNIZE [[gnu::always_inline]] inline void StepGroupAvx512(con
     const __m512i base = _mm512_set1_epi64(s.Base);
     const __m512i span = _mm512_set1_epi64(s.Span);
     const __m512i lane = _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0);
+    const int32_t left = s.Letters - a;
+    const __mmask8 real = left >= kLanes ? __mmask8{0xFF}
+                          : left > 0     ? static_cast<__mmask8>((1u << left) - 1)
+                                         : __mmask8{0};
+    const __mmask8 contHas = _mm512_cmpneq_epi64_mask(cont, none);
+    __mmask8 open = 0;
+    __m512i pred = cont;
+    if constexpr (kBefore) {
+        const __mmask8 isFirst = _mm512_cmpeq_epi64_mask(_mm512_add_epi64(lane, _mm512_set1_epi64(a)), firstLetter);
+        const __m512i other = _mm512_mask_blend_epi64(isFirst, first, second);
+        // Wraps beside a missing key, which is then not taken.
+        const __m512i raised = _mm512_add_epi64(other, add);
+        const __m512i o = _mm512_or_si512(raised, positionBits);
+        const __m512i c = _mm512_or_si512(cont, positionBits);
+        const __mmask8 better = kTieOpens ? _mm512_cmple_epi64_mask(o, c) : _mm512_cmplt_epi64_mask(o, c);
+        open = _mm512_cmpneq_epi64_mask(other, none) & better;
+        pred = _mm512_mask_blend_epi64(open, cont, raised);
+    }
+    const __mmask8 has = open | contHas;
+    const __m512i costs = _mm512_loadu_si512(cost + a);
+    __mmask8 fresh = 0;
+    if constexpr (kStarts) {
+        fresh = static_cast<__mmask8>(~has) | _mm512_cmpgt_epi64_mask(pred, positionBits);
+    }
+    __m512i key = _mm512_add_epi64(_mm512_andnot_si512(positionBits, pred), costs);
+    key = _mm512_mask_mov_epi64(key, fresh, costs);
+    _mm512_storeu_si512(f + a, _mm512_mask_blend_epi64(real & (has | fresh), none, key));
+    __m512i code = _mm512_sub_epi64(base, _mm512_and_si512(pred, positionBits));
+    code = _mm512_mask_add_epi64(code, open, code, span);
+    StoreCellsAvx512(out + a, _mm512_maskz_mov_epi64(real & has & static_cast<__mmask8>(~fresh), code));
+}
+
+// One group's step, register by register.
+template <bool kBefore, bool kStarts, bool kTieOpens, class Cell>
+QUORVANE_AVX512_RECOGNIZE [[gnu::always_inline]] inline void StepGroupAvx512(const int64_t* w, const int64_t* cost,
+                                                                             int64_t* f, Cell* out,
+                                                                             const GroupStep& s) {
     for (int32_t a = 0; a < s.Lanes; a += kLanes) {
-        const int32_t left = s.Letters - a;
-        const __mmask8 real = left >= kLanes ? __mmask8{0xFF}
-                              : left > 0     ? static_cast<__mmask8>((1u << left) - 1)
-                                             : __mmask8{0};
-        const __m512i cont = _mm512_loadu_si512(w + a);
-        const __mmask8 contHas = _mm512_cmpneq_epi64_mask(cont, none);
-        __mmask8 open = 0;
-        __m512i pred = cont;
-        if constexpr (kBefore) {
-            const __mmask8 isFirst = _mm512_cmpeq_epi64_mask(_mm512_add_epi64(lane, _mm512_set1_epi64(a)), firstLetter);
-            const __m512i other = _mm512_mask_blend_epi64(isFirst, first, second);
-            // Wraps beside a missing key, which is then not taken.
-            const __m512i raised = _mm512_add_epi64(other, add);
-            const __m512i o = _mm512_or_si512(raised, positionBits);
-            const __m512i c = _mm512_or_si512(cont, positionBits);
-            const __mmask8 better = kTieOpens ? _mm512_cmple_epi64_mask(o, c) : _mm512_cmplt_epi64_mask(o, c);
-            open = _mm512_cmpneq_epi64_mask(other, none) & better;
-            pred = _mm512_mask_blend_epi64(open, cont, raised);
-        }
-        const __mmask8 has = open | contHas;
-        const __m512i costs = _mm512_loadu_si512(cost + a);
-        __mmask8 fresh = 0;
-        if constexpr (kStarts) {
-            fresh = static_cast<__mmask8>(~has) | _mm512_cmpgt_epi64_mask(pred, positionBits);
-        }
-        __m512i key = _mm512_add_epi64(_mm512_andnot_si512(positionBits, pred), costs);
-        key = _mm512_mask_mov_epi64(key, fresh, costs);
-        _mm512_storeu_si512(f + a, _mm512_mask_blend_epi64(real & (has | fresh), none, key));
-        __m512i code = _mm512_sub_epi64(base, _mm512_and_si512(pred, positionBits));
-        code = _mm512_mask_add_epi64(code, open, code, span);
-        StoreCellsAvx512(out + a, _mm512_maskz_mov_epi64(real & has & static_cast<__mmask8>(~fresh), code));
+        StepLanesAvx512<kBefore, kStarts, kTieOpens>(_mm512_loadu_si512(w + a), a, cost, f, out, s);
+    }
+}
+
+// The free form's position with its R registers of least predecessors kept in registers from the
+// window through the two best to the step: the same choices as PositionAvx512.
+template <int R, class Cell>
+QUORVANE_AVX512_RECOGNIZE [[gnu::always_inline]] inline void FreePositionAvx512(const int64_t* tail,
+                                                                                const int64_t* head, const int64_t* w0,
+                                                                                const int64_t* cost, int64_t* f,
+                                                                                Cell* out, GroupStep step, bool starts,
+                                                                                GroupBest& best) {
+    __m512i w[R];
+    for (int r = 0; r < R; ++r) {
+        w[r] = tail != nullptr
+                   ? _mm512_min_epi64(_mm512_loadu_si512(tail + kLanes * r), _mm512_loadu_si512(head + kLanes * r))
+                   : _mm512_loadu_si512(w0 + kLanes * r);
+    }
+    __m512i low = w[0];
+    __m512i high = _mm512_set1_epi64(PackedKeys::kNone);
+    for (int r = 1; r < R; ++r) {
+        high = _mm512_min_epi64(high, _mm512_max_epi64(low, w[r]));
+        low = _mm512_min_epi64(low, w[r]);
+    }
+    FoldAvx512(low, high, _mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4));
+    FoldAvx512(low, high, _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2));
+    FoldAvx512(low, high, _mm512_set_epi64(6, 7, 4, 5, 2, 3, 0, 1));
+    best.First = _mm_cvtsi128_si64(_mm512_castsi512_si128(low));
+    best.Second = _mm_cvtsi128_si64(_mm512_castsi512_si128(high));
+    const __m512i first = _mm512_set1_epi64(best.First);
+    const __m512i second = _mm512_set1_epi64(best.Second);
+    uint64_t atFirst = 0;
+    uint64_t atSecond = 0;
+    for (int r = 0; r < R; ++r) {
+        atFirst |= uint64_t{_mm512_cmpeq_epi64_mask(w[r], first)} << (kLanes * r);
+        atSecond |= uint64_t{_mm512_cmpeq_epi64_mask(w[r], second)} << (kLanes * r);
+    }
+    // As TwoBestAvx512: the least is in some lane; the second too, in another lane when both are equal.
+    best.FirstLetter = __builtin_ctzll(atFirst);
+    best.SecondLetter =
+        best.First == best.Second ? __builtin_ctzll(atFirst & (atFirst - 1)) : __builtin_ctzll(atSecond);
+    step.First = best.First;
+    step.Second = best.Second;
+    step.FirstLetter = best.FirstLetter;
+    for (int r = 0; r < R; ++r) {
+        starts ? StepLanesAvx512<true, true, false>(w[r], kLanes * r, cost, f, out, step)
+               : StepLanesAvx512<true, false, false>(w[r], kLanes * r, cost, f, out, step);
     }
 }
 // out[j] = the least of a[j] and b[j] for `lanes` lanes, a multiple of eight.
@@ -321,6 +375,31 @@ struct PositionLanes {
 // each group before, then every group's step, with nothing between them left to another set's code.
 template <class Cell>
 QUORVANE_AVX512_RECOGNIZE void PositionAvx512(const PositionLanes<Cell>& p) {
+    if (p.Free && p.Step.Lanes <= 4 * kLanes) {
+        // A group of up to four registers, kept in registers.
+        GroupBest best{};
+        const int64_t* tail = p.Tail;
+        const int64_t* head = p.Head;
+        switch (p.Step.Lanes / kLanes) {
+            case 1:
+                FreePositionAvx512<1>(tail, head, p.W, p.Cost, p.F, p.Cells, p.Step, p.Starts, best);
+                break;
+            case 2:
+                FreePositionAvx512<2>(tail, head, p.W, p.Cost, p.F, p.Cells, p.Step, p.Starts, best);
+                break;
+            case 3:
+                FreePositionAvx512<3>(tail, head, p.W, p.Cost, p.F, p.Cells, p.Step, p.Starts, best);
+                break;
+            default:
+                FreePositionAvx512<4>(tail, head, p.W, p.Cost, p.F, p.Cells, p.Step, p.Starts, best);
+                break;
+        }
+        p.First[0] = best.First;
+        p.Second[0] = best.Second;
+        p.FirstLetter[0] = best.FirstLetter;
+        p.SecondLetter[0] = best.SecondLetter;
+        return;
+    }
     if (p.Tail != nullptr) {
         for (std::size_t j = 0; j < p.LaneCount; j += kLanes) {
             _mm512_storeu_si512(p.W + j,
