@@ -106,7 +106,15 @@ using Cells32 = uint32_t __attribute__((vector_size(4 * kVector), aligned(1)));
 
 template <class Cell>
 [[gnu::always_inline]] inline void StoreCells(Cell* out, Lanes code) {
-    if constexpr (sizeof(Cell) == 1) {
+    if constexpr (sizeof(Cell) == 1 && std::endian::native == std::endian::little) {
+        // Each lane's low byte picked by one byte shuffle: converting lane by lane goes through
+        // the general registers on AVX2.
+        using Bytes = uint8_t __attribute__((vector_size(8 * kVector)));
+        constexpr Bytes kLow{0, 8, 16, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                             0, 0, 0,  0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        const Bytes picked = __builtin_shuffle(reinterpret_cast<Bytes>(code), kLow);
+        std::memcpy(out, &picked, kVector);
+    } else if constexpr (sizeof(Cell) == 1) {
         const Cells8 narrow = __builtin_convertvector(code, Cells8);
         std::memcpy(out, &narrow, sizeof(narrow));
     } else if constexpr (sizeof(Cell) == 2) {
