@@ -147,7 +147,7 @@ struct GroupStep {
 #endif
 
 // The same choices in AVX-512's mask registers, for the set that has them: the group's letters
-// come from the lanes' masks directly. Called once a group, never inlined into code of another set.
+// come from the lanes' masks directly. Inlined only into functions of that set.
 // Lane 0 of `low` becomes the least of the sixteen lanes of low and high, lane 0 of `high` the
 // second least (a value met twice counted twice), when every lane of high is at least its lane of
 // low; the other lanes of both become the same.
@@ -162,7 +162,7 @@ QUORVANE_AVX512_RECOGNIZE inline void FoldAvx512(__m512i& low, __m512i& high, __
 // earliest lane holding the least, and the earliest other lane holding the second (the second
 // lane holding the least when both are equal). Groups of more than 64 lanes go register by
 // register.
-QUORVANE_AVX512_RECOGNIZE GroupBest TwoBestAvx512(const int64_t* w, int32_t lanes) {
+QUORVANE_AVX512_RECOGNIZE [[gnu::always_inline]] inline GroupBest TwoBestAvx512(const int64_t* w, int32_t lanes) {
     const __m512i none = _mm512_set1_epi64(PackedKeys::kNone);
     __m512i low = _mm512_loadu_si512(w);
     __m512i high = none;
@@ -222,10 +222,12 @@ QUORVANE_AVX512_RECOGNIZE inline void StoreCellsAvx512(Cell* out, __m512i code) 
     }
 }
 
-// StepGroupPacked in mask registers.
+// StepGroupPacked in mask registers, on the eight lanes from letter `a`, whose least predecessors
+// are `cont`.
 template <bool kBefore, bool kStarts, bool kTieOpens, class Cell>
-QUORVANE_AVX512_RECOGNIZE void StepGroupAvx512(const int64_t* w, const int64_t* cost, int64_t* f, Cell* out,
-                                               const GroupStep& s) {
+QUORVANE_AVX512_RECOGNIZE [[gnu::always_inline]] inline void StepLanesAvx512(const __m512i& cont, int32_t a,
+                                                                             const int64_t* cost, int64_t* f, Cell* out,
+                                                                             const GroupStep& s) {
     const __m512i none = _mm512_set1_epi64(PackedKeys::kNone);
     const __m512i positionBits = _mm512_set1_epi64(s.PositionBits);
     const __m512i first = _mm512_set1_epi64(s.First);
@@ -235,44 +237,202 @@ QUORVANE_AVX512_RECOGNIZE void StepGroupAvx512(const int64_t* w, const int64_t* 
     const __m512i base = _mm512_set1_epi64(s.Base);
     const __m512i span = _mm512_set1_epi64(s.Span);
     const __m512i lane = _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0);
+    const int32_t left = s.Letters - a;
+    const __mmask8 real = left >= kLanes ? __mmask8{0xFF}
+                          : left > 0     ? static_cast<__mmask8>((1u << left) - 1)
+                                         : __mmask8{0};
+    const __mmask8 contHas = _mm512_cmpneq_epi64_mask(cont, none);
+    __mmask8 open = 0;
+    __m512i pred = cont;
+    if constexpr (kBefore) {
+        const __mmask8 isFirst = _mm512_cmpeq_epi64_mask(_mm512_add_epi64(lane, _mm512_set1_epi64(a)), firstLetter);
+        const __m512i other = _mm512_mask_blend_epi64(isFirst, first, second);
+        // Wraps beside a missing key, which is then not taken.
+        const __m512i raised = _mm512_add_epi64(other, add);
+        const __m512i o = _mm512_or_si512(raised, positionBits);
+        const __m512i c = _mm512_or_si512(cont, positionBits);
+        const __mmask8 better = kTieOpens ? _mm512_cmple_epi64_mask(o, c) : _mm512_cmplt_epi64_mask(o, c);
+        open = _mm512_cmpneq_epi64_mask(other, none) & better;
+        pred = _mm512_mask_blend_epi64(open, cont, raised);
+    }
+    const __mmask8 has = open | contHas;
+    const __m512i costs = _mm512_loadu_si512(cost + a);
+    __mmask8 fresh = 0;
+    if constexpr (kStarts) {
+        fresh = static_cast<__mmask8>(~has) | _mm512_cmpgt_epi64_mask(pred, positionBits);
+    }
+    __m512i key = _mm512_add_epi64(_mm512_andnot_si512(positionBits, pred), costs);
+    key = _mm512_mask_mov_epi64(key, fresh, costs);
+    _mm512_storeu_si512(f + a, _mm512_mask_blend_epi64(real & (has | fresh), none, key));
+    __m512i code = _mm512_sub_epi64(base, _mm512_and_si512(pred, positionBits));
+    code = _mm512_mask_add_epi64(code, open, code, span);
+    StoreCellsAvx512(out + a, _mm512_maskz_mov_epi64(real & has & static_cast<__mmask8>(~fresh), code));
+}
+
+// One group's step, register by register.
+template <bool kBefore, bool kStarts, bool kTieOpens, class Cell>
+QUORVANE_AVX512_RECOGNIZE [[gnu::always_inline]] inline void StepGroupAvx512(const int64_t* w, const int64_t* cost,
+                                                                             int64_t* f, Cell* out,
+                                                                             const GroupStep& s) {
     for (int32_t a = 0; a < s.Lanes; a += kLanes) {
-        const int32_t left = s.Letters - a;
-        const __mmask8 real = left >= kLanes ? __mmask8{0xFF}
-                              : left > 0     ? static_cast<__mmask8>((1u << left) - 1)
-                                             : __mmask8{0};
-        const __m512i cont = _mm512_loadu_si512(w + a);
-        const __mmask8 contHas = _mm512_cmpneq_epi64_mask(cont, none);
-        __mmask8 open = 0;
-        __m512i pred = cont;
-        if constexpr (kBefore) {
-            const __mmask8 isFirst = _mm512_cmpeq_epi64_mask(_mm512_add_epi64(lane, _mm512_set1_epi64(a)), firstLetter);
-            const __m512i other = _mm512_mask_blend_epi64(isFirst, first, second);
-            // Wraps beside a missing key, which is then not taken.
-            const __m512i raised = _mm512_add_epi64(other, add);
-            const __m512i o = _mm512_or_si512(raised, positionBits);
-            const __m512i c = _mm512_or_si512(cont, positionBits);
-            const __mmask8 better = kTieOpens ? _mm512_cmple_epi64_mask(o, c) : _mm512_cmplt_epi64_mask(o, c);
-            open = _mm512_cmpneq_epi64_mask(other, none) & better;
-            pred = _mm512_mask_blend_epi64(open, cont, raised);
-        }
-        const __mmask8 has = open | contHas;
-        const __m512i costs = _mm512_loadu_si512(cost + a);
-        __mmask8 fresh = 0;
-        if constexpr (kStarts) {
-            fresh = static_cast<__mmask8>(~has) | _mm512_cmpgt_epi64_mask(pred, positionBits);
-        }
-        __m512i key = _mm512_add_epi64(_mm512_andnot_si512(positionBits, pred), costs);
-        key = _mm512_mask_mov_epi64(key, fresh, costs);
-        _mm512_storeu_si512(f + a, _mm512_mask_blend_epi64(real & (has | fresh), none, key));
-        __m512i code = _mm512_sub_epi64(base, _mm512_and_si512(pred, positionBits));
-        code = _mm512_mask_add_epi64(code, open, code, span);
-        StoreCellsAvx512(out + a, _mm512_maskz_mov_epi64(real & has & static_cast<__mmask8>(~fresh), code));
+        StepLanesAvx512<kBefore, kStarts, kTieOpens>(_mm512_loadu_si512(w + a), a, cost, f, out, s);
+    }
+}
+
+// The free form's position with its R registers of least predecessors kept in registers from the
+// window through the two best to the step: the same choices as PositionAvx512.
+template <int R, class Cell>
+QUORVANE_AVX512_RECOGNIZE [[gnu::always_inline]] inline void FreePositionAvx512(const int64_t* tail,
+                                                                                const int64_t* head, const int64_t* w0,
+                                                                                const int64_t* cost, int64_t* f,
+                                                                                Cell* out, GroupStep step, bool starts,
+                                                                                GroupBest& best) {
+    __m512i w[R];
+    for (int r = 0; r < R; ++r) {
+        w[r] = tail != nullptr
+                   ? _mm512_min_epi64(_mm512_loadu_si512(tail + kLanes * r), _mm512_loadu_si512(head + kLanes * r))
+                   : _mm512_loadu_si512(w0 + kLanes * r);
+    }
+    __m512i low = w[0];
+    __m512i high = _mm512_set1_epi64(PackedKeys::kNone);
+    for (int r = 1; r < R; ++r) {
+        high = _mm512_min_epi64(high, _mm512_max_epi64(low, w[r]));
+        low = _mm512_min_epi64(low, w[r]);
+    }
+    FoldAvx512(low, high, _mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4));
+    FoldAvx512(low, high, _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2));
+    FoldAvx512(low, high, _mm512_set_epi64(6, 7, 4, 5, 2, 3, 0, 1));
+    best.First = _mm_cvtsi128_si64(_mm512_castsi512_si128(low));
+    best.Second = _mm_cvtsi128_si64(_mm512_castsi512_si128(high));
+    const __m512i first = _mm512_set1_epi64(best.First);
+    const __m512i second = _mm512_set1_epi64(best.Second);
+    uint64_t atFirst = 0;
+    uint64_t atSecond = 0;
+    for (int r = 0; r < R; ++r) {
+        atFirst |= uint64_t{_mm512_cmpeq_epi64_mask(w[r], first)} << (kLanes * r);
+        atSecond |= uint64_t{_mm512_cmpeq_epi64_mask(w[r], second)} << (kLanes * r);
+    }
+    // As TwoBestAvx512: the least is in some lane; the second too, in another lane when both are equal.
+    best.FirstLetter = __builtin_ctzll(atFirst);
+    best.SecondLetter =
+        best.First == best.Second ? __builtin_ctzll(atFirst & (atFirst - 1)) : __builtin_ctzll(atSecond);
+    step.First = best.First;
+    step.Second = best.Second;
+    step.FirstLetter = best.FirstLetter;
+    for (int r = 0; r < R; ++r) {
+        starts ? StepLanesAvx512<true, true, false>(w[r], kLanes * r, cost, f, out, step)
+               : StepLanesAvx512<true, false, false>(w[r], kLanes * r, cost, f, out, step);
     }
 }
 // out[j] = the least of a[j] and b[j] for `lanes` lanes, a multiple of eight.
 QUORVANE_AVX512_RECOGNIZE void LeastOfAvx512(int64_t* out, const int64_t* a, const int64_t* b, std::size_t lanes) {
     for (std::size_t j = 0; j < lanes; j += kLanes) {
         _mm512_storeu_si512(out + j, _mm512_min_epi64(_mm512_loadu_si512(a + j), _mm512_loadu_si512(b + j)));
+    }
+}
+// Every slot of a block just completed, `width` slots leftward from `slot` over a ring of `slots`
+// slots of `lanes` lanes, takes the least key from it to the block's end.
+QUORVANE_AVX512_RECOGNIZE void TailsAvx512(int64_t* keys, int64_t slot, int64_t slots, int64_t width,
+                                           std::size_t lanes) {
+    for (std::size_t j = 0; j < lanes; j += kLanes) {
+        __m512i best = _mm512_set1_epi64(PackedKeys::kNone);
+        int64_t s = slot;
+        for (int64_t back = 0; back < width; ++back) {
+            int64_t* p = keys + static_cast<std::size_t>(s) * lanes + j;
+            best = _mm512_min_epi64(best, _mm512_loadu_si512(p));
+            _mm512_storeu_si512(p, best);
+            s = s == 0 ? slots - 1 : s - 1;
+        }
+    }
+}
+
+/** What one position's AVX-512 step reads and writes, on packed keys. */
+template <class Cell>
+struct PositionLanes {
+    const int64_t* Tail = nullptr;  // the window's keys, none without a window
+    const int64_t* Head = nullptr;
+    int64_t* W = nullptr;  // the least predecessors, [group][lane]
+    const int64_t* Cost = nullptr;
+    int64_t* F = nullptr;
+    Cell* Cells = nullptr;     // the position's state cells, [group][letter]
+    int64_t* First = nullptr;  // the best of each group before, and its second, with their letters
+    int64_t* Second = nullptr;
+    int64_t* FirstLetter = nullptr;
+    int64_t* SecondLetter = nullptr;
+    std::size_t LaneCount = 0;  // every group's lanes
+    int32_t Groups = 0;
+    int32_t GroupsBefore = 0;
+    bool Free = false;
+    bool Starts = false;  // a chain may begin here
+    GroupStep Step{};     // First, Second and FirstLetter are filled group by group
+};
+
+// One whole position in AVX-512's registers: the window's least predecessors, the two best of
+// each group before, then every group's step, with nothing between them left to another set's code.
+template <class Cell>
+QUORVANE_AVX512_RECOGNIZE void PositionAvx512(const PositionLanes<Cell>& p) {
+    if (p.Free && p.Step.Lanes <= 4 * kLanes) {
+        // A group of up to four registers, kept in registers.
+        GroupBest best{};
+        const int64_t* tail = p.Tail;
+        const int64_t* head = p.Head;
+        switch (p.Step.Lanes / kLanes) {
+            case 1:
+                FreePositionAvx512<1>(tail, head, p.W, p.Cost, p.F, p.Cells, p.Step, p.Starts, best);
+                break;
+            case 2:
+                FreePositionAvx512<2>(tail, head, p.W, p.Cost, p.F, p.Cells, p.Step, p.Starts, best);
+                break;
+            case 3:
+                FreePositionAvx512<3>(tail, head, p.W, p.Cost, p.F, p.Cells, p.Step, p.Starts, best);
+                break;
+            default:
+                FreePositionAvx512<4>(tail, head, p.W, p.Cost, p.F, p.Cells, p.Step, p.Starts, best);
+                break;
+        }
+        p.First[0] = best.First;
+        p.Second[0] = best.Second;
+        p.FirstLetter[0] = best.FirstLetter;
+        p.SecondLetter[0] = best.SecondLetter;
+        return;
+    }
+    if (p.Tail != nullptr) {
+        for (std::size_t j = 0; j < p.LaneCount; j += kLanes) {
+            _mm512_storeu_si512(p.W + j,
+                                _mm512_min_epi64(_mm512_loadu_si512(p.Tail + j), _mm512_loadu_si512(p.Head + j)));
+        }
+    }
+    const std::size_t lanes = static_cast<std::size_t>(p.Step.Lanes);
+    const std::size_t letters = static_cast<std::size_t>(p.Step.Letters);
+    for (int32_t g = 0; g < p.GroupsBefore; ++g) {
+        const GroupBest best = TwoBestAvx512(p.W + static_cast<std::size_t>(g) * lanes, p.Step.Lanes);
+        p.First[g] = best.First;
+        p.Second[g] = best.Second;
+        p.FirstLetter[g] = best.FirstLetter;
+        p.SecondLetter[g] = best.SecondLetter;
+    }
+    GroupStep step = p.Step;
+    for (int32_t g = 0; g < p.Groups; ++g) {
+        const std::size_t o = static_cast<std::size_t>(g) * lanes;
+        const int64_t* w = p.W + o;
+        int64_t* f = p.F + o;
+        Cell* out = p.Cells + static_cast<std::size_t>(g) * letters;
+        // The length form opens on equal totals, the free form continues.
+        if (p.Free) {
+            step.First = p.First[0];
+            step.Second = p.Second[0];
+            step.FirstLetter = p.FirstLetter[0];
+            p.Starts ? StepGroupAvx512<true, true, false>(w, p.Cost, f, out, step)
+                     : StepGroupAvx512<true, false, false>(w, p.Cost, f, out, step);
+        } else if (g == 0) {
+            p.Starts ? StepGroupAvx512<false, true, true>(w, p.Cost, f, out, step)
+                     : StepGroupAvx512<false, false, true>(w, p.Cost, f, out, step);
+        } else {
+            step.First = p.First[g - 1];
+            step.Second = p.Second[g - 1];
+            step.FirstLetter = p.FirstLetter[g - 1];
+            StepGroupAvx512<true, false, true>(w, p.Cost, f, out, step);
+        }
     }
 }
 #if !defined(__clang__)
@@ -542,37 +702,37 @@ private:
         }
     }
 
-    void TakeBest(int32_t g, const GroupBest& best) {
-        first_[At(g)] = best.First;
-        second_[At(g)] = best.Second;
-        firstLetter_[At(g)] = best.FirstLetter;
-        secondLetter_[At(g)] = best.SecondLetter;
-    }
-
 #if defined(QUORVANE_RECOGNIZE_AVX512)
-    // One group's step on AVX-512: the length form opens on equal totals, the free form continues.
-    [[gnu::always_inline]] inline void StepAvx512(const int64_t* w, const int64_t* cost, int64_t* f, Cell* out,
-                                                  bool before, int32_t bg, bool starts, int32_t n) {
+    PositionLanes<Cell> Lanes512(int32_t n, const int64_t* cost, Cell* cells) {
         const int shift = ops_.Shift;
-        GroupStep step{};
-        step.First = before ? first_[At(bg)] : PackedKeys::kNone;
-        step.Second = before ? second_[At(bg)] : PackedKeys::kNone;
-        step.FirstLetter = before ? firstLetter_[At(bg)] : 0;
-        step.Add = static_cast<int64_t>(static_cast<uint64_t>(add_) << shift);
-        step.Base = 1 + int64_t{n} - task_.TMin;
-        step.Span = span_;
-        step.PositionBits = (int64_t{1} << shift) - 1;
-        step.Letters = A_;
-        step.Lanes = AP_;
-        if (!before) {
-            starts ? StepGroupAvx512<false, true, true>(w, cost, f, out, step)
-                   : StepGroupAvx512<false, false, true>(w, cost, f, out, step);
-        } else if (shape_.Free) {
-            starts ? StepGroupAvx512<true, true, false>(w, cost, f, out, step)
-                   : StepGroupAvx512<true, false, false>(w, cost, f, out, step);
-        } else {
-            StepGroupAvx512<true, false, true>(w, cost, f, out, step);
+        PositionLanes<Cell> p;
+        if (width_ > 0) {
+            // Virtual position n is the window's first, n + width - 1 its last.
+            p.Tail = keys_.data() + SlotBack(history_);
+            p.Head = heads_.data() + SlotBack(history_ - width_ + 1);
         }
+        p.W = w_.data();
+        p.Cost = cost;
+        p.F = f_.data();
+        p.Cells = cells;
+        p.First = first_.data();
+        p.Second = second_.data();
+        p.FirstLetter = firstLetter_.data();
+        p.SecondLetter = secondLetter_.data();
+        p.LaneCount = JP_;
+        p.Groups = G_;
+        p.GroupsBefore = Gb_;
+        p.Free = shape_.Free;
+        p.Starts = n >= task_.AMin && n <= task_.AMid;
+        p.Step.First = PackedKeys::kNone;
+        p.Step.Second = PackedKeys::kNone;
+        p.Step.Add = static_cast<int64_t>(static_cast<uint64_t>(add_) << shift);
+        p.Step.Base = 1 + int64_t{n} - task_.TMin;
+        p.Step.Span = span_;
+        p.Step.PositionBits = (int64_t{1} << shift) - 1;
+        p.Step.Letters = A_;
+        p.Step.Lanes = AP_;
+        return p;
     }
 #endif
 
@@ -580,6 +740,20 @@ private:
     [[gnu::always_inline]] inline void Position(int32_t n, bool admissible, const int64_t* cost) {
         Key* __restrict f = f_.data();
         Cell* cells = cells_.data() + At(n) * rowCells_;
+        constexpr bool kPacked = std::is_same_v<Ops, PackedKeys>;
+#if defined(QUORVANE_RECOGNIZE_AVX512)
+        if constexpr (kPacked && kAvx512) {
+            if (admissible) {
+                PositionAvx512(Lanes512(n, cost, cells));
+                WriteLetters(cells);
+            } else {
+                std::fill(f, f + JP_, Ops::kNone);
+                std::fill(cells, cells + rowCells_, Cell{0});
+            }
+            AfterPosition<kAvx512>(n);
+            return;
+        }
+#endif
         if (admissible) {
             Key* __restrict w = w_.data();
             if (width_ > 0) {
@@ -588,11 +762,8 @@ private:
                 const Key* head = heads_.data() + SlotBack(history_ - width_ + 1);
                 LeastOfLanes<kAvx512>(w, tail, head, JP_);
             }
-            constexpr bool kPacked = std::is_same_v<Ops, PackedKeys>;
             for (int32_t g = 0; g < Gb_; ++g) {
-                if constexpr (kPacked && kAvx512) {
-                    TakeBest(g, TwoBestAvx512(w + At(g) * At(AP_), AP_));
-                } else if constexpr (kPacked) {
+                if constexpr (kPacked) {
                     TwoBestPacked(w + At(g) * At(AP_), g);
                 } else {
                     TwoBest(w + At(g) * At(AP_), g);
@@ -605,9 +776,7 @@ private:
                 const bool before = shape_.Free || g > 0;
                 const int32_t bg = shape_.Free ? 0 : g - 1;
                 const bool starts = mayStart && (shape_.Free || g == 0);
-                if constexpr (kPacked && kAvx512) {
-                    StepAvx512(w + o, cost, f + o, cells + At(g) * At(A_), before, bg, starts, n);
-                } else if constexpr (kPacked) {
+                if constexpr (kPacked) {
                     Cell* out = cells + At(g) * At(A_);
                     if (before) {
                         starts ? StepGroupPacked<true, true>(w + o, cost, f + o, out, bg, n)
@@ -630,15 +799,27 @@ private:
                     }
                 }
             }
-            Cell* letters = cells + At(G_) * At(A_);
-            for (int32_t g = 0; g < Gb_; ++g) {
-                letters[2 * g] = static_cast<Cell>(firstLetter_[At(g)]);
-                letters[2 * g + 1] = static_cast<Cell>(secondLetter_[At(g)]);
-            }
+            WriteLetters(cells);
         } else {
             std::fill(f, f + JP_, Ops::kNone);
             std::fill(cells, cells + rowCells_, Cell{0});
         }
+        AfterPosition<kAvx512>(n);
+    }
+
+    // The letters of each group before, after the position's state cells.
+    [[gnu::always_inline]] inline void WriteLetters(Cell* cells) {
+        Cell* letters = cells + At(G_) * At(A_);
+        for (int32_t g = 0; g < Gb_; ++g) {
+            letters[2 * g] = static_cast<Cell>(firstLetter_[At(g)]);
+            letters[2 * g + 1] = static_cast<Cell>(secondLetter_[At(g)]);
+        }
+    }
+
+    // After a position's keys: its totals when asked for, the best final state, the ring, a cancel.
+    template <bool kAvx512>
+    [[gnu::always_inline]] inline void AfterPosition(int32_t n) {
+        const Key* f = f_.data();
         if (totals_ != nullptr) {
             int64_t* t = totals_ + At(n) * At(A_) * At(G_);
             for (int32_t g = 0; g < G_; ++g) {
@@ -690,9 +871,16 @@ private:
     }
 
     // Every slot of the block just completed takes the least key from it to the block's end.
+    template <bool kAvx512>
     [[gnu::always_inline]] inline void Tails() {
         const std::size_t lanes = JP_;
         const int64_t width = width_;
+#if defined(QUORVANE_RECOGNIZE_AVX512)
+        if constexpr (kAvx512 && std::is_same_v<Ops, PackedKeys>) {
+            TailsAvx512(keys_.data(), slot_, slots_, width, lanes);
+            return;
+        }
+#endif
         if constexpr (std::is_same_v<Ops, PackedKeys>) {
             for (std::size_t j = 0; j < lanes; j += kVector) {
                 Lanes best = Splat(PackedKeys::kNone);
@@ -733,7 +921,7 @@ private:
             LeastOfLanes<kAvx512>(head, heads_.data() + SlotBack(1), f, lanes);
         }
         if (phase_ == width_ - 1) {
-            Tails();
+            Tails<kAvx512>();
         }
         phase_ = phase_ + 1 == width_ ? 0 : phase_ + 1;
         slot_ = slot_ + 1 == slots_ ? 0 : slot_ + 1;
