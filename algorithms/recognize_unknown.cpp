@@ -71,9 +71,8 @@ using Lanes = int64_t __attribute__((vector_size(8 * kVector), aligned(8)));
 }
 [[gnu::always_inline]] inline int64_t Smallest(Lanes v) {
     // Halves, then pairs, in registers.
-    using Order = int64_t __attribute__((vector_size(8 * kVector)));
-    v = MinOf(v, __builtin_shuffle(v, Order{2, 3, 0, 1}));
-    v = MinOf(v, __builtin_shuffle(v, Order{1, 0, 3, 2}));
+    v = MinOf(v, __builtin_shufflevector(v, v, 2, 3, 0, 1));
+    v = MinOf(v, __builtin_shufflevector(v, v, 1, 0, 3, 2));
     return v[0];
 }
 [[gnu::always_inline]] inline Lanes MaxOf(Lanes a, Lanes b) {
@@ -89,11 +88,8 @@ using Lanes = int64_t __attribute__((vector_size(8 * kVector), aligned(8)));
     low = MinOf(low, otherLow);
 }
 [[gnu::always_inline]] inline void TwoSmallest(Lanes& low, Lanes& high) {
-    using Order = int64_t __attribute__((vector_size(8 * kVector)));
-    constexpr Order kHalves{2, 3, 0, 1};
-    constexpr Order kPairs{1, 0, 3, 2};
-    Fold(low, high, __builtin_shuffle(low, kHalves), __builtin_shuffle(high, kHalves));
-    Fold(low, high, __builtin_shuffle(low, kPairs), __builtin_shuffle(high, kPairs));
+    Fold(low, high, __builtin_shufflevector(low, low, 2, 3, 0, 1), __builtin_shufflevector(high, high, 2, 3, 0, 1));
+    Fold(low, high, __builtin_shufflevector(low, low, 1, 0, 3, 2), __builtin_shufflevector(high, high, 1, 0, 3, 2));
 }
 [[gnu::always_inline]] inline Lanes LaneNumbers(int64_t first) {
     return Lanes{0, 1, 2, 3} + first;

@@ -1,8 +1,5 @@
 #include "cli/study_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <charconv>
 
 #include "core/input_error.h"

@@ -18,6 +18,7 @@ so a misspelt one cannot pass unseen. The first failing block stops the run.
 
 Without a module folder (a build without the Python module), the blocks that use it are skipped.
 """
+import importlib.util
 import os
 import re
 import shlex
@@ -115,6 +116,7 @@ def main():
         os.symlink(sys.executable, os.path.join(bin_dir, "python3"))
         driver = ["set -eo pipefail", f"export PATH={shlex.quote(bin_dir)}:\"$PATH\"", f"cd {shlex.quote(root)}"]
         python = shlex.quote(sys.executable)
+        has_numpy = importlib.util.find_spec("numpy") is not None
         said = []
         for n, block in enumerate(blocks):
             if block.skip:
@@ -123,6 +125,10 @@ def main():
             uses_module = block.lang == "python" or "build/release/python" in block.code
             if uses_module and not module:
                 said.append(f"line {block.line}: skipped, this build has no Python module")
+                continue
+            # A build without the module (the sanitizers') may find an interpreter without NumPy.
+            if "numpy" in block.code and not has_numpy:
+                said.append(f"line {block.line}: skipped, this interpreter has no NumPy")
                 continue
             said.append(f"line {block.line}: runs")
             base = os.path.join(work, f"block-{n}")
