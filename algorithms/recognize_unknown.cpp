@@ -338,6 +338,52 @@ QUORVANE_AVX512_RECOGNIZE void LeastOfAvx512(int64_t* out, const int64_t* a, con
         _mm512_storeu_si512(out + j, _mm512_min_epi64(_mm512_loadu_si512(a + j), _mm512_loadu_si512(b + j)));
     }
 }
+// The local costs of `count` positions from `row` (position `first`) of every letter, position by
+// position as packed keys of a chain's first fragment: out[i * lanes + a] = cost * 2^shift +
+// first + i, the padding lanes 0. Eight letters of eight positions are turned round in registers.
+QUORVANE_AVX512_RECOGNIZE void TransposeCostsAvx512(const LetterCosts& costs, int32_t row, int32_t first, int32_t count,
+                                                    int shift, int32_t letters, int32_t lanes, int64_t* out) {
+    const std::size_t stride = static_cast<std::size_t>(lanes);
+    int32_t i0 = 0;
+    for (; i0 + kLanes <= count; i0 += kLanes) {
+        const __m512i positions =
+            _mm512_add_epi64(_mm512_set1_epi64(int64_t{first} + i0), _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0));
+        for (int32_t a0 = 0; a0 < lanes; a0 += kLanes) {
+            __m512i r[kLanes];
+            for (int32_t k = 0; k < kLanes; ++k) {
+                const int32_t a = a0 + k;
+                r[k] = a < letters
+                           ? _mm512_add_epi64(_mm512_slli_epi64(_mm512_loadu_si512(costs.Row(a) + row + i0), shift),
+                                              positions)
+                           : _mm512_setzero_si512();
+            }
+            __m512i t[kLanes];
+            for (int32_t k = 0; k < kLanes; k += 2) {
+                t[k] = _mm512_unpacklo_epi64(r[k], r[k + 1]);
+                t[k + 1] = _mm512_unpackhi_epi64(r[k], r[k + 1]);
+            }
+            // t[2m] holds pairs of letters 2m, 2m + 1 at the even positions, t[2m + 1] at the odd.
+            for (int32_t odd = 0; odd < 2; ++odd) {
+                const __m512i u0 = _mm512_shuffle_i64x2(t[odd], t[2 + odd], _MM_SHUFFLE(2, 0, 2, 0));
+                const __m512i u1 = _mm512_shuffle_i64x2(t[odd], t[2 + odd], _MM_SHUFFLE(3, 1, 3, 1));
+                const __m512i u2 = _mm512_shuffle_i64x2(t[4 + odd], t[6 + odd], _MM_SHUFFLE(2, 0, 2, 0));
+                const __m512i u3 = _mm512_shuffle_i64x2(t[4 + odd], t[6 + odd], _MM_SHUFFLE(3, 1, 3, 1));
+                int64_t* o = out + static_cast<std::size_t>(i0 + odd) * stride + static_cast<std::size_t>(a0);
+                _mm512_storeu_si512(o, _mm512_shuffle_i64x2(u0, u2, _MM_SHUFFLE(2, 0, 2, 0)));
+                _mm512_storeu_si512(o + 2 * stride, _mm512_shuffle_i64x2(u1, u3, _MM_SHUFFLE(2, 0, 2, 0)));
+                _mm512_storeu_si512(o + 4 * stride, _mm512_shuffle_i64x2(u0, u2, _MM_SHUFFLE(3, 1, 3, 1)));
+                _mm512_storeu_si512(o + 6 * stride, _mm512_shuffle_i64x2(u1, u3, _MM_SHUFFLE(3, 1, 3, 1)));
+            }
+        }
+    }
+    for (int32_t a = 0; a < letters; ++a) {
+        const int64_t* column = costs.Row(a) + row;
+        for (int32_t i = i0; i < count; ++i) {
+            out[static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(a)] =
+                static_cast<int64_t>(static_cast<uint64_t>(column[i]) << shift) + first + i;
+        }
+    }
+}
 // Every slot of a block just completed, `width` slots leftward from `slot` over a ring of `slots`
 // slots of `lanes` lanes, takes the least key from it to the block's end.
 QUORVANE_AVX512_RECOGNIZE void TailsAvx512(int64_t* keys, int64_t slot, int64_t slots, int64_t width,
@@ -522,7 +568,7 @@ public:
     [[gnu::always_inline]] inline void Rows(int32_t from, int32_t to, int32_t row0) {
         for (int32_t c0 = from; c0 <= to; c0 += kChunk) {
             const int32_t count = std::min(to - c0 + 1, kChunk);
-            TransposeCosts(c0 - row0, c0, count);
+            TransposeCosts<kAvx512>(c0 - row0, c0, count);
             // Admissibility of the chunk at once, in a loop of its own that vectorizes.
             bool admitted[kChunk];
             const SeriesTask& t = task_;
@@ -543,7 +589,14 @@ private:
 
     // The letters' local costs of `count` positions from `row` (position `first`), position by position.
     // On packed keys each cost comes as the key of a chain's first fragment there.
+    template <bool kAvx512>
     void TransposeCosts(int32_t row, int32_t first, int32_t count) {
+#if defined(QUORVANE_RECOGNIZE_AVX512)
+        if constexpr (kAvx512 && std::is_same_v<Ops, PackedKeys>) {
+            TransposeCostsAvx512(costs_, row, first, count, ops_.Shift, A_, AP_, rowCosts_.data());
+            return;
+        }
+#endif
         for (int32_t a = 0; a < A_; ++a) {
             const int64_t* column = costs_.Row(a) + row;
             for (int32_t i = 0; i < count; ++i) {
@@ -556,7 +609,9 @@ private:
         }
     }
 
-    static bool Same(const Key& a, const Key& b) { return !Ops::Less(a, b) && !Ops::Less(b, a); }
+    static bool Same(const Key& a, const Key& b) {
+        return !Ops::Less(a, b) && !Ops::Less(b, a);
+    }
 
     // The least and second-least key of one group with their letters; the earlier letter on a tie.
     [[gnu::always_inline]] inline void TwoBest(const Key* __restrict w, int32_t g) {
