@@ -105,10 +105,11 @@ template <class Cell>
     if constexpr (sizeof(Cell) == 1 && std::endian::native == std::endian::little) {
         // Each lane's low byte picked by one byte shuffle: converting lane by lane goes through
         // the general registers on AVX2.
+        // (GCC's __builtin_shuffle would do too, but the fuzzers' clang has only this one.)
         using Bytes = uint8_t __attribute__((vector_size(8 * kVector)));
-        constexpr Bytes kLow{0, 8, 16, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                             0, 0, 0,  0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        const Bytes picked = __builtin_shuffle(reinterpret_cast<Bytes>(code), kLow);
+        const Bytes bytes = reinterpret_cast<Bytes>(code);
+        const Bytes picked = __builtin_shufflevector(bytes, bytes, 0, 8, 16, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
         std::memcpy(out, &picked, kVector);
     } else if constexpr (sizeof(Cell) == 1) {
         const Cells8 narrow = __builtin_convertvector(code, Cells8);
