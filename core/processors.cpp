@@ -11,7 +11,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace quorvane {
 namespace {
@@ -107,7 +106,9 @@ int AffinityProcessors() {
             return std::max(count, 1);
         }
     }
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // The mask could not be read at any size: one processor, the count the process surely has;
+    // the machine's whole count could put more workers on it than it may run.
+    return 1;
 }
 
 std::optional<double> CpuMaxProcessors(std::string_view text) {
