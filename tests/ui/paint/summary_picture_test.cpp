@@ -455,7 +455,7 @@ TEST(SummaryPictureTest, TheWordReadIsDrawnLetterByLetterUnderTheTrueOneWithWron
             std::any_of(frames.begin(), frames.end(), [](const testing::SvgPath& p) { return p.Width == 2; });
         EXPECT_EQ(framed, wrong[s]) << "a wrong letter, and only one, is framed in red";
     }
-    // The true word's cells keep their place and look (the spec's black curves 300..600 units up).
+    // The true word's cells keep their place and look (black curves 300..600 units up).
     EXPECT_EQ(testing::PathsInside(paths, "#dc0000", 0, 600, 0, 400 - 300 / 3.0).size(), 0u);
     // The facts start under the word's band, so nothing written overlaps the small curves.
     for (const testing::SvgText& t : testing::SvgTexts(doc)) {
