@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "formats/sequence_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace quorvane {
 namespace {
@@ -146,18 +147,9 @@ TEST(NpyFile, RefusesWhatIsNoSequenceOfIntegersSayingWhy) {
               (std::vector<int32_t>{std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}));
 }
 
-class NpySequenceFile : public ::testing::Test {
+class NpySequenceFile : public testing::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quorvane-npy-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-private:
-    fs::path dir_;
+    NpySequenceFile() : TempFolderTest("quorvane-npy-test-") {}
 };
 
 // What this program writes, NumPy's layout, read back through the one sequence reader: mapped from

@@ -11,28 +11,20 @@
 #include <vector>
 
 #include "io/files/budget_text.h"
+#include "tests/support/temp_folder.h"
 
 namespace quorvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SequenceFileReading : public ::testing::Test {
+class SequenceFileReading : public testing::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quorvane-sequence-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    SequenceFileReading() : TempFolderTest("quorvane-sequence-test-") {}
     std::string Write(const std::string& name, const std::string& text) const {
         std::ofstream(Path(name), std::ios::binary) << text;
         return Path(name);
     }
-
-private:
-    fs::path dir_;
 };
 
 // Text by its column, sound by its channel and block with the note the record keeps.

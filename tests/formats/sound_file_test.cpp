@@ -6,23 +6,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/temp_folder.h"
+
 namespace quorvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SoundFileTest : public ::testing::Test {
+class SoundFileTest : public testing::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quorvane-sound-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-private:
-    fs::path dir_;
+    SoundFileTest() : TempFolderTest("quorvane-sound-test-") {}
 };
 
 // Two channels written interleaved by libsndfile read back exactly, one channel at a time.
