@@ -446,6 +446,17 @@ std::optional<IntArrayExtent> FindIntArray(std::string_view text, std::size_t ha
 
 namespace {
 
+// Entry k read on its own in the general form, where no quick form could take it; false where
+// it is not an integer entry.
+inline bool OneSlowEntry(const char*& p, const char* end, unsigned char* out, std::size_t& k) {
+    int32_t entry = 0;
+    p = SlowEntry(p, end, false, entry);
+    if (p == nullptr) return false;
+    std::memcpy(out + k * sizeof entry, &entry, sizeof entry);
+    ++k;
+    return true;
+}
+
 // The entries but the last of a run read one at a time, the general form where the quick one
 // cannot read them; false where one is not an integer entry.
 bool PortableEntries(const char*& p, const char* end, std::size_t count, unsigned char* out) {
@@ -453,13 +464,7 @@ bool PortableEntries(const char*& p, const char* end, std::size_t count, unsigne
     while (k + 1 < count) {
         const std::size_t taken = FastEntries(p, end, count - 1 - k, out + k * sizeof(int32_t));
         k += taken;
-        if (taken == 0) {
-            int32_t entry = 0;
-            p = SlowEntry(p, end, false, entry);
-            if (p == nullptr) return false;
-            std::memcpy(out + k * sizeof entry, &entry, sizeof entry);
-            ++k;
-        }
+        if (taken == 0 && !OneSlowEntry(p, end, out, k)) return false;
     }
     return true;
 }
@@ -481,13 +486,7 @@ QUORVANE_WIDE bool WideRunEntries(const char*& p, const char* end, std::size_t c
             spacing = stretch.Blanks && taken > 0;
         }
         k += taken;
-        if (taken == 0) {
-            int32_t entry = 0;
-            p = SlowEntry(p, end, false, entry);
-            if (p == nullptr) return false;
-            std::memcpy(out + k * sizeof entry, &entry, sizeof entry);
-            ++k;
-        }
+        if (taken == 0 && !OneSlowEntry(p, end, out, k)) return false;
     }
     return true;
 }
